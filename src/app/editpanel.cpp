@@ -1,0 +1,78 @@
+#include "app/editpanel.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace app {
+
+namespace {
+
+template <typename W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+} // namespace
+
+EditPanel::EditPanel(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("picEditToolBar"));
+
+    DBComboSlots = named(new QComboBox(this), "DBComboSlots");
+    DBComboSlots->setEditable(true);
+    DBComboSlots->setToolTip(QStringLiteral("Type in a Slot a select an existing slot from the drop list"));
+    DBComboSlots->setMinimumContentsLength(14);
+
+    txtKeys = named(new QLineEdit(this), "txtKeys");
+    txtKeys->setToolTip(QStringLiteral("Enter a unique key to identify your note"));
+
+    DBComboSource = named(new QComboBox(this), "DBComboSource");
+    DBComboSource->setEditable(true);
+    DBComboSource->setMinimumContentsLength(10);
+
+    txtPageReference = named(new QLineEdit(this), "txtPageReference");
+    txtPageReference->setMaximumWidth(80);
+
+    DBComboNoteTypes = named(new QComboBox(this), "DBComboNoteTypes");
+    DBComboNoteTypes->setEditable(true);
+    DBComboNoteTypes->setMinimumContentsLength(10);
+
+    cmdAddType = named(new QToolButton(this), "cmdAddType");
+    cmdAddType->setText(QStringLiteral("+"));
+    cmdAddType->setToolTip(QStringLiteral("Add a new Note Type"));
+
+    chkFootnote = named(new QPushButton(QStringLiteral("No"), this), "chkFootnote");
+    chkFootnote->setCheckable(true);
+    chkFootnote->setMaximumWidth(48);
+    connect(chkFootnote, &QPushButton::toggled, chkFootnote,
+            [this](bool on) { chkFootnote->setText(on ? QStringLiteral("Yes") : QStringLiteral("No")); });
+
+    lblDate = named(new QLabel(this), "lblDate");
+    lblDate->setMinimumWidth(80);
+    lblDate->setFrameShape(QFrame::StyledPanel);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 2, 4, 2);
+    auto addField = [&](const QString& caption, QWidget* field, int stretch = 0) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(field);
+        row->addWidget(label);
+        row->addWidget(field, stretch);
+    };
+    addField(QStringLiteral("&Heading"), DBComboSlots, 3);
+    addField(QStringLiteral("&SubHeading"), txtKeys, 3);
+    addField(QStringLiteral("&Source"), DBComboSource, 2);
+    addField(QStringLiteral("&Pages"), txtPageReference);
+    addField(QStringLiteral("&Note Type"), DBComboNoteTypes, 2);
+    row->addWidget(cmdAddType);
+    addField(QStringLiteral("&FNote"), chkFootnote);
+    addField(QStringLiteral("Date"), lblDate);
+}
+
+} // namespace app

@@ -1,0 +1,285 @@
+#include "app/mdiform1.h"
+
+#include "app/dialogs.h"
+#include "app/editpanel.h"
+#include "app/errorreports.h"
+#include "app/frmabout.h"
+#include "app/frmhtmlbrowser.h"
+#include "app/frmqs.h"
+#include "app/menustates.h"
+#include "db/folders.h"
+#include "db/programstate.h"
+#include "platform/controls/panelstatusbar.h"
+#include "platform/shell/desktop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+MDIForm1* theMainWindow = nullptr;
+}
+
+MDIForm1* MDIForm1::instance() { return theMainWindow; }
+
+MDIForm1::MDIForm1()
+{
+    theMainWindow = this;
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(QStringLiteral("Thesaro ME"));
+    resize(1100, 760);
+
+    buildMenus();
+    buildToolbar();
+    buildPanels();
+    wireCommands();
+
+    try {
+        db::ProgramState& s = db::programState();
+        s.bNewProject = false;
+        s.bDatasheetMode = false;
+        fillFontList();
+        SetMenuStates(*this, Situation::NoProject);
+        // The font list and the edit-mode button appear while a Note is edited.
+        npToolbar_->findChild<QAction*>(QStringLiteral("cmbFontAction"))->setVisible(false);
+        npToolbar_->findChild<QAction*>(QStringLiteral("cmdEditModeAction"))->setVisible(false);
+    } catch (const std::exception&) {
+        msgBox(QStringLiteral("System error. Try restarting Thesaro ME."), QStringLiteral("System Error"),
+               QMessageBox::Critical);
+    }
+}
+
+MDIForm1::~MDIForm1()
+{
+    if (theMainWindow == this)
+        theMainWindow = nullptr;
+}
+
+QAction* MDIForm1::menuItem(const QString& name) const { return items_.value(name); }
+QMenu* MDIForm1::menu(const QString& name) const { return menus_.value(name); }
+
+void MDIForm1::buildPanels()
+{
+    editPanel_ = new EditPanel(this);
+    editPanel_->hide();
+
+    mdiArea_ = new QMdiArea(this);
+    mdiArea_->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea_->viewport()->installEventFilter(this);
+
+    statusBar1_ = new controls::PanelStatusBar(QStringLiteral("StatusBar1"), {4, 1, 1, 2}, this);
+    statusBar1_->setPanelText(1, QStringLiteral("Hint: Right-click your mouse for context-sensitive popup menus"));
+    progressBar1_ = new QProgressBar(this);
+    progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar1_->setMaximumWidth(220);
+    progressBar1_->hide();
+    statusBar1_->addPermanentWidget(progressBar1_);
+
+    statusBar2_ = new controls::PanelStatusBar(QStringLiteral("StatusBar2"), {0, 1, 1}, this);
+    statusBar2_->setPanelText(1, QStringLiteral("SubH:"));
+    statusBar2_->panel(2)->setToolTip(
+        QStringLiteral("Clicking on a SubHeading in this panel will open a link to an HTTP address if it is a URL"));
+    connect(statusBar2_, &controls::PanelStatusBar::clicked, this, &MDIForm1::StatusBar2_Click);
+
+    auto* frame = new QWidget(this);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(editPanel_);
+    layout->addWidget(mdiArea_, 1);
+    layout->addWidget(statusBar1_);
+    layout->addWidget(statusBar2_);
+    setCentralWidget(frame);
+}
+
+void MDIForm1::wire(const QString& name, void (MDIForm1::*command)())
+{
+    connect(menuItem(name), &QAction::triggered, this, command);
+    wired_.insert(name);
+}
+
+void MDIForm1::wireCommands()
+{
+    wire(QStringLiteral("mnuExit"), &MDIForm1::mnuExit_Click);
+    wire(QStringLiteral("mnuCascade"), &MDIForm1::mnuCascade_Click);
+    wire(QStringLiteral("mnuTile"), &MDIForm1::mnuTile_Click);
+    wire(QStringLiteral("mnuHelpContents"), &MDIForm1::mnuHelpContents_Click);
+    wire(QStringLiteral("mnuQS"), &MDIForm1::mnuQS_Click);
+    wire(QStringLiteral("mnuAbout"), &MDIForm1::mnuAbout_Click);
+    wire(QStringLiteral("mnuPrintForm"), &MDIForm1::mnuPrintForm_Click);
+    wire(QStringLiteral("mnuPrinterSetup"), &MDIForm1::mnuPrinterSetup_Click);
+    wire(QStringLiteral("mnuHTML"), &MDIForm1::mnuHTML_Click);
+    wire(QStringLiteral("mnuNPToolbar"), &MDIForm1::mnuNPToolbar_Click);
+
+    connect(menu(QStringLiteral("mnuFile")), &QMenu::aboutToShow, this, &MDIForm1::mnuFile_Opening);
+    connect(menu(QStringLiteral("mnuWindows")), &QMenu::aboutToShow, this, &MDIForm1::refreshWindowList);
+
+    // Commands whose windows are not built yet say so rather than doing nothing.
+    for (auto it = items_.cbegin(); it != items_.cend(); ++it) {
+        QAction* item = it.value();
+        if (wired_.contains(it.key()) || item->isSeparator() || item->menu() || item->text().isEmpty())
+            continue;
+        connect(item, &QAction::triggered, this, [this, item] { notYetAvailable(item); });
+    }
+}
+
+void MDIForm1::notYetAvailable(QAction* item)
+{
+    QString caption = item->text();
+    caption.remove(QLatin1Char('&'));
+    caption.remove(QStringLiteral("..."));
+    msgBox(QStringLiteral("\"%1\" is not available in this version of Thesaro ME.").arg(caption.trimmed()),
+           kAppTitle, QMessageBox::Information);
+}
+
+void MDIForm1::UpdateFileMenu(const QString& stLastFile)
+{
+    Q_UNUSED(stLastFile);
+}
+
+void MDIForm1::mnuFile_Opening()
+{
+    UpdateFileMenu(db::programState().stDBPath);
+    bool treeLoaded = false;
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList())
+        treeLoaded = treeLoaded || (sub->widget() && sub->widget()->objectName() == QLatin1String("frmTree"));
+    menuItem(QStringLiteral("mnuCloseDB"))->setEnabled(treeLoaded);
+}
+
+void MDIForm1::openBrowser(const QString& address)
+{
+    auto* browser = new frmHTMLBrowser;
+    browser->setAttribute(Qt::WA_DeleteOnClose);
+    connect(browser, &frmHTMLBrowser::newWindowRequested, this, &MDIForm1::openBrowser);
+    QMdiSubWindow* sub = mdiArea_->addSubWindow(browser);
+    sub->setWindowIcon(QIcon::fromTheme(QStringLiteral("text-html")));
+    browser->navigate(address);
+    sub->show();
+}
+
+void MDIForm1::mnuExit_Click() { close(); }
+
+void MDIForm1::mnuCascade_Click() { mdiArea_->cascadeSubWindows(); }
+
+void MDIForm1::mnuTile_Click() { mdiArea_->tileSubWindows(); }
+
+void MDIForm1::mnuHelpContents_Click() { openBrowser(db::programFile(QStringLiteral("thesarohlp.html"))); }
+
+void MDIForm1::mnuQS_Click()
+{
+    frmQS window(this);
+    dialogs().execModal(window);
+}
+
+void MDIForm1::mnuAbout_Click()
+{
+    frmAbout window(this);
+    dialogs().execModal(window);
+}
+
+void MDIForm1::mnuPrintForm_Click()
+{
+    bool printed = false;
+    if (QMdiSubWindow* sub = mdiArea_->currentSubWindow()) {
+        const QPixmap picture = sub->grab();
+        QPrinter& printer = shell::desktop().printer();
+        QPainter painter;
+        if (!picture.isNull() && painter.begin(&printer)) {
+            const QRect page = painter.viewport();
+            QSize size = picture.size();
+            size.scale(page.size(), Qt::KeepAspectRatio);
+            painter.setViewport(page.x(), page.y(), size.width(), size.height());
+            painter.setWindow(picture.rect());
+            painter.drawPixmap(0, 0, picture);
+            printed = painter.end();
+        }
+    }
+    if (!printed)
+        msgBox(QStringLiteral("The form can't be printed."), kAppTitle);
+}
+
+void MDIForm1::mnuPrinterSetup_Click()
+{
+    dialogs().printerSetup(shell::desktop().printer(), QStringLiteral("Printer Setup"));
+}
+
+void MDIForm1::mnuHTML_Click()
+{
+    const QString file = dialogs().openFileName(QStringLiteral("Open HTML File"), db::userFolder(),
+                                                QStringLiteral("HTML files (*.htm *.html);;All files (*)"));
+    if (!file.isEmpty())
+        openBrowser(file);
+}
+
+void MDIForm1::mnuNPToolbar_Click()
+{
+    // The item toggles its own tick before this runs: the toolbar follows it.
+    npToolbar_->setVisible(menuItem(QStringLiteral("mnuNPToolbar"))->isChecked());
+}
+
+void MDIForm1::StatusBar2_Click()
+{
+    const QString address = statusBar2_->panelText(2).trimmed();
+    if (!address.startsWith(QLatin1String("file://")) && !address.startsWith(QLatin1String("http://")))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    openBrowser(address);
+    QApplication::restoreOverrideCursor();
+}
+
+void MDIForm1::refreshWindowList()
+{
+    QMenu* windows = menu(QStringLiteral("mnuWindows"));
+    qDeleteAll(windowEntries_);
+    windowEntries_.clear();
+    const QList<QMdiSubWindow*> subs = mdiArea_->subWindowList();
+    if (subs.isEmpty())
+        return;
+    windowEntries_ << windows->addSeparator();
+    for (int i = 0; i < subs.size(); ++i) {
+        QMdiSubWindow* sub = subs[i];
+        QAction* entry = windows->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
+        entry->setCheckable(true);
+        entry->setChecked(sub == mdiArea_->activeSubWindow());
+        connect(entry, &QAction::triggered, this, [this, sub] { mdiArea_->setActiveSubWindow(sub); });
+        windowEntries_ << entry;
+    }
+}
+
+bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mdiArea_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            menu(QStringLiteral("mnuWindows"))->popup(mouse->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIForm1::closeEvent(QCloseEvent* event)
+{
+    // Closing the frame ends the program, whatever else is open.
+    event->accept();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible())
+            w->close();
+    }
+    QCoreApplication::quit();
+}
+
+} // namespace app

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QSet>
+#include <QVector>
+
+class QAction;
+class QComboBox;
+class QMdiArea;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QToolBar;
+
+namespace controls { class PanelStatusBar; }
+
+namespace app {
+
+class EditPanel;
+
+// The main window: the frame that holds every view as a child window, with the menu
+// bar, the toolbar, the note-editing panel and the two status bars. Closing it ends
+// the program.
+class MDIForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    MDIForm1();
+    ~MDIForm1() override;
+
+    // The one main window of this run (nullptr before it exists).
+    static MDIForm1* instance();
+
+    // Menu items and menus by their names ("mnuNewDB", "mnuRecentFile0" …).
+    QAction* menuItem(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+    // Toolbar buttons by index (1 to 33) or by key ("newdb" …).
+    QAction* toolButton(int index) const;
+    QAction* toolButton(const QString& key) const;
+
+    QMdiArea* mdiArea() const { return mdiArea_; }
+    QToolBar* npToolbar() const { return npToolbar_; }
+    QComboBox* cmbFont() const { return cmbFont_; }
+    QPushButton* cmdEditMode() const { return cmdEditMode_; }
+    EditPanel* picEditToolBar() const { return editPanel_; }
+    controls::PanelStatusBar* statusBar1() const { return statusBar1_; }
+    controls::PanelStatusBar* statusBar2() const { return statusBar2_; }
+    QProgressBar* progressBar1() const { return progressBar1_; }
+
+    // Records a path in the recent-file list and rebuilds the File menu's recent
+    // entries. The recent-file list itself is not built yet: this is its hook.
+    void UpdateFileMenu(const QString& stLastFile);
+
+    // Opens an address or local file in a new browser window.
+    void openBrowser(const QString& address);
+
+    // The frame commands.
+    void mnuExit_Click();
+    void mnuCascade_Click();
+    void mnuTile_Click();
+    void mnuHelpContents_Click();
+    void mnuQS_Click();
+    void mnuAbout_Click();
+    void mnuPrintForm_Click();
+    void mnuPrinterSetup_Click();
+    void mnuHTML_Click();
+    void mnuNPToolbar_Click();
+    void StatusBar2_Click();
+    void mnuFile_Opening();
+    void NPToolbar_ButtonClick(int index);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildPanels();
+    void wireCommands();
+    void wire(const QString& name, void (MDIForm1::*command)());
+    void fillFontList();
+    void refreshWindowList();
+    void notYetAvailable(QAction* item);
+
+    QHash<QString, QAction*> items_;
+    QHash<QString, QMenu*> menus_;
+    QSet<QString> wired_;
+    QVector<QAction*> buttons_; // index 1 to 33; [0] unused
+    QVector<QAction*> windowEntries_;
+
+    QMdiArea* mdiArea_ = nullptr;
+    QToolBar* npToolbar_ = nullptr;
+    QComboBox* cmbFont_ = nullptr;
+    QPushButton* cmdEditMode_ = nullptr;
+    EditPanel* editPanel_ = nullptr;
+    controls::PanelStatusBar* statusBar1_ = nullptr;
+    controls::PanelStatusBar* statusBar2_ = nullptr;
+    QProgressBar* progressBar1_ = nullptr;
+};
+
+} // namespace app

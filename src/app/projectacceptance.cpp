@@ -1,0 +1,59 @@
+#include "app/projectacceptance.h"
+
+#include "app/dialogs.h"
+#include "app/errorreports.h"
+#include "app/mdiform1.h"
+#include "db/acceptance.h"
+#include "db/programstate.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace app {
+
+QString ViewCaption(ProjectView kind, const QString& title)
+{
+    switch (kind) {
+    case ProjectView::Tree:
+        return QStringLiteral("Thesaro View of ") + title
+            + QStringLiteral(" - Double-click in Note field to create a clone of the Note.");
+    case ProjectView::Outline: return QStringLiteral("Outline View of ") + title;
+    case ProjectView::Datasheet: return QStringLiteral("Datasheet View of ") + title;
+    case ProjectView::LinkGenerator: break;
+    }
+    return title;
+}
+
+bool AcceptProjectForView(QWidget* view, ProjectView kind)
+{
+    const db::Acceptance result = db::AcceptProject([](const QString& path) {
+        if (MDIForm1* main = MDIForm1::instance())
+            main->UpdateFileMenu(path);
+    });
+    switch (result.outcome) {
+    case db::Acceptance::Accepted:
+        if (view && kind != ProjectView::LinkGenerator)
+            view->setWindowTitle(ViewCaption(kind, db::programState().stDBTitle));
+        return true;
+    case db::Acceptance::NotAProject:
+        msgBox(QStringLiteral("This file is not a Thesaro ME database or is corrupt. Use the Thesaro ME "
+                              "Utilities to repair a corrupt database."),
+               kAppTitle, QMessageBox::Critical);
+        return false;
+    case db::Acceptance::Failed:
+        break;
+    }
+    QApplication::restoreOverrideCursor();
+    const jet::JetError& e = *result.error;
+    if (e.number() == jet::PathNotValid) {
+        const QString where = kind == ProjectView::Outline ? QStringLiteral("database in") : QStringLiteral("databasein");
+        msgBox(QStringLiteral("Error ") + QString::number(e.number()) + QStringLiteral(". The file has been moved. Locate the ")
+                   + where + QStringLiteral(" the File Open dialog."),
+               kAppTitle, QMessageBox::Critical);
+    } else {
+        StandardErrorReport(e, QMessageBox::Critical);
+    }
+    return false;
+}
+
+} // namespace app

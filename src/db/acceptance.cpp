@@ -1,0 +1,41 @@
+#include "db/acceptance.h"
+
+#include "db/opening.h"
+#include "db/programstate.h"
+#include "db/projecttitle.h"
+
+namespace db {
+
+Acceptance AcceptProject(const std::function<void(const QString&)>& updateFileMenu)
+{
+    ProgramState& s = programState();
+    s.bLoadFailed = false;
+    Acceptance result;
+    try {
+        OpenProjectDatabase();
+        if (!CheckDatabase(QStringLiteral("tblThesaro"))) {
+            s.bLoadFailed = true;
+            result.outcome = Acceptance::NotAProject;
+            return result;
+        }
+        if (updateFileMenu)
+            updateFileMenu(s.stDBPath);
+        if (s.bNewProject) {
+            AddTitleRow(s.dbProject, s.stDBTitle);
+        } else {
+            s.stDBTitle = ReadTitle(s.dbProject);
+            if (s.stDBTitle.isEmpty()) {
+                s.stDBTitle = s.stDBPath;
+                AddTitleRow(s.dbProject, s.stDBTitle);
+            }
+        }
+        result.outcome = Acceptance::Accepted;
+    } catch (const jet::JetError& e) {
+        s.bLoadFailed = true;
+        result.outcome = Acceptance::Failed;
+        result.error = e;
+    }
+    return result;
+}
+
+} // namespace db

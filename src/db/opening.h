@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+
+// The workgroup accounts and the passwords the program logs on with. The passwords
+// are settings (group "Workgroup") whose defaults match the shipped workgroup file.
+inline const QString kOrdinaryAccount = QStringLiteral("User");
+inline const QString kAdminAccount = QStringLiteral("adm");
+QString defaultPassword(const QString& account);
+QString accountPassword(const QString& account);
+
+// Logs on as the ordinary account and opens stDBPath into dbProject and wsProject.
+// Engine errors (3028, 3029 log-on; 3044 missing file …) pass to the caller as JetError.
+void OpenProjectDatabase();
+
+// True when some table of dbProject, with surrounding blanks removed, is named
+// exactly chkTable. A file that is not a database at all has no tables.
+bool CheckDatabase(const QString& chkTable);
+
+// True when a file is listed at path; false when it is not, or when asking fails.
+bool FileExists(const QString& path);
+
+} // namespace db

@@ -1,0 +1,37 @@
+#include "app/cli.h"
+#include "app/frmsplash.h"
+#include "app/mdiform1.h"
+#include "app/viewdispatch.h"
+#include "db/programstate.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+int main(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+
+    if (!app::cli::isDesktopRequest(args)) {
+        QCoreApplication core(argc, argv);
+        return app::cli::run(args);
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Thesaro ME"));
+    QApplication::setApplicationVersion(QStringLiteral(THESARO_VERSION));
+
+    app::MDIForm1 main;
+    auto* splash = new app::frmSplash(&main);
+    splash->show();
+
+    if (args.size() == 2) {
+        // A project handed over by the desktop (file association) opens in the Tree View.
+        db::ProgramState& s = db::programState();
+        s.setProjectPath(args[1]);
+        s.iViewChoice = 0;
+        app::ShowChosenView();
+    }
+    return application.exec();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// Engine internals shared by Database, Recordset and Workspace.
+
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+namespace jet {
+
+struct Connection {
+    QString name;             // Qt SQL connection name
+    QString path;
+    QString account;
+    QSet<QString> deniedTables; // lower-cased tables the account may not write
+    QString lastDenied;       // the table of the last refused write, for the message
+
+    ~Connection();
+    QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
+
+    // Prepares, binds and runs a statement; throws JetError on failure.
+    QSqlQuery run(const QString& sql, const QVariantList& params = {});
+    QString quoted(const QString& identifier) const;
+};
+
+} // namespace jet

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+struct sqlite3;
+
+namespace jet {
+
+// The engine's LIKE pattern language: "*" any run, "?" one character, "#" one digit,
+// "[a-c]" / "[!a-c]" a character list. Every other character, "%" and "_" included,
+// stands for itself. Letter case is ignored in every alphabet.
+class LikePattern {
+public:
+    explicit LikePattern(const QString& pattern);
+    bool matches(const QString& text) const;
+
+private:
+    struct Token {
+        enum Kind { Literal, AnyRun, AnyOne, Digit, Set } kind;
+        char32_t ch = 0;
+        bool negated = false;
+        std::vector<std::pair<char32_t, char32_t>> ranges;
+    };
+    bool matchesOne(const Token& token, char32_t c) const;
+    std::vector<Token> tokens_;
+};
+
+bool jetLike(const QString& text, const QString& pattern);
+
+// Replaces SQLite's LIKE on one connection by the engine's pattern language.
+bool registerJetLike(sqlite3* handle);
+
+} // namespace jet
