@@ -16,6 +16,7 @@ namespace app {
 namespace {
 
 enum class Kind { Button, TwoState, Separator, Placeholder };
+enum Start : unsigned { Shown = 0, Off = 1, Hidden = 2 }; // state with no project open
 
 struct ToolbarEntry {
     const char* key;      // objectName; empty for separators and placeholders
@@ -24,42 +25,43 @@ struct ToolbarEntry {
     const char* themeIcon;
     const char* glyph;    // drawn when the icon theme has no such icon
     Kind kind;
+    unsigned start;
 };
 
 constexpr ToolbarEntry kButtons[] = {
-    {"", "", "", "", "", Kind::Separator},
-    {"newdb", "New Database", "mnuNewDB", "document-new", "N", Kind::Button},
-    {"opendb", "Open Database", "mnuOpenDB", "document-open", "O", Kind::Button},
-    {"", "", "", "", "", Kind::Separator},
-    {"text", "Open Text/RTF File and insert into a Note", "mnuText", "text-x-generic", "T", Kind::Button},
-    {"html", "Open URL/HTML file", "mnuHTML", "text-html", "W", Kind::Button},
-    {"", "", "", "", "", Kind::Placeholder},
-    {"newnote", "New Note", "mnuNew", "list-add", "+", Kind::Button},
-    {"", "", "", "", "", Kind::Separator},
-    {"editnote", "Edit Note", "mnuEditNote", "accessories-text-editor", "E", Kind::Button},
-    {"", "", "", "", "", Kind::Separator},
-    {"saveas", "Save current Note as a text/rtf file", "mnuSaveAs", "document-save-as", "A", Kind::Button},
-    {"", "", "", "", "", Kind::Separator},
-    {"search", "Search the Database", "mnuSearch", "edit-find", "?", Kind::Button},
-    {"", "", "", "", "", Kind::Separator},
-    {"bold", "Bold", "mnuBold", "format-text-bold", "B", Kind::TwoState},
-    {"italic", "Italic", "mnuItalic", "format-text-italic", "I", Kind::TwoState},
-    {"underline", "Underline", "mnuUnderline", "format-text-underline", "U", Kind::TwoState},
-    {"strikethru", "Strikethrough", "mnuStrikethrough", "format-text-strikethrough", "S", Kind::TwoState},
-    {"", "", "", "", "", Kind::Separator},
-    {"left", "Align Left", "mnuLeft", "format-justify-left", "L", Kind::TwoState},
-    {"center", "Align Center", "mnuCenter", "format-justify-center", "C", Kind::TwoState},
-    {"right", "Align Right", "mnuRight", "format-justify-right", "R", Kind::TwoState},
-    {"", "", "", "", "", Kind::Placeholder},
-    {"savein", "Save  Note", "mnuSave", "document-save", "S", Kind::Button},
-    {"canceledit", "Cancel edit", "mnuCancel", "edit-undo", "X", Kind::Button},
-    {"", "", "", "", "", Kind::Separator},
-    {"link", "Add a Link", "mnuLinks", "insert-link", "K", Kind::Button},
-    {"vertical", "Toggle Horizontal/Vertical Screen Split", "mnuVertical", "view-dual", "|", Kind::Button},
-    {"", "", "", "", "", Kind::Separator},
-    {"", "", "", "", "", Kind::Separator},
-    {"datasheetFilter", "Datasheet Filter", "mnuFilter", "view-filter", "F", Kind::Button},
-    {"datasheetSort", "Datasheet Sort", "", "view-sort-ascending", "Z", Kind::Button},
+    {"", "", "", "", "", Kind::Separator, Shown},
+    {"newdb", "New Database", "mnuNewDB", "document-new", "N", Kind::Button, Shown},
+    {"opendb", "Open Database", "mnuOpenDB", "document-open", "O", Kind::Button, Shown},
+    {"", "", "", "", "", Kind::Separator, Shown},
+    {"text", "Open Text/RTF File and insert into a Note", "mnuText", "text-x-generic", "T", Kind::Button, Off},
+    {"html", "Open URL/HTML file", "mnuHTML", "text-html", "W", Kind::Button, Shown},
+    {"", "", "", "", "", Kind::Placeholder, Shown},
+    {"newnote", "New Note", "mnuNew", "list-add", "+", Kind::Button, Off},
+    {"", "", "", "", "", Kind::Separator, Shown},
+    {"editnote", "Edit Note", "mnuEditNote", "accessories-text-editor", "E", Kind::Button, Off},
+    {"", "", "", "", "", Kind::Separator, Shown},
+    {"saveas", "Save current Note as a text/rtf file", "mnuSaveAs", "document-save-as", "A", Kind::Button, Off},
+    {"", "", "", "", "", Kind::Separator, Shown},
+    {"search", "Search the Database", "mnuSearch", "edit-find", "?", Kind::Button, Off},
+    {"", "", "", "", "", Kind::Separator, Shown},
+    {"bold", "Bold", "mnuBold", "format-text-bold", "B", Kind::TwoState, Hidden},
+    {"italic", "Italic", "mnuItalic", "format-text-italic", "I", Kind::TwoState, Hidden},
+    {"underline", "Underline", "mnuUnderline", "format-text-underline", "U", Kind::TwoState, Hidden},
+    {"strikethru", "Strikethrough", "mnuStrikethrough", "format-text-strikethrough", "S", Kind::TwoState, Hidden},
+    {"", "", "", "", "", Kind::Separator, Shown},
+    {"left", "Align Left", "mnuLeft", "format-justify-left", "L", Kind::TwoState, Hidden},
+    {"center", "Align Center", "mnuCenter", "format-justify-center", "C", Kind::TwoState, Hidden},
+    {"right", "Align Right", "mnuRight", "format-justify-right", "R", Kind::TwoState, Hidden},
+    {"", "", "", "", "", Kind::Placeholder, Shown},
+    {"savein", "Save  Note", "mnuSave", "document-save", "S", Kind::Button, Off},
+    {"canceledit", "Cancel edit", "mnuCancel", "edit-undo", "X", Kind::Button, Off},
+    {"", "", "", "", "", Kind::Separator, Shown},
+    {"link", "Add a Link", "mnuLinks", "insert-link", "K", Kind::Button, Off},
+    {"vertical", "Toggle Horizontal/Vertical Screen Split", "mnuVertical", "view-dual", "|", Kind::Button, Off},
+    {"", "", "", "", "", Kind::Separator, Shown},
+    {"", "", "", "", "", Kind::Separator, Shown},
+    {"datasheetFilter", "Datasheet Filter", "mnuFilter", "view-filter", "F", Kind::Button, Hidden},
+    {"datasheetSort", "Datasheet Sort", "", "view-sort-ascending", "Z", Kind::Button, Hidden},
 };
 static_assert(std::size(kButtons) == 33);
 
@@ -88,8 +90,10 @@ QIcon toolbarIcon(const char* themeName, const char* glyph)
 
 void MDIForm1::buildToolbar()
 {
-    if (QIcon::themeName().isEmpty())
+    // Without a desktop session Qt picks no real theme: Adwaita then provides the icons.
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 
     npToolbar_ = addToolBar(QStringLiteral("Toolbar"));
     npToolbar_->setObjectName(QStringLiteral("NPToolbar"));
@@ -119,6 +123,8 @@ void MDIForm1::buildToolbar()
             a->setCheckable(b.kind == Kind::TwoState);
             if (QWidget* w = npToolbar_->widgetForAction(a))
                 w->setObjectName(QString::fromLatin1(b.key));
+            a->setEnabled(!(b.start & Off));
+            a->setVisible(!(b.start & Hidden));
             connect(a, &QAction::triggered, this, [this, index] { NPToolbar_ButtonClick(index); });
             break;
         }

@@ -1,5 +1,6 @@
 #include "db/programstate.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace db {
@@ -16,8 +17,12 @@ void ProgramState::setProjectPath(const QString& path)
 
 ProgramState& programState()
 {
-    static ProgramState state;
-    return state;
+    // Lives for the whole run; its connection closes while the SQL layer still exists.
+    static ProgramState* state = [] {
+        qAddPostRoutine([] { programState().dbProject.close(); });
+        return new ProgramState;
+    }();
+    return *state;
 }
 
 } // namespace db

@@ -1,0 +1,166 @@
+#include "db/folders.h"
+#include "db/opening.h"
+#include "fixtures.h"
+#include "platform/jet/jeterror.h"
+#include "platform/jet/workgroup.h"
+#include "platform/jet/workspace.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using jet::JetError;
+
+// Runs the call and returns the engine error number it raised (0 when none).
+template <typename F>
+int errorOf(F&& call)
+{
+    try {
+        call();
+    } catch (const JetError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+class TestJetDatabase : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void open_missingPathOrFolder_is3044WithoutCreating();
+    void open_fileThatIsNoDatabase_failsWhenRead();
+    void logOn_refusesWrongPasswordAndMissingWorkgroup();
+    void recordset_addEditDelete();
+    void recordset_misuseRaisesEngineErrors();
+    void transaction_rollsBackEveryRowOnFailure();
+    void deniedTable_refusesWritesWith3033();
+};
+
+void TestJetDatabase::open_missingPathOrFolder_is3044WithoutCreating()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("nowhere.tdb"));
+    QCOMPARE(errorOf([&] { fixtures::open(missing); }), int(jet::PathNotValid));
+    QVERIFY(!QFile::exists(missing));
+    QCOMPARE(errorOf([&] { fixtures::open(dir.path()); }), int(jet::PathNotValid));
+}
+
+void TestJetDatabase::open_fileThatIsNoDatabase_failsWhenRead()
+{
+    QTemporaryDir dir;
+    const QString path = fixtures::writeFile(dir.filePath(QStringLiteral("essay.tdb")),
+                                             QByteArray("This is a letter, not a database.\n").repeated(200));
+    const jet::Database db = fixtures::open(path);
+    QCOMPARE(errorOf([&] { db.tableNames(); }), int(jet::UnrecognizedFormat));
+}
+
+void TestJetDatabase::logOn_refusesWrongPasswordAndMissingWorkgroup()
+{
+    const QString workgroup = db::programFile(db::kWorkgroupFile);
+    QCOMPARE(errorOf([&] { jet::Workspace::logOn(workgroup, QStringLiteral("User"), QStringLiteral("wrong")); }),
+             int(jet::InvalidAccount));
+    QCOMPARE(errorOf([&] { jet::Workspace::logOn(workgroup, QStringLiteral("nobody"), QStringLiteral("x")); }),
+             int(jet::InvalidAccount));
+    QCOMPARE(errorOf([&] {
+                 jet::Workspace::logOn(workgroup + QStringLiteral(".gone"), QStringLiteral("User"),
+                                       db::defaultPassword(QStringLiteral("User")));
+             }),
+             int(jet::WorkgroupMissing));
+    for (const QString& account : {db::kOrdinaryAccount, db::kAdminAccount})
+        QVERIFY(jet::Workspace::logOn(workgroup, account, db::defaultPassword(account)).isValid());
+
+    // The file holds hashes, never the passwords themselves.
+    QFile f(workgroup);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(!bytes.contains(db::defaultPassword(db::kOrdinaryAccount).toUtf8()));
+    QVERIFY(!bytes.contains(db::defaultPassword(db::kAdminAccount).toUtf8()));
+}
+
+void TestJetDatabase::recordset_addEditDelete()
+{
+    QTemporaryDir dir;
+    const jet::Database db = fixtures::open(fixtures::newProject(dir.path()));
+
+    jet::Recordset rs = db.openTable(QStringLiteral("Notes"), QStringLiteral("NoteID = 0"));
+    QVERIFY(rs.eof());
+    QCOMPARE(rs.recordCount(), 0);
+    rs.addNew();
+    rs.setField(QStringLiteral("Slot"), QStringLiteral("Chapter \"One\" <&>"));
+    rs.setField(QStringLiteral("key"), QStringLiteral("Prologue: Пролог")); // field names ignore case
+    rs.update();
+    QVERIFY(rs.lastModified() > 0);
+    rs.moveToBookmark(rs.lastModified());
+    QCOMPARE(rs.field(QStringLiteral("NoteID")).toLongLong(), rs.lastModified());
+    QCOMPARE(rs.field(QStringLiteral("Slot")).toString(), QStringLiteral("Chapter \"One\" <&>"));
+
+    rs.edit();
+    rs.setField(QStringLiteral("PageReference"), QStringLiteral("pp. 3-4"));
+    QCOMPARE(rs.field(QStringLiteral("PageReference")).toString(), QStringLiteral("pp. 3-4"));
+    rs.update();
+    QCOMPARE(fixtures::rows(db, QStringLiteral("SELECT Slot, \"Key\", PageReference FROM Notes")),
+             QStringList{QStringLiteral("Chapter \"One\" <&>|Prologue: Пролог|pp. 3-4")});
+
+    jet::Recordset again = db.openTable(QStringLiteral("Notes"), QStringLiteral("\"Key\" = ?"), {QStringLiteral("PROLOGUE: Пролог")});
+    QCOMPARE(again.recordCount(), 1); // Sub-Headings compare without regard to case
+    again.deleteCurrent();
+    QCOMPARE(again.recordCount(), 0);
+    QCOMPARE(fixtures::rows(db, QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringList{QStringLiteral("0")});
+}
+
+void TestJetDatabase::recordset_misuseRaisesEngineErrors()
+{
+    QTemporaryDir dir;
+    const jet::Database db = fixtures::open(fixtures::newProject(dir.path()));
+    jet::Recordset empty = db.openTable(QStringLiteral("tblThesaro"), QStringLiteral("TitleID = 0"));
+    QCOMPARE(errorOf([&] { empty.moveFirst(); }), int(jet::NoCurrentRecord));
+    QCOMPARE(errorOf([&] { empty.field(QStringLiteral("Title")); }), int(jet::NoCurrentRecord));
+    QCOMPARE(errorOf([&] { empty.field(QStringLiteral("NoSuchField")); }), int(jet::ItemNotFound));
+    QCOMPARE(errorOf([&] { empty.update(); }), int(jet::UpdateWithoutAddNew));
+    QCOMPARE(errorOf([&] { empty.setField(QStringLiteral("Title"), QStringLiteral("x")); }), int(jet::UpdateWithoutAddNew));
+    QCOMPARE(errorOf([&] { db.execute(QStringLiteral("SELECT NoSuchColumn FROM Notes")); }), int(jet::TooFewParameters));
+    QCOMPARE(errorOf([&] { db.execute(QStringLiteral("SELECT * FROM NoSuchTable")); }), int(jet::TableNotFound));
+}
+
+void TestJetDatabase::transaction_rollsBackEveryRowOnFailure()
+{
+    QTemporaryDir dir;
+    const jet::Database db = fixtures::open(fixtures::newProject(dir.path()));
+    fixtures::addNote(db, QStringLiteral("H"), QStringLiteral("taken"));
+    const int error = errorOf([&] {
+        jet::Transaction t(db);
+        fixtures::addNote(db, QStringLiteral("H"), QStringLiteral("first"));
+        fixtures::addNote(db, QStringLiteral("H"), QStringLiteral("TAKEN")); // duplicate: fails
+        t.commit();
+    });
+    QCOMPARE(error, int(jet::DuplicateValue));
+    QCOMPARE(fixtures::rows(db, QStringLiteral("SELECT \"Key\" FROM Notes")), QStringList{QStringLiteral("taken")});
+
+    {
+        jet::Transaction t(db);
+        fixtures::addNote(db, QStringLiteral("H"), QStringLiteral("kept"));
+        t.commit();
+    }
+    QCOMPARE(fixtures::rows(db, QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringList{QStringLiteral("2")});
+}
+
+void TestJetDatabase::deniedTable_refusesWritesWith3033()
+{
+    QTemporaryDir dir;
+    const jet::Database db = fixtures::open(fixtures::olderProject(dir.path()));
+    jet::Recordset types = db.openTable(QStringLiteral("tblNoteTypes"));
+    types.addNew();
+    types.setField(QStringLiteral("NoteType"), QStringLiteral("Anecdote"));
+    try {
+        types.update();
+        QFAIL("the write was not refused");
+    } catch (const JetError& e) {
+        QCOMPARE(e.number(), int(jet::NoPermission));
+        QVERIFY(e.description().contains(QLatin1String("tblNoteTypes")));
+    }
+    // Other tables stay writable.
+    db.execute(QStringLiteral("INSERT INTO Notes (Slot, \"Key\", Note) VALUES ('H', 'k', '{\\\\rtf1 x}')"));
+    QCOMPARE(fixtures::rows(db, QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringList{QStringLiteral("1")});
+}
+
+QTEST_GUILESS_MAIN(TestJetDatabase)
+#include "tst_jetdatabase.moc"

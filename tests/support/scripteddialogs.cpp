@@ -1,0 +1,61 @@
+#include "scripteddialogs.h"
+
+#include <QDialog>
+
+ScriptedDialogs::ScriptedDialogs() { app::setDialogs(this); }
+ScriptedDialogs::~ScriptedDialogs() { app::setDialogs(nullptr); }
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList out;
+    for (const Shown& s : shown)
+        out << s.text;
+    return out;
+}
+
+QVariant ScriptedDialogs::next() { return answers.isEmpty() ? QVariant() : answers.dequeue(); }
+
+QMessageBox::StandardButton ScriptedDialogs::messageBox(const app::MessageBoxRequest& box)
+{
+    shown << Shown{QStringLiteral("message"), box.text, box.title, box.icon, box.buttons};
+    const QVariant answer = next();
+    if (answer.isValid())
+        return static_cast<QMessageBox::StandardButton>(answer.toInt());
+    for (int b = QMessageBox::FirstButton; b <= QMessageBox::LastButton; b <<= 1) {
+        if (box.buttons & b)
+            return static_cast<QMessageBox::StandardButton>(b);
+    }
+    return QMessageBox::Ok;
+}
+
+std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QString& title, const QString&)
+{
+    shown << Shown{QStringLiteral("input"), prompt, title};
+    const QVariant answer = next();
+    return answer.isNull() ? std::nullopt : std::optional<QString>(answer.toString());
+}
+
+QString ScriptedDialogs::openFileName(const QString& caption, const QString&, const QString&)
+{
+    shown << Shown{QStringLiteral("open"), caption, caption};
+    return next().toString();
+}
+
+QString ScriptedDialogs::saveFileName(const QString& caption, const QString&, const QString&, QString*)
+{
+    shown << Shown{QStringLiteral("save"), caption, caption};
+    return next().toString();
+}
+
+bool ScriptedDialogs::printerSetup(QPrinter&, const QString& caption)
+{
+    shown << Shown{QStringLiteral("printer"), caption, caption};
+    return next().toBool();
+}
+
+int ScriptedDialogs::execModal(QDialog& dialog)
+{
+    shown << Shown{QStringLiteral("modal"), dialog.objectName(), dialog.windowTitle()};
+    const QVariant answer = next();
+    return answer.isValid() ? answer.toInt() : int(QDialog::Rejected);
+}

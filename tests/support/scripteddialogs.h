@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/dialogs.h"
+
+#include <QList>
+#include <QQueue>
+#include <QVariant>
+
+// A stand-in for every box and dialog: records what was shown and answers from a
+// queue, so no test blocks on a modal window. Installed while it lives.
+class ScriptedDialogs : public app::Dialogs {
+public:
+    struct Shown {
+        QString kind; // "message", "input", "open", "save", "printer", "modal"
+        QString text; // message or prompt; for "modal" the window's objectName
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+    };
+
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    // Answers in order of asking: a StandardButton for a message box, a QString for
+    // an input box or file dialog (a null QVariant cancels), a bool for the printer
+    // dialog, an int for a modal window. With the queue empty a message box answers
+    // with its first button, everything else cancels.
+    QQueue<QVariant> answers;
+    QList<Shown> shown;
+
+    QStringList texts() const;
+    Shown last() const { return shown.value(shown.size() - 1); }
+
+    QMessageBox::StandardButton messageBox(const app::MessageBoxRequest& box) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& path, const QString& filter,
+                         QString* selectedFilter) override;
+    bool printerSetup(QPrinter& printer, const QString& caption) override;
+    int execModal(QDialog& dialog) override;
+
+private:
+    QVariant next();
+};
