@@ -17,7 +17,8 @@ public:
     explicit frmSplash(QWidget* mainWindow);
 
     int tickCount() const { return ticks_; }
-    QTimer* timer() { return &Timer1_; }
+    // One tick of the 300 ms timer: the next moon picture; the sixth tick closes the splash.
+    void Timer1_Timer();
 
     static QPixmap drawMoon(int phase); // phase 0 to 4
 
@@ -28,7 +29,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Timer1_Timer();
     void showMainWindow();
 
     QWidget* mainWindow_;

@@ -38,8 +38,8 @@ void SetMenuStates(MDIForm1& main, Situation situation)
     item("mnuData")->setVisible(tree || outline);
     item("mnuUtils")->setVisible(none);
     item("mnuWindows")->setVisible(!none);
-    if (!outline)
-        item("mnuVertical")->setEnabled(!none);
+    if (tree || sheet)
+        item("mnuVertical")->setEnabled(true);
     if (tree)
         item("mnuLinks")->setEnabled(false); // until a Sub-Heading is chosen
     if (!sheet)

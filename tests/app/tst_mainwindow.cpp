@@ -1,0 +1,445 @@
+#include "app/editpanel.h"
+#include "app/frmsplash.h"
+#include "app/mdiform1.h"
+#include "app/menustates.h"
+#include "platform/controls/panelstatusbar.h"
+#include "recordingdesktop.h"
+#include "scripteddialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+
+using app::MDIForm1;
+
+// A hidden item always reads as disabled: show it for a moment to read its own state.
+static bool enabledWhenShown(QAction* item)
+{
+    const bool visible = item->isVisible();
+    item->setVisible(true);
+    const bool enabled = item->isEnabled();
+    item->setVisible(visible);
+    return enabled;
+}
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void startMenuStates_data();
+    void startMenuStates();
+    void separators_standWhereTheyBelong();
+    void toolbar_hasItsButtonsInOrder();
+    void toolbar_forwardsToTheMenuCommand();
+    void panels_atStart();
+    void fontList_leavesOutTheFirstFont();
+    void menuStates_bySituation_data();
+    void menuStates_bySituation();
+    void fileMenu_enablesCloseDatabaseOnlyWithTreeView();
+    void statusBarClick_opensOnlyWebAndFileAddresses_data();
+    void statusBarClick_opensOnlyWebAndFileAddresses();
+    void splash_showsMainWindowAndClosesAfterSixTicks();
+    void splash_closesOnClick();
+    void helpCommands();
+    void printActiveWindow();
+    void toolbarCommand_togglesToolbar();
+    void laterCommands_sayTheyAreNotAvailable();
+    void rightClickOnBackground_dropsWindowMenu();
+
+private:
+    std::unique_ptr<MDIForm1> main_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<RecordingDesktop> desktop_;
+    QTemporaryDir dir_;
+};
+
+void TestMainWindow::init()
+{
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    desktop_ = std::make_unique<RecordingDesktop>(dir_.filePath(QStringLiteral("printed.pdf")));
+    main_ = std::make_unique<MDIForm1>();
+}
+
+void TestMainWindow::cleanup()
+{
+    main_.reset();
+    desktop_.reset();
+    dialogs_.reset();
+}
+
+void TestMainWindow::startMenuStates_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<QString>("state"); // letters: h hidden, d disabled, t ticked
+
+    const char* rows[][4] = {
+        {"mnuFile", "&File", "", ""},
+        {"mnuNewDB", "&New Database...", "Ctrl+D", ""},
+        {"mnuOpenDB", "&Open Database...", "Ctrl+O", ""},
+        {"mnuCloseDB", "&Close Database", "", "d"},
+        {"mnuCloseDSheet", "&Close Datasheet", "", "hd"},
+        {"mnuOutline", "Close &Database and Open Outline...", "", "h"},
+        {"mnuDatasheet", "Close Database and &Open Datasheet...", "", "h"},
+        {"mnuCloseDSOpenDB", "&Close Datasheet and &Open Database", "", "hd"},
+        {"mnuPrintForm", "Print Active &Window...", "", ""},
+        {"mnuPrint", "&Print Essay to File", "", "h"},
+        {"mnuPrintEssayText", "To &Text File...", "", ""},
+        {"mnuPrintEssayHTML", "To &HTML File...", "", ""},
+        {"mnuPrinterSetup", "Print &Setup ...", "Ctrl+P", ""},
+        {"mnuBiblio", "&Bibliography...", "", "h"},
+        {"mnuText", "Open &Text File...", "Ctrl+T", "d"},
+        {"mnuHTML", "Open &HTML File...", "Ctrl+H", ""},
+        {"mnuExit", "E&xit", "Ctrl+Q", ""},
+        {"mnuRecentFile0", "", "", "h"},
+        {"mnuRecentFile3", "", "", "h"},
+        {"mnuEdit", "&Edit", "", "h"},
+        {"mnuECut", "Cu&t", "Ctrl+X", ""},
+        {"mnuECopy", "&Copy", "Ctrl+C", ""},
+        {"mnuEPaste", "&Paste", "Ctrl+V", ""},
+        {"mnuEDelete", "De&lete", "Del", ""},
+        {"mnuESelectAll", "Select &All", "", ""},
+        {"mnuETime", "Time/&Date", "", ""},
+        {"mnuFind", "&Find...", "", ""},
+        {"mnuFindNext", "Find &Next", "F3", "d"},
+        {"mnuBold", "&Bold", "Ctrl+B", ""},
+        {"mnuItalic", "&Italic", "Ctrl+J", ""},
+        {"mnuUnderline", "&Underline", "Ctrl+U", ""},
+        {"mnuStrikethrough", "&Strikethrough", "", ""},
+        {"mnuLeft", "Align &Left", "", ""},
+        {"mnuCenter", "Align &Center", "", ""},
+        {"mnuRight", "Align &Right", "", ""},
+        {"mnuData", "&Data", "", "h"},
+        {"mnuNew", "&New Note", "Ctrl+N", ""},
+        {"mnuEditNote", "&Edit Note", "Ctrl+E", "d"},
+        {"mnuCancel", "&Cancel", "Ctrl+K", "d"},
+        {"mnuDelete", "&Delete Note", "Shift+Del", ""},
+        {"mnuSave", "&Save Note", "Ctrl+S", "d"},
+        {"mnuLinks", "&Links...", "Ctrl+L", ""},
+        {"mnuSearch", "&Search...", "", ""},
+        {"mnuSaveAs", "Save Note &As...", "", ""},
+        {"mnuRefreshTree", "&Refresh DataTree", "Ctrl+R", ""},
+        {"mnuOpenURL", "Open &URL", "", "d"},
+        {"mnuChangeDBTitle", "Change Database &Title", "", ""},
+        {"mnuOptions", "&Options", "", "h"},
+        {"mnuVertical", "&Vertical", "F2", "h"},
+        {"sep7", "", "", "h"},
+        {"mnuPicture", "&Background Picture", "", "h"},
+        {"mnuAutoSize", "&Auto Size", "", "h"},
+        {"mnuControl", "&Control", "", "h"},
+        {"mnuControls0", "&List Boxes", "", "hd"},
+        {"mnuControls1", "&Text Boxes", "", "hd"},
+        {"mnuControls2", "&Picture Box", "", ""},
+        {"mnuNPToolbar", "&Toolbar", "", "t"},
+        {"mnuUtils", "&Utilities", "", ""},
+        {"mnuBackup", "&Backup Database...", "", ""},
+        {"mnuCompact", "&Compact Database...", "", ""},
+        {"mnuRepair", "&Repair Database...", "", ""},
+        {"mnuImport", "&Import Fennick Notes", "", ""},
+        {"mnuFilter", "&Filter...", "", "h"},
+        {"mnuSort", "&Sort...", "", "h"},
+        {"mnuWindows", "&Window", "", "h"},
+        {"mnuCascade", "&Cascade", "F4", ""},
+        {"mnuTile", "&Tile", "F5", ""},
+        {"mnuHelp", "&Help", "", ""},
+        {"mnuHelpContents", "&Contents", "F1", ""},
+        {"mnuWhatsNew", "&What's New", "", "h"},
+        {"mnuQS", "&Quick Start", "", ""},
+        {"mnuAbout", "&About Thesaro", "", ""},
+    };
+    for (const auto& r : rows)
+        QTest::newRow(r[0]) << QString::fromUtf8(r[1]) << QString::fromLatin1(r[2]) << QString::fromLatin1(r[3]);
+}
+
+void TestMainWindow::startMenuStates()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    QFETCH(QString, state);
+    auto* item = main_->findChild<QAction*>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(item);
+    QCOMPARE(item->text(), caption);
+    QCOMPARE(item->shortcut().toString(), shortcut);
+    QCOMPARE(!item->isVisible(), state.contains(QLatin1Char('h')));
+    QCOMPARE(!enabledWhenShown(item), state.contains(QLatin1Char('d')));
+    QCOMPARE(item->isChecked(), state.contains(QLatin1Char('t')));
+}
+
+void TestMainWindow::separators_standWhereTheyBelong()
+{
+    auto layout = [&](const char* menu) {
+        QStringList names;
+        for (QAction* a : main_->menu(QString::fromLatin1(menu))->actions())
+            names << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+        return names.join(QLatin1Char(' '));
+    };
+    QCOMPARE(layout("mnuFile"),
+             QStringLiteral("mnuNewDB mnuOpenDB mnuCloseDB mnuCloseDSheet mnuOutline mnuDatasheet mnuCloseDSOpenDB | "
+                            "mnuPrintForm | mnuPrint mnuPrinterSetup | mnuBiblio mnuText mnuHTML | mnuExit | "
+                            "mnuRecentFile0 mnuRecentFile1 mnuRecentFile2 mnuRecentFile3"));
+    QCOMPARE(layout("mnuEdit"),
+             QStringLiteral("mnuECut mnuECopy mnuEPaste mnuEDelete | mnuESelectAll mnuETime | mnuFind mnuFindNext | "
+                            "mnuBold mnuItalic mnuUnderline mnuStrikethrough | mnuLeft mnuCenter mnuRight"));
+    QCOMPARE(layout("mnuData"),
+             QStringLiteral("mnuNew mnuEditNote mnuCancel | mnuDelete mnuSave | mnuLinks | mnuSearch | mnuSaveAs "
+                            "mnuRefreshTree | mnuOpenURL | mnuChangeDBTitle"));
+    QCOMPARE(layout("mnuUtils"), QStringLiteral("mnuBackup mnuCompact mnuRepair | mnuImport"));
+    QCOMPARE(layout("mnuHelp"), QStringLiteral("mnuHelpContents mnuWhatsNew | mnuQS | mnuAbout"));
+    QCOMPARE(main_->menuItem(QStringLiteral("sep1a"))->isSeparator(), true);
+
+    QStringList bar;
+    for (QAction* a : main_->menuBar()->actions())
+        bar << a->objectName();
+    QCOMPARE(bar.join(QLatin1Char(' ')),
+             QStringLiteral("mnuFile mnuEdit mnuData mnuOptions mnuUtils mnuFilter mnuSort mnuWindows mnuHelp"));
+}
+
+void TestMainWindow::toolbar_hasItsButtonsInOrder()
+{
+    const QString expected[33][2] = {
+        {"", ""}, {"newdb", "New Database"}, {"opendb", "Open Database"}, {"", ""},
+        {"text", "Open Text/RTF File and insert into a Note"}, {"html", "Open URL/HTML file"}, {"", ""},
+        {"newnote", "New Note"}, {"", ""}, {"editnote", "Edit Note"}, {"", ""},
+        {"saveas", "Save current Note as a text/rtf file"}, {"", ""}, {"search", "Search the Database"}, {"", ""},
+        {"bold", "Bold"}, {"italic", "Italic"}, {"underline", "Underline"}, {"strikethru", "Strikethrough"}, {"", ""},
+        {"left", "Align Left"}, {"center", "Align Center"}, {"right", "Align Right"}, {"", ""},
+        {"savein", "Save  Note"}, {"canceledit", "Cancel edit"}, {"", ""}, {"link", "Add a Link"},
+        {"vertical", "Toggle Horizontal/Vertical Screen Split"}, {"", ""}, {"", ""},
+        {"datasheetFilter", "Datasheet Filter"}, {"datasheetSort", "Datasheet Sort"},
+    };
+    QCOMPARE(main_->npToolbar()->objectName(), QStringLiteral("NPToolbar"));
+    for (int i = 1; i <= 33; ++i) {
+        QAction* b = main_->toolButton(i);
+        QVERIFY2(b, qPrintable(QString::number(i)));
+        QCOMPARE(b->objectName(), expected[i - 1][0]);
+        if (!expected[i - 1][0].isEmpty()) {
+            QCOMPARE(b->toolTip(), expected[i - 1][1]);
+            QVERIFY(!b->icon().isNull());
+            QVERIFY(main_->npToolbar()->findChild<QWidget*>(expected[i - 1][0]));
+        }
+    }
+    for (const char* twoState : {"bold", "italic", "underline", "strikethru", "left", "center", "right"})
+        QVERIFY(main_->toolButton(QString::fromLatin1(twoState))->isCheckable());
+    QVERIFY(main_->toolButton(QStringLiteral("newdb"))->isEnabled());
+    QVERIFY(!main_->toolButton(QStringLiteral("editnote"))->isEnabled());
+    QVERIFY(!main_->toolButton(QStringLiteral("bold"))->isVisible());
+}
+
+void TestMainWindow::toolbar_forwardsToTheMenuCommand()
+{
+    main_->NPToolbar_ButtonClick(6); // html: Open HTML File
+    QCOMPARE(dialogs_->last().kind, QStringLiteral("open"));
+    QCOMPARE(dialogs_->last().title, QStringLiteral("Open HTML File"));
+    const int shown = dialogs_->shown.size();
+    main_->NPToolbar_ButtonClick(33); // "Datasheet Sort" runs nothing
+    main_->NPToolbar_ButtonClick(1);  // a separator runs nothing
+    QCOMPARE(dialogs_->shown.size(), shown);
+}
+
+void TestMainWindow::panels_atStart()
+{
+    QCOMPARE(main_->windowTitle(), QStringLiteral("Thesaro ME"));
+    auto* bar1 = main_->findChild<controls::PanelStatusBar*>(QStringLiteral("StatusBar1"));
+    auto* bar2 = main_->findChild<controls::PanelStatusBar*>(QStringLiteral("StatusBar2"));
+    QVERIFY(bar1 && bar2);
+    QCOMPARE(bar1->panelCount(), 4);
+    QCOMPARE(bar1->panelText(1), QStringLiteral("Hint: Right-click your mouse for context-sensitive popup menus"));
+    QCOMPARE(bar2->panelCount(), 3);
+    QCOMPARE(bar2->panelText(1), QStringLiteral("SubH:"));
+    QCOMPARE(bar2->panel(2)->toolTip(),
+             QStringLiteral("Clicking on a SubHeading in this panel will open a link to an HTTP address if it is a URL"));
+    QVERIFY(main_->findChild<QWidget*>(QStringLiteral("ProgressBar1"))->isHidden());
+    QVERIFY(main_->findChild<QWidget*>(QStringLiteral("picEditToolBar"))->isHidden());
+    for (const char* field : {"DBComboSlots", "txtKeys", "DBComboSource", "txtPageReference", "DBComboNoteTypes",
+                              "cmdAddType", "chkFootnote", "lblDate"})
+        QVERIFY2(main_->picEditToolBar()->findChild<QWidget*>(QString::fromLatin1(field)), field);
+    QCOMPARE(main_->cmdEditMode()->text(), QStringLiteral(" &Cancel    Edit"));
+}
+
+void TestMainWindow::fontList_leavesOutTheFirstFont()
+{
+    const QStringList families = QFontDatabase::families();
+    QCOMPARE(main_->cmbFont()->count(), std::max<int>(0, int(families.size()) - 1));
+    if (families.size() > 1)
+        QCOMPARE(main_->cmbFont()->itemText(0), families[1]);
+}
+
+void TestMainWindow::menuStates_bySituation_data()
+{
+    QTest::addColumn<int>("situation");
+    QTest::addColumn<QString>("visible"); // items expected shown
+    QTest::addColumn<QString>("hidden");
+    QTest::addColumn<QString>("enabled");
+    QTest::addColumn<QString>("disabled");
+    QTest::newRow("tree") << int(app::Situation::TreeView)
+                          << "mnuOutline mnuDatasheet mnuPrint mnuBiblio mnuData mnuWindows"
+                          << "mnuUtils mnuCloseDSheet mnuCloseDSOpenDB sep1a mnuFilter"
+                          << "mnuCloseDB mnuVertical" << "mnuNewDB mnuOpenDB mnuLinks";
+    QTest::newRow("outline") << int(app::Situation::OutlineView) << "mnuPrint mnuBiblio mnuData mnuWindows"
+                             << "mnuOutline mnuDatasheet mnuUtils mnuCloseDSheet" << "mnuCloseDB"
+                             << "mnuNewDB mnuOpenDB";
+    QTest::newRow("datasheet") << int(app::Situation::DatasheetView)
+                               << "mnuCloseDSheet mnuCloseDSOpenDB mnuPrint mnuBiblio mnuWindows"
+                               << "mnuData mnuUtils mnuOutline mnuDatasheet"
+                               << "mnuCloseDSheet mnuCloseDSOpenDB mnuVertical" << "mnuNewDB mnuOpenDB mnuCloseDB";
+    QTest::newRow("no project again") << int(app::Situation::NoProject) << "mnuUtils"
+                                      << "mnuPrint mnuBiblio mnuData mnuWindows mnuOutline mnuCloseDSheet"
+                                      << "mnuNewDB mnuOpenDB" << "mnuCloseDB";
+}
+
+void TestMainWindow::menuStates_bySituation()
+{
+    QFETCH(int, situation);
+    QFETCH(QString, visible);
+    QFETCH(QString, hidden);
+    QFETCH(QString, enabled);
+    QFETCH(QString, disabled);
+    app::SetMenuStates(*main_, app::Situation::TreeView); // a view was open before
+    app::SetMenuStates(*main_, static_cast<app::Situation>(situation));
+    auto check = [&](const QString& names, auto pred, const char* what) {
+        for (const QString& name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            QVERIFY2(pred(main_->menuItem(name)), qPrintable(name + QLatin1Char(' ') + QLatin1String(what)));
+    };
+    check(visible, [](QAction* a) { return a->isVisible(); }, "shown");
+    check(hidden, [](QAction* a) { return !a->isVisible(); }, "hidden");
+    check(enabled, enabledWhenShown, "enabled");
+    check(disabled, [](QAction* a) { return !enabledWhenShown(a); }, "disabled");
+}
+
+void TestMainWindow::fileMenu_enablesCloseDatabaseOnlyWithTreeView()
+{
+    QAction* closeDB = main_->menuItem(QStringLiteral("mnuCloseDB"));
+    closeDB->setEnabled(true);
+    Q_EMIT main_->menu(QStringLiteral("mnuFile"))->aboutToShow();
+    QVERIFY(!closeDB->isEnabled());
+
+    auto* tree = new QWidget;
+    tree->setObjectName(QStringLiteral("frmTree"));
+    main_->mdiArea()->addSubWindow(tree)->show();
+    Q_EMIT main_->menu(QStringLiteral("mnuFile"))->aboutToShow();
+    QVERIFY(closeDB->isEnabled());
+}
+
+void TestMainWindow::statusBarClick_opensOnlyWebAndFileAddresses_data()
+{
+    QTest::addColumn<QString>("panelText");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("web address, blanks trimmed") << "  http://example.org/notes  " << true;
+    QTest::newRow("file address") << "file:///tmp/essay.html" << true;
+    QTest::newRow("secure web address") << "https://example.org" << false;
+    QTest::newRow("bare host name") << "www.example.org" << false;
+    QTest::newRow("other scheme") << "ftp://example.org" << false;
+    QTest::newRow("a Sub-Heading") << "Background" << false;
+}
+
+void TestMainWindow::statusBarClick_opensOnlyWebAndFileAddresses()
+{
+    QFETCH(QString, panelText);
+    QFETCH(bool, opens);
+    main_->statusBar2()->setPanelText(2, panelText);
+    QTest::mouseClick(main_->statusBar2()->panel(2), Qt::LeftButton);
+    const auto browsers = main_->mdiArea()->subWindowList();
+    QCOMPARE(browsers.size(), opens ? 1 : 0);
+    if (opens)
+        QCOMPARE(browsers.first()->widget()->objectName(), QStringLiteral("frmHTMLBrowser"));
+    if (panelText.trimmed().startsWith(QLatin1String("http://")))
+        QCOMPARE(desktop_->opened, QStringList{panelText.trimmed()});
+}
+
+void TestMainWindow::splash_showsMainWindowAndClosesAfterSixTicks()
+{
+    QPointer<app::frmSplash> splash = new app::frmSplash(main_.get());
+    splash->show();
+    QVERIFY(main_->isVisible());
+    for (int tick = 0; tick < 5; ++tick)
+        splash->Timer1_Timer();
+    QVERIFY(splash->isVisible());
+    splash->Timer1_Timer();
+    QTRY_VERIFY(!splash);
+}
+
+void TestMainWindow::splash_closesOnClick()
+{
+    QPointer<app::frmSplash> splash = new app::frmSplash(main_.get());
+    splash->show();
+    QTest::mouseClick(splash->findChild<QWidget*>(QStringLiteral("lblVersion")), Qt::LeftButton);
+    QTRY_VERIFY(!splash);
+    QVERIFY(main_->isVisible());
+}
+
+void TestMainWindow::helpCommands()
+{
+    main_->menuItem(QStringLiteral("mnuQS"))->trigger();
+    main_->menuItem(QStringLiteral("mnuAbout"))->trigger();
+    main_->menuItem(QStringLiteral("mnuPrinterSetup"))->trigger();
+    QCOMPARE(dialogs_->shown.size(), 3);
+    QCOMPARE(dialogs_->shown[0].text, QStringLiteral("frmQS"));
+    QCOMPARE(dialogs_->shown[0].title, QStringLiteral("Thesaro Help"));
+    QCOMPARE(dialogs_->shown[1].text, QStringLiteral("frmAbout"));
+    QCOMPARE(dialogs_->shown[1].title, QStringLiteral("About Thesaro ME"));
+    QCOMPARE(dialogs_->shown[2].kind, QStringLiteral("printer"));
+    QCOMPARE(dialogs_->shown[2].title, QStringLiteral("Printer Setup"));
+
+    main_->menuItem(QStringLiteral("mnuHelpContents"))->trigger();
+    const auto windows = main_->mdiArea()->subWindowList();
+    QCOMPARE(windows.size(), 1);
+    auto* page = windows.first()->widget()->findChild<QTextBrowser*>();
+    QVERIFY(page->source().toLocalFile().endsWith(QLatin1String("/thesarohlp.html")));
+    QVERIFY(page->toPlainText().contains(QLatin1String("Thesaro ME")));
+}
+
+void TestMainWindow::printActiveWindow()
+{
+    main_->menuItem(QStringLiteral("mnuPrintForm"))->trigger();
+    QCOMPARE(dialogs_->texts(), QStringList{QStringLiteral("The form can't be printed.")});
+
+    main_->show();
+    main_->openBrowser(QStringLiteral("about:blank"));
+    main_->menuItem(QStringLiteral("mnuPrintForm"))->trigger();
+    QCOMPARE(dialogs_->shown.size(), 1);
+    QVERIFY(QFileInfo(dir_.filePath(QStringLiteral("printed.pdf"))).size() > 0);
+}
+
+void TestMainWindow::toolbarCommand_togglesToolbar()
+{
+    main_->show();
+    QAction* item = main_->menuItem(QStringLiteral("mnuNPToolbar"));
+    item->trigger();
+    QVERIFY(!item->isChecked());
+    QVERIFY(main_->npToolbar()->isHidden());
+    item->trigger();
+    QVERIFY(item->isChecked());
+    QVERIFY(!main_->npToolbar()->isHidden());
+}
+
+void TestMainWindow::laterCommands_sayTheyAreNotAvailable()
+{
+    main_->menuItem(QStringLiteral("mnuBackup"))->trigger();
+    QCOMPARE(dialogs_->texts(),
+             QStringList{QStringLiteral("\"Backup Database\" is not available in this version of Thesaro ME.")});
+}
+
+void TestMainWindow::rightClickOnBackground_dropsWindowMenu()
+{
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    QTest::mouseClick(main_->mdiArea()->viewport(), Qt::RightButton);
+    QMenu* windows = main_->menu(QStringLiteral("mnuWindows"));
+    QTRY_VERIFY(windows->isVisible());
+    windows->hide();
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
