@@ -1,6 +1,16 @@
 #include "app/cli.h"
 
+#include "db/fileerror.h"
+#include "db/folders.h"
+#include "db/importnotes.h"
+#include "db/maintenance.h"
+#include "db/newproject.h"
+#include "db/utilitymessages.h"
+#include "platform/jet/jeterror.h"
+
+#include <QFileInfo>
 #include <cstdio>
+#include <functional>
 
 namespace app::cli {
 
@@ -8,19 +18,146 @@ namespace {
 
 const char kUsage[] =
     "Usage: thesaro [PROJECT.tdb]\n"
-    "       thesaro --help | --version\n"
+    "       thesaro COMMAND ARGUMENTS...\n"
     "\n"
     "Thesaro ME: write an essay or a research paper from your notes.\n"
     "\n"
-    "  thesaro               start the desktop program\n"
-    "  thesaro PROJECT.tdb   start it and open the project in the Tree View\n"
-    "  --help                show this text\n"
-    "  --version             show the program's version\n";
+    "  thesaro                              start the desktop program\n"
+    "  thesaro PROJECT.tdb                  start it and open the project in the Tree View\n"
+    "  thesaro new PROJECT.tdb --title TITLE\n"
+    "                                       make a new project with that title\n"
+    "  thesaro backup PROJECT.tdb           copy the project to PROJECT.bak beside it\n"
+    "  thesaro compact PROJECT.tdb          compact the project\n"
+    "  thesaro repair PROJECT.tdb           check the project and rebuild it if it is damaged\n"
+    "  thesaro import-notes PROJECT.tdb [EXPNOTES]\n"
+    "                                       add the notes of an expnotes.txt file (default: the\n"
+    "                                       one in your Thesaro ME folder)\n"
+    "  thesaro --help                       show this text\n"
+    "  thesaro --version                    show the program's version\n"
+    "\n"
+    "Failures are reported on standard error with exit status 1.\n";
 
 void print(FILE* stream, const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stream);
     std::fflush(stream);
+}
+
+int done(const QString& message)
+{
+    print(stdout, message);
+    return 0;
+}
+
+int failed(const QString& message)
+{
+    print(stderr, message);
+    return 1;
+}
+
+int usage(const QString& problem)
+{
+    print(stderr, QStringLiteral("thesaro: %1\n").arg(problem) + QString::fromUtf8(kUsage));
+    return 2;
+}
+
+QString errorText(int number, const QString& description)
+{
+    return QStringLiteral("Error %1. %2.").arg(number).arg(description);
+}
+
+int newProject(const QStringList& args)
+{
+    if (args.size() != 3 || args[1] != QLatin1String("--title"))
+        return usage(QStringLiteral("new needs PROJECT.tdb --title TITLE"));
+    try {
+        db::CreateProject(args[0], args[2]);
+    } catch (const db::FileError& e) {
+        return failed(e.number() == 58 ? e.description() : errorText(e.number(), e.description()));
+    } catch (const std::invalid_argument&) {
+        return failed(db::messages::kInvalidTitle);
+    } catch (const jet::JetError& e) {
+        return failed(errorText(e.number(), e.description()));
+    }
+    return done(QStringLiteral("Created %1.").arg(args[0]));
+}
+
+int backup(const QStringList& args)
+{
+    try {
+        db::maintenance::Backup(args[0]);
+    } catch (const db::FileError& e) {
+        return failed(db::messages::BackupFailed(e.number(), args[0]));
+    }
+    return done(db::messages::kBackupDone);
+}
+
+int compact(const QStringList& args)
+{
+    try {
+        db::maintenance::Compact(args[0]);
+    } catch (const jet::JetError& e) {
+        return failed(db::messages::CompactFailed(e.number()));
+    }
+    return done(db::messages::kCompactDone);
+}
+
+int repair(const QStringList& args)
+{
+    db::maintenance::RepairReport report;
+    try {
+        report = db::maintenance::Repair(args[0]);
+    } catch (const std::exception&) {
+        return failed(db::messages::kRepairFailed);
+    }
+    QString message = db::messages::kRepairDone;
+    if (report.damaged)
+        message += QStringLiteral("\n%1 row(s) were salvaged; the damaged file was kept as %2.")
+                       .arg(report.rowsSalvaged)
+                       .arg(report.damagedCopy);
+    return done(message);
+}
+
+int importNotes(const QStringList& args)
+{
+    if (args.size() > 2)
+        return usage(QStringLiteral("import-notes needs PROJECT.tdb and at most one notes file"));
+    const QString notes = args.size() == 2 ? args[1] : db::userFolder() + QLatin1Char('/') + db::kImportFile;
+    if (!QFileInfo(notes).isFile())
+        return failed(db::messages::ImportFileMissing(notes));
+    try {
+        return done(db::ImportSucceededMessage(db::ImportNotes(args[0], notes)));
+    } catch (const db::ImportFileError& e) {
+        return failed(e.message());
+    } catch (const db::FileError& e) {
+        return failed(errorText(e.number(), e.description()));
+    } catch (const jet::JetError& e) {
+        return failed(errorText(e.number(), e.description()));
+    }
+}
+
+struct Command {
+    const char* name;
+    int minArgs;
+    int maxArgs;
+    std::function<int(const QStringList&)> run;
+};
+
+const Command kCommands[] = {
+    {"new", 3, 3, newProject},
+    {"backup", 1, 1, backup},
+    {"compact", 1, 1, compact},
+    {"repair", 1, 1, repair},
+    {"import-notes", 1, 2, importNotes},
+};
+
+const Command* findCommand(const QString& name)
+{
+    for (const Command& c : kCommands) {
+        if (name == QLatin1String(c.name))
+            return &c;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -28,7 +165,8 @@ void print(FILE* stream, const QString& text)
 bool isDesktopRequest(const QStringList& arguments)
 {
     const QStringList args = arguments.mid(1);
-    return args.isEmpty() || (args.size() == 1 && !args.first().startsWith(QLatin1Char('-')));
+    return args.isEmpty()
+        || (args.size() == 1 && !args.first().startsWith(QLatin1Char('-')) && !findCommand(args.first()));
 }
 
 int run(const QStringList& arguments)
@@ -36,16 +174,18 @@ int run(const QStringList& arguments)
     const QStringList args = arguments.mid(1);
     const QString first = args.value(0);
     if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
-        print(stdout, QString::fromUtf8(kUsage));
+        std::fputs(kUsage, stdout);
         return 0;
     }
-    if (first == QLatin1String("--version")) {
-        print(stdout, QStringLiteral("Thesaro ME %1\n").arg(QStringLiteral(THESARO_VERSION)));
-        return 0;
+    if (first == QLatin1String("--version"))
+        return done(QStringLiteral("Thesaro ME %1").arg(QStringLiteral(THESARO_VERSION)));
+    if (const Command* command = findCommand(first)) {
+        const QStringList rest = args.mid(1);
+        if (rest.size() < command->minArgs || rest.size() > command->maxArgs)
+            return usage(QStringLiteral("wrong arguments for %1").arg(first));
+        return command->run(rest);
     }
-    print(stderr, QStringLiteral("thesaro: unknown arguments: %1\n\n").arg(args.join(QLatin1Char(' ')))
-                      + QString::fromUtf8(kUsage));
-    return 2;
+    return usage(QStringLiteral("unknown arguments: %1").arg(args.join(QLatin1Char(' '))));
 }
 
 } // namespace app::cli
