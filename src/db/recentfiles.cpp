@@ -52,4 +52,18 @@ std::optional<QStringList> LoadRecentFileMenu()
     return values.mid(0, std::min<int>(int(values.size()) - 1, 4));
 }
 
+QStringList UpdateFileMenu(const QStringList& captions, const QString& path)
+{
+    QStringList updated = captions;
+    if (path.isEmpty())
+        return updated;
+    if (!IsRecentFile(captions, path))
+        PushRecentFile(captions, path);
+    if (const auto shown = LoadRecentFileMenu()) {
+        for (int i = 0; i < shown->size() && i < updated.size(); ++i)
+            updated[i] = shown->at(i);
+    }
+    return updated;
+}
+
 } // namespace db::recent

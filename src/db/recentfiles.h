@@ -21,6 +21,10 @@ void PushRecentFile(const QStringList& captions, const QString& path);
 // then left as it is).
 std::optional<QStringList> LoadRecentFileMenu();
 
+// What the File menu does with a project path (none: nothing): store it unless an
+// entry 1 to 3 shows it, then return the entries' new captions.
+QStringList UpdateFileMenu(const QStringList& captions, const QString& path);
+
 // The stored values in the order of their numbers.
 QStringList StoredRecentFiles();
 

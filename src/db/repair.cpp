@@ -76,7 +76,7 @@ std::vector<SchemaEntry> readSchema(sqlite3* db)
 
 // Copies the rows of one table that can be read, walking from both ends so that
 // rows beyond a damaged page are reached too. Returns the rows copied.
-int salvageTable(sqlite3* db, const QString& table)
+int salvageTable(sqlite3* src, sqlite3* db, const QString& table)
 {
     QStringList columns;
     {
@@ -91,7 +91,7 @@ int salvageTable(sqlite3* db, const QString& table)
         return 0;
     int copied = 0;
     for (const char* order : {"ASC", "DESC"}) {
-        Statement select(db, QStringLiteral("SELECT _rowid_, %1 FROM damaged.%2 ORDER BY _rowid_ %3")
+        Statement select(src, QStringLiteral("SELECT _rowid_, %1 FROM %2 ORDER BY _rowid_ %3")
                                  .arg(list, quoted(table), QLatin1String(order)));
         while (select && sqlite3_step(select.stmt) == SQLITE_ROW) {
             for (int i = 0; i <= columns.size(); ++i)
@@ -105,9 +105,9 @@ int salvageTable(sqlite3* db, const QString& table)
 }
 
 // Counters go on from the highest number the damaged file had given.
-void keepCounters(sqlite3* db)
+void keepCounters(sqlite3* src, sqlite3* db)
 {
-    Statement old(db, QStringLiteral("SELECT name, seq FROM damaged.sqlite_sequence"));
+    Statement old(src, QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
     while (old && sqlite3_step(old.stmt) == SQLITE_ROW) {
         Statement update(db, QStringLiteral("UPDATE main.sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"));
         Statement add(db, QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE NOT EXISTS "
@@ -122,25 +122,44 @@ void keepCounters(sqlite3* db)
     }
 }
 
+// A cut-off file still claims its old length in its header, and then not even its
+// table list can be read: make the claim match what is there.
+void fitHeaderToFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return;
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3")))
+        return;
+    const auto be = [&](int at, int n) {
+        quint32 v = 0;
+        for (int i = 0; i < n; ++i)
+            v = (v << 8) | quint8(header[at + i]);
+        return v;
+    };
+    const quint32 pageSize = be(16, 2) == 1 ? 65536 : be(16, 2);
+    if (pageSize < 512)
+        return;
+    const quint32 pages = quint32(file.size() / pageSize);
+    if (be(28, 4) > pages) {
+        const char count[4] = {char(pages >> 24), char(pages >> 16), char(pages >> 8), char(pages)};
+        file.seek(28);
+        file.write(count, 4);
+    }
+}
+
 int rebuild(const QString& damaged, const QString& fresh)
 {
-    std::vector<SchemaEntry> schema;
-    {
-        Connection src;
-        if (sqlite3_open_v2(QFile::encodeName(damaged).constData(), &src.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            throw unreadable(QString::fromUtf8(sqlite3_errmsg(src.db)));
-        schema = readSchema(src.db);
-    }
+    // Reading and writing stay on two connections: a damaged page then troubles
+    // only the reading one.
+    Connection src;
+    if (sqlite3_open_v2(QFile::encodeName(damaged).constData(), &src.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        throw unreadable(QString::fromUtf8(sqlite3_errmsg(src.db)));
+    const std::vector<SchemaEntry> schema = readSchema(src.db);
     Connection dst;
     if (sqlite3_open_v2(QFile::encodeName(fresh).constData(), &dst.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         throw jet::JetError(jet::CannotOpenFile, QString::fromUtf8(sqlite3_errmsg(dst.db)));
-    {
-        Statement attach(dst.db, QStringLiteral("ATTACH ? AS damaged"));
-        const QByteArray path = QFile::encodeName(damaged);
-        sqlite3_bind_text(attach.stmt, 1, path.constData(), path.size(), SQLITE_TRANSIENT);
-        if (!attach || sqlite3_step(attach.stmt) != SQLITE_DONE)
-            throw unreadable(QString::fromUtf8(sqlite3_errmsg(dst.db)));
-    }
     exec(dst.db, QStringLiteral("BEGIN"));
     QStringList tables;
     for (const SchemaEntry& e : schema) {
@@ -153,14 +172,13 @@ int rebuild(const QString& damaged, const QString& fresh)
         throw unreadable(QStringLiteral("no table could be read"));
     int copied = 0;
     for (const QString& table : tables)
-        copied += salvageTable(dst.db, table);
-    keepCounters(dst.db);
+        copied += salvageTable(src.db, dst.db, table);
+    keepCounters(src.db, dst.db);
     for (const SchemaEntry& e : schema) {
         if (e.type != QLatin1String("table"))
             exec(dst.db, e.sql);
     }
     exec(dst.db, QStringLiteral("COMMIT"));
-    exec(dst.db, QStringLiteral("DETACH damaged"));
     if (!isSound(dst.db))
         throw unreadable(QStringLiteral("the rebuilt file does not check out"));
     return copied;
@@ -187,11 +205,17 @@ RepairReport Repair(const QString& project)
     const QString fresh = slot.fileName();
     slot.close();
 
+    // Rows are read from a copy, so that the original stays exactly as it was found.
+    const QString readable = fresh + QStringLiteral(".read");
     RepairReport report;
     report.damaged = true;
     report.damagedCopy = project + QStringLiteral(".damaged");
     try {
-        report.rowsSalvaged = rebuild(project, fresh);
+        if (!QFile::copy(project, readable))
+            throw FileError(75, QStringLiteral("The file could not be read"));
+        fitHeaderToFile(readable);
+        report.rowsSalvaged = rebuild(readable, fresh);
+        QFile::remove(readable);
         QFile::remove(report.damagedCopy);
         QFile original(project);
         if (!original.copy(report.damagedCopy))
@@ -200,6 +224,7 @@ RepairReport Repair(const QString& project)
         if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(project).constData()) != 0)
             throw FileError(75, QStringLiteral("The repaired file could not take the project's place"));
     } catch (...) {
+        QFile::remove(readable);
         QFile::remove(fresh);
         throw;
     }

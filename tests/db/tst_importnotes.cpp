@@ -1,0 +1,112 @@
+#include "db/importnotes.h"
+#include "fixtures.h"
+#include "platform/jet/jeterror.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestImportNotes : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void import_keepsEveryCharacterInOrderOfCreation();
+    void import_givesTakenOrEmptyHeadingsANewSubHeading();
+    void brokenFile_isRefusedWithItsLine_data();
+    void brokenFile_isRefusedWithItsLine();
+    void failureWhileWriting_importsNothing();
+
+private:
+    QString notesFile(const QByteArray& content) { return fixtures::writeFile(dir_.filePath(QStringLiteral("expnotes.txt")), content); }
+    QTemporaryDir dir_;
+    QString project_;
+};
+
+void TestImportNotes::init()
+{
+    project_ = fixtures::newProject(dir_.path());
+}
+
+void TestImportNotes::import_keepsEveryCharacterInOrderOfCreation()
+{
+    const QByteArray file =
+        "\xEF\xBB\xBF" // a byte-order mark is allowed
+        "Heading,Extra,Date_Created,Contents\r\n"
+        "Later,x,2024-03-02 09:15,\"Commas, \"\"quotes\"\"\r\nand a second line\"\r\n"
+        "Earlier,y,2024-03-01,Plain text with <tags> & {braces} \\ backslash\r\n"
+        "Ελληνικά,z,2024-03-01T08:00:00,Καλημέρα κόσμε\r\n";
+    const db::ImportResult result = db::ImportNotes(project_, notesFile(file));
+    QCOMPARE(result.imported, 3);
+    QCOMPARE(result.renamed, 0);
+    const jet::Database d = fixtures::open(project_);
+    QCOMPARE(fixtures::rows(d, QStringLiteral("SELECT \"Date\", Slot, \"Key\", TextNote FROM Notes ORDER BY NoteID")),
+             (QStringList{QStringLiteral("2024-03-01|FNKNotes|Earlier|Plain text with <tags> & {braces} \\ backslash"),
+                          QStringLiteral("2024-03-01|FNKNotes|Ελληνικά|Καλημέρα κόσμε"),
+                          QStringLiteral("2024-03-02|FNKNotes|Later|Commas, \"quotes\"\nand a second line")}));
+    const QString rtf = fixtures::rows(d, QStringLiteral("SELECT Note FROM Notes WHERE \"Key\" = 'Earlier'")).value(0);
+    QVERIFY(rtf.startsWith(QLatin1String("{\\rtf1")));
+    QVERIFY(rtf.contains(QLatin1String("\\{braces\\} \\\\ backslash")));
+}
+
+void TestImportNotes::import_givesTakenOrEmptyHeadingsANewSubHeading()
+{
+    fixtures::addNote(fixtures::open(project_), QStringLiteral("Mine"), QStringLiteral("Rivers"));
+    const QString file = notesFile("Date_Created,Heading,Contents\n"
+                                   "2024-01-01,rivers,taken in another case\n"
+                                   "2024-01-02,,no heading\n"
+                                   "2024-01-03,Lakes,fresh\n");
+    QCOMPARE(db::ImportNotes(project_, file).renamed, 2);
+    const db::ImportResult again = db::ImportNotes(project_, file);
+    QCOMPARE(again.imported, 3);
+    QCOMPARE(again.renamed, 3);
+    QCOMPARE(fixtures::rows(fixtures::open(project_), QStringLiteral("SELECT \"Key\" FROM Notes WHERE Slot = 'FNKNotes' ORDER BY NoteID")),
+             (QStringList{QStringLiteral("rivers (2)"), QStringLiteral("Imported note"), QStringLiteral("Lakes"),
+                          QStringLiteral("rivers (3)"), QStringLiteral("Imported note (2)"), QStringLiteral("Lakes (2)")}));
+}
+
+void TestImportNotes::brokenFile_isRefusedWithItsLine_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("quote never closed") << QByteArray("Date_Created,Heading,Contents\n2024-01-01,a,ok\n2024-01-02,b,\"open\nstill open\n")
+                                        << "line 3 opens a quoted field that is never closed";
+    QTest::newRow("too few fields") << QByteArray("Date_Created,Heading,Contents\n2024-01-01,a,ok\n2024-01-02,b\n")
+                                    << "line 3 has 2 fields where the first line has 3";
+    QTest::newRow("field count after a multi-line note") << QByteArray("Date_Created,Heading,Contents\n2024-01-01,a,\"one\ntwo\"\n2024-01-02,b,c,d\n")
+                                                         << "line 4 has 4 fields";
+    QTest::newRow("not a date") << QByteArray("Date_Created,Heading,Contents\n01/02/2024,a,b\n")
+                                << "line 2 has the date \"01/02/2024\"";
+    QTest::newRow("stray quote") << QByteArray("Date_Created,Heading,Contents\n2024-01-01,say \"hi\",b\n")
+                                 << "line 2 has a quote inside a field";
+    QTest::newRow("text after closing quote") << QByteArray("Date_Created,Heading,Contents\n2024-01-01,\"a\"b,c\n")
+                                              << "line 2 has text after the closing quote";
+    QTest::newRow("no Contents column") << QByteArray("Date_Created,Heading\n2024-01-01,a\n") << "names no column Contents";
+    QTest::newRow("not UTF-8") << QByteArray("Date_Created,Heading,Contents\n2024-01-01,caf\xe9,b\n") << "not UTF-8 text";
+    QTest::newRow("empty") << QByteArray() << "is empty";
+}
+
+void TestImportNotes::brokenFile_isRefusedWithItsLine()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    try {
+        db::ImportNotes(project_, notesFile(content));
+        QFAIL("the file was imported");
+    } catch (const db::ImportFileError& e) {
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        QVERIFY(e.message().endsWith(QLatin1String("Nothing was imported.")));
+    }
+    QCOMPARE(fixtures::rows(fixtures::open(project_), QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringList{QStringLiteral("0")});
+}
+
+void TestImportNotes::failureWhileWriting_importsNothing()
+{
+    fixtures::open(project_).execute(QStringLiteral(
+        "CREATE TRIGGER full AFTER INSERT ON Notes WHEN (SELECT COUNT(*) FROM Notes) > 2 "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    const QString file = notesFile("Date_Created,Heading,Contents\n2024-01-01,a,1\n2024-01-02,b,2\n2024-01-03,c,3\n");
+    QVERIFY_THROWS_EXCEPTION(jet::JetError, db::ImportNotes(project_, file));
+    QCOMPARE(fixtures::rows(fixtures::open(project_), QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringList{QStringLiteral("0")});
+}
+
+QTEST_GUILESS_MAIN(TestImportNotes)
+#include "tst_importnotes.moc"
