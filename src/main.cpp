@@ -3,6 +3,7 @@
 #include "app/mdiform1.h"
 #include "app/viewdispatch.h"
 #include "db/programstate.h"
+#include "db/quickstart.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Thesaro ME"));
     QApplication::setApplicationVersion(QStringLiteral(THESARO_VERSION));
 
+    db::InstallQuickStart();
     app::MDIForm1 main;
     auto* splash = new app::frmSplash(&main);
     splash->show();

@@ -4,11 +4,20 @@
 #include "app/editpanel.h"
 #include "app/errorreports.h"
 #include "app/frmabout.h"
+#include "app/frmloaddb.h"
+#include "app/frmloadrecent.h"
+#include "app/frmnewdb.h"
+#include "app/frmutils.h"
+#include "app/viewdispatch.h"
+#include "app/waitcursor.h"
 #include "app/frmhtmlbrowser.h"
 #include "app/frmqs.h"
 #include "app/menustates.h"
 #include "db/folders.h"
+#include "db/opening.h"
 #include "db/programstate.h"
+#include "db/quickstart.h"
+#include "db/recentfiles.h"
 #include "platform/controls/panelstatusbar.h"
 #include "platform/shell/desktop.h"
 
@@ -51,6 +60,8 @@ MDIForm1::MDIForm1()
         db::ProgramState& s = db::programState();
         s.bNewProject = false;
         s.bDatasheetMode = false;
+        if (const auto recent = db::recent::LoadRecentFileMenu())
+            applyRecentCaptions(*recent);
         fillFontList();
         SetMenuStates(*this, Situation::NoProject);
         // The font list and the edit-mode button appear while a Note is edited.
@@ -123,6 +134,18 @@ void MDIForm1::wireCommands()
     wire(QStringLiteral("mnuPrinterSetup"), &MDIForm1::mnuPrinterSetup_Click);
     wire(QStringLiteral("mnuHTML"), &MDIForm1::mnuHTML_Click);
     wire(QStringLiteral("mnuNPToolbar"), &MDIForm1::mnuNPToolbar_Click);
+    wire(QStringLiteral("mnuOpenDB"), &MDIForm1::mnuOpenDB_Click);
+    wire(QStringLiteral("mnuNewDB"), &MDIForm1::mnuNewDB_Click);
+    for (const char* utility : {"mnuBackup", "mnuCompact", "mnuRepair", "mnuImport"})
+        wire(QString::fromLatin1(utility), &MDIForm1::mnuUtilities_Click);
+    wire(QStringLiteral("mnuCloseDB"), &MDIForm1::mnuCloseDB_Click);
+    wire(QStringLiteral("mnuCloseDSheet"), &MDIForm1::mnuCloseDSheet_Click);
+    wire(QStringLiteral("mnuCloseDSOpenDB"), &MDIForm1::mnuCloseDSOpenDB_Click);
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QStringLiteral("mnuRecentFile%1").arg(i);
+        connect(menuItem(name), &QAction::triggered, this, [this, i] { mnuRecentFile_Click(i); });
+        wired_.insert(name);
+    }
 
     connect(menu(QStringLiteral("mnuFile")), &QMenu::aboutToShow, this, &MDIForm1::mnuFile_Opening);
     connect(menu(QStringLiteral("mnuWindows")), &QMenu::aboutToShow, this, &MDIForm1::refreshWindowList);
@@ -145,9 +168,106 @@ void MDIForm1::notYetAvailable(QAction* item)
            kAppTitle, QMessageBox::Information);
 }
 
+QStringList MDIForm1::recentCaptions() const
+{
+    QStringList captions;
+    for (int i = 0; i < 4; ++i)
+        captions << menuItem(QStringLiteral("mnuRecentFile%1").arg(i))->text();
+    return captions;
+}
+
 void MDIForm1::UpdateFileMenu(const QString& stLastFile)
 {
-    Q_UNUSED(stLastFile);
+    applyRecentCaptions(db::recent::UpdateFileMenu(recentCaptions(), stLastFile));
+}
+
+bool MDIForm1::anyViewOpen() const
+{
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        const QString name = sub->widget() ? sub->widget()->objectName() : QString();
+        if (name == QLatin1String("frmTree") || name == QLatin1String("frmOutline") || name == QLatin1String("frmSheetView"))
+            return true;
+    }
+    return false;
+}
+
+void MDIForm1::applyRecentCaptions(const QStringList& captions)
+{
+    // The entries are shown only while no project is open.
+    const bool show = !anyViewOpen();
+    bool any = false;
+    for (int i = 0; i < 4 && i < captions.size(); ++i) {
+        if (captions[i].isEmpty())
+            continue;
+        QAction* entry = menuItem(QStringLiteral("mnuRecentFile%1").arg(i));
+        entry->setText(captions[i]);
+        entry->setVisible(show);
+        any = true;
+    }
+    if (any)
+        menuItem(QStringLiteral("sep1a"))->setVisible(show);
+}
+
+frmLoadDB* MDIForm1::projectChooser()
+{
+    if (!chooser_)
+        chooser_ = new frmLoadDB(this);
+    return chooser_;
+}
+
+void MDIForm1::mnuOpenDB_Click()
+{
+    menuItem(QStringLiteral("mnuWindows"))->setVisible(true);
+    frmLoadDB* chooser = projectChooser();
+    if (dialogs().execModal(*chooser) == QDialog::Accepted) {
+        // A view was chosen: the chooser is done with; Cancel only hides it.
+        chooser_ = nullptr;
+        chooser->deleteLater();
+    }
+}
+
+void MDIForm1::mnuNewDB_Click() { NewDatabase(); }
+
+void MDIForm1::mnuUtilities_Click()
+{
+    frmUtils utilities(this);
+    dialogs().execModal(utilities);
+}
+
+void MDIForm1::mnuRecentFile_Click(int index)
+{
+    db::ProgramState& s = db::programState();
+    const QString path = menuItem(QStringLiteral("mnuRecentFile%1").arg(index))->text();
+    if (path.isEmpty()) {
+        msgBox(QStringLiteral("You have not selected a database file."), kAppTitle, QMessageBox::Warning);
+        return;
+    }
+    if (!db::FileExists(path)) {
+        msgBox(QStringLiteral("The file has been moved or deleted.") + QLatin1Char('\n')
+                   + QStringLiteral("Locate the database in the File Open dialog."),
+               kAppTitle, QMessageBox::Critical);
+        return;
+    }
+    s.setProjectPath(path);
+    s.bQuickStart = db::IsQuickStart(path);
+    if (s.bQuickStart) {
+        s.iViewChoice = TreeViewChoice;
+        ShowChosenView();
+        return;
+    }
+    frmLoadRecent chooser(this);
+    dialogs().execModal(chooser);
+}
+
+void MDIForm1::mnuCloseDB_Click() { DiscardViews({"frmTree", "frmOutline"}); }
+
+void MDIForm1::mnuCloseDSheet_Click() { DiscardViews({"frmSheetView"}); }
+
+void MDIForm1::mnuCloseDSOpenDB_Click()
+{
+    DiscardViews({"frmSheetView"});
+    db::programState().iViewChoice = TreeViewChoice;
+    ShowChosenView();
 }
 
 void MDIForm1::mnuFile_Opening()

@@ -18,6 +18,7 @@ namespace controls { class PanelStatusBar; }
 namespace app {
 
 class EditPanel;
+class frmLoadDB;
 
 // The main window: the frame that holds every view as a child window, with the menu
 // bar, the toolbar, the note-editing panel and the two status bars. Closing it ends
@@ -47,9 +48,14 @@ public:
     controls::PanelStatusBar* statusBar2() const { return statusBar2_; }
     QProgressBar* progressBar1() const { return progressBar1_; }
 
-    // Records a path in the recent-file list and rebuilds the File menu's recent
-    // entries. The recent-file list itself is not built yet: this is its hook.
+    // Records a path in the recent-file list (unless an entry shows it) and rebuilds
+    // the File menu's recent entries.
     void UpdateFileMenu(const QString& stLastFile);
+    // The captions of the recent entries 0 to 3.
+    QStringList recentCaptions() const;
+
+    // The project chooser; made on first use and kept while it is only hidden.
+    frmLoadDB* projectChooser();
 
     // Opens an address or local file in a new browser window.
     void openBrowser(const QString& address);
@@ -65,6 +71,13 @@ public:
     void mnuPrinterSetup_Click();
     void mnuHTML_Click();
     void mnuNPToolbar_Click();
+    void mnuOpenDB_Click();
+    void mnuNewDB_Click();
+    void mnuUtilities_Click();
+    void mnuRecentFile_Click(int index);
+    void mnuCloseDB_Click();
+    void mnuCloseDSheet_Click();
+    void mnuCloseDSOpenDB_Click();
     void StatusBar2_Click();
     void mnuFile_Opening();
     void NPToolbar_ButtonClick(int index);
@@ -82,12 +95,15 @@ private:
     void fillFontList();
     void refreshWindowList();
     void notYetAvailable(QAction* item);
+    void applyRecentCaptions(const QStringList& captions);
+    bool anyViewOpen() const;
 
     QHash<QString, QAction*> items_;
     QHash<QString, QMenu*> menus_;
     QSet<QString> wired_;
     QVector<QAction*> buttons_; // index 1 to 33; [0] unused
     QVector<QAction*> windowEntries_;
+    frmLoadDB* chooser_ = nullptr;
 
     QMdiArea* mdiArea_ = nullptr;
     QToolBar* npToolbar_ = nullptr;

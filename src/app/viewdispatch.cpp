@@ -2,24 +2,76 @@
 
 #include "app/dialogs.h"
 #include "app/errorreports.h"
+#include "app/mdiform1.h"
 #include "db/programstate.h"
+
+#include <QMap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace app {
 
-bool ShowChosenView()
+namespace {
+
+QMap<int, ViewOpener>& openers()
 {
-    QString view;
-    switch (db::programState().iViewChoice) {
-    case 0: view = QStringLiteral("Tree View"); break;
-    case -1: view = QStringLiteral("Outline View"); break;
-    case 3: view = QStringLiteral("Datasheet View"); break;
-    case 4: view = QStringLiteral("Halvion Link Generator"); break;
-    default: return false;
+    static QMap<int, ViewOpener> registry;
+    return registry;
+}
+
+QString viewName(int choice)
+{
+    switch (choice) {
+    case TreeViewChoice: return QStringLiteral("Tree View");
+    case OutlineViewChoice: return QStringLiteral("Outline View");
+    case DatasheetViewChoice: return QStringLiteral("Datasheet View");
+    default: return QStringLiteral("Halvion Link Generator");
     }
-    // Each view registers itself here as it is built.
-    msgBox(QStringLiteral("The %1 is not available in this version of Thesaro ME.").arg(view), kAppTitle,
-           QMessageBox::Information);
-    return false;
+}
+
+} // namespace
+
+void RegisterView(int choice, ViewOpener opener) { openers().insert(choice, std::move(opener)); }
+
+void DiscardViews(std::initializer_list<const char*> names)
+{
+    MDIForm1* main = MDIForm1::instance();
+    if (!main)
+        return;
+    for (QMdiSubWindow* sub : main->mdiArea()->subWindowList()) {
+        for (const char* name : names) {
+            if (sub->widget() && sub->widget()->objectName() == QLatin1String(name))
+                sub->close();
+        }
+    }
+}
+
+ViewOutcome ShowChosenView()
+{
+    const int choice = db::programState().iViewChoice;
+    switch (choice) {
+    case TreeViewChoice: DiscardViews({"frmOutline", "frmSheetView"}); break;
+    case OutlineViewChoice: DiscardViews({"frmTree", "frmSheetView"}); break;
+    case DatasheetViewChoice: DiscardViews({"frmTree", "frmOutline"}); break;
+    case LinkGeneratorChoice: DiscardViews({"frmTree", "frmOutline", "frmSheetView"}); break;
+    default: return ViewOutcome::NothingChosen;
+    }
+    const auto opener = openers().constFind(choice);
+    if (opener == openers().cend()) {
+        msgBox(QStringLiteral("The %1 is not available in this version of Thesaro ME.").arg(viewName(choice)),
+               kAppTitle, QMessageBox::Information);
+        return ViewOutcome::NotAvailable;
+    }
+    return (*opener)() ? ViewOutcome::Opened : ViewOutcome::Refused;
+}
+
+void ReportRefusedView()
+{
+    if (db::programState().iViewChoice != OutlineViewChoice)
+        msgBox(QStringLiteral("This is not a Thesaro ME database or the database is corrupt. Use the Thesaro ME "
+                              "Utilities to repair a corrupt database."),
+               kAppTitle, QMessageBox::Critical);
+    DiscardViews({"frmTree", "frmOutline", "frmSheetView"});
 }
 
 } // namespace app

@@ -1,10 +1,30 @@
 #pragma once
 
+#include <functional>
+
 namespace app {
 
-// Opens the view that iViewChoice names on the chosen project (0 Tree View,
-// -1 Outline View, 3 Datasheet View, 4 link generator; anything else opens nothing).
-// Returns false when no view opened.
-bool ShowChosenView();
+// The views a chooser can ask for, by their iViewChoice value.
+enum ViewChoice : int { TreeViewChoice = 0, OutlineViewChoice = -1, DatasheetViewChoice = 3, LinkGeneratorChoice = 4 };
+
+// Opens a view on the chosen project; false when the view refused the project (it
+// has then closed itself and said why).
+using ViewOpener = std::function<bool()>;
+
+// Each view registers its opener when its part of the program is built in.
+void RegisterView(int choice, ViewOpener opener);
+
+enum class ViewOutcome { Opened, Refused, NothingChosen, NotAvailable };
+
+// Opens the view that iViewChoice names, first discarding the views it may not sit
+// beside (the Tree, Outline and Datasheet Views are never open together).
+ViewOutcome ShowChosenView();
+
+// Closes the view windows with these object names ("frmTree", "frmOutline", "frmSheetView").
+void DiscardViews(std::initializer_list<const char*> names);
+
+// What a chooser does when the view it asked for refused the project: discard the
+// views, and unless the Outline View was asked for, say the file is no project.
+void ReportRefusedView();
 
 } // namespace app

@@ -426,9 +426,9 @@ void TestMainWindow::toolbarCommand_togglesToolbar()
 
 void TestMainWindow::laterCommands_sayTheyAreNotAvailable()
 {
-    main_->menuItem(QStringLiteral("mnuBackup"))->trigger();
+    main_->menuItem(QStringLiteral("mnuBiblio"))->trigger();
     QCOMPARE(dialogs_->texts(),
-             QStringList{QStringLiteral("\"Backup Database\" is not available in this version of Thesaro ME.")});
+             QStringList{QStringLiteral("\"Bibliography\" is not available in this version of Thesaro ME.")});
 }
 
 void TestMainWindow::rightClickOnBackground_dropsWindowMenu()

@@ -1,0 +1,70 @@
+#include "app/frmloadrecent.h"
+
+#include "app/errorreports.h"
+#include "app/viewdispatch.h"
+#include "db/programstate.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace app {
+
+frmLoadRecent::frmLoadRecent(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmLoadRecent"));
+    setWindowTitle(QStringLiteral("Load Thesaro ME Database"));
+    db::ProgramState& s = db::programState();
+    s.bLoadFailed = false;
+    s.iViewChoice = 2;
+
+    lblSourceFile = new QLabel(QStringLiteral("... ") + s.stDBPath.right(50), this);
+    lblSourceFile->setObjectName(QStringLiteral("lblSourceFile"));
+    lblSourceFile->setTextFormat(Qt::PlainText);
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    cmdDBase = button("cmdDBase", QStringLiteral("&Database"));
+    cmdOutline = button("cmdOutline", QStringLiteral("&Outline"));
+    cmdDatasheet = button("cmdDatasheet", QStringLiteral("Data&sheet"));
+    cmdLinks = button("cmdLinks", QStringLiteral("&Halvion"));
+    cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"));
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(lblSourceFile, 0, 0, 1, 5);
+    layout->addWidget(cmdDBase, 1, 0);
+    layout->addWidget(cmdOutline, 1, 1);
+    layout->addWidget(cmdDatasheet, 1, 2);
+    layout->addWidget(cmdLinks, 1, 3);
+    layout->addWidget(cmdCancel, 1, 4);
+
+    connect(cmdDBase, &QPushButton::clicked, this, [this] { chooseView(TreeViewChoice); });
+    connect(cmdOutline, &QPushButton::clicked, this, [this] { chooseView(OutlineViewChoice); });
+    connect(cmdDatasheet, &QPushButton::clicked, this, [this] { chooseView(DatasheetViewChoice); });
+    connect(cmdLinks, &QPushButton::clicked, this, [this] { chooseView(LinkGeneratorChoice); });
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLoadRecent::cmdCancel_Click);
+    CentreWindow(this);
+}
+
+void frmLoadRecent::chooseView(int choice)
+{
+    db::ProgramState& s = db::programState();
+    s.iViewChoice = choice;
+    if (choice == DatasheetViewChoice)
+        s.bDatasheetMode = true;
+    if (ShowChosenView() == ViewOutcome::Refused) {
+        ReportRefusedView();
+        return;
+    }
+    accept();
+}
+
+void frmLoadRecent::cmdCancel_Click()
+{
+    db::programState().iViewChoice = 9;
+    reject();
+}
+
+} // namespace app

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace app {
+
+// The recent-file chooser "Load Thesaro ME Database": the view to open a recent
+// project in.
+class frmLoadRecent : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmLoadRecent(QWidget* parent = nullptr);
+
+    QLabel* lblSourceFile;
+    QPushButton* cmdDBase;
+    QPushButton* cmdOutline;
+    QPushButton* cmdDatasheet;
+    QPushButton* cmdLinks;
+    QPushButton* cmdCancel;
+
+    // A view button: opens the view; the chooser stays open if the view refuses the file.
+    void chooseView(int choice);
+    void cmdCancel_Click();
+};
+
+} // namespace app

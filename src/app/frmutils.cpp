@@ -1,0 +1,148 @@
+#include "app/frmutils.h"
+
+#include "app/dialogs.h"
+#include "app/errorreports.h"
+#include "app/folderpicker.h"
+#include "app/waitcursor.h"
+#include "db/fileerror.h"
+#include "db/folders.h"
+#include "db/importnotes.h"
+#include "db/maintenance.h"
+#include "db/programstate.h"
+#include "db/utilitymessages.h"
+#include "platform/jet/jeterror.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace app {
+
+frmUtils::frmUtils(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmUtils"));
+    setWindowTitle(QStringLiteral("Thesaro ME Database Utilities"));
+    picker = new FolderPicker(QStringLiteral("*.tdb"), this);
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdBackup = button("cmdBackup", QStringLiteral("&Backup..."));
+    cmdCompact = button("cmdCompact", QStringLiteral("&Compact "));
+    cmdRepair = button("cmdRepair", QStringLiteral("&Repair    "));
+    cmdImport = button("cmdImport", QStringLiteral("&Import..."));
+    cmdCancel = button("cmdCancel", QStringLiteral("&Cancel   "));
+    lblHint = new QLabel(QStringLiteral(" Select a      utility:"), this);
+    lblHint->setObjectName(QStringLiteral("lblHint"));
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(picker, 0, 0, 7, 1);
+    layout->addWidget(lblHint, 0, 1);
+    layout->addWidget(cmdBackup, 1, 1);
+    layout->addWidget(cmdCompact, 2, 1);
+    layout->addWidget(cmdRepair, 3, 1);
+    layout->addWidget(cmdImport, 4, 1);
+    layout->addWidget(cmdCancel, 5, 1);
+    resize(620, 420);
+
+    connect(cmdBackup, &QPushButton::clicked, this, &frmUtils::cmdBackup_Click);
+    connect(cmdCompact, &QPushButton::clicked, this, &frmUtils::cmdCompact_Click);
+    connect(cmdRepair, &QPushButton::clicked, this, &frmUtils::cmdRepair_Click);
+    connect(cmdImport, &QPushButton::clicked, this, &frmUtils::cmdImport_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(this, &QDialog::finished, lblHint, &QLabel::hide);
+    CentreWindow(this);
+    picker->showFolder(db::userFolder());
+}
+
+QString frmUtils::chosenFile()
+{
+    const QString path = picker->selectedPath();
+    if (path.isEmpty()) {
+        msgBox(QStringLiteral("You have not selected a database file."), kAppTitle, QMessageBox::Warning);
+        return {};
+    }
+    db::programState().setProjectPath(path);
+    return path;
+}
+
+void frmUtils::cmdBackup_Click()
+{
+    const QString path = chosenFile();
+    if (path.isEmpty())
+        return;
+    try {
+        WaitCursor wait;
+        db::maintenance::Backup(path);
+    } catch (const db::FileError& e) {
+        msgBox(db::messages::BackupFailed(e.number(), path), kAppTitle, QMessageBox::Critical);
+        return;
+    }
+    msgBox(db::messages::kBackupDone, QStringLiteral("Backup"), QMessageBox::Information);
+}
+
+void frmUtils::cmdCompact_Click()
+{
+    const QString path = chosenFile();
+    if (path.isEmpty())
+        return;
+    try {
+        WaitCursor wait;
+        db::maintenance::Compact(path);
+    } catch (const jet::JetError& e) {
+        msgBox(db::messages::CompactFailed(e.number()), kAppTitle, QMessageBox::Critical);
+        return;
+    }
+    msgBox(db::messages::kCompactDone, kAppTitle, QMessageBox::Information);
+}
+
+void frmUtils::cmdRepair_Click()
+{
+    const QString path = chosenFile();
+    if (path.isEmpty())
+        return;
+    db::maintenance::RepairReport report;
+    try {
+        WaitCursor wait;
+        report = db::maintenance::Repair(path);
+    } catch (const std::exception&) {
+        msgBox(db::messages::kRepairFailed, kAppTitle, QMessageBox::Critical);
+        return;
+    }
+    QString message = db::messages::kRepairDone;
+    if (report.damaged)
+        message += QStringLiteral("\nThe damaged file was kept as %1.").arg(QFileInfo(report.damagedCopy).fileName());
+    msgBox(message, kAppTitle, QMessageBox::Information);
+}
+
+void frmUtils::cmdImport_Click()
+{
+    const QString path = chosenFile();
+    if (path.isEmpty())
+        return;
+    const QString notes = db::userFolder() + QLatin1Char('/') + db::kImportFile;
+    if (!QFileInfo(notes).isFile()) {
+        msgBox(db::messages::ImportFileMissing(notes), kAppTitle, QMessageBox::Critical);
+        return;
+    }
+    db::ImportResult result;
+    try {
+        WaitCursor wait;
+        result = db::ImportNotes(path, notes);
+    } catch (const db::ImportFileError& e) {
+        msgBox(e.message(), kAppTitle, QMessageBox::Critical);
+        return;
+    } catch (const db::FileError& e) {
+        StandardErrorReport(e.number(), e.description(), QMessageBox::Critical);
+        return;
+    } catch (const jet::JetError& e) {
+        StandardErrorReport(e, QMessageBox::Critical);
+        return;
+    }
+    msgBox(db::ImportSucceededMessage(result), QStringLiteral("Import FNK Notes"), QMessageBox::Information);
+}
+
+} // namespace app

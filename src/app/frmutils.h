@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace app {
+
+class FolderPicker;
+
+// "Thesaro ME Database Utilities": backup, compact, repair and notes import of a
+// project that no view has open.
+class frmUtils : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmUtils(QWidget* parent = nullptr);
+
+    FolderPicker* picker;
+    QPushButton* cmdBackup;
+    QPushButton* cmdCompact;
+    QPushButton* cmdRepair;
+    QPushButton* cmdImport;
+    QPushButton* cmdCancel;
+    QLabel* lblHint;
+
+    void cmdBackup_Click();
+    void cmdCompact_Click();
+    void cmdRepair_Click();
+    void cmdImport_Click();
+
+private:
+    // The chosen file's path, after recording it as the project; empty (and said so)
+    // when none is selected.
+    QString chosenFile();
+};
+
+} // namespace app

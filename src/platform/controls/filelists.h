@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QComboBox>
+#include <QListView>
+#include <QTreeView>
+
+class QFileSystemModel;
+
+namespace controls {
+
+// The drive list: the mounted volumes, by the folder they are mounted on.
+class DriveList : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DriveList(QWidget* parent = nullptr);
+    QString drive() const;
+    // Selects the volume that holds this folder.
+    void setDriveOf(const QString& folder);
+
+Q_SIGNALS:
+    void driveChanged(const QString& root);
+};
+
+// The folder list: the folders of one drive as a tree; the current folder is the path.
+class FolderList : public QTreeView {
+    Q_OBJECT
+public:
+    explicit FolderList(QWidget* parent = nullptr);
+    QString path() const;
+    // Returns false when the folder does not exist or cannot be read.
+    bool setPath(const QString& folder);
+    // Shows the folders under this drive.
+    bool setDrive(const QString& root);
+
+Q_SIGNALS:
+    void pathChanged(const QString& folder);
+
+private:
+    QFileSystemModel* model_;
+};
+
+// The file list: the files of one folder that match a pattern.
+class FileList : public QListView {
+    Q_OBJECT
+public:
+    FileList(const QString& pattern, QWidget* parent = nullptr);
+    void setFolder(const QString& folder);
+    QString folder() const;
+    // The selected file's name, or empty.
+    QString fileName() const;
+    void selectFile(const QString& name);
+
+Q_SIGNALS:
+    void fileClicked(const QString& name);
+    void fileDoubleClicked(const QString& name);
+
+private:
+    QFileSystemModel* model_;
+};
+
+} // namespace controls

@@ -1,0 +1,289 @@
+#include "app/folderpicker.h"
+#include "app/frmloaddb.h"
+#include "app/frmnewdb.h"
+#include "app/frmutils.h"
+#include "app/mdiform1.h"
+#include "app/viewdispatch.h"
+#include "db/folders.h"
+#include "db/programstate.h"
+#include "db/recentfiles.h"
+#include "fixtures.h"
+#include "platform/controls/filelists.h"
+#include "scripteddialogs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using app::MDIForm1;
+
+class TestChoosers : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void projectChooser_withoutFile_staysOpen();
+    void projectChooser_opensTheChosenView_data();
+    void projectChooser_opensTheChosenView();
+    void projectChooser_quickStartOnlyInDatabaseView();
+    void recentCommand_data();
+    void recentCommand();
+    void newDatabase_existingNameInOtherCase_asksAgain();
+    void newDatabase_cancelledName_leavesNoFile();
+    void titleDialog_data();
+    void titleDialog();
+    void titleDialog_cancelWithoutTitle_writesThePath();
+    void utilities_needAFileAndReportTheirResult();
+
+private:
+    // A chooser's lists pointed at the test folder with this file selected.
+    void select(app::FolderPicker* picker, const QString& name);
+
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<MDIForm1> main_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    QStringList opened_; // views the registered openers were asked for
+    bool viewAccepts_ = true;
+};
+
+void TestChoosers::init()
+{
+    db::programState().reset();
+    db::programSettings()->remove(QStringLiteral("Recent Files"));
+    dir_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    main_ = std::make_unique<MDIForm1>();
+    opened_.clear();
+    viewAccepts_ = true;
+    for (int choice : {0, -1, 3, 4})
+        app::RegisterView(choice, [this, choice] {
+            opened_ << QString::number(choice);
+            return viewAccepts_;
+        });
+}
+
+void TestChoosers::cleanup()
+{
+    main_.reset();
+    dialogs_.reset();
+}
+
+void TestChoosers::select(app::FolderPicker* picker, const QString& name)
+{
+    picker->showFolder(dir_->path());
+    if (!name.isEmpty()) {
+        picker->filFind->selectFile(name);
+        QTRY_COMPARE(picker->filFind->fileName(), name);
+    }
+}
+
+void TestChoosers::projectChooser_withoutFile_staysOpen()
+{
+    fixtures::newProject(dir_->path());
+    main_->menuItem(QStringLiteral("mnuOpenDB"))->trigger();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("frmLoadDB"));
+    app::frmLoadDB* chooser = main_->projectChooser();
+    select(chooser->picker, QString());
+    chooser->chooseView(app::TreeViewChoice);
+    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not selected a database file."));
+    QCOMPARE(dialogs_->last().icon, QMessageBox::Warning);
+    QCOMPARE(db::programState().iViewChoice, 2);
+    QCOMPARE(chooser->result(), int(QDialog::Rejected));
+    QVERIFY(opened_.isEmpty());
+}
+
+void TestChoosers::projectChooser_opensTheChosenView_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<bool>("viewAccepts");
+    QTest::addColumn<QString>("message");
+    const QString notProject = QStringLiteral("This is not a Thesaro ME database or the database is corrupt. Use the "
+                                              "Thesaro ME Utilities to repair a corrupt database.");
+    QTest::newRow("database") << 0 << true << QString();
+    QTest::newRow("datasheet") << 3 << true << QString();
+    QTest::newRow("database refused") << 0 << false << notProject;
+    QTest::newRow("link generator refused") << 4 << false << notProject;
+    QTest::newRow("outline refused says nothing more") << -1 << false << QString();
+}
+
+void TestChoosers::projectChooser_opensTheChosenView()
+{
+    QFETCH(int, choice);
+    QFETCH(bool, viewAccepts);
+    QFETCH(QString, message);
+    viewAccepts_ = viewAccepts;
+    const QString path = fixtures::newProject(dir_->path(), QStringLiteral("Ünïcödé essay.tdb"));
+    app::frmLoadDB* chooser = main_->projectChooser();
+    select(chooser->picker, QStringLiteral("Ünïcödé essay.tdb"));
+    chooser->chooseView(choice);
+
+    const db::ProgramState& s = db::programState();
+    QCOMPARE(opened_, QStringList{QString::number(choice)});
+    QCOMPARE(s.stDBPath, path);
+    QCOMPARE(s.stDBFile, QStringLiteral("Ünïcödé essay.tdb"));
+    QCOMPARE(s.stDBFolder, dir_->path() + QLatin1Char('/'));
+    QCOMPARE(s.bDatasheetMode, choice == 3);
+    QCOMPARE(db::recent::StoredRecentFiles(), QStringList{path});
+    QCOMPARE(dialogs_->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(chooser->result(), int(viewAccepts ? QDialog::Accepted : QDialog::Rejected));
+}
+
+void TestChoosers::projectChooser_quickStartOnlyInDatabaseView()
+{
+    QFile::copy(db::programFile(QStringLiteral("Quick Start.tdb")), dir_->filePath(QStringLiteral("Quick Start.tdb")));
+    app::frmLoadDB* chooser = main_->projectChooser();
+    select(chooser->picker, QStringLiteral("Quick Start.tdb"));
+    chooser->chooseView(app::OutlineViewChoice);
+    QCOMPARE(dialogs_->texts(), QStringList{QStringLiteral("You can only view Thesaro ME Quick Start in Database view")});
+    QVERIFY(db::programState().bQuickStart);
+    QCOMPARE(opened_, QStringList{QStringLiteral("0")});
+}
+
+void TestChoosers::recentCommand_data()
+{
+    QTest::addColumn<QString>("entry"); // "" empty caption, "missing", "project", "quick start"
+    QTest::addColumn<QString>("shown"); // the box or modal window shown
+    QTest::addColumn<QStringList>("opened");
+    QTest::newRow("empty entry") << "" << "You have not selected a database file." << QStringList();
+    QTest::newRow("file moved") << "missing" << "The file has been moved or deleted.\nLocate the database in the File Open dialog."
+                                << QStringList();
+    QTest::newRow("project") << "project" << "frmLoadRecent" << QStringList();
+    QTest::newRow("quick start opens the Tree View") << "quick start" << "" << QStringList{QStringLiteral("0")};
+}
+
+void TestChoosers::recentCommand()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, opened);
+    QString path;
+    if (entry == QLatin1String("missing"))
+        path = dir_->filePath(QStringLiteral("gone.tdb"));
+    else if (entry == QLatin1String("project"))
+        path = fixtures::newProject(dir_->path());
+    else if (entry == QLatin1String("quick start"))
+        path = fixtures::newProject(dir_->path(), QStringLiteral("quick start.tdb"));
+    main_->menuItem(QStringLiteral("mnuRecentFile2"))->setText(path);
+    main_->mnuRecentFile_Click(2);
+    QCOMPARE(dialogs_->texts(), shown.isEmpty() ? QStringList() : QStringList{shown});
+    QCOMPARE(opened_, opened);
+    if (!path.isEmpty() && entry != QLatin1String("missing"))
+        QCOMPARE(db::programState().stDBPath, path);
+}
+
+void TestChoosers::newDatabase_existingNameInOtherCase_asksAgain()
+{
+    const QString existing = fixtures::writeFile(dir_->filePath(QStringLiteral("ESSAY.tdb")), "keep me");
+    app::frmNewDB dialog(QStringLiteral("essay.tdb"));
+    select(dialog.picker, QString());
+    dialogs_->answers << QStringLiteral("Essay two");
+    dialog.cmdOK_Click();
+    QCOMPARE(dialogs_->texts(), QStringList{QStringLiteral("essay.tdb already exists.\n\nEnter a different file name.")});
+    QCOMPARE(dialogs_->last().title, QStringLiteral("New Thesaro ME Database"));
+    const QString created = dir_->filePath(QStringLiteral("Essay two.tdb"));
+    QVERIFY(QFile::exists(created));
+    QCOMPARE(db::programState().stDBPath, created);
+    QCOMPARE(db::recent::StoredRecentFiles(), QStringList{created});
+    QVERIFY(fixtures::open(created).tableNames().contains(QStringLiteral("tblThesaro")));
+    QFile f(existing);
+    QVERIFY(f.open(QIODevice::ReadOnly) && f.readAll() == "keep me");
+}
+
+void TestChoosers::newDatabase_cancelledName_leavesNoFile()
+{
+    fixtures::writeFile(dir_->filePath(QStringLiteral("essay.tdb")), "x");
+    app::frmNewDB dialog(QStringLiteral("Essay.tdb"));
+    select(dialog.picker, QString());
+    dialogs_->answers << QString(); // an empty answer
+    dialog.cmdOK_Click();
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{QStringLiteral("essay.tdb")});
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+
+    // "Essay.tdb" typed with its extension gets another one.
+    dialogs_->answers << QStringLiteral("Essay.tdb");
+    main_->menuItem(QStringLiteral("mnuNewDB"))->trigger();
+    QCOMPARE(dialogs_->shown.at(dialogs_->shown.size() - 2).title, QStringLiteral("New Thesaro ME Database"));
+    QCOMPARE(dialogs_->last().title, QStringLiteral("Essay.tdb.tdb"));
+}
+
+void TestChoosers::titleDialog_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("Quick Start") << "Quick Start" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("newquenda") << "newquenda" << true;
+    QTest::newRow("quick start") << "quick start" << false;
+    QTest::newRow("with quotes") << "On \"Rivers\" & <Lakes>" << false;
+}
+
+void TestChoosers::titleDialog()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, refused);
+    db::programState().setProjectPath(fixtures::newProject(dir_->path()));
+    app::frmOptions dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("New Thesaro ME Project: project.tdb"));
+    dialog.txtTitle->setText(title);
+    dialog.chooseView(app::OutlineViewChoice);
+    const db::ProgramState& s = db::programState();
+    if (refused) {
+        QCOMPARE(dialogs_->texts(), QStringList{QStringLiteral("Please enter a valid Title for your project.")});
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Thesaro ME Title"));
+        QVERIFY(!s.bNewProject);
+        QVERIFY(opened_.isEmpty());
+    } else {
+        QCOMPARE(s.stDBTitle, title);
+        QVERIFY(s.bNewProject && s.bStartNewNote && s.bDatasheetMode);
+        QCOMPARE(opened_, QStringList{QStringLiteral("-1")});
+        // The view's load writes the title row, not the dialog.
+        QCOMPARE(fixtures::rows(fixtures::open(s.stDBPath), QStringLiteral("SELECT COUNT(*) FROM tblThesaro")),
+                 QStringList{QStringLiteral("0")});
+    }
+}
+
+void TestChoosers::titleDialog_cancelWithoutTitle_writesThePath()
+{
+    const QString path = fixtures::newProject(dir_->path());
+    db::programState().setProjectPath(path);
+    app::frmOptions dialog;
+    dialog.cmdCancel_Click();
+    QCOMPARE(fixtures::rows(fixtures::open(path), QStringLiteral("SELECT TitleID, Title FROM tblThesaro")),
+             QStringList{QStringLiteral("1|") + path});
+    QVERIFY(opened_.isEmpty());
+}
+
+void TestChoosers::utilities_needAFileAndReportTheirResult()
+{
+    fixtures::newProject(dir_->path());
+    app::frmUtils utils;
+    select(utils.picker, QString());
+    utils.cmdBackup_Click();
+    QCOMPARE(dialogs_->texts(), QStringList{QStringLiteral("You have not selected a database file.")});
+
+    select(utils.picker, QStringLiteral("project.tdb"));
+    utils.cmdBackup_Click();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("Backup successful."));
+    QCOMPARE(dialogs_->last().title, QStringLiteral("Backup"));
+    QVERIFY(QFile::exists(dir_->filePath(QStringLiteral("project.bak"))));
+    utils.cmdCompact_Click();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("Your database has been compacted."));
+    utils.cmdRepair_Click();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("Your database has been repaired."));
+
+    QFile::remove(db::userFolder() + QStringLiteral("/expnotes.txt"));
+    utils.cmdImport_Click();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("The file, expnotes.txt, is not in the Thesaro folder.\nCopy the file from the Fennick folder."));
+    fixtures::writeFile(db::userFolder() + QStringLiteral("/expnotes.txt"), "Date_Created,Heading,Contents\n2024-05-01,Idea,\"A, B\"\n");
+    utils.cmdImport_Click();
+    QCOMPARE(dialogs_->last().title, QStringLiteral("Import FNK Notes"));
+    QVERIFY(dialogs_->last().text.startsWith(QLatin1String("Import succeeded.")));
+    QCOMPARE(fixtures::rows(fixtures::open(dir_->filePath(QStringLiteral("project.tdb"))), QStringLiteral("SELECT \"Key\", TextNote FROM Notes")),
+             QStringList{QStringLiteral("Idea|A, B")});
+}
+
+QTEST_MAIN(TestChoosers)
+#include "tst_choosers.moc"
