@@ -1,6 +1,36 @@
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+struct Run {
+    int status;
+    QString out;
+    QString err;
+};
+
+Run thesaro(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/thesaro"), arguments);
+    if (!p.waitForFinished(30000))
+        return {-1, {}, QStringLiteral("did not finish")};
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()), QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+QString sql(const QString& file, const QString& statement)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {file, statement});
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
 
 // The program as a user starts it from a shell.
 class TestCli : public QObject {
@@ -8,6 +38,9 @@ class TestCli : public QObject {
 private Q_SLOTS:
     void requests_data();
     void requests();
+    void projectCommands_workOnRealFiles();
+    void projectCommands_reportFailures_data();
+    void projectCommands_reportFailures();
 };
 
 void TestCli::requests_data()
@@ -30,14 +63,86 @@ void TestCli::requests()
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    QProcess p;
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/thesaro"), arguments);
-    QVERIFY(p.waitForFinished(20000));
-    QCOMPARE(p.exitCode(), status);
-    const QString stdOut = QString::fromLocal8Bit(p.readAllStandardOutput());
-    const QString stdErr = QString::fromLocal8Bit(p.readAllStandardError());
-    QVERIFY2(stdOut.contains(out), qPrintable(stdOut));
-    QVERIFY2(err.isEmpty() ? stdErr.isEmpty() : stdErr.contains(err), qPrintable(stdErr));
+    const Run r = thesaro(arguments);
+    QCOMPARE(r.status, status);
+    QVERIFY2(r.out.contains(out), qPrintable(r.out));
+    QVERIFY2(err.isEmpty() ? r.err.isEmpty() : r.err.contains(err), qPrintable(r.err));
+}
+
+void TestCli::projectCommands_workOnRealFiles()
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("Ünïcödé essay.tdb"));
+    Run r = thesaro({QStringLiteral("new"), project, QStringLiteral("--title"), QStringLiteral("On \"Rivers\" & <Lakes>")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(sql(project, QStringLiteral("SELECT TitleID || '|' || Title FROM tblThesaro")), QStringLiteral("1|On \"Rivers\" & <Lakes>"));
+
+    const QString notes = dir.filePath(QStringLiteral("expnotes.txt"));
+    QFile f(notes);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("Date_Created,Heading,Contents\r\n2024-02-01,Rivers,\"Long, \"\"wide\"\"\nand deep\"\r\n2024-01-01,Lakes,Still\r\n");
+    f.close();
+    r = thesaro({QStringLiteral("import-notes"), project, notes});
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.startsWith(QLatin1String("Import succeeded.")));
+    r = thesaro({QStringLiteral("import-notes"), project, notes});
+    QVERIFY2(r.out.contains(QLatin1String("2 of them got a new Sub-Heading")), qPrintable(r.out));
+    QCOMPARE(sql(project, QStringLiteral("SELECT group_concat(\"Key\", ';') FROM (SELECT \"Key\" FROM Notes ORDER BY NoteID)")),
+             QStringLiteral("Lakes;Rivers;Lakes (2);Rivers (2)"));
+    QCOMPARE(sql(project, QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = 'Rivers'")),
+             QStringLiteral("Long, \"wide\"\nand deep"));
+
+    for (const char* command : {"backup", "compact", "repair"}) {
+        r = thesaro({QString::fromLatin1(command), project});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+             (QStringList{QStringLiteral("expnotes.txt"), QStringLiteral("Ünïcödé essay.bak"), QStringLiteral("Ünïcödé essay.tdb")}));
+    QCOMPARE(sql(project, QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringLiteral("4"));
+}
+
+void TestCli::projectCommands_reportFailures_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the test folder
+    QTest::addColumn<QString>("err");
+    QTest::newRow("new over an existing file") << QStringList{QStringLiteral("new"), QStringLiteral("@/taken.TDB"), QStringLiteral("--title"), QStringLiteral("T")}
+                                               << "taken.TDB already exists.";
+    QTest::newRow("new with a refused title") << QStringList{QStringLiteral("new"), QStringLiteral("@/x.tdb"), QStringLiteral("--title"), QStringLiteral("Quick Start")}
+                                              << "Please enter a valid Title for your project.";
+    QTest::newRow("backup of a missing file") << QStringList{QStringLiteral("backup"), QStringLiteral("@/gone.tdb")}
+                                              << "File not found. Backup not completed.";
+    QTest::newRow("compact of a text file") << QStringList{QStringLiteral("compact"), QStringLiteral("@/taken.tdb")}
+                                            << "File or Disk Error. Compact operation not completed.";
+    QTest::newRow("repair of a text file") << QStringList{QStringLiteral("repair"), QStringLiteral("@/taken.tdb")}
+                                           << "File or Disk Error. Repair not completed.";
+    QTest::newRow("import of a missing file") << QStringList{QStringLiteral("import-notes"), QStringLiteral("@/taken.tdb"), QStringLiteral("@/none.txt")}
+                                              << "was not found.";
+    QTest::newRow("import into a missing project") << QStringList{QStringLiteral("import-notes"), QStringLiteral("@/gone.tdb"), QStringLiteral("@/notes.txt")}
+                                                   << "Error 3044.";
+    QTest::newRow("import of a broken file") << QStringList{QStringLiteral("import-notes"), QStringLiteral("@/gone.tdb"), QStringLiteral("@/broken.txt")}
+                                             << "line 2 opens a quoted field that is never closed";
+}
+
+void TestCli::projectCommands_reportFailures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QFile taken(dir.filePath(QStringLiteral("taken.tdb")));
+    QVERIFY(taken.open(QIODevice::WriteOnly) && taken.write(QByteArray("words, not a project\n").repeated(100)) > 0);
+    taken.close();
+    QFile notes(dir.filePath(QStringLiteral("notes.txt")));
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("Date_Created,Heading,Contents\n2024-01-01,a,b\n") > 0);
+    notes.close();
+    QFile broken(dir.filePath(QStringLiteral("broken.txt")));
+    QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("Date_Created,Heading,Contents\n2024-01-01,a,\"b\n") > 0);
+    broken.close();
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    arguments.replaceInStrings(QStringLiteral("@"), dir.path());
+    const Run r = thesaro(arguments);
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(err), qPrintable(r.err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
 }
 
 QTEST_GUILESS_MAIN(TestCli)
