@@ -69,6 +69,7 @@ void FolderPicker::drvChange_Change(const QString& root)
         if (!ContinueAfterFileError(FileErrorDialog(68)))
             return;
     }
+    dirLook_Change(dirLook->path());
 }
 
 void FolderPicker::dirLook_Change(const QString& folder)

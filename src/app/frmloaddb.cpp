@@ -42,6 +42,7 @@ frmLoadDB::frmLoadDB(QWidget* parent) : QDialog(parent)
     cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"));
     lblHint = new QLabel(QStringLiteral("  Select               &Outline, or        &Database, or    Data&sheet"), this);
     lblHint->setObjectName(QStringLiteral("lblHint"));
+    lblHint->setBuddy(cmdOutline); // shows its "&" as access keys, as the buttons do
     lblHint->setAutoFillBackground(true);
     QPalette pal = lblHint->palette();
     pal.setColor(QPalette::Window, kLightYellow);

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QHeaderView>
 #include <QStorageInfo>
 
 namespace controls {
@@ -42,40 +41,45 @@ void DriveList::setDriveOf(const QString& folder)
         setCurrentIndex(best);
 }
 
-FolderList::FolderList(QWidget* parent) : QTreeView(parent), model_(new QFileSystemModel(this))
+FolderList::FolderList(QWidget* parent) : QListWidget(parent)
 {
-    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    model_->setRootPath(QDir::rootPath());
-    setModel(model_);
-    for (int column = 1; column < model_->columnCount(); ++column)
-        hideColumn(column);
-    header()->hide();
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { Q_EMIT pathChanged(model_->filePath(current)); });
+    connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        const QString folder = item->data(Qt::UserRole).toString();
+        if (folder != path_ && setPath(folder))
+            Q_EMIT pathChanged(folder);
+    });
 }
-
-QString FolderList::path() const { return model_->filePath(currentIndex()); }
 
 bool FolderList::setPath(const QString& folder)
 {
     const QFileInfo info(folder);
     if (!info.isDir() || !info.isReadable())
         return false;
-    const QModelIndex index = model_->index(info.absoluteFilePath());
-    if (!index.isValid())
-        return false;
-    setCurrentIndex(index);
-    scrollTo(index);
-    expand(index);
+    path_ = QDir::cleanPath(info.absoluteFilePath());
+    clear();
+    const QIcon open = QIcon::fromTheme(QStringLiteral("folder-open"));
+    const QIcon closed = QIcon::fromTheme(QStringLiteral("folder"));
+    QStringList chain;
+    for (QDir d(path_);; ) {
+        chain.prepend(d.absolutePath());
+        if (!d.cdUp())
+            break;
+    }
+    int depth = 0;
+    for (const QString& ancestor : chain) {
+        const QString name = ancestor == QLatin1String("/") ? ancestor : QFileInfo(ancestor).fileName();
+        auto* item = new QListWidgetItem(open, QString(depth * 2, QLatin1Char(' ')) + name, this);
+        item->setData(Qt::UserRole, ancestor);
+        ++depth;
+    }
+    setCurrentRow(count() - 1);
+    const QDir current(path_);
+    for (const QString& sub : current.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+        auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + sub, this);
+        item->setData(Qt::UserRole, current.filePath(sub));
+    }
+    scrollToItem(currentItem());
     return true;
-}
-
-bool FolderList::setDrive(const QString& root)
-{
-    if (!QFileInfo(root).isDir() || !QFileInfo(root).isReadable())
-        return false;
-    setRootIndex(model_->index(QFileInfo(root).absoluteFilePath()).parent());
-    return setPath(root);
 }
 
 FileList::FileList(const QString& pattern, QWidget* parent) : QListView(parent), model_(new QFileSystemModel(this))

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 #include <QListView>
-#include <QTreeView>
+#include <QListWidget>
 
 class QFileSystemModel;
 
@@ -21,22 +21,23 @@ Q_SIGNALS:
     void driveChanged(const QString& root);
 };
 
-// The folder list: the folders of one drive as a tree; the current folder is the path.
-class FolderList : public QTreeView {
+// The folder list: the current folder with the folders above it, then the folders
+// in it. Activating (double-clicking) one makes it the current folder.
+class FolderList : public QListWidget {
     Q_OBJECT
 public:
     explicit FolderList(QWidget* parent = nullptr);
-    QString path() const;
+    QString path() const { return path_; }
     // Returns false when the folder does not exist or cannot be read.
     bool setPath(const QString& folder);
-    // Shows the folders under this drive.
-    bool setDrive(const QString& root);
+    // Shows the top folder of this drive.
+    bool setDrive(const QString& root) { return setPath(root); }
 
 Q_SIGNALS:
     void pathChanged(const QString& folder);
 
 private:
-    QFileSystemModel* model_;
+    QString path_;
 };
 
 // The file list: the files of one folder that match a pattern.
