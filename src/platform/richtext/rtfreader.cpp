@@ -1,0 +1,498 @@
+#include "platform/richtext/rtfreader.h"
+
+#include <QColor>
+#include <QHash>
+#include <QStringDecoder>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <memory>
+#include <vector>
+
+namespace richtext {
+
+namespace {
+
+// Groups nested deeper than this are read as if they were one level: real documents
+// stay far below it, and the group stack stays small whatever the input.
+constexpr int kMaxDepth = 200;
+
+// Destinations whose text is not part of the document.
+const char* const kSkippedDestinations[] = {
+    "author", "buptim", "colorschememapping", "comment", "company", "creatim", "datafield", "datastore",
+    "doccomm", "docvar", "falt", "fchars", "footer", "footerf", "footerl", "footerr", "footnote", "formfield",
+    "ftncn", "ftnsep", "ftnsepc", "generator", "header", "headerf", "headerl", "headerr", "info", "keywords",
+    "latentstyles", "lchars", "listoverridetable", "listtable", "listtext", "mmathPr", "nonshppict", "object",
+    "operator", "panose", "pgdsctbl", "pict", "pn", "pntext", "pntxta", "pntxtb", "printim", "private",
+    "revtbl", "revtim", "rsidtbl", "shp", "shpinst", "stylesheet", "subject", "template", "themedata", "title",
+    "userprops", "wgrffmtfilter", "xmlnstbl", "fldinst", "bkmkstart", "bkmkend", "blipuid", "objdata",
+};
+
+enum class Dest { Text, Skip, FontTable, ColorTable };
+
+struct CharState {
+    bool bold = false, italic = false, underline = false, strike = false;
+    int font = -1;
+    int halfPoints = 24;
+    int color = 0;
+};
+
+struct GroupState {
+    Dest dest = Dest::Text;
+    CharState chars;
+    Qt::Alignment align = Qt::AlignLeft;
+    int ucSkip = 1;
+};
+
+struct Font {
+    QString name;
+    int codePage = 0; // 0: the document's
+};
+
+int codePageOfCharset(int charset)
+{
+    switch (charset) {
+    case 128: return 932;
+    case 129: return 949;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    default: return 0;
+    }
+}
+
+// Windows-1252, which most RTF declares; used when no decoder for a code page exists.
+QString decodeCp1252(const QByteArray& bytes)
+{
+    static const char16_t high[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                      0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    QString out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += (b >= 0x80 && b < 0xA0) ? QChar(high[b - 0x80]) : QChar(b);
+    }
+    return out;
+}
+
+class Reader {
+public:
+    Reader(const QByteArray& rtf, QTextCursor& cursor) : in_(rtf), cursor_(cursor) {}
+
+    void run()
+    {
+        stack_.push_back(GroupState{});
+        while (pos_ < in_.size()) {
+            const char c = in_[pos_];
+            if (c == '{') {
+                ++pos_;
+                flushText();
+                skipChars_ = 0;
+            if (int(stack_.size()) < kMaxDepth)
+                    stack_.push_back(stack_.back());
+                else
+                    ++overflow_;
+                destinationPending_ = true;
+            } else if (c == '}') {
+                ++pos_;
+                flushText();
+                endGroup();
+                if (overflow_ > 0)
+                    --overflow_;
+                else if (stack_.size() > 1)
+                    stack_.pop_back();
+                destinationPending_ = false;
+            } else if (c == '\\') {
+                ++pos_;
+                controlWord();
+            } else if (c == '\r' || c == '\n') {
+                ++pos_;
+            } else {
+                destinationPending_ = false;
+                addByte(c);
+                ++pos_;
+            }
+        }
+        flushText();
+        // A document cut short may leave the font table or a group open: nothing to undo.
+    }
+
+private:
+    GroupState& state() { return stack_.back(); }
+
+    void endGroup()
+    {
+        skipChars_ = 0;
+        if (state().dest == Dest::FontTable)
+            finishFontName();
+    }
+
+    // A font's name runs to the ";" or the end of its group.
+    void finishFontName()
+    {
+        fontName_ += decode(fontBytes_, 0);
+        fontBytes_.clear();
+        if (fonts_.contains(fontIndex_) && !fontName_.trimmed().isEmpty())
+            fonts_[fontIndex_].name = fontName_.trimmed();
+        fontName_.clear();
+    }
+
+    void controlWord()
+    {
+        if (pos_ >= in_.size())
+            return;
+        const char c = in_[pos_];
+        if (!isAlpha(c)) {
+            ++pos_;
+            controlSymbol(c);
+            return;
+        }
+        const qsizetype start = pos_;
+        while (pos_ < in_.size() && isAlpha(in_[pos_]) && pos_ - start < 32)
+            ++pos_;
+        const QByteArray word = in_.mid(start, pos_ - start);
+        bool hasParam = false;
+        long long param = 0;
+        bool negative = false;
+        if (pos_ < in_.size() && in_[pos_] == '-') {
+            negative = true;
+            ++pos_;
+        }
+        const qsizetype digits = pos_;
+        while (pos_ < in_.size() && isDigit(in_[pos_]) && pos_ - digits < 10) {
+            param = param * 10 + (in_[pos_] - '0');
+            ++pos_;
+        }
+        hasParam = pos_ > digits;
+        if (negative)
+            param = -param;
+        if (pos_ < in_.size() && in_[pos_] == ' ')
+            ++pos_;
+        handleWord(word, hasParam, hasParam ? param : 1);
+    }
+
+    void controlSymbol(char c)
+    {
+        switch (c) {
+        case '\\':
+        case '{':
+        case '}': addByte(c); break;
+        case '~': addChar(QChar(0x00A0)); break;
+        case '_': addChar(QChar(0x2011)); break;
+        case '-': break; // optional hyphen
+        case '*':
+            // "{\*\dest …}": a destination this reader may not know; skipped unless known.
+            if (destinationPending_)
+                ignorableDestination_ = true;
+            break;
+        case '\'': hexByte(); break;
+        case '\r':
+        case '\n': paragraph(); break;
+        case '\t': addChar(QLatin1Char('\t')); break;
+        default: break;
+        }
+    }
+
+    void hexByte()
+    {
+        if (pos_ + 1 >= in_.size()) {
+            pos_ = in_.size();
+            return;
+        }
+        const int hi = hexValue(in_[pos_]);
+        const int lo = hexValue(in_[pos_ + 1]);
+        if (hi < 0 || lo < 0)
+            return; // not a hex byte after all: what follows is read as text
+        pos_ += 2;
+        if (skipChars_ > 0) {
+            --skipChars_;
+            return;
+        }
+        if (state().dest == Dest::FontTable) {
+            fontBytes_ += char(hi * 16 + lo);
+            return;
+        }
+        if (state().dest != Dest::Text)
+            return;
+        // Bytes of a multi-byte code page come in a run of \'hh: decode them together.
+        pendingBytes_ += char(hi * 16 + lo);
+    }
+
+    void handleWord(const QByteArray& word, bool hasParam, long long param)
+    {
+        const bool wasPending = destinationPending_;
+        const bool ignorable = ignorableDestination_;
+        destinationPending_ = false;
+        ignorableDestination_ = false;
+        GroupState& s = state();
+
+        if (wasPending && isDestination(word, ignorable)) {
+            flushText();
+            if (word == "fonttbl")
+                s.dest = Dest::FontTable;
+            else if (word == "colortbl")
+                s.dest = Dest::ColorTable;
+            else if (word != "fldrslt")
+                s.dest = Dest::Skip;
+            return;
+        }
+        if (word == "bin") {
+            // Binary data of a picture or object: skipped, however long it claims to be.
+            const long long n = std::max<long long>(0, param);
+            pos_ += qsizetype(std::min<long long>(n, in_.size() - pos_));
+            return;
+        }
+        if (s.dest == Dest::Skip)
+            return;
+        if (s.dest == Dest::FontTable) {
+            fontTableWord(word, param);
+            return;
+        }
+        if (s.dest == Dest::ColorTable) {
+            colorTableWord(word, int(param));
+            return;
+        }
+        if (word == "u") {
+            flushPending();
+            // \uN is a signed 16-bit number; the next \ucN characters are its fallback.
+            const auto unit = char16_t(static_cast<int>(param) & 0xFFFF);
+            addChar(QChar(unit));
+            skipChars_ = s.ucSkip;
+            return;
+        }
+        flushText(); // what came before takes the formatting it was written with
+        if (word == "uc") s.ucSkip = int(std::clamp<long long>(param, 0, 10));
+        else if (word == "ansicpg") codePage_ = int(param);
+        else if (word == "par" || word == "sect" || word == "page" || word == "row") paragraph();
+        else if (word == "line") addChar(QChar::LineSeparator);
+        else if (word == "tab" || word == "cell") addChar(QLatin1Char('\t'));
+        else if (word == "pard") s.align = Qt::AlignLeft;
+        else if (word == "ql") s.align = Qt::AlignLeft;
+        else if (word == "qc") s.align = Qt::AlignHCenter;
+        else if (word == "qr") s.align = Qt::AlignRight;
+        else if (word == "qj") s.align = Qt::AlignJustify;
+        else if (word == "plain") s.chars = CharState{};
+        else if (word == "b") s.chars.bold = param != 0;
+        else if (word == "i") s.chars.italic = param != 0;
+        else if (word == "ul" || word == "uld" || word == "uldb" || word == "ulw" || word == "ulth") s.chars.underline = param != 0;
+        else if (word == "ulnone") s.chars.underline = false;
+        else if (word == "strike" || word == "striked") s.chars.strike = param != 0;
+        else if (word == "f") s.chars.font = int(param);
+        else if (word == "fs") s.chars.halfPoints = int(std::clamp<long long>(param, 2, 3276));
+        else if (word == "cf") s.chars.color = int(param);
+        else if (word == "emdash") addChar(QChar(0x2014));
+        else if (word == "endash") addChar(QChar(0x2013));
+        else if (word == "lquote") addChar(QChar(0x2018));
+        else if (word == "rquote") addChar(QChar(0x2019));
+        else if (word == "ldblquote") addChar(QChar(0x201C));
+        else if (word == "rdblquote") addChar(QChar(0x201D));
+        else if (word == "bullet") addChar(QChar(0x2022));
+        else if (word == "emspace" || word == "enspace" || word == "qmspace") addChar(QLatin1Char(' '));
+        Q_UNUSED(hasParam);
+    }
+
+    void fontTableWord(const QByteArray& word, long long param)
+    {
+        if (word == "f") {
+            fontIndex_ = int(std::clamp<long long>(param, 0, 32767));
+            fontName_.clear();
+            fontBytes_.clear();
+            if (fonts_.size() < 4096)
+                fonts_[fontIndex_] = Font{};
+        } else if (word == "fcharset" && fonts_.contains(fontIndex_)) {
+            fonts_[fontIndex_].codePage = codePageOfCharset(int(param));
+        }
+    }
+
+    void colorTableWord(const QByteArray& word, int value)
+    {
+        const int v = std::clamp(value, 0, 255);
+        if (word == "red") color_.setRed(v);
+        else if (word == "green") color_.setGreen(v);
+        else if (word == "blue") color_.setBlue(v);
+        colorSet_ = true;
+    }
+
+    bool isDestination(const QByteArray& word, bool ignorable) const
+    {
+        if (word == "fonttbl" || word == "colortbl" || word == "fldrslt")
+            return true;
+        for (const char* d : kSkippedDestinations) {
+            if (word == d)
+                return true;
+        }
+        return ignorable; // an unknown "\*" destination
+    }
+
+    void addByte(char c)
+    {
+        if (skipChars_ > 0) {
+            --skipChars_;
+            return;
+        }
+        switch (state().dest) {
+        case Dest::Skip: return;
+        case Dest::FontTable:
+            if (c == ';')
+                finishFontName();
+            else
+                fontBytes_ += c;
+            return;
+        case Dest::ColorTable:
+            if (c == ';') {
+                if (colors_.size() < 4096)
+                    colors_.push_back(colorSet_ ? color_ : QColor());
+                color_ = QColor(0, 0, 0);
+                colorSet_ = false;
+            }
+            return;
+        case Dest::Text: break;
+        }
+        if (static_cast<unsigned char>(c) >= 0x80)
+            pendingBytes_ += c; // raw 8-bit text: the document's code page
+        else {
+            flushPending();
+            text_ += QLatin1Char(c);
+        }
+    }
+
+    void addChar(QChar c)
+    {
+        if (state().dest != Dest::Text)
+            return;
+        flushPending();
+        text_ += c;
+    }
+
+    QString decode(const QByteArray& bytes, int codePage)
+    {
+        const int cp = codePage ? codePage : codePage_;
+        if (cp == 1252 || cp == 0)
+            return decodeCp1252(bytes);
+        auto it = decoders_.find(cp);
+        if (it == decoders_.end()) {
+            auto decoder = std::make_shared<QStringDecoder>(QByteArray("windows-") + QByteArray::number(cp));
+            if (!decoder->isValid())
+                decoder = std::make_shared<QStringDecoder>(QByteArray("cp") + QByteArray::number(cp));
+            it = decoders_.insert(cp, decoder);
+        }
+        if (!(*it)->isValid())
+            return decodeCp1252(bytes);
+        return (**it).decode(bytes);
+    }
+
+    void flushPending()
+    {
+        if (pendingBytes_.isEmpty())
+            return;
+        const CharState& c = state().chars;
+        const int codePage = fonts_.contains(c.font) ? fonts_.value(c.font).codePage : 0;
+        text_ += decode(pendingBytes_, codePage);
+        pendingBytes_.clear();
+    }
+
+    void paragraph()
+    {
+        if (state().dest != Dest::Text)
+            return;
+        flushText();
+        cursor_.insertBlock(blockFormat());
+    }
+
+    QTextBlockFormat blockFormat()
+    {
+        QTextBlockFormat f;
+        f.setAlignment(state().align);
+        return f;
+    }
+
+    void flushText()
+    {
+        flushPending();
+        if (text_.isEmpty())
+            return;
+        const CharState& c = state().chars;
+        QTextCharFormat f;
+        f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(c.italic);
+        f.setFontUnderline(c.underline);
+        f.setFontStrikeOut(c.strike);
+        f.setFontPointSize(c.halfPoints / 2.0);
+        if (fonts_.contains(c.font) && !fonts_.value(c.font).name.isEmpty())
+            f.setFontFamilies({fonts_.value(c.font).name});
+        if (c.color > 0 && c.color < int(colors_.size()) && colors_[c.color].isValid())
+            f.setForeground(colors_[c.color]);
+        // The paragraph takes the alignment in force when its text arrives.
+        QTextBlockFormat block = cursor_.blockFormat();
+        if (block.alignment() != state().align) {
+            block.setAlignment(state().align);
+            cursor_.setBlockFormat(block);
+        }
+        cursor_.insertText(text_, f);
+        text_.clear();
+    }
+
+    static bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    static int hexValue(char c)
+    {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    const QByteArray& in_;
+    QTextCursor& cursor_;
+    qsizetype pos_ = 0;
+    std::vector<GroupState> stack_;
+    int overflow_ = 0;
+    bool destinationPending_ = false;
+    bool ignorableDestination_ = false;
+    int skipChars_ = 0;
+    int codePage_ = 1252;
+    QString text_;
+    QByteArray pendingBytes_;
+    QHash<int, Font> fonts_;
+    int fontIndex_ = -1;
+    QString fontName_;
+    QByteArray fontBytes_;
+    std::vector<QColor> colors_;
+    QColor color_{0, 0, 0};
+    bool colorSet_ = false;
+    QHash<int, std::shared_ptr<QStringDecoder>> decoders_;
+};
+
+} // namespace
+
+bool looksLikeRtf(const QByteArray& bytes)
+{
+    return bytes.trimmed().startsWith("{\\rtf");
+}
+
+void insertRtf(const QByteArray& rtf, QTextCursor& cursor)
+{
+    cursor.beginEditBlock();
+    Reader(rtf, cursor).run();
+    cursor.endEditBlock();
+}
+
+void readRtf(const QByteArray& rtf, QTextDocument* document)
+{
+    document->clear();
+    QTextCursor cursor(document);
+    insertRtf(rtf, cursor);
+}
+
+} // namespace richtext

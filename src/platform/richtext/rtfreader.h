@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+
+class QTextCursor;
+class QTextDocument;
+
+namespace richtext {
+
+// True when the bytes start like an RTF document ("{\rtf").
+bool looksLikeRtf(const QByteArray& bytes);
+
+// Reads RTF into a document (replacing what it held) or at a cursor: text, fonts,
+// sizes, colours, bold, italic, underline, strike-through, alignment, paragraphs,
+// line breaks and tabs; pictures, objects and other destinations are skipped.
+// Malformed input never fails: whatever came before the fault is kept. Time and
+// memory grow with the input only.
+void readRtf(const QByteArray& rtf, QTextDocument* document);
+void insertRtf(const QByteArray& rtf, QTextCursor& cursor);
+
+} // namespace richtext

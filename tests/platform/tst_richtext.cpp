@@ -1,0 +1,203 @@
+#include "platform/richtext/rtfreader.h"
+#include "platform/richtext/rtfwriter.h"
+
+#include <QFile>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+
+namespace {
+
+QByteArray testFile(const char* name)
+{
+    QFile f(QStringLiteral(THESARO_TEST_DATA "/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The text of every fragment with its formatting, e.g. "bold[b]" or "x[i,u,s,12pt,#ff0000]".
+QStringList fragments(const QTextDocument& doc)
+{
+    QStringList out;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const Qt::Alignment a = block.blockFormat().alignment();
+        out << QStringLiteral("¶%1").arg(a & Qt::AlignHCenter ? "center" : a & Qt::AlignRight ? "right" : a & Qt::AlignJustify ? "justify" : "left");
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            QStringList marks;
+            if (f.fontWeight() >= QFont::Bold) marks << QStringLiteral("b");
+            if (f.fontItalic()) marks << QStringLiteral("i");
+            if (f.fontUnderline()) marks << QStringLiteral("u");
+            if (f.fontStrikeOut()) marks << QStringLiteral("s");
+            if (f.hasProperty(QTextFormat::ForegroundBrush)) marks << f.foreground().color().name();
+            out << it.fragment().text() + QLatin1Char('[') + marks.join(QLatin1Char(',')) + QLatin1Char(']');
+        }
+    }
+    return out;
+}
+
+QString read(const QByteArray& rtf)
+{
+    QTextDocument doc;
+    richtext::readRtf(rtf, &doc);
+    return richtext::plainText(doc);
+}
+
+} // namespace
+
+class TestRichText : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void roundTrip_keepsTextAndFormatting();
+    void otherProgramsFiles_data();
+    void otherProgramsFiles();
+    void formattingFromOtherPrograms();
+    void malformed_data();
+    void malformed();
+    void hostileSizes_areReadInBoundedWork();
+    void insertAtCursor_keepsWhatWasThere();
+};
+
+void TestRichText::roundTrip_keepsTextAndFormatting()
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat plain;
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat mixed;
+    mixed.setFontItalic(true);
+    mixed.setFontUnderline(true);
+    mixed.setFontStrikeOut(true);
+    mixed.setFontPointSize(18);
+    mixed.setForeground(QColor(200, 10, 30));
+    mixed.setFontFamilies({QStringLiteral("DejaVu Serif")});
+    c.insertText(QStringLiteral("Plain {braces} \\ back\tslash, "), plain);
+    c.insertText(QStringLiteral("bold"), bold);
+    c.insertText(QStringLiteral(" then "), plain);
+    c.insertText(QStringLiteral("Ελληνικά — “quoted” 日本"), mixed);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    c.insertBlock(centred);
+    c.insertText(QStringLiteral("centred") + QChar(QChar::LineSeparator) + QStringLiteral("second line"), plain);
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    c.insertBlock(right);
+    c.insertText(QStringLiteral("right 😀"), plain);
+
+    const QByteArray rtf = richtext::writeRtf(doc);
+    for (const char ch : rtf)
+        QVERIFY2(static_cast<unsigned char>(ch) < 0x80, "the RTF is pure ASCII");
+    QTextDocument back;
+    richtext::readRtf(rtf, &back);
+    QCOMPARE(richtext::plainText(back), richtext::plainText(doc));
+    QCOMPARE(fragments(back), fragments(doc));
+    QTextCursor at(&back);
+    at.setPosition(back.toPlainText().indexOf(QStringLiteral("Ελληνικά")) + 1);
+    QCOMPARE(at.charFormat().fontPointSize(), 18.0);
+    QCOMPARE(at.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(richtext::plainText(back), QStringLiteral("Plain {braces} \\ back\tslash, bold then Ελληνικά — “quoted” 日本\ncentred\nsecond line\nright 😀"));
+}
+
+void TestRichText::otherProgramsFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("WordPad") << QByteArray("wordpad.rtf")
+                             << "Plain start, bold, italic, underlined, struck.\nCentred red\nПривет\n";
+    QTest::newRow("LibreOffice") << QByteArray("libreoffice.rtf")
+                                 << "Justified paragraph with a bold word and a tab:\tdone.\nRight\nafter line break\n"
+                                    "Link text € euro and 日本\nAfter picture.\n";
+    QTest::newRow("Word") << QByteArray("word.rtf") << "Word heading\nGreen and big — with “quotes”\n";
+    QTest::newRow("unicode skip counts") << QByteArray("ucskip.rtf") << "Zero skip: éeTwo skip: é end";
+}
+
+void TestRichText::otherProgramsFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, text);
+    const QByteArray rtf = testFile(file.constData());
+    QVERIFY(!rtf.isEmpty());
+    QVERIFY(richtext::looksLikeRtf(rtf));
+    QCOMPARE(read(rtf), text);
+}
+
+void TestRichText::formattingFromOtherPrograms()
+{
+    QTextDocument doc;
+    richtext::readRtf(testFile("wordpad.rtf"), &doc);
+    const QStringList f = fragments(doc);
+    QVERIFY2(f.contains(QStringLiteral("bold[b]")), qPrintable(f.join(QLatin1Char(' '))));
+    QVERIFY(f.contains(QStringLiteral("italic[i]")));
+    QVERIFY(f.contains(QStringLiteral("underlined[u]")));
+    QVERIFY(f.contains(QStringLiteral("struck[s]")));
+    QVERIFY(f.contains(QStringLiteral("Centred red[#ff0000]")));
+    QVERIFY(f.contains(QStringLiteral("¶center")));
+    QTextCursor c(&doc);
+    c.setPosition(1);
+    QCOMPARE(c.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("Calibri"));
+    QCOMPARE(c.charFormat().fontPointSize(), 11.0);
+
+    richtext::readRtf(testFile("libreoffice.rtf"), &doc);
+    QVERIFY(fragments(doc).contains(QStringLiteral("¶justify")));
+    QVERIFY(fragments(doc).contains(QStringLiteral("¶right")));
+    QVERIFY(fragments(doc).contains(QStringLiteral("Link text[u,#0000ff]")));
+}
+
+void TestRichText::malformed_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("kept"); // text that must survive
+    QTest::newRow("empty") << QByteArray() << "";
+    QTest::newRow("plain text, no RTF") << QByteArray("just words") << "just words";
+    QTest::newRow("more closing braces") << QByteArray("{\\rtf1 one}} two}}}") << "one two";
+    QTest::newRow("never closed") << QByteArray("{\\rtf1 {\\b open {\\i deeper") << "open deeper";
+    QTest::newRow("cut inside a control word") << QByteArray("{\\rtf1 kept text\\pa") << "kept text";
+    QTest::newRow("cut after backslash") << QByteArray("{\\rtf1 kept\\") << "kept";
+    QTest::newRow("cut inside hex") << QByteArray("{\\rtf1 kept\\'4") << "kept";
+    QTest::newRow("bad hex digits") << QByteArray("{\\rtf1 a\\'zzb}") << "azzb";
+    QTest::newRow("huge parameter") << QByteArray("{\\rtf1 a\\fs99999999999999999999 b\\u99999999999 c}") << "a";
+    QTest::newRow("negative bin") << QByteArray("{\\rtf1 a\\bin-5 b}") << "a";
+    QTest::newRow("bin longer than the file") << QByteArray("{\\rtf1 before\\bin999999999 xyz") << "before";
+    QTest::newRow("font table never closed") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;") << "";
+    QTest::newRow("nul and high bytes") << QByteArray("{\\rtf1 a\0b\xff\xfe c}", 16) << "a";
+    QTest::newRow("unicode without fallback") << QByteArray("{\\rtf1\\uc5 x\\u65}") << "xA";
+}
+
+void TestRichText::malformed()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, kept);
+    const QString text = read(rtf);
+    QVERIFY2(text.contains(kept), qPrintable(text));
+}
+
+void TestRichText::hostileSizes_areReadInBoundedWork()
+{
+    // A million nested groups, then text; and a long run of control words.
+    QByteArray deep = "{\\rtf1 start ";
+    deep += QByteArray(1000000, '{');
+    deep += "inside";
+    deep += QByteArray(1000000, '}');
+    deep += " end}";
+    QCOMPARE(read(deep), QStringLiteral("start inside end"));
+
+    QByteArray words = "{\\rtf1 ";
+    words += QByteArray("\\b\\i\\ul\\b0\\i0\\ulnone").repeated(100000);
+    words += " text}";
+    QCOMPARE(read(words), QStringLiteral("text"));
+}
+
+void TestRichText::insertAtCursor_keepsWhatWasThere()
+{
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("Before  after"));
+    QTextCursor c(&doc);
+    c.setPosition(7);
+    richtext::insertRtf("{\\rtf1 {\\b inserted}}", c);
+    QCOMPARE(doc.toPlainText(), QStringLiteral("Before inserted after"));
+}
+
+QTEST_MAIN(TestRichText)
+#include "tst_richtext.moc"
