@@ -65,8 +65,7 @@ MDIForm1::MDIForm1()
         fillFontList();
         SetMenuStates(*this, Situation::NoProject);
         // The font list and the edit-mode button appear while a Note is edited.
-        npToolbar_->findChild<QAction*>(QStringLiteral("cmbFontAction"))->setVisible(false);
-        npToolbar_->findChild<QAction*>(QStringLiteral("cmdEditModeAction"))->setVisible(false);
+        showEditControls(false);
     } catch (const std::exception&) {
         msgBox(QStringLiteral("System error. Try restarting Thesaro ME."), QStringLiteral("System Error"),
                QMessageBox::Critical);
@@ -155,8 +154,20 @@ void MDIForm1::wireCommands()
         QAction* item = it.value();
         if (wired_.contains(it.key()) || item->isSeparator() || item->menu() || item->text().isEmpty())
             continue;
-        connect(item, &QAction::triggered, this, [this, item] { notYetAvailable(item); });
+        commands_.insert(it.key(), connect(item, &QAction::triggered, this, [this, item] { notYetAvailable(item); }));
     }
+}
+
+void MDIForm1::setCommand(const QString& name, std::function<void()> command)
+{
+    disconnect(commands_.value(name));
+    commands_.insert(name, connect(menuItem(name), &QAction::triggered, this, std::move(command)));
+}
+
+void MDIForm1::showEditControls(bool visible)
+{
+    npToolbar_->findChild<QAction*>(QStringLiteral("cmbFontAction"))->setVisible(visible);
+    npToolbar_->findChild<QAction*>(QStringLiteral("cmdEditModeAction"))->setVisible(visible);
 }
 
 void MDIForm1::notYetAvailable(QAction* item)

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QSet>
 #include <QVector>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -54,6 +55,12 @@ public:
     // The captions of the recent entries 0 to 3.
     QStringList recentCaptions() const;
 
+    // Gives a menu item its command, replacing the one it had (views wire the
+    // commands that act on them).
+    void setCommand(const QString& name, std::function<void()> command);
+    // Shows or hides the font list and the edit-mode button of the toolbar.
+    void showEditControls(bool visible);
+
     // The project chooser; made on first use and kept while it is only hidden.
     frmLoadDB* projectChooser();
 
@@ -101,6 +108,7 @@ private:
     QHash<QString, QAction*> items_;
     QHash<QString, QMenu*> menus_;
     QSet<QString> wired_;
+    QHash<QString, QMetaObject::Connection> commands_;
     QVector<QAction*> buttons_; // index 1 to 33; [0] unused
     QVector<QAction*> windowEntries_;
     frmLoadDB* chooser_ = nullptr;

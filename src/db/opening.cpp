@@ -25,6 +25,12 @@ QString accountPassword(const QString& account)
         .toString();
 }
 
+jet::Database OpenProjectFile()
+{
+    return jet::Workspace::logOn(programFile(kWorkgroupFile), kOrdinaryAccount, accountPassword(kOrdinaryAccount))
+        .openDatabase(programState().stDBPath);
+}
+
 void OpenProjectDatabase()
 {
     ProgramState& s = programState();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/jet/database.h"
+
 #include <QString>
 
 namespace db {
@@ -10,6 +12,10 @@ inline const QString kOrdinaryAccount = QStringLiteral("User");
 inline const QString kAdminAccount = QStringLiteral("adm");
 QString defaultPassword(const QString& account);
 QString accountPassword(const QString& account);
+
+// A connection of its own to stDBPath, logged on as the ordinary account (the data
+// sources of the windows use one each).
+jet::Database OpenProjectFile();
 
 // Logs on as the ordinary account and opens stDBPath into dbProject and wsProject.
 // Engine errors (3028, 3029 log-on; 3044 missing file …) pass to the caller as JetError.

@@ -11,6 +11,14 @@ namespace jet {
 
 struct Connection;
 
+// An updatable selection of one table's rows, as the windows' data sources show them.
+struct RecordSource {
+    QString table;
+    QString where;       // SQL written by the program; user values go in params
+    QVariantList params;
+    QString orderBy;
+};
+
 // An open database file. Copies share one connection, closed with the last copy.
 // Every failure is thrown as JetError with the engine's number.
 class Database {
@@ -31,6 +39,11 @@ public:
     // program, every user value goes in `params`.
     Recordset openTable(const QString& table, const QString& where = {}, const QVariantList& params = {},
                         const QString& orderBy = {}) const;
+
+    Recordset openTable(const RecordSource& source) const
+    {
+        return openTable(source.table, source.where, source.params, source.orderBy);
+    }
 
     QStringList tableNames() const;
     QStringList fieldNames(const QString& table) const;

@@ -16,6 +16,13 @@ int Recordset::recordCount() const
     return int(std::count(deleted_.begin(), deleted_.end(), false));
 }
 
+int Recordset::absolutePosition() const
+{
+    if (!isLive(current_))
+        return -1;
+    return int(std::count(deleted_.begin(), deleted_.begin() + current_, false));
+}
+
 bool Recordset::eof() const { return current_ >= int(rows_.size()) || rows_.empty(); }
 bool Recordset::bof() const { return current_ < 0 || rows_.empty(); }
 

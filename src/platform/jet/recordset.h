@@ -19,6 +19,8 @@ public:
     Recordset() = default;
 
     int recordCount() const;
+    // The current row's position among the rows not deleted, from 0 (-1 at either end).
+    int absolutePosition() const;
     bool eof() const;
     bool bof() const;
     void moveFirst();

@@ -1,0 +1,120 @@
+#include "platform/controls/keyedtree.h"
+
+#include <QHeaderView>
+
+namespace controls {
+
+namespace {
+constexpr int kKeyRole = Qt::UserRole + 1;
+constexpr int kImageRole = Qt::UserRole + 2;
+constexpr int kSelectedImageRole = Qt::UserRole + 3;
+} // namespace
+
+KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent)
+{
+    setColumnCount(1);
+    header()->hide();
+    connect(this, &QTreeWidget::currentItemChanged, this, &KeyedTree::showImages);
+}
+
+QIcon KeyedTree::image(int index) const
+{
+    return index >= 1 && index <= images_.size() ? images_[index - 1] : QIcon();
+}
+
+QTreeWidgetItem* KeyedTree::addNode(const QString& parentKey, const QString& key, const QString& text, int image,
+                                    int selectedImage)
+{
+    QTreeWidgetItem* parent = parentKey.isEmpty() ? nullptr : node(parentKey);
+    return addChild(parent, key, text, image, selectedImage);
+}
+
+QTreeWidgetItem* KeyedTree::addChild(QTreeWidgetItem* parent, const QString& key, const QString& text, int image,
+                                     int selectedImage)
+{
+    if (!key.isEmpty() && byKey_.contains(key))
+        throw TreeError(kKeyNotUnique);
+    auto* item = new QTreeWidgetItem({text});
+    item->setData(0, kKeyRole, key);
+    item->setData(0, kImageRole, image);
+    item->setData(0, kSelectedImageRole, selectedImage);
+    item->setIcon(0, this->image(image));
+    if (parent)
+        parent->addChild(item);
+    else
+        addTopLevelItem(item);
+    if (!key.isEmpty())
+        byKey_.insert(key, item);
+    return item;
+}
+
+QTreeWidgetItem* KeyedTree::node(const QString& key) const
+{
+    QTreeWidgetItem* item = byKey_.value(key);
+    if (!item)
+        throw TreeError(kElementNotFound);
+    return item;
+}
+
+void KeyedTree::forget(QTreeWidgetItem* item)
+{
+    const QString key = keyOf(item);
+    if (!key.isEmpty() && byKey_.value(key) == item)
+        byKey_.remove(key);
+    for (int i = 0; i < item->childCount(); ++i)
+        forget(item->child(i));
+}
+
+void KeyedTree::removeNode(const QString& key) { removeItem(node(key)); }
+
+void KeyedTree::removeItem(QTreeWidgetItem* item)
+{
+    for (QTreeWidgetItem* c = currentItem(); c; c = c->parent()) {
+        if (c == item) {
+            setCurrentItem(nullptr); // let go of the selection before its node goes
+            break;
+        }
+    }
+    forget(item);
+    delete item;
+}
+
+void KeyedTree::setKey(QTreeWidgetItem* item, const QString& key)
+{
+    if (!key.isEmpty() && byKey_.contains(key) && byKey_.value(key) != item)
+        throw TreeError(kKeyNotUnique);
+    const QString old = keyOf(item);
+    if (!old.isEmpty() && byKey_.value(old) == item)
+        byKey_.remove(old);
+    item->setData(0, kKeyRole, key);
+    if (!key.isEmpty())
+        byKey_.insert(key, item);
+}
+
+void KeyedTree::clearNodes()
+{
+    setCurrentItem(nullptr);
+    byKey_.clear();
+    clear();
+}
+
+QString KeyedTree::keyOf(const QTreeWidgetItem* item) { return item ? item->data(0, kKeyRole).toString() : QString(); }
+
+int KeyedTree::imageOf(const QTreeWidgetItem* item) { return item ? item->data(0, kImageRole).toInt() : 0; }
+
+void KeyedTree::ensureVisible(QTreeWidgetItem* item)
+{
+    for (QTreeWidgetItem* p = item ? item->parent() : nullptr; p; p = p->parent())
+        p->setExpanded(true);
+    scrollToItem(item);
+}
+
+void KeyedTree::showImages(QTreeWidgetItem* current, QTreeWidgetItem* previous)
+{
+    if (previous)
+        previous->setIcon(0, image(previous->data(0, kImageRole).toInt()));
+    if (current)
+        current->setIcon(0, image(current->data(0, kSelectedImageRole).toInt()));
+}
+
+} // namespace controls

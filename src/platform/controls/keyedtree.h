@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QIcon>
+#include <QTreeWidget>
+#include <exception>
+
+namespace controls {
+
+// Tree errors, numbered as the program handles them.
+class TreeError : public std::exception {
+public:
+    explicit TreeError(int number) : number_(number) {}
+    int number() const { return number_; }
+    const char* what() const noexcept override { return number_ == 35602 ? "Key is not unique" : "Element not found"; }
+
+private:
+    int number_;
+};
+
+inline constexpr int kElementNotFound = 35601;
+inline constexpr int kKeyNotUnique = 35602;
+
+// A tree whose nodes may carry a unique key, an image and a selected image (indexes
+// into an image list counted from 1). Nodes are added under a parent named by key.
+class KeyedTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit KeyedTree(QWidget* parent = nullptr);
+
+    void setImageList(const QList<QIcon>& images) { images_ = images; }
+
+    // parentKey empty: a top-level node. key empty: a node without key.
+    // Throws 35601 when the parent is missing, 35602 when the key is taken.
+    QTreeWidgetItem* addNode(const QString& parentKey, const QString& key, const QString& text, int image,
+                             int selectedImage);
+    QTreeWidgetItem* addChild(QTreeWidgetItem* parent, const QString& key, const QString& text, int image,
+                              int selectedImage);
+
+    bool hasNode(const QString& key) const { return byKey_.contains(key); }
+    QTreeWidgetItem* node(const QString& key) const; // throws 35601
+    // Removes the node and everything under it. Throws 35601.
+    void removeNode(const QString& key);
+    void removeItem(QTreeWidgetItem* item);
+    // Throws 35602 when another node has the key.
+    void setKey(QTreeWidgetItem* item, const QString& key);
+    void clearNodes();
+
+    static QString keyOf(const QTreeWidgetItem* item);
+    static int imageOf(const QTreeWidgetItem* item);
+
+    // Scrolls to the node and expands its parents.
+    void ensureVisible(QTreeWidgetItem* item);
+
+private:
+    void forget(QTreeWidgetItem* item);
+    void showImages(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    QIcon image(int index) const;
+
+    QList<QIcon> images_;
+    QHash<QString, QTreeWidgetItem*> byKey_;
+};
+
+} // namespace controls

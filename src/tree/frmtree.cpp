@@ -1,0 +1,466 @@
+#include "tree/frmtree.h"
+
+#include "app/dialogs.h"
+#include "app/editpanel.h"
+#include "app/errorreports.h"
+#include "app/mdiform1.h"
+#include "app/menustates.h"
+#include "app/projectacceptance.h"
+#include "app/viewdispatch.h"
+#include "app/waitcursor.h"
+#include "db/notes.h"
+#include "db/opening.h"
+#include "db/programstate.h"
+#include "platform/controls/datacontrol.h"
+#include "platform/controls/keyedtree.h"
+#include "platform/controls/panelstatusbar.h"
+#include "platform/jet/jeterror.h"
+#include "platform/richtext/rtfreader.h"
+#include "tree/datatree.h"
+#include "tree/noteediting.h"
+#include "tree/treeimages.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace tree {
+
+namespace {
+
+frmTree* theTreeView = nullptr;
+
+app::MDIForm1& mainWindow() { return *app::MDIForm1::instance(); }
+
+QAction* item(const char* name) { return mainWindow().menuItem(QString::fromLatin1(name)); }
+QAction* button(const char* key) { return mainWindow().toolButton(QString::fromLatin1(key)); }
+void setPanel(int panel, const QString& text)
+{
+    mainWindow().statusBar1()->setPanelText(panel, text);
+}
+
+bool isAddress(const QString& text)
+{
+    return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("file://"));
+}
+
+} // namespace
+
+frmTree* frmTree::instance() { return theTreeView; }
+
+frmTree::frmTree(QWidget* parent) : QWidget(parent)
+{
+    theTreeView = this;
+    setObjectName(QStringLiteral("frmTree"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    pbBack = new QSplitter(this);
+    pbBack->setObjectName(QStringLiteral("pbBack"));
+    pbBack->setToolTip(QStringLiteral(
+        "Hold your mouse button over the border  between the Tree View and the Note to adjust the split between "
+        "them. Hold the right mouse button down over the border between the Tree and the Note windows and drag "
+        "your mouse to adjust the relative size of each window"));
+    pbBack->setChildrenCollapsible(false);
+
+    TreeView1 = new controls::KeyedTree(pbBack);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setToolTip(QStringLiteral("Thesaro Tree View"));
+    TreeView1->setImageList(MainMenuImageList());
+    TreeView1->viewport()->installEventFilter(this);
+
+    auto* notePanel = new QWidget(pbBack);
+    auto* noteLayout = new QVBoxLayout(notePanel);
+    noteLayout->setContentsMargins(0, 0, 0, 0);
+    noteLayout->setSpacing(0);
+    DataOutline = new controls::DataControl(notePanel);
+    DataOutline->setObjectName(QStringLiteral("DataOutline"));
+    DataOutline->setOpener(db::OpenProjectFile);
+    DataOutline->hide();
+    txtNote = new QTextEdit(notePanel);
+    txtNote->setObjectName(QStringLiteral("txtNote"));
+    txtNote->setToolTip(QStringLiteral("Double-click a Note to retain a copy of the note on the screen in a new "
+                                       "window allowing you to move to another Note"));
+    txtNote->setReadOnly(true);
+    txtNote->installEventFilter(this);
+    txtNote->viewport()->installEventFilter(this);
+    noteLayout->addWidget(DataOutline);
+    noteLayout->addWidget(txtNote);
+    pbBack->setStretchFactor(0, 1);
+    pbBack->setStretchFactor(1, 2);
+
+    // The fields of the current Note, as text.
+    auto hidden = [this](const char* name) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->hide();
+        return label;
+    };
+    lblSlot = hidden("lblSlot");
+    lblKey = hidden("lblKey");
+    lblNoteID = hidden("lblNoteID");
+    lblDate = hidden("lblDate");
+    lblSourceShortName = hidden("lblSourceShortName");
+    lblPageReference = hidden("lblPageReference");
+    lblNoteType = hidden("lblNoteType");
+    chkFootnote = hidden("chkFootnote");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pbBack);
+    resize(900, 560);
+
+    connect(DataOutline, &controls::DataControl::repositioned, this, &frmTree::DataOutline_Reposition);
+    connect(DataOutline, &controls::DataControl::validating, this, [this] { DataOutline_Validate(*this); });
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
+}
+
+frmTree::~frmTree()
+{
+    if (theTreeView == this)
+        theTreeView = nullptr;
+}
+
+bool frmTree::load()
+{
+    app::MDIForm1& main = mainWindow();
+    db::ProgramState& s = db::programState();
+    state = TreeState{};
+    if (s.bQuickStart) {
+        item("mnuData")->setEnabled(false);
+        item("mnuOutline")->setEnabled(false);
+        item("mnuDatasheet")->setEnabled(false);
+    }
+    main.statusBar2()->show();
+
+    if (!app::AcceptProjectForView(this, app::ProjectView::Tree)) {
+        state.loadFailed = true;
+        return false;
+    }
+    try {
+        item("mnuPicture")->setChecked(true);
+        item("mnuVertical")->setChecked(true);
+        item("mnuAutoSize")->setChecked(true);
+        item("mnuControls2")->setChecked(true);
+        app::SetMenuStates(main, app::Situation::TreeView);
+        button("newdb")->setEnabled(false);
+        button("opendb")->setEnabled(false);
+        for (const char* key : {"newnote", "editnote", "saveas", "search"})
+            button(key)->setEnabled(true);
+        button("link")->setEnabled(false);
+        setPanel(1, QStringLiteral("Loading ... please wait "));
+        main.statusBar1()->repaint();
+
+        if (db::QueryHeadings(s.dbProject).recordCount() == 0) {
+            QApplication::restoreOverrideCursor();
+            app::msgBox(QStringLiteral("As you have not created any Headings or SubHeadings for this Project in "
+                                       "Outline View, Database View is not available."),
+                        app::kAppTitle, QMessageBox::Information);
+            s.iViewChoice = app::OutlineViewChoice;
+            state.loadFailed = true;
+            return false;
+        }
+        BuildDataTree(*this);
+        setPanel(1, QStringLiteral("Select Heading or SubH "));
+        RequeryEditLists();
+        emptyNotePanel();
+        if (s.bStartNewNote)
+            NewNote(*this);
+        else
+            NavigateMode(*this);
+        main.picEditToolBar()->show();
+        setPanel(3, QStringLiteral("Hint: "));
+        NewSplit();
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e, QMessageBox::Critical);
+        state.loadFailed = true;
+        return false;
+    }
+    return true;
+}
+
+void frmTree::NewSplit()
+{
+    // Ticked: the tree beside the Note; otherwise the tree above it.
+    pbBack->setOrientation(item("mnuVertical")->isChecked() ? Qt::Horizontal : Qt::Vertical);
+}
+
+void frmTree::emptyNotePanel()
+{
+    txtNote->clear();
+}
+
+void frmTree::showNotesOf(const QString& subHeading)
+{
+    DataOutline->setRecordSource(db::NotesOf(subHeading));
+    DataOutline->refresh();
+}
+
+void frmTree::TreeView1_NodeClick(QTreeWidgetItem* node)
+{
+    if (state.editMode || !node)
+        return;
+    try {
+        const QString parentKind = controls::KeyedTree::keyOf(node->parent()).left(6);
+        const int image = controls::KeyedTree::imageOf(node);
+        state.currentNode = node;
+        state.currentNodeText = node->text(0);
+        state.subHeadingSelected = image == 5 || image == 6;
+        if (!state.subHeadingSelected)
+            emptyNotePanel();
+        item("mnuLinks")->setEnabled(state.subHeadingSelected);
+        button("link")->setEnabled(state.subHeadingSelected);
+
+        const QString text = node->text(0);
+        switch (image) {
+        case 1:
+        case 2: state.parentField = QStringLiteral("Title"); break;
+        case 3:
+        case 4:
+            state.searchField = QStringLiteral("Key");
+            state.parentField = QStringLiteral("Slot");
+            state.searchLabel = QStringLiteral("SubHeading");
+            setPanel(4, QStringLiteral("Drag a SubH to another SubH to create a link."));
+            mainWindow().picEditToolBar()->DBComboSlots->setEditText(text);
+            break;
+        case 5:
+        case 6:
+        case 7:
+        case 8: {
+            const bool link = image >= 7;
+            state.searchField = link ? QStringLiteral("Link") : QStringLiteral("Note");
+            state.searchLabel = state.searchField;
+            state.parentField = link ? QStringLiteral("Link") : QStringLiteral("Key");
+            state.url = isAddress(text) ? text : QString();
+            item("mnuOpenURL")->setEnabled(!state.url.isEmpty());
+            setPanel(4, link ? QStringLiteral("Right-click for the edit commands.")
+                             : QStringLiteral("Right-click in a Note for note editing commands."));
+            break;
+        }
+        default:
+            state.searchField = QStringLiteral("Slot");
+            state.parentField = QStringLiteral("Slot");
+            state.searchLabel = QStringLiteral("Heading");
+            setPanel(4, QStringLiteral("Right-click for the data commands."));
+        }
+        const bool note = state.searchField == QLatin1String("Note");
+        item("mnuEditNote")->setEnabled(note);
+        button("editnote")->setEnabled(note);
+        if (note)
+            setPanel(4, QStringLiteral("Right-click for context-sensitive popup menus."));
+        mainWindow().statusBar2()->panel(3)->hide();
+        setPanel(1, text == QLatin1String("Headings")       ? QStringLiteral("Dbl-Click to expand Heading.")
+                    : text == QLatin1String("Sub-Headings") ? QStringLiteral("Dbl-Click to expand Sub-Hdgs.")
+                                                            : QStringLiteral("Dbl-Click for Notes & Links."));
+
+        if (!node->isExpanded() && node->childCount() > 0) {
+            setPanel(1, QStringLiteral("Dbl-Click to expand Heading."));
+        } else if (!node->isExpanded()) {
+            app::WaitCursor wait;
+            if (parentKind == QLatin1String("level1")) {
+                ExpandHeading(node);
+                setPanel(1, QStringLiteral("Dbl-Click to expand Sub-Hdgs."));
+            } else if (parentKind == QLatin1String("level2")) {
+                ExpandLinks(node);
+                ShowNoteFields(node);
+                setPanel(1, QStringLiteral("Dbl-Click for Notes & Links."));
+            } else if (image == 7 || image == 8) {
+                state.subHeadingSelected = false;
+                ExpandLinks(node);
+                setPanel(1, QStringLiteral("Dbl-Click for Notes & Links."));
+            } else if (image != 1 && image != 2 && node->parent()) {
+                ExpandLinks(node);
+                ShowNoteFields(node);
+                setPanel(1, QStringLiteral("Dbl-Click for Notes & Links."));
+            }
+        }
+        if (state.parentField == QLatin1String("Key") || state.parentField == QLatin1String("Link"))
+            showNotesOf(text);
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
+    }
+}
+
+void frmTree::ExpandHeading(QTreeWidgetItem* node)
+{
+    db::OpenProjectDatabase();
+    jet::Recordset keys = db::QuerySubHeadingsOf(db::programState().dbProject, node->text(0));
+    for (; !keys.eof(); keys.moveNext())
+        TreeView1->addChild(node, {}, keys.field(QStringLiteral("Key")).toString(), 5, 6);
+    setPanel(4, QStringLiteral("Heading: ") + node->text(0));
+}
+
+void frmTree::ShowNoteFields(QTreeWidgetItem* node)
+{
+    if (controls::KeyedTree::imageOf(node) <= 4)
+        return;
+    showNotesOf(node->text(0));
+    copyFieldsToEditPanel();
+    mainWindow().statusBar2()->setPanelText(2, node->text(0));
+}
+
+void frmTree::ExpandLinks(QTreeWidgetItem* node)
+{
+    db::OpenProjectDatabase();
+    const QString back = node->parent() ? node->parent()->text(0) : QString();
+    jet::Recordset links = db::QueryLinksFrom(db::programState().dbProject, node->text(0));
+    for (; !links.eof(); links.moveNext()) {
+        const QString to = links.field(QStringLiteral("LinkTo")).toString();
+        if (to != back) // the Link back to where the user came from is not repeated
+            TreeView1->addChild(node, {}, to, 7, 8);
+    }
+    const QTreeWidgetItem* selected = state.selectedNode ? state.selectedNode : node;
+    showNotesOf(selected->text(0));
+    copyFieldsToEditPanel();
+}
+
+void frmTree::copyFieldsToEditPanel()
+{
+    app::EditPanel* panel = mainWindow().picEditToolBar();
+    const auto text = [this](const char* name) { return DataOutline->field(QString::fromLatin1(name)).toString(); };
+    panel->DBComboSlots->setEditText(text("Slot"));
+    if (state.searchField != QLatin1String("Slot"))
+        panel->txtKeys->setText(text("Key"));
+    panel->DBComboSource->setEditText(text("SourceShortName"));
+    panel->txtPageReference->setText(text("PageReference"));
+    panel->DBComboNoteTypes->setEditText(text("NoteType"));
+    const bool footnote = DataOutline->field(QStringLiteral("Footnote")).toInt() != 0;
+    panel->chkFootnote->setChecked(footnote);
+    panel->lblDate->setText(text("Date"));
+    mainWindow().statusBar2()->panel(3)->setText(footnote ? QStringLiteral("Footnote") : QString());
+    mainWindow().statusBar2()->panel(3)->setVisible(footnote);
+    setPanel(2, text("Date"));
+    setPanel(3, QStringLiteral("IDNo: ") + text("NoteID"));
+    setPanel(4, QStringLiteral("Heading: ") + text("Slot"));
+    mainWindow().statusBar2()->setPanelText(2, text("Key"));
+}
+
+void frmTree::DataOutline_Reposition()
+{
+    // The hidden labels, the note panel and the main window follow the current Note.
+    const auto text = [this](const char* name) { return DataOutline->field(QString::fromLatin1(name)).toString(); };
+    lblSlot->setText(text("Slot"));
+    lblKey->setText(text("Key"));
+    lblNoteID->setText(text("NoteID"));
+    lblDate->setText(text("Date"));
+    lblSourceShortName->setText(text("SourceShortName"));
+    lblPageReference->setText(text("PageReference"));
+    lblNoteType->setText(text("NoteType"));
+    chkFootnote->setText(text("Footnote"));
+    ShowNote(*this, DataOutline->field(QStringLiteral("Note")).toString());
+    if (DataOutline->hasCurrentRow())
+        copyFieldsToEditPanel();
+}
+
+bool frmTree::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TreeView1->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                state.selectedNode = TreeView1->currentItem();
+            treeMouseDown();
+            if (state.editMode)
+                return true; // the tree stands still while a Note is edited
+        } else if (event->type() == QEvent::MouseButtonRelease && !state.editMode
+                   && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            mainWindow().menu(QStringLiteral("mnuData"))->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return true;
+        }
+    } else if (watched == txtNote || watched == txtNote->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonDblClick:
+            if (item("mnuSave")->isEnabled())
+                QApplication::beep();
+            return false;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+                mainWindow().menu(QStringLiteral("mnuEdit"))->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+                return true;
+            }
+            break;
+        case QEvent::ContextMenu: return true;
+        case QEvent::FocusIn: item("mnuEdit")->setVisible(true); break;
+        case QEvent::FocusOut: item("mnuEdit")->setVisible(false); break;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmTree::treeMouseDown()
+{
+    if (!item("mnuSave")->isEnabled())
+        return;
+    if (app::msgBox(QStringLiteral("You have not saved your edits. Do you want to cancel the edits?"), {},
+                    QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes)
+        CancelEdit(*this);
+}
+
+void frmTree::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        mainWindow().npToolbar()->show();
+        mainWindow().picEditToolBar()->show();
+        setPanel(4, QStringLiteral("Drag a SubH to another SubH to create a link."));
+    }
+}
+
+void frmTree::closeEvent(QCloseEvent* event)
+{
+    if (!state.loadFailed && state.editMode) {
+        if (app::msgBox(QStringLiteral("You have not saved your edits. Do you still want to close Database View?"),
+                        app::kAppTitle, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::No) {
+            event->ignore();
+            return;
+        }
+        CancelEdit(*this);
+    }
+    unload();
+    event->accept();
+}
+
+void frmTree::unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    if (state.loadFailed || !app::MDIForm1::instance())
+        return;
+    app::MDIForm1& main = mainWindow();
+    main.picEditToolBar()->hide();
+    // The note windows and the Links window belong to this view.
+    const QList<QMdiSubWindow*> others = main.mdiArea()->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = others.crbegin(); it != others.crend(); ++it) {
+        if ((*it)->widget() != this && (*it)->widget()->objectName() != QLatin1String("frmHTMLBrowser"))
+            (*it)->close();
+    }
+    setPanel(1, QStringLiteral("Thesaro ME: open a project with File, Open Database."));
+    for (int panel = 2; panel <= 4; ++panel)
+        setPanel(panel, {});
+    main.statusBar2()->setPanelText(2, {});
+    main.statusBar2()->hide();
+    db::programState().dbProject.close();
+    button("newdb")->setEnabled(true);
+    button("opendb")->setEnabled(true);
+    for (const char* key : {"newnote", "editnote", "saveas", "search", "savein", "link"})
+        button(key)->setEnabled(false);
+    app::SetMenuStates(main, app::Situation::NoProject);
+    item("mnuLinks")->setEnabled(false);
+    item("mnuVertical")->setEnabled(false);
+    main.showEditControls(false);
+}
+
+} // namespace tree

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QSplitter;
+class QTextEdit;
+class QTreeWidgetItem;
+
+namespace controls {
+class DataControl;
+class KeyedTree;
+} // namespace controls
+
+namespace tree {
+
+// What the Tree View shares with the main window's commands and the dialogs.
+struct TreeState {
+    bool editMode = false;           // a Note is being created or edited: the tree stands still
+    bool existingNoteEdit = false;
+    bool newNote = false;
+    bool subHeadingSelected = false; // the last clicked node is a Sub-Heading
+    QTreeWidgetItem* currentNode = nullptr;
+    QString currentNodeText;         // also the current Sub-Heading of the Links window
+    QTreeWidgetItem* selectedNode = nullptr;
+    QString searchField = QStringLiteral("Slot");
+    QString searchLabel;
+    QString parentField;
+    QString url;                     // the node text when it is a web or file address
+    bool loadFailed = false;
+    // The Note being edited, as it was.
+    QString oldHeading, oldSubHeading;
+    QString savedHint;
+};
+
+// The Tree View: the data tree of the project beside the note panel.
+class frmTree : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmTree(QWidget* parent = nullptr);
+    ~frmTree() override;
+
+    // The one Tree View, or nullptr.
+    static frmTree* instance();
+
+    // Accepts the project and fills the window; false when it refused the project
+    // (it has said why and will close).
+    bool load();
+
+    controls::KeyedTree* TreeView1;
+    QTextEdit* txtNote;
+    controls::DataControl* DataOutline;
+    QSplitter* pbBack;
+    QLabel *lblSlot, *lblKey, *lblNoteID, *lblDate, *lblSourceShortName, *lblPageReference, *lblNoteType, *chkFootnote;
+    TreeState state;
+
+    void TreeView1_NodeClick(QTreeWidgetItem* node);
+    void ExpandHeading(QTreeWidgetItem* node);
+    void ShowNoteFields(QTreeWidgetItem* node);
+    void ExpandLinks(QTreeWidgetItem* node);
+    void NewSplit();
+    // Points the note panel at the Notes of a Sub-Heading.
+    void showNotesOf(const QString& subHeading);
+    void emptyNotePanel();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void DataOutline_Reposition();
+    void copyFieldsToEditPanel();
+    void unload();
+    void treeMouseDown();
+
+    bool unloaded_ = false;
+};
+
+} // namespace tree

@@ -1,0 +1,468 @@
+#include "tree/noteediting.h"
+
+#include "app/dialogs.h"
+#include "app/editpanel.h"
+#include "app/errorreports.h"
+#include "app/mdiform1.h"
+#include "app/projectacceptance.h"
+#include "db/folders.h"
+#include "db/notes.h"
+#include "db/opening.h"
+#include "db/programstate.h"
+#include "platform/controls/datacontrol.h"
+#include "platform/controls/keyedtree.h"
+#include "platform/controls/panelstatusbar.h"
+#include "platform/jet/jeterror.h"
+#include "platform/richtext/rtfreader.h"
+#include "platform/richtext/rtfwriter.h"
+#include "tree/datatree.h"
+#include "tree/frmtree.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextEdit>
+
+namespace tree {
+
+namespace {
+
+app::MDIForm1& mainWindow() { return *app::MDIForm1::instance(); }
+app::EditPanel& panel() { return *mainWindow().picEditToolBar(); }
+void enable(const char* name, bool on) { mainWindow().menuItem(QString::fromLatin1(name))->setEnabled(on); }
+QAction* button(const char* key) { return mainWindow().toolButton(QString::fromLatin1(key)); }
+void setHint(const QString& text) { mainWindow().statusBar1()->setPanelText(4, text); }
+QString hint() { return mainWindow().statusBar1()->panelText(4); }
+
+const char* const kFormatButtons[] = {"bold", "italic", "underline", "strikethru", "left", "center", "right"};
+
+void setMode(frmTree& view, bool edit)
+{
+    panel().setEnabled(edit);
+    view.txtNote->setReadOnly(!edit);
+    for (const char* name : {"mnuText", "mnuSave", "mnuCancel"})
+        enable(name, edit);
+    for (const char* name : {"mnuNew", "mnuEdit", "mnuDelete", "mnuLinks", "mnuSearch", "mnuSaveAs", "mnuRefreshTree"})
+        enable(name, !edit);
+    mainWindow().showEditControls(edit);
+    button("text")->setEnabled(edit);
+    for (const char* key : {"newnote", "editnote", "saveas", "search"})
+        button(key)->setEnabled(!edit);
+    for (const char* key : kFormatButtons)
+        button(key)->setVisible(edit);
+    button("savein")->setEnabled(edit);
+    button("canceledit")->setEnabled(edit);
+    button("link")->setVisible(!edit);
+    view.state.editMode = edit;
+}
+
+void resetNoteFormat(frmTree& view)
+{
+    view.txtNote->clear();
+    view.txtNote->setCurrentCharFormat(QTextCharFormat());
+    view.txtNote->setAlignment(Qt::AlignLeft);
+}
+
+QVariant orNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+void refreshedTreeMessage()
+{
+    app::msgBox(QStringLiteral("As this Note is linked to other notes, the data tree will be refreshed. "),
+                app::kAppTitle, QMessageBox::Information);
+}
+
+// Adds the Heading node (unless it is there) and the Sub-Heading node under it.
+QTreeWidgetItem* addNoteNodes(frmTree& view, const QString& heading, const QString& subHeading)
+{
+    controls::KeyedTree* t = view.TreeView1;
+    try {
+        t->addNode(QStringLiteral("Title"), HeadingKey(heading), heading, 3, 4);
+    } catch (const controls::TreeError&) {
+    }
+    try {
+        QTreeWidgetItem* node = t->addNode(HeadingKey(heading), SubHeadingKey(subHeading), subHeading, 5, 6);
+        t->ensureVisible(node);
+        return node;
+    } catch (const controls::TreeError&) {
+        return nullptr;
+    }
+}
+
+void removeNode(frmTree& view, const QString& key)
+{
+    if (view.TreeView1->hasNode(key))
+        view.TreeView1->removeNode(key);
+}
+
+void rebuildAndSelect(frmTree& view, const QString& subHeading)
+{
+    refreshedTreeMessage();
+    RefreshDataTree(view);
+    if (view.TreeView1->hasNode(SubHeadingKey(subHeading))) {
+        QTreeWidgetItem* node = view.TreeView1->node(SubHeadingKey(subHeading));
+        view.TreeView1->ensureVisible(node);
+        view.TreeView1->setCurrentItem(node);
+        view.state.currentNode = node;
+    }
+}
+
+} // namespace
+
+void NavigateMode(frmTree& view)
+{
+    setMode(view, false);
+    setHint(QStringLiteral("Double-click in a Note to create a clone of the Note."));
+}
+
+void EditAddMode(frmTree& view) { setMode(view, true); }
+
+void ShowNote(frmTree& view, const QString& stored)
+{
+    const QByteArray bytes = stored.toUtf8();
+    if (richtext::looksLikeRtf(bytes))
+        richtext::readRtf(bytes, view.txtNote->document());
+    else
+        view.txtNote->setPlainText(stored);
+}
+
+void RequeryEditLists()
+{
+    try {
+        db::OpenProjectDatabase();
+        const jet::Database& db = db::programState().dbProject;
+        const auto fill = [](QComboBox* combo, const QStringList& items) {
+            const QString text = combo->currentText();
+            combo->clear();
+            combo->addItems(items);
+            combo->setEditText(text);
+        };
+        fill(panel().DBComboSlots, db::HeadingList(db));
+        fill(panel().DBComboSource, db::SourceList(db));
+        fill(panel().DBComboNoteTypes, db::NoteTypeList(db));
+    } catch (const jet::JetError&) {
+        // The lists stay as they were.
+    }
+}
+
+void NewNote(frmTree& view)
+{
+    try {
+        view.DataOutline->setRecordSource(db::NoNotes());
+        view.DataOutline->refresh();
+        view.DataOutline->addNew();
+    } catch (const jet::JetError&) {
+    }
+    EditAddMode(view);
+    const int image = controls::KeyedTree::imageOf(view.state.currentNode);
+    if (image == 3 || image == 4)
+        panel().DBComboSlots->setEditText(view.state.currentNodeText);
+    else if ((image == 5 || image == 6) && view.state.currentNode->parent())
+        panel().DBComboSlots->setEditText(view.state.currentNode->parent()->text(0));
+    panel().txtKeys->clear();
+    for (QComboBox* combo : {panel().DBComboSource, panel().DBComboNoteTypes})
+        combo->setEditText({});
+    panel().txtPageReference->clear();
+    panel().chkFootnote->setChecked(false);
+    resetNoteFormat(view);
+    panel().DBComboSlots->setFocus();
+    view.state.newNote = true;
+    view.state.existingNoteEdit = false;
+    view.state.savedHint = hint();
+}
+
+void EditNote(frmTree& view)
+{
+    if (!view.state.subHeadingSelected) {
+        app::msgBox(QStringLiteral("Data mode is not avaliable here. Select a Note first."), app::kAppTitle,
+                    QMessageBox::Information);
+        return;
+    }
+    view.state.oldHeading = panel().DBComboSlots->currentText();
+    view.state.oldSubHeading = panel().txtKeys->text();
+    try {
+        view.DataOutline->edit();
+    } catch (const jet::JetError&) {
+    }
+    view.txtNote->setFocus();
+    view.state.savedHint = hint();
+    setHint(QStringLiteral("Edit mode.  Cancel or save edits."));
+    view.state.existingNoteEdit = true;
+    EditAddMode(view);
+    view.state.newNote = false;
+}
+
+void DataOutline_Validate(frmTree& view)
+{
+    controls::DataControl& dc = *view.DataOutline;
+    dc.setField(QStringLiteral("Date"), QDate::currentDate().toString(Qt::ISODate));
+    dc.setField(QStringLiteral("Slot"), panel().DBComboSlots->currentText());
+    dc.setField(QStringLiteral("Key"), panel().txtKeys->text());
+    dc.setField(QStringLiteral("Note"), QString::fromLatin1(richtext::writeRtf(*view.txtNote->document())));
+    if (dc.recordset().hasField(QStringLiteral("TextNote"))) // older projects have no plain-text copy
+        dc.setField(QStringLiteral("TextNote"), richtext::plainText(*view.txtNote->document()));
+    dc.setField(QStringLiteral("SourceShortName"), orNull(panel().DBComboSource->currentText()));
+    dc.setField(QStringLiteral("PageReference"), orNull(panel().txtPageReference->text()));
+    dc.setField(QStringLiteral("NoteType"), orNull(panel().DBComboNoteTypes->currentText()));
+    dc.setField(QStringLiteral("Footnote"), panel().chkFootnote->isChecked() ? -1 : 0);
+}
+
+void SaveNote(frmTree& view)
+{
+    const auto refuse = [](const QString& message, QWidget* focus) {
+        app::msgBox(message, app::kAppTitle, QMessageBox::Warning);
+        focus->setFocus();
+    };
+    const QString heading = panel().DBComboSlots->currentText();
+    const QString subHeading = panel().txtKeys->text();
+    if (heading.isEmpty())
+        return refuse(QStringLiteral("You have not entered a Heading."), panel().DBComboSlots);
+    if (subHeading.isEmpty())
+        return refuse(QStringLiteral("You have not entered a Sub-Heading."), panel().txtKeys);
+    if (view.txtNote->toPlainText().isEmpty())
+        return refuse(QStringLiteral("You have not entered a Note."), view.txtNote);
+
+    TreeState& st = view.state;
+    const bool existing = st.existingNoteEdit && !st.newNote;
+    const bool subChanged = existing && subHeading != st.oldSubHeading;
+    const bool headingChanged = existing && heading != st.oldHeading;
+    bool linksRenamed = false;
+    controls::DataControl& dc = *view.DataOutline;
+    try {
+        // The Note and the Links that name it change together or not at all.
+        jet::Transaction transaction(dc.database());
+        dc.update();
+        if (subChanged) {
+            linksRenamed = !dc.database()
+                                .openRecordset(QStringLiteral("SELECT 1 FROM Links WHERE KeyFrom = ? OR KeyTo = ?"),
+                                               {st.oldSubHeading, st.oldSubHeading})
+                                .eof();
+            db::RenameLinks(dc.database(), st.oldSubHeading, subHeading);
+        }
+        transaction.commit();
+    } catch (const jet::JetError& e) {
+        // The edit stays open, with everything the writer typed, to be put right.
+        if (e.number() == jet::ZeroLengthString)
+            app::msgBox(QStringLiteral("Data Entry Error. You have not entered a required field: Heading, "
+                                       "Sub-Heading, or Note. "),
+                        app::kAppTitle, QMessageBox::Information);
+        else if (e.number() == jet::DuplicateValue) {
+            panel().txtKeys->setFocus();
+            app::msgBox(QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading. "), app::kAppTitle,
+                        QMessageBox::Information);
+        } else
+            app::StandardErrorReport(e);
+        return;
+    }
+    NavigateMode(view);
+
+    controls::KeyedTree* t = view.TreeView1;
+    QTreeWidgetItem* current = st.currentNode;
+    try {
+        if (!existing) {
+            if (QTreeWidgetItem* node = addNoteNodes(view, heading, subHeading))
+                st.currentNode = node;
+        } else if (!subChanged && !headingChanged) {
+            if (current)
+                t->ensureVisible(current);
+        } else if (subChanged && !headingChanged) {
+            if (current) {
+                t->setKey(current, SubHeadingKey(subHeading));
+                current->setText(0, subHeading);
+                t->ensureVisible(current);
+            }
+            if (linksRenamed || (current && current->childCount() > 0)) {
+                rebuildAndSelect(view, subHeading);
+            }
+        } else if (!subChanged && headingChanged) {
+            rebuildAndSelect(view, subHeading); // Link nodes removed with the old node come back
+        } else if (linksRenamed || (current && current->childCount() > 0)) {
+            rebuildAndSelect(view, subHeading);
+        } else {
+            // Both changed, no Links: the old Heading stays while it has other Sub-Headings.
+            QTreeWidgetItem* oldHeading = current ? current->parent() : nullptr;
+            if (current)
+                t->removeItem(current);
+            st.currentNode = nullptr;
+            const int image = controls::KeyedTree::imageOf(oldHeading);
+            if (oldHeading && oldHeading->childCount() == 0 && (image == 3 || image == 4))
+                t->removeItem(oldHeading);
+            if (QTreeWidgetItem* node = addNoteNodes(view, heading, subHeading))
+                st.currentNode = node;
+        }
+    } catch (const controls::TreeError&) {
+        // a node already there or already gone: the tree shows the rest
+    }
+    RequeryEditLists();
+    try {
+        view.showNotesOf(subHeading);
+    } catch (const jet::JetError&) {
+    }
+    view.TreeView1->setFocus();
+    setHint(st.savedHint);
+    st.existingNoteEdit = false;
+    st.newNote = false;
+    st.currentNodeText = subHeading;
+    st.subHeadingSelected = true;
+}
+
+void CancelEdit(frmTree& view)
+{
+    try {
+        view.DataOutline->cancelUpdate();
+    } catch (const jet::JetError&) {
+    }
+    NavigateMode(view);
+    setHint(view.state.savedHint);
+    view.TreeView1->setFocus();
+    view.state.existingNoteEdit = false;
+    view.state.newNote = false;
+}
+
+void DeleteNote(frmTree& view)
+{
+    if (!view.state.subHeadingSelected) {
+        app::msgBox(QStringLiteral("Data mode is not avaliable. Select a Note"), app::kAppTitle);
+        return;
+    }
+    QTreeWidgetItem* node = view.TreeView1->currentItem();
+    if (!node)
+        node = view.state.currentNode;
+    view.state.selectedNode = node;
+    bool linked = node && node->childCount() > 0;
+    try {
+        // Links the tree has not shown yet count too: a Note is never deleted under them.
+        linked = linked
+            || !view.DataOutline->database()
+                    .openRecordset(QStringLiteral("SELECT 1 FROM Links WHERE KeyFrom = ? OR KeyTo = ?"),
+                                   {view.state.currentNodeText, view.state.currentNodeText})
+                    .eof();
+    } catch (const jet::JetError&) {
+    }
+    if (linked) {
+        app::msgBox(QStringLiteral("You must delete all links for this note before you can delete the note."),
+                    app::kAppTitle);
+        return;
+    }
+    if (app::msgBox(QStringLiteral("Are you sure you want to delete this note?"), app::kAppTitle,
+                    QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    try {
+        view.DataOutline->deleteCurrent();
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
+        return;
+    }
+    RequeryEditLists();
+    view.emptyNotePanel();
+    if (node) {
+        QTreeWidgetItem* heading = node->parent();
+        if (heading && heading->childCount() <= 1 && controls::KeyedTree::imageOf(heading) <= 4
+            && controls::KeyedTree::imageOf(heading) >= 3)
+            view.TreeView1->removeItem(heading); // a Heading left without Sub-Headings goes too
+        else
+            view.TreeView1->removeItem(node);
+    }
+    view.state.currentNode = nullptr;
+    view.state.selectedNode = nullptr;
+    view.state.subHeadingSelected = false;
+}
+
+void AddNoteType()
+{
+    const std::optional<QString> type =
+        app::dialogs().inputBox(QStringLiteral("Enter a new Note Type."), QStringLiteral("New Thesaro ME Note Type"));
+    if (!type || type->isEmpty())
+        return;
+    try {
+        db::OpenProjectDatabase();
+        db::AddNoteType(db::programState().dbProject, *type);
+    } catch (const jet::JetError& e) {
+        if (e.number() == jet::NoPermission)
+            app::msgBox(QStringLiteral("This feature is available only in databaes crrated in Version 6.2 or later. "),
+                        app::kAppTitle, QMessageBox::Information);
+        else
+            app::StandardErrorReport(e);
+        return;
+    }
+    RequeryEditLists();
+    panel().DBComboNoteTypes->setEditText(*type);
+}
+
+void SaveNoteAs(frmTree& view)
+{
+    if (view.txtNote->toPlainText().isEmpty()) {
+        app::msgBox(QStringLiteral("Nothing to save."), app::kAppTitle);
+        return;
+    }
+    const QString rtfFilter = QStringLiteral("Rich Text Format (*.rtf)");
+    QString chosen = rtfFilter;
+    const QString path = app::dialogs().saveFileName(
+        QStringLiteral("Save Note As"), db::userFolder() + QLatin1Char('/') + view.state.currentNodeText + QStringLiteral(".rtf"),
+        rtfFilter + QStringLiteral(";;Text File (*.txt);;All Files (*.*)"), &chosen);
+    if (path.isEmpty())
+        return;
+    const bool rtf = chosen == rtfFilter ? !path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)
+                                         : path.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive);
+    QSaveFile file(path);
+    const QByteArray bytes = rtf ? richtext::writeRtf(*view.txtNote->document())
+                                 : richtext::plainText(*view.txtNote->document()).toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        app::msgBox(QStringLiteral("The Note could not be saved to %1: %2").arg(path, file.errorString()), app::kAppTitle,
+                    QMessageBox::Warning);
+}
+
+void OpenTextFile(frmTree& view)
+{
+    if (!view.state.editMode)
+        return;
+    const QString path = app::dialogs().openFileName(QStringLiteral("Open Text File"), db::userFolder(),
+                                                     QStringLiteral("Text and Rich Text (*.txt *.rtf);;All Files (*)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        app::msgBox(QStringLiteral("The file %1 could not be read: %2").arg(path, file.errorString()), app::kAppTitle,
+                    QMessageBox::Warning);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    QTextCursor cursor = view.txtNote->textCursor();
+    if (richtext::looksLikeRtf(bytes)) {
+        richtext::insertRtf(bytes, cursor);
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString text = utf8(bytes);
+        if (utf8.hasError())
+            text = QString::fromLatin1(bytes); // not UTF-8: an older 8-bit text
+        cursor.insertText(text);
+    }
+    view.txtNote->setTextCursor(cursor);
+}
+
+void ChangeDatabaseTitle(frmTree& view)
+{
+    const std::optional<QString> title = app::dialogs().inputBox(QStringLiteral("Enter a new Database Title."),
+                                                                 QStringLiteral("New Thesaro ME Database Title"));
+    if (!title || title->isEmpty())
+        return;
+    try {
+        db::OpenProjectDatabase();
+        db::ChangeTitle(db::programState().dbProject, *title);
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
+        return;
+    }
+    if (view.TreeView1->hasNode(QStringLiteral("Title")))
+        view.TreeView1->node(QStringLiteral("Title"))->setText(0, *title);
+    db::programState().stDBTitle = *title;
+    view.setWindowTitle(app::ViewCaption(app::ProjectView::Tree, *title));
+}
+
+} // namespace tree

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+
+namespace tree {
+
+// The twelve pictures of the data trees (indexes from 1): 3/4 Heading, 5/6 Sub-Heading,
+// 7/8 Link, 11/12 Title, each as itself and selected.
+QList<QIcon> MainMenuImageList();
+
+} // namespace tree

@@ -1,0 +1,69 @@
+#include "tree/treeview.h"
+
+#include "app/editpanel.h"
+#include "app/mdiform1.h"
+#include "app/viewdispatch.h"
+#include "db/folders.h"
+#include "tree/datatree.h"
+#include "tree/frmtree.h"
+#include "tree/noteediting.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace tree {
+
+bool OpenTreeView()
+{
+    app::MDIForm1* main = app::MDIForm1::instance();
+    if (!main)
+        return false;
+    if (frmTree* old = frmTree::instance())
+        old->close();
+    auto* view = new frmTree;
+    QMdiSubWindow* sub = main->mdiArea()->addSubWindow(view);
+    sub->setWindowIcon(QIcon::fromTheme(QStringLiteral("x-office-document")));
+    if (!view->load()) {
+        sub->close();
+        return false;
+    }
+    sub->showMaximized();
+    return true;
+}
+
+void RegisterTreeView(app::MDIForm1& main)
+{
+    app::RegisterView(app::TreeViewChoice, OpenTreeView);
+
+    // Each command acts on the Tree View that is open, if any.
+    const auto onView = [&main](const char* item, void (*command)(frmTree&)) {
+        main.setCommand(QString::fromLatin1(item), [command] {
+            if (frmTree* view = frmTree::instance())
+                command(*view);
+        });
+    };
+    onView("mnuNew", NewNote);
+    onView("mnuEditNote", EditNote);
+    onView("mnuSave", SaveNote);
+    onView("mnuCancel", CancelEdit);
+    onView("mnuDelete", DeleteNote);
+    onView("mnuSaveAs", SaveNoteAs);
+    onView("mnuText", OpenTextFile);
+    onView("mnuChangeDBTitle", ChangeDatabaseTitle);
+    onView("mnuRefreshTree", RefreshDataTree);
+    onView("mnuOpenURL", [](frmTree& view) {
+        if (!view.state.url.isEmpty())
+            app::MDIForm1::instance()->openBrowser(view.state.url);
+    });
+    onView("mnuVertical", [](frmTree& view) { view.NewSplit(); });
+    QObject::connect(main.cmdEditMode(), &QPushButton::clicked, &main, [] {
+        if (frmTree* view = frmTree::instance())
+            CancelEdit(*view);
+    });
+    QObject::connect(main.picEditToolBar()->cmdAddType, &QToolButton::clicked, &main, [] { AddNoteType(); });
+}
+
+} // namespace tree
