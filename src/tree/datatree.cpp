@@ -71,10 +71,12 @@ void fill(frmTree& view, const jet::Database& db)
                                         SubHeadingKey(key.toString()), key.toString(), 5, 6);
                   });
         fillPhase(main, QStringLiteral("Loading Links ... "), db::QueryLinks(db), [&](jet::Recordset& r) {
+            // A Link with an empty end is listed both ways round: neither way is shown.
             const QVariant from = r.field(QStringLiteral("LinkFrom"));
-            if (from.isNull())
+            const QVariant toValue = r.field(QStringLiteral("LinkTo"));
+            if (from.isNull() || toValue.isNull())
                 return;
-            const QString to = r.field(QStringLiteral("LinkTo")).toString();
+            const QString to = toValue.toString();
             tree->addNode(SubHeadingKey(from.toString()), LinkKey(from.toString(), to), to, 7, 8);
         });
     } catch (const jet::JetError& e) {

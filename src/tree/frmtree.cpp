@@ -315,9 +315,10 @@ void frmTree::ExpandLinks(QTreeWidgetItem* node)
     const QString back = node->parent() ? node->parent()->text(0) : QString();
     jet::Recordset links = db::QueryLinksFrom(db::programState().dbProject, node->text(0));
     for (; !links.eof(); links.moveNext()) {
-        const QString to = links.field(QStringLiteral("LinkTo")).toString();
-        if (to != back) // the Link back to where the user came from is not repeated
-            TreeView1->addChild(node, {}, to, 7, 8);
+        const QVariant to = links.field(QStringLiteral("LinkTo"));
+        // The Link back to where the user came from is not repeated.
+        if (!to.isNull() && to.toString() != back)
+            TreeView1->addChild(node, {}, to.toString(), 7, 8);
     }
     const QTreeWidgetItem* selected = state.selectedNode ? state.selectedNode : node;
     showNotesOf(selected->text(0));

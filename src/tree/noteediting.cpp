@@ -124,9 +124,8 @@ void EditAddMode(frmTree& view) { setMode(view, true); }
 
 void ShowNote(frmTree& view, const QString& stored)
 {
-    const QByteArray bytes = stored.toUtf8();
-    if (richtext::looksLikeRtf(bytes))
-        richtext::readRtf(bytes, view.txtNote->document());
+    if (richtext::looksLikeRtf(stored.left(16).toLatin1()))
+        richtext::readRtf(stored, view.txtNote->document());
     else
         view.txtNote->setPlainText(stored);
 }

@@ -3,6 +3,7 @@
 #include "db/folders.h"
 #include "db/opening.h"
 #include "platform/jet/workspace.h"
+#include "platform/richtext/plainrtf.h"
 
 #include <QFile>
 #include <QTest>
@@ -43,7 +44,7 @@ void addNote(const jet::Database& db, const QVariant& slot, const QVariant& key,
 {
     db.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", Note, TextNote, Footnote) "
                               "VALUES ('2026-01-02', ?, ?, ?, ?, ?)"),
-               {slot, key, text.isEmpty() ? QVariant() : QVariant(QStringLiteral("{\\rtf1 ") + text + QLatin1Char('}')),
+               {slot, key, text.isEmpty() ? QVariant() : QVariant(richtext::rtfFromPlainText(text)),
                 text.isEmpty() ? QVariant() : QVariant(text), footnote ? -1 : 0});
 }
 

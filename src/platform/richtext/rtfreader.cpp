@@ -488,6 +488,19 @@ void insertRtf(const QByteArray& rtf, QTextCursor& cursor)
     cursor.endEditBlock();
 }
 
+void readRtf(const QString& rtf, QTextDocument* document)
+{
+    QByteArray bytes;
+    bytes.reserve(rtf.size());
+    for (const QChar c : rtf) {
+        if (c.unicode() < 0x80)
+            bytes += char(c.unicode());
+        else // a group of its own, so no fallback character is skipped after it
+            bytes += "{\\uc0\\u" + QByteArray::number(qint16(c.unicode())) + '}';
+    }
+    readRtf(bytes, document);
+}
+
 void readRtf(const QByteArray& rtf, QTextDocument* document)
 {
     document->clear();

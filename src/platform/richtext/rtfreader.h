@@ -16,6 +16,9 @@ bool looksLikeRtf(const QByteArray& bytes);
 // Malformed input never fails: whatever came before the fault is kept. Time and
 // memory grow with the input only.
 void readRtf(const QByteArray& rtf, QTextDocument* document);
+// The same for RTF held as text (as the project stores it), whose characters beyond
+// ASCII stand for themselves.
+void readRtf(const QString& rtf, QTextDocument* document);
 void insertRtf(const QByteArray& rtf, QTextCursor& cursor);
 
 } // namespace richtext

@@ -1,0 +1,443 @@
+#include "app/editpanel.h"
+#include "app/mdiform1.h"
+#include "db/programstate.h"
+#include "fixtures.h"
+#include "platform/controls/datacontrol.h"
+#include "platform/controls/keyedtree.h"
+#include "platform/controls/panelstatusbar.h"
+#include "platform/richtext/rtfreader.h"
+#include "recordingdesktop.h"
+#include "scripteddialogs.h"
+#include "tree/frmtree.h"
+#include "tree/noteediting.h"
+#include "tree/treeview.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+
+using tree::frmTree;
+
+namespace {
+
+// The tree as lines "indent text [key]".
+QStringList dump(const QTreeWidgetItem* item, int depth = 0)
+{
+    QStringList lines{QString(depth * 2, QLatin1Char(' ')) + item->text(0) + QStringLiteral(" [")
+                      + controls::KeyedTree::keyOf(item) + QLatin1Char(']')};
+    for (int i = 0; i < item->childCount(); ++i)
+        lines += dump(item->child(i), depth + 1);
+    return lines;
+}
+
+// The node showing this text, a Heading or Sub-Heading rather than a Link to it.
+QTreeWidgetItem* find(frmTree* view, const QString& text)
+{
+    const auto items = view->TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    for (QTreeWidgetItem* item : items) {
+        if (controls::KeyedTree::imageOf(item) < 7 || controls::KeyedTree::imageOf(item) > 8)
+            return item;
+    }
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+} // namespace
+
+class TestTreeView : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void builder_showsEachNodeOnce();
+    void projectWithoutHeadings_isRefused();
+    void nodeClick_byKind_data();
+    void nodeClick_byKind();
+    void linkExpansion_leavesOutTheWayBack();
+    void save_mirrorsTheChange_data();
+    void save_mirrorsTheChange();
+    void save_refusals_keepEditMode_data();
+    void save_refusals_keepEditMode();
+    void save_keepsFormattingAndPlainText();
+    void delete_refusalsAndEmptyHeading();
+    void noteTypes_olderProjectSaysSo();
+    void changeTitle_renamesRootAndCaption();
+
+private:
+    frmTree* open(const QString& path);
+    void click(frmTree* view, const QString& text);
+    app::EditPanel& panel() { return *main_->picEditToolBar(); }
+    jet::Database db() { return fixtures::open(path_); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<RecordingDesktop> desktop_;
+    std::unique_ptr<app::MDIForm1> main_;
+    QString path_;
+};
+
+void TestTreeView::init()
+{
+    db::programState().reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    desktop_ = std::make_unique<RecordingDesktop>(dir_->filePath(QStringLiteral("p.pdf")));
+    main_ = std::make_unique<app::MDIForm1>();
+    tree::RegisterTreeView(*main_);
+    path_ = fixtures::newProject(dir_->path());
+    const jet::Database d = db();
+    fixtures::addTitleRow(d, QStringLiteral("Rivers & <Lakes>"));
+    fixtures::addNote(d, QStringLiteral("Alpha"), QStringLiteral("A one"), QStringLiteral("First \"note\""), true);
+    fixtures::addNote(d, QStringLiteral("Alpha"), QStringLiteral("A two"), QStringLiteral("Second"));
+    fixtures::addNote(d, QStringLiteral("alpha"), QStringLiteral("A three"), QStringLiteral("Case twin"));
+    fixtures::addNote(d, QStringLiteral("Beta"), QStringLiteral("B one"), QStringLiteral("Βήτα"));
+    fixtures::addNote(d, QStringLiteral("Beta"), QStringLiteral("http://example.org"), QStringLiteral("Web"));
+    fixtures::addNote(d, QStringLiteral("Gamma"), QVariant());
+    fixtures::addLink(d, QStringLiteral("A one"), QStringLiteral("B one"));
+    fixtures::addLink(d, QStringLiteral("B one"), QStringLiteral("A one")); // the same Link stored twice
+    fixtures::addLink(d, QStringLiteral("B one"), QStringLiteral("A two"));
+    fixtures::addLink(d, QStringLiteral("Nobody"), QStringLiteral("A two")); // no such Sub-Heading
+    fixtures::addLink(d, QVariant(), QStringLiteral("A two"));
+}
+
+void TestTreeView::cleanup()
+{
+    main_.reset();
+    desktop_.reset();
+    dialogs_.reset();
+}
+
+frmTree* TestTreeView::open(const QString& path)
+{
+    db::programState().setProjectPath(path);
+    return tree::OpenTreeView() ? frmTree::instance() : nullptr;
+}
+
+void TestTreeView::click(frmTree* view, const QString& text)
+{
+    QTreeWidgetItem* node = find(view, text);
+    QVERIFY2(node, qPrintable(text));
+    view->TreeView1->setCurrentItem(node);
+    view->state.selectedNode = node;
+    view->TreeView1_NodeClick(node);
+}
+
+void TestTreeView::builder_showsEachNodeOnce()
+{
+    frmTree* view = open(path_);
+    QVERIFY(view);
+    QCOMPARE(view->windowTitle(), QStringLiteral("Thesaro View of Rivers & <Lakes> - Double-click in Note field to create a clone of the Note."));
+    QCOMPARE(dump(view->TreeView1->topLevelItem(0)),
+             (QStringList{
+                 QStringLiteral("Rivers & <Lakes> [Title]"),
+                 QStringLiteral("  Alpha [level1alpha]"),
+                 QStringLiteral("    A one [level2a one]"),
+                 QStringLiteral("      B one [level3a oneb one]"),
+                 QStringLiteral("    A three [level2a three]"),
+                 QStringLiteral("    A two [level2a two]"),
+                 QStringLiteral("      B one [level3a twob one]"),
+                 QStringLiteral("      Nobody [level3a twonobody]"),
+                 QStringLiteral("  Beta [level1beta]"),
+                 QStringLiteral("    B one [level2b one]"),
+                 QStringLiteral("      A one [level3b onea one]"),
+                 QStringLiteral("      A two [level3b onea two]"),
+                 QStringLiteral("    http://example.org [level2http://example.org]"),
+                 QStringLiteral("  Gamma [level1gamma]"),
+             }));
+    QVERIFY(view->TreeView1->topLevelItem(0)->isExpanded());
+    QVERIFY(!find(view, QStringLiteral("Alpha"))->isExpanded());
+    QVERIFY(main_->progressBar1()->isHidden());
+    QCOMPARE(main_->statusBar1()->panelText(1), QStringLiteral("Select Heading or SubH "));
+    QVERIFY(main_->menuItem(QStringLiteral("mnuData"))->isVisible());
+    QVERIFY(!main_->menuItem(QStringLiteral("mnuUtils"))->isVisible());
+}
+
+void TestTreeView::projectWithoutHeadings_isRefused()
+{
+    const QString empty = fixtures::newProject(dir_->path(), QStringLiteral("empty.tdb"));
+    QVERIFY(!open(empty));
+    QCOMPARE(dialogs_->last().text, QStringLiteral("As you have not created any Headings or SubHeadings for this "
+                                                   "Project in Outline View, Database View is not available."));
+    QCOMPARE(db::programState().iViewChoice, -1);
+    QTRY_VERIFY(!frmTree::instance());
+}
+
+void TestTreeView::nodeClick_byKind_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QString>("searchField");
+    QTest::addColumn<QString>("parentField");
+    QTest::addColumn<bool>("subHeading"); // Links and Edit Note available
+    QTest::addColumn<QString>("hint");    // panel 4
+    QTest::addColumn<bool>("footnote");
+    QTest::addColumn<bool>("url");
+    QTest::newRow("title") << "Rivers & <Lakes>" << "Slot" << "Slot" << false << "Right-click for the data commands." << false << false;
+    QTest::newRow("heading") << "Beta" << "Key" << "Slot" << false << "Drag a SubH to another SubH to create a link." << false << false;
+    QTest::newRow("sub-heading, footnote") << "A one" << "Note" << "Key" << true << "Heading: Alpha" << true << false;
+    QTest::newRow("sub-heading, web address") << "http://example.org" << "Note" << "Key" << true << "Heading: Beta" << false << true;
+}
+
+void TestTreeView::nodeClick_byKind()
+{
+    QFETCH(QString, node);
+    QFETCH(QString, searchField);
+    QFETCH(QString, parentField);
+    QFETCH(bool, subHeading);
+    QFETCH(QString, hint);
+    QFETCH(bool, footnote);
+    QFETCH(bool, url);
+    frmTree* view = open(path_);
+    click(view, node);
+    QCOMPARE(view->state.searchField, searchField);
+    QCOMPARE(view->state.parentField, parentField);
+    QCOMPARE(view->state.subHeadingSelected, subHeading);
+    QCOMPARE(main_->menuItem(QStringLiteral("mnuLinks"))->isEnabled(), subHeading);
+    QCOMPARE(main_->menuItem(QStringLiteral("mnuEditNote"))->isEnabled(), subHeading);
+    QCOMPARE(main_->menuItem(QStringLiteral("mnuOpenURL"))->isEnabled(), url);
+    QCOMPARE(main_->statusBar1()->panelText(4), hint);
+    QCOMPARE(!main_->statusBar2()->panel(3)->isHidden(), footnote);
+    if (subHeading) {
+        QCOMPARE(main_->statusBar2()->panelText(2), node);
+        QCOMPARE(panel().txtKeys->text(), node);
+        QVERIFY(!view->txtNote->toPlainText().isEmpty());
+        QCOMPARE(main_->statusBar1()->panelText(2), QStringLiteral("2026-01-02"));
+    } else {
+        QVERIFY(view->txtNote->toPlainText().isEmpty());
+    }
+    if (url) {
+        main_->menuItem(QStringLiteral("mnuOpenURL"))->trigger();
+        QCOMPARE(desktop_->opened, QStringList{QStringLiteral("http://example.org")});
+    }
+}
+
+void TestTreeView::linkExpansion_leavesOutTheWayBack()
+{
+    frmTree* view = open(path_);
+    QTreeWidgetItem* alphaLink = find(view, QStringLiteral("A one"))->child(0); // A one → B one
+    view->TreeView1->setCurrentItem(alphaLink);
+    view->state.selectedNode = alphaLink;
+    view->TreeView1_NodeClick(alphaLink);
+    // B one links to A one (the way back) and A two: only A two is added.
+    QCOMPARE(alphaLink->childCount(), 1);
+    QCOMPARE(alphaLink->child(0)->text(0), QStringLiteral("A two"));
+    QCOMPARE(panel().txtKeys->text(), QStringLiteral("B one"));
+    QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("Βήτα"));
+    // One level per click: the next click goes on from there.
+    QTreeWidgetItem* next = alphaLink->child(0);
+    view->state.selectedNode = next;
+    view->TreeView1_NodeClick(next);
+    QCOMPARE(next->childCount(), 1); // A two links back to B one, and on to Nobody
+    QCOMPARE(next->child(0)->text(0), QStringLiteral("Nobody"));
+    QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("Second"));
+}
+
+void TestTreeView::save_mirrorsTheChange_data()
+{
+    QTest::addColumn<QString>("start");   // node clicked first; "" for a new Note
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("subHeading");
+    QTest::addColumn<QStringList>("present"); // node texts that must be in the tree
+    QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<QString>("links");       // every Link afterwards, "from>to;…"
+    QTest::addColumn<bool>("rebuilt");        // the refresh message was shown
+    const QString links = QStringLiteral("A one>B one;B one>A one;B one>A two;Nobody>A two;>A two");
+    QTest::newRow("new Note, new Heading") << "" << "Delta \"quoted\"" << "D <one> & more"
+                                           << QStringList{QStringLiteral("Delta \"quoted\""), QStringLiteral("D <one> & more")}
+                                           << QStringList{} << links << false;
+    QTest::newRow("unchanged") << "A three" << "alpha" << "A three" << QStringList{QStringLiteral("A three")}
+                               << QStringList{} << links << false;
+    QTest::newRow("Sub-Heading renamed, no Links") << "A three" << "alpha" << "A drei" << QStringList{QStringLiteral("A drei")}
+                                                   << QStringList{QStringLiteral("A three")} << links << false;
+    QTest::newRow("Sub-Heading renamed, with Links") << "B one" << "Beta" << "B uno" << QStringList{QStringLiteral("B uno")}
+                                                     << QStringList{QStringLiteral("B one")}
+                                                     << QStringLiteral("A one>B uno;B uno>A one;B uno>A two;Nobody>A two;>A two") << true;
+    QTest::newRow("moved to another Heading") << "http://example.org" << "Gamma" << "http://example.org"
+                                              << QStringList{QStringLiteral("Gamma"), QStringLiteral("http://example.org")}
+                                              << QStringList{} << links << true;
+    QTest::newRow("only Sub-Heading of its Heading moved") << "A three" << "Epsilon" << "A three"
+                                                           << QStringList{QStringLiteral("Epsilon")}
+                                                           << QStringList{} << links << true;
+    QTest::newRow("both changed, no Links") << "A three" << "Zeta" << "Z one"
+                                            << QStringList{QStringLiteral("Zeta"), QStringLiteral("Z one"), QStringLiteral("Alpha")}
+                                            << QStringList{QStringLiteral("A three")} << links << false;
+}
+
+void TestTreeView::save_mirrorsTheChange()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, heading);
+    QFETCH(QString, subHeading);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    QFETCH(QString, links);
+    QFETCH(bool, rebuilt);
+    frmTree* view = open(path_);
+    if (start.isEmpty()) {
+        main_->menuItem(QStringLiteral("mnuNew"))->trigger();
+    } else {
+        click(view, start);
+        main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    }
+    QVERIFY(view->state.editMode);
+    QVERIFY(main_->menuItem(QStringLiteral("mnuSave"))->isEnabled());
+    panel().DBComboSlots->setEditText(heading);
+    panel().txtKeys->setText(subHeading);
+    view->txtNote->setPlainText(QStringLiteral("Saved text of ") + subHeading);
+    main_->menuItem(QStringLiteral("mnuSave"))->trigger();
+
+    QVERIFY(!view->state.editMode);
+    QCOMPARE(dialogs_->texts().contains(QStringLiteral("As this Note is linked to other notes, the data tree will be refreshed. ")),
+             rebuilt);
+    for (const QString& text : present)
+        QVERIFY2(find(view, text), qPrintable(text));
+    for (const QString& text : absent)
+        QVERIFY2(!find(view, text), qPrintable(text));
+    const QStringList row = fixtures::rows(db(), QStringLiteral("SELECT Slot, \"Date\", TextNote FROM Notes WHERE \"Key\" = '%1'")
+                                                      .arg(QString(subHeading).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    QCOMPARE(row, QStringList{heading + QLatin1Char('|') + QDate::currentDate().toString(Qt::ISODate)
+                              + QStringLiteral("|Saved text of ") + subHeading});
+    QStringList stored;
+    for (const QString& r : fixtures::rows(db(), QStringLiteral("SELECT KeyFrom, KeyTo FROM Links ORDER BY rowid")))
+        stored << QString(r).replace(QLatin1Char('|'), QLatin1Char('>')).replace(QStringLiteral("<null>"), QString());
+    QCOMPARE(stored.join(QLatin1Char(';')), links);
+}
+
+void TestTreeView::save_refusals_keepEditMode_data()
+{
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("subHeading");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no Heading") << "" << "New" << "x" << "You have not entered a Heading.";
+    QTest::newRow("no Sub-Heading") << "Alpha" << "" << "x" << "You have not entered a Sub-Heading.";
+    QTest::newRow("no Note") << "Alpha" << "New" << "" << "You have not entered a Note.";
+    QTest::newRow("Sub-Heading taken, other case") << "Alpha" << "a TWO" << "x"
+                                                   << "Data Entry Error. You have entered a duplicate Sub-Heading. ";
+}
+
+void TestTreeView::save_refusals_keepEditMode()
+{
+    QFETCH(QString, heading);
+    QFETCH(QString, subHeading);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    frmTree* view = open(path_);
+    main_->menuItem(QStringLiteral("mnuNew"))->trigger();
+    panel().DBComboSlots->setEditText(heading);
+    panel().txtKeys->setText(subHeading);
+    view->txtNote->setPlainText(text);
+    main_->menuItem(QStringLiteral("mnuSave"))->trigger();
+    QCOMPARE(dialogs_->last().text, message);
+    QVERIFY(view->state.editMode);
+    QCOMPARE(view->txtNote->toPlainText(), text);
+    // Put right, the same edit saves.
+    panel().DBComboSlots->setEditText(QStringLiteral("Alpha"));
+    panel().txtKeys->setText(QStringLiteral("Brand new"));
+    view->txtNote->setPlainText(QStringLiteral("now complete"));
+    main_->menuItem(QStringLiteral("mnuSave"))->trigger();
+    QVERIFY(!view->state.editMode);
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = 'Brand new'")),
+             QStringList{QStringLiteral("now complete")});
+}
+
+void TestTreeView::save_keepsFormattingAndPlainText()
+{
+    frmTree* view = open(path_);
+    click(view, QStringLiteral("A two"));
+    main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    view->txtNote->clear();
+    QTextCursor c(view->txtNote->document());
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("Normal "));
+    c.insertText(QStringLiteral("bold"), bold);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    c.insertBlock(centred);
+    c.insertText(QStringLiteral("centred line"));
+    main_->menuItem(QStringLiteral("mnuSave"))->trigger();
+
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = 'A two'")),
+             QStringList{QStringLiteral("Normal bold\ncentred line")});
+    click(view, QStringLiteral("A one"));
+    click(view, QStringLiteral("A two")); // reloaded from the project
+    QTextDocument* doc = view->txtNote->document();
+    QCOMPARE(doc->toPlainText(), QStringLiteral("Normal bold\ncentred line"));
+    QTextCursor at(doc);
+    at.setPosition(9);
+    QCOMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+    QCOMPARE(doc->lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+void TestTreeView::delete_refusalsAndEmptyHeading()
+{
+    frmTree* view = open(path_);
+    click(view, QStringLiteral("Beta"));
+    main_->menuItem(QStringLiteral("mnuDelete"))->trigger();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("Data mode is not avaliable. Select a Note"));
+
+    click(view, QStringLiteral("A one")); // linked
+    main_->menuItem(QStringLiteral("mnuDelete"))->trigger();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("You must delete all links for this note before you can delete the note."));
+
+    click(view, QStringLiteral("A three")); // the only Sub-Heading of "alpha"'s rows, shown under Alpha
+    dialogs_->answers << int(QMessageBox::No);
+    main_->menuItem(QStringLiteral("mnuDelete"))->trigger();
+    QVERIFY(find(view, QStringLiteral("A three")));
+    dialogs_->answers << int(QMessageBox::Yes);
+    main_->menuItem(QStringLiteral("mnuDelete"))->trigger();
+    QVERIFY(!find(view, QStringLiteral("A three")));
+    QVERIFY(find(view, QStringLiteral("Alpha")));
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT COUNT(*) FROM Notes WHERE \"Key\" = 'A three'")), QStringList{QStringLiteral("0")});
+
+    // Deleting the last Sub-Heading of a Heading takes the Heading node too.
+    fixtures::addNote(db(), QStringLiteral("Solo"), QStringLiteral("Only one"), QStringLiteral("x"));
+    main_->menuItem(QStringLiteral("mnuRefreshTree"))->trigger();
+    click(view, QStringLiteral("Only one"));
+    dialogs_->answers << int(QMessageBox::Yes);
+    main_->menuItem(QStringLiteral("mnuDelete"))->trigger();
+    QVERIFY(!find(view, QStringLiteral("Solo")));
+}
+
+void TestTreeView::noteTypes_olderProjectSaysSo()
+{
+    const QString older = fixtures::olderProject(dir_->path());
+    fixtures::open(older).execute(QStringLiteral("INSERT INTO Notes (Slot, \"Key\", Note) VALUES ('H', 'k', 'plain')"));
+    QVERIFY(open(older));
+    main_->menuItem(QStringLiteral("mnuNew"))->trigger(); // the edit panel works in edit mode
+    dialogs_->answers << QStringLiteral("Anecdote");
+    main_->picEditToolBar()->cmdAddType->click();
+    main_->menuItem(QStringLiteral("mnuCancel"))->trigger();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("This feature is available only in databaes crrated in Version 6.2 or later. "));
+
+    frmTree* view = frmTree::instance();
+    click(view, QStringLiteral("k"));
+    main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    view->txtNote->setPlainText(QStringLiteral("edited in an older project"));
+    main_->menuItem(QStringLiteral("mnuSave"))->trigger();
+    QVERIFY(!view->state.editMode);
+    const QString stored = fixtures::rows(fixtures::open(older), QStringLiteral("SELECT Note FROM Notes")).value(0);
+    QVERIFY(richtext::looksLikeRtf(stored.toUtf8()));
+}
+
+void TestTreeView::changeTitle_renamesRootAndCaption()
+{
+    frmTree* view = open(path_);
+    dialogs_->answers << QStringLiteral("Seas \"and\" Oceans");
+    main_->menuItem(QStringLiteral("mnuChangeDBTitle"))->trigger();
+    QCOMPARE(view->TreeView1->topLevelItem(0)->text(0), QStringLiteral("Seas \"and\" Oceans"));
+    QVERIFY(view->windowTitle().startsWith(QLatin1String("Thesaro View of Seas \"and\" Oceans - ")));
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT Title FROM tblThesaro WHERE TitleID = 1")),
+             QStringList{QStringLiteral("Seas \"and\" Oceans")});
+}
+
+QTEST_MAIN(TestTreeView)
+#include "tst_treeview.moc"
