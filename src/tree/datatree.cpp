@@ -37,6 +37,7 @@ void fillPhase(app::MDIForm1* main, const QString& status, jet::Recordset rows, 
         progress->setVisible(true);
     }
     int done = 0;
+    const int total = rows.recordCount();
     for (; !rows.eof(); rows.moveNext()) {
         try {
             addNode(rows);
@@ -44,7 +45,7 @@ void fillPhase(app::MDIForm1* main, const QString& status, jet::Recordset rows, 
             // duplicate key or missing parent: this node is not shown
         }
         // Repainting the bar for every row would cost more than the fill itself.
-        if (progress && (++done % 256 == 0 || done == rows.recordCount()))
+        if (progress && (++done % 256 == 0 || done == total))
             progress->setValue(done);
     }
 }
@@ -53,16 +54,15 @@ void fill(frmTree& view, const jet::Database& db)
 {
     app::MDIForm1* main = app::MDIForm1::instance();
     controls::KeyedTree* tree = view.TreeView1;
-    tree->setUpdatesEnabled(false);
+    tree->beginFill();
+    QTreeWidgetItem* title = nullptr;
     try {
-        QTreeWidgetItem* title =
-            tree->addNode({}, QStringLiteral("Title"), db::programState().stDBTitle, 11, 12);
+        title = tree->addNode({}, QStringLiteral("Title"), db::programState().stDBTitle, 11, 12);
         fillPhase(main, QStringLiteral("Loading Headings ... "), db::QueryHeadings(db), [&](jet::Recordset& r) {
             const QVariant slot = r.field(QStringLiteral("Slot"));
             if (!slot.isNull())
                 tree->addNode(QStringLiteral("Title"), HeadingKey(slot.toString()), slot.toString(), 3, 4);
         });
-        title->setExpanded(true);
         fillPhase(main, QStringLiteral("Loading Sub-Headings ... "), db::QuerySubHeadingsWithHeadings(db),
                   [&](jet::Recordset& r) {
                       const QVariant key = r.field(QStringLiteral("Key"));
@@ -82,7 +82,10 @@ void fill(frmTree& view, const jet::Database& db)
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e, QMessageBox::Critical);
     }
-    tree->setUpdatesEnabled(true);
+    // Nodes added so far stay, whatever stopped the fill.
+    tree->endFill();
+    if (title)
+        title->setExpanded(true);
     if (main)
         main->progressBar1()->hide();
 }

@@ -41,6 +41,8 @@ QTreeWidgetItem* KeyedTree::addChild(QTreeWidgetItem* parent, const QString& key
     item->setIcon(0, this->image(image));
     if (parent)
         parent->addChild(item);
+    else if (filling_)
+        pending_ << item;
     else
         addTopLevelItem(item);
     if (!key.isEmpty())
@@ -89,6 +91,13 @@ void KeyedTree::setKey(QTreeWidgetItem* item, const QString& key)
     item->setData(0, kKeyRole, key);
     if (!key.isEmpty())
         byKey_.insert(key, item);
+}
+
+void KeyedTree::endFill()
+{
+    filling_ = false;
+    addTopLevelItems(pending_);
+    pending_.clear();
 }
 
 void KeyedTree::clearNodes()

@@ -45,6 +45,11 @@ public:
     void setKey(QTreeWidgetItem* item, const QString& key);
     void clearNodes();
 
+    // Between these, new top-level nodes (and all added under them) are kept aside and
+    // shown at once at the end: filling a large tree is then many times faster.
+    void beginFill() { filling_ = true; }
+    void endFill();
+
     static QString keyOf(const QTreeWidgetItem* item);
     static int imageOf(const QTreeWidgetItem* item);
 
@@ -57,6 +62,8 @@ private:
     QIcon image(int index) const;
 
     QList<QIcon> images_;
+    bool filling_ = false;
+    QList<QTreeWidgetItem*> pending_;
     QHash<QString, QTreeWidgetItem*> byKey_;
 };
 

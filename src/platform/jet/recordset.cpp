@@ -13,7 +13,7 @@ JetError noCurrentRecord() { return {NoCurrentRecord, QStringLiteral("No current
 
 int Recordset::recordCount() const
 {
-    return int(std::count(deleted_.begin(), deleted_.end(), false));
+    return int(rows_.size()) - deletedCount_;
 }
 
 int Recordset::absolutePosition() const
@@ -181,6 +181,7 @@ void Recordset::deleteCurrent()
     requireCurrent();
     conn_->run(QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?").arg(conn_->quoted(table_)), {rowids_[current_]});
     deleted_[current_] = true;
+    ++deletedCount_;
 }
 
 void Recordset::moveToBookmark(qint64 bookmark)

@@ -63,6 +63,7 @@ private:
     std::vector<QVariantList> rows_;
     std::vector<qint64> rowids_;
     std::vector<bool> deleted_;
+    int deletedCount_ = 0;
     int current_ = 0;
     EditMode mode_ = EditMode::None;
     QVariantMap buffer_;
