@@ -34,6 +34,7 @@ int main(int argc, char** argv)
         // A project handed over by the desktop (file association) opens in the Tree View.
         db::ProgramState& s = db::programState();
         s.setProjectPath(args[1]);
+        s.bQuickStart = db::IsQuickStart(args[1]);
         s.iViewChoice = 0;
         app::ShowChosenView();
     }

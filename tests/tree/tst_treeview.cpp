@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void delete_refusalsAndEmptyHeading();
     void noteTypes_olderProjectSaysSo();
     void changeTitle_renamesRootAndCaption();
+    void vertical_togglesTheSplit();
 
 private:
     frmTree* open(const QString& path);
@@ -437,6 +439,17 @@ void TestTreeView::changeTitle_renamesRootAndCaption()
     QVERIFY(view->windowTitle().startsWith(QLatin1String("Thesaro View of Seas \"and\" Oceans - ")));
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT Title FROM tblThesaro WHERE TitleID = 1")),
              QStringList{QStringLiteral("Seas \"and\" Oceans")});
+}
+
+void TestTreeView::vertical_togglesTheSplit()
+{
+    frmTree* view = open(path_);
+    QCOMPARE(view->pbBack->orientation(), Qt::Horizontal); // side by side after the load
+    main_->NPToolbar_ButtonClick(29);                       // the toolbar's "vertical" button
+    QCOMPARE(view->pbBack->orientation(), Qt::Vertical);
+    QVERIFY(!main_->menuItem(QStringLiteral("mnuVertical"))->isChecked());
+    main_->menuItem(QStringLiteral("mnuVertical"))->trigger();
+    QCOMPARE(view->pbBack->orientation(), Qt::Horizontal);
 }
 
 QTEST_MAIN(TestTreeView)
