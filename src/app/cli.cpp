@@ -1,14 +1,20 @@
 #include "app/cli.h"
 
+#include "db/acceptance.h"
 #include "db/fileerror.h"
 #include "db/folders.h"
 #include "db/importnotes.h"
 #include "db/maintenance.h"
 #include "db/newproject.h"
+#include "db/opening.h"
+#include "db/programstate.h"
+#include "db/projecttitle.h"
+#include "export/essay.h"
 #include "db/utilitymessages.h"
 #include "platform/jet/jeterror.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <cstdio>
 #include <functional>
 
@@ -32,6 +38,9 @@ const char kUsage[] =
     "  thesaro import-notes PROJECT.tdb [EXPNOTES]\n"
     "                                       add the notes of an expnotes.txt file (default: the\n"
     "                                       one in your Thesaro ME folder)\n"
+    "  thesaro export KIND PROJECT.tdb OUTPUT\n"
+    "                                       write the essay or the outline to a file; KIND is\n"
+    "                                       essay-text, essay-html, outline-text or outline-html\n"
     "  thesaro --help                       show this text\n"
     "  thesaro --version                    show the program's version\n"
     "\n"
@@ -136,6 +145,37 @@ int importNotes(const QStringList& args)
     }
 }
 
+int exportFile(const QStringList& args)
+{
+    static const QHash<QString, exporter::Format> kinds{
+        {QStringLiteral("essay-text"), exporter::Format::EssayText},
+        {QStringLiteral("essay-html"), exporter::Format::EssayHtml},
+        {QStringLiteral("outline-text"), exporter::Format::OutlineText},
+        {QStringLiteral("outline-html"), exporter::Format::OutlineHtml},
+    };
+    if (!kinds.contains(args[0]))
+        return usage(QStringLiteral("export needs essay-text, essay-html, outline-text or outline-html"));
+    db::ProgramState& s = db::programState();
+    s.setProjectPath(args[1]);
+    try {
+        const jet::Database project = db::OpenProjectFile();
+        if (!db::IsProjectDatabase(project))
+            return failed(db::kNotAProjectMessage);
+        QString title = db::ReadTitle(project);
+        if (title.isEmpty())
+            title = args[1];
+        const exporter::Essay essay = exporter::ReadEssay(project, title);
+        if (essay.olderDatabase)
+            print(stderr, exporter::kOlderDatabaseWarning);
+        exporter::WriteEssay(essay, kinds.value(args[0]), args[2], QDateTime::currentDateTime());
+    } catch (const jet::JetError& e) {
+        return failed(errorText(e.number(), e.description()));
+    } catch (const db::FileError& e) {
+        return failed(errorText(e.number(), e.description()));
+    }
+    return 0;
+}
+
 struct Command {
     const char* name;
     int minArgs;
@@ -149,6 +189,7 @@ const Command kCommands[] = {
     {"compact", 1, 1, compact},
     {"repair", 1, 1, repair},
     {"import-notes", 1, 2, importNotes},
+    {"export", 3, 3, exportFile},
 };
 
 const Command* findCommand(const QString& name)

@@ -13,6 +13,7 @@
 #include "app/frmhtmlbrowser.h"
 #include "app/frmqs.h"
 #include "app/menustates.h"
+#include "app/printessay.h"
 #include "db/folders.h"
 #include "db/opening.h"
 #include "db/programstate.h"
@@ -138,6 +139,8 @@ void MDIForm1::wireCommands()
     for (const char* utility : {"mnuBackup", "mnuCompact", "mnuRepair", "mnuImport"})
         wire(QString::fromLatin1(utility), &MDIForm1::mnuUtilities_Click);
     wire(QStringLiteral("mnuCloseDB"), &MDIForm1::mnuCloseDB_Click);
+    wire(QStringLiteral("mnuPrintEssayText"), &MDIForm1::mnuPrintEssayText_Click);
+    wire(QStringLiteral("mnuPrintEssayHTML"), &MDIForm1::mnuPrintEssayHTML_Click);
     wire(QStringLiteral("mnuCloseDSheet"), &MDIForm1::mnuCloseDSheet_Click);
     wire(QStringLiteral("mnuCloseDSOpenDB"), &MDIForm1::mnuCloseDSOpenDB_Click);
     for (int i = 0; i < 4; ++i) {
@@ -238,6 +241,10 @@ void MDIForm1::mnuOpenDB_Click()
 }
 
 void MDIForm1::mnuNewDB_Click() { NewDatabase(); }
+
+void MDIForm1::mnuPrintEssayText_Click() { PrintEssay(exporter::Format::EssayText); }
+
+void MDIForm1::mnuPrintEssayHTML_Click() { PrintEssay(exporter::Format::EssayHtml); }
 
 void MDIForm1::mnuUtilities_Click()
 {

@@ -80,6 +80,8 @@ public:
     void mnuNPToolbar_Click();
     void mnuOpenDB_Click();
     void mnuNewDB_Click();
+    void mnuPrintEssayText_Click();
+    void mnuPrintEssayHTML_Click();
     void mnuUtilities_Click();
     void mnuRecentFile_Click(int index);
     void mnuCloseDB_Click();

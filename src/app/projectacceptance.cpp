@@ -36,9 +36,7 @@ bool AcceptProjectForView(QWidget* view, ProjectView kind)
             view->setWindowTitle(ViewCaption(kind, db::programState().stDBTitle));
         return true;
     case db::Acceptance::NotAProject:
-        msgBox(QStringLiteral("This file is not a Thesaro ME database or is corrupt. Use the Thesaro ME "
-                              "Utilities to repair a corrupt database."),
-               kAppTitle, QMessageBox::Critical);
+        msgBox(db::kNotAProjectMessage, kAppTitle, QMessageBox::Critical);
         return false;
     case db::Acceptance::Failed:
         break;

@@ -8,6 +8,10 @@
 
 namespace db {
 
+// What the program says of a file without the title table.
+inline const QString kNotAProjectMessage = QStringLiteral(
+    "This file is not a Thesaro ME database or is corrupt. Use the Thesaro ME Utilities to repair a corrupt database.");
+
 // What became of a view's attempt to accept the chosen project.
 struct Acceptance {
     enum Outcome { Accepted, NotAProject, Failed } outcome = Failed;

@@ -41,11 +41,12 @@ void OpenProjectDatabase()
     s.dbProject = s.wsProject.openDatabase(s.stDBPath);
 }
 
-bool CheckDatabase(const QString& chkTable)
+namespace {
+bool HasTable(const jet::Database& db, const QString& chkTable)
 {
     QStringList tables;
     try {
-        tables = programState().dbProject.tableNames();
+        tables = db.tableNames();
     } catch (const jet::JetError& e) {
         if (e.number() == jet::UnrecognizedFormat || e.number() == jet::CorruptDatabase)
             return false;
@@ -55,6 +56,17 @@ bool CheckDatabase(const QString& chkTable)
     for (auto it = tables.crbegin(); it != tables.crend(); ++it)
         found = found || it->trimmed() == chkTable;
     return found;
+}
+} // namespace
+
+bool CheckDatabase(const QString& chkTable)
+{
+    return HasTable(programState().dbProject, chkTable);
+}
+
+bool IsProjectDatabase(const jet::Database& db)
+{
+    return HasTable(db, QStringLiteral("tblThesaro"));
 }
 
 bool FileExists(const QString& path)

@@ -25,6 +25,9 @@ void OpenProjectDatabase();
 // exactly chkTable. A file that is not a database at all has no tables.
 bool CheckDatabase(const QString& chkTable);
 
+// The same test on any open database: does it have the title table?
+bool IsProjectDatabase(const jet::Database& db);
+
 // True when a file is listed at path; false when it is not, or when asking fails.
 bool FileExists(const QString& path);
 

@@ -1,0 +1,50 @@
+#include "app/printessay.h"
+
+#include "app/dialogs.h"
+#include "app/errorreports.h"
+#include "app/waitcursor.h"
+#include "db/fileerror.h"
+#include "db/folders.h"
+#include "db/opening.h"
+#include "db/programstate.h"
+#include "platform/jet/jeterror.h"
+#include "platform/shell/desktop.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace app {
+
+void PrintEssay(exporter::Format format)
+{
+    db::ProgramState& s = db::programState();
+    const bool text = format == exporter::Format::EssayText || format == exporter::Format::OutlineText;
+    const QString extension = text ? QStringLiteral(".txt") : QStringLiteral(".htm");
+    QString name = exporter::PresetFileName(format, s.stDBTitle);
+    name.replace(QLatin1Char('/'), QLatin1Char('-')); // a title is not a path
+    QString path = dialogs().saveFileName(QStringLiteral("Print Essay to File"),
+                                          db::userFolder() + QLatin1Char('/') + name + extension,
+                                          exporter::FileFilter(format));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += extension;
+    try {
+        WaitCursor wait;
+        db::OpenProjectDatabase();
+        const exporter::Essay essay = exporter::ReadEssay(s.dbProject, s.stDBTitle);
+        s.dbProject.close();
+        if (essay.olderDatabase)
+            msgBox(exporter::kOlderDatabaseWarning, kAppTitle, QMessageBox::Information);
+        exporter::WriteEssay(essay, format, path, QDateTime::currentDateTime());
+    } catch (const jet::JetError& e) {
+        StandardErrorReport(e, QMessageBox::Critical);
+        return;
+    } catch (const db::FileError& e) {
+        StandardErrorReport(e.number(), e.description(), QMessageBox::Critical);
+        return;
+    }
+    shell::desktop().openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace app

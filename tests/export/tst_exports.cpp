@@ -1,0 +1,180 @@
+#include "app/mdiform1.h"
+#include "db/programstate.h"
+#include "fixtures.h"
+#include "platform/richtext/plainrtf.h"
+#include "recordingdesktop.h"
+#include "scripteddialogs.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int status;
+    QString err;
+};
+
+Run exportFile(const QString& kind, const QString& project, const QString& output)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/thesaro"),
+            {QStringLiteral("export"), kind, project, output});
+    p.waitForFinished(30000);
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The date and time of the first line (or heading) vary: they are masked.
+QByteArray masked(QByteArray bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    static const QRegularExpression stamp(QStringLiteral("^((?:<h1>)?(?:Outline of: )?Golden [^\\r]* - )[^<\\r]*"),
+                                          QRegularExpression::MultilineOption);
+    text.replace(stamp, QStringLiteral("\\1<DATE>"));
+    return text.toUtf8();
+}
+
+// One Heading with two Sub-Headings, a non-Latin Heading with a multi-line footnote, a
+// Heading-only row, empty and Null fields, blanks to trim and markup characters.
+QString goldenProject(const QString& folder)
+{
+    const QString path = fixtures::newProject(folder);
+    const jet::Database d = fixtures::open(path);
+    fixtures::addTitleRow(d, QStringLiteral("Golden <Essay> & \"Quotes\""));
+    const auto note = [&](const QVariant& slot, const QVariant& key, const QVariant& source, const QVariant& pages,
+                          const QVariant& type, int footnote, const QVariant& text) {
+        d.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, NoteType, "
+                                 "Footnote, Note, TextNote) VALUES ('2026-01-02', ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {slot, key, source, pages, type, footnote,
+                   text.isNull() ? QVariant() : QVariant(richtext::rtfFromPlainText(text.toString())), text});
+    };
+    note(QStringLiteral("Alpha"), QStringLiteral("  First point  "), QStringLiteral("Smith"), QStringLiteral("12-14"),
+         QStringLiteral("Quotation"), 0, QStringLiteral("  The first note.  "));
+    note(QStringLiteral("Alpha"), QStringLiteral("Second <b>&\"x\""), QString(QLatin1String("")), QVariant(),
+         QStringLiteral("Idea"), 0, QStringLiteral("Markup <script>alert(\"&\")</script> stays text."));
+    note(QStringLiteral("Βήτα"), QStringLiteral("Ünïcödé"), QVariant(), QStringLiteral("iv"), QVariant(), -1,
+         QStringLiteral("Line one\nline two\r\nline three"));
+    note(QStringLiteral("Βήτα"), QStringLiteral("No text"), QVariant(), QVariant(), QVariant(), 0, QVariant());
+    note(QStringLiteral("Gamma"), QVariant(), QVariant(), QVariant(), QVariant(), 0, QVariant());
+    return path;
+}
+
+} // namespace
+
+class TestExports : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void commandLine_matchesGoldenFiles_data();
+    void commandLine_matchesGoldenFiles();
+    void olderProject_writesRichTextAndWarnsOnce();
+    void unopenableProject_writesNothing_data();
+    void unopenableProject_writesNothing();
+    void menuCommand_writesOpensOrCancels();
+};
+
+void TestExports::commandLine_matchesGoldenFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("essay as text") << "essay-text" << "essay.txt";
+    QTest::newRow("essay as HTML") << "essay-html" << "essay.htm";
+    QTest::newRow("outline as text") << "outline-text" << "outline.txt";
+    QTest::newRow("outline as HTML") << "outline-html" << "outline.htm";
+}
+
+void TestExports::commandLine_matchesGoldenFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, golden);
+    QTemporaryDir dir;
+    const QString project = goldenProject(dir.path());
+    const QString output = dir.filePath(QStringLiteral("Ausgabe ü.out"));
+    const Run r = exportFile(kind, project, output);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QString());
+    const QString goldenPath = QStringLiteral(THESARO_GOLDEN "/") + golden;
+    if (qEnvironmentVariableIsSet("THESARO_WRITE_GOLDEN")) {
+        QFile f(goldenPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(masked(bytesOf(output)));
+    }
+    QCOMPARE(masked(bytesOf(output)), bytesOf(goldenPath));
+}
+
+void TestExports::olderProject_writesRichTextAndWarnsOnce()
+{
+    QTemporaryDir dir;
+    const QString project = fixtures::olderProject(dir.path());
+    const jet::Database d = fixtures::open(project);
+    fixtures::addTitleRow(d, QStringLiteral("Old"));
+    for (const char* key : {"one", "two"})
+        d.execute(QStringLiteral("INSERT INTO Notes (Slot, \"Key\", Note) VALUES ('H', ?, '{\\rtf1 \\b bold\\b0}')"),
+                  {QString::fromLatin1(key)});
+    const QString output = dir.filePath(QStringLiteral("old.txt"));
+    const Run r = exportFile(QStringLiteral("essay-text"), project, output);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err.count(QStringLiteral("This database was created in a previous version of Thesaro.")), 1);
+    QCOMPARE(bytesOf(output).count("{\\rtf1 \\b bold\\b0}\r\n"), 2);
+}
+
+void TestExports::unopenableProject_writesNothing_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::addColumn<QString>("err");
+    QTest::newRow("missing") << QByteArray() << "Error 3044.";
+    QTest::newRow("not a project") << QByteArray("plain words\n").repeated(50)
+                                   << "This file is not a Thesaro ME database or is corrupt.";
+}
+
+void TestExports::unopenableProject_writesNothing()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("p.tdb"));
+    if (!content.isEmpty())
+        fixtures::writeFile(project, content);
+    for (const char* kind : {"essay-text", "essay-html", "outline-text", "outline-html"}) {
+        const Run r = exportFile(QString::fromLatin1(kind), project, dir.filePath(QStringLiteral("out")));
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(err), qPrintable(r.err));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out"))));
+    }
+}
+
+void TestExports::menuCommand_writesOpensOrCancels()
+{
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    RecordingDesktop desktop(dir.filePath(QStringLiteral("p.pdf")));
+    app::MDIForm1 main;
+    db::programState().reset();
+    db::programState().setProjectPath(goldenProject(dir.path()));
+    db::programState().stDBTitle = QStringLiteral("Golden <Essay> & \"Quotes\"");
+
+    main.menuItem(QStringLiteral("mnuPrintEssayHTML"))->trigger(); // cancelled
+    QCOMPARE(dialogs.last().kind, QStringLiteral("save"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    QVERIFY(desktop.opened.isEmpty());
+
+    const QString output = dir.filePath(QStringLiteral("My essay"));
+    dialogs.answers << output;
+    main.menuItem(QStringLiteral("mnuPrintEssayHTML"))->trigger();
+    QCOMPARE(desktop.opened, QStringList{QUrl::fromLocalFile(output + QStringLiteral(".htm")).toString()});
+    QCOMPARE(masked(bytesOf(output + QStringLiteral(".htm"))), bytesOf(QStringLiteral(THESARO_GOLDEN "/essay.htm")));
+}
+
+QTEST_MAIN(TestExports)
+#include "tst_exports.moc"
