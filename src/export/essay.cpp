@@ -37,11 +37,10 @@ QString FileFilter(Format format)
 
 void WriteEssay(const Essay& essay, Format format, const QString& path, const QDateTime& now)
 {
-    const QByteArray bytes = EssayBytes(essay, format, now);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw db::FileError::from(file);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!WriteEssayTo(essay, format, file, now) || !file.commit())
         throw db::FileError::from(file);
 }
 

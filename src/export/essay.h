@@ -3,6 +3,7 @@
 #include "platform/jet/database.h"
 
 #include <QDateTime>
+#include <QIODevice>
 #include <QString>
 #include <QVariant>
 #include <vector>
@@ -30,8 +31,9 @@ Essay ReadEssay(const jet::Database& db, const QString& title);
 // written. Throws db::FileError.
 void WriteEssay(const Essay& essay, Format format, const QString& path, const QDateTime& now);
 
-// The same, as bytes (lines ended by CR LF, UTF-8).
-QByteArray EssayBytes(const Essay& essay, Format format, const QDateTime& now);
+// The same into any device; false when writing failed.
+bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDateTime& now);
+
 
 // The file dialog's preset name and filter for a format.
 QString PresetFileName(Format format, const QString& title);

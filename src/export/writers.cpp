@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <optional>
+#include <QStringView>
 
 namespace exporter {
 
@@ -13,52 +14,77 @@ namespace {
 const QString kIndent = QStringLiteral("   ");
 const QString kParagraph = QStringLiteral("<p>&nbsp;</p>");
 
-QString trimBlanks(const QString& s)
+QStringView trimBlanks(QStringView s)
 {
-    qsizetype begin = 0, end = s.size();
-    while (begin < end && s[begin] == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && s[end - 1] == QLatin1Char(' '))
-        --end;
-    return s.mid(begin, end - begin);
+    while (!s.isEmpty() && s.front() == QLatin1Char(' '))
+        s = s.mid(1);
+    while (!s.isEmpty() && s.back() == QLatin1Char(' '))
+        s.chop(1);
+    return s;
 }
 
 class Writer {
 public:
-    Writer(const Essay& essay, bool html, const QDateTime& now)
-        : essay_(essay), html_(html), date_(QLocale::system().toString(now, QLocale::ShortFormat))
+    Writer(const Essay& essay, bool html, const QDateTime& now, QIODevice& sink)
+        : essay_(essay), html_(html), date_(QLocale::system().toString(now, QLocale::ShortFormat)), sink_(sink)
     {
-        out_.reserve(qsizetype(essay.rows.size()) * 2600 + 1024);
+        out_.reserve(kChunk + 65536);
+    }
+    ~Writer() { flush(); }
+
+    // Written out in chunks, so a large essay is never held twice in memory.
+    void flush()
+    {
+        if (!out_.isEmpty() && sink_.write(out_.toUtf8()) < 0)
+            failed_ = true;
+        out_.clear();
+    }
+    bool failed() const { return failed_; }
+
+    // A value as written: trimmed, its line breaks as CR LF, escaped in HTML. Done in
+    // one pass that copies runs of ordinary characters whole.
+    static void appendValue(QString& out, const QString& value, bool html)
+    {
+        const QStringView s = trimBlanks(value);
+        qsizetype run = 0; // where the characters not yet copied start
+        qsizetype i = 0;
+        while (i < s.size()) {
+            const char16_t c = s[i].unicode();
+            const char* replacement = nullptr;
+            qsizetype width = 1;
+            if (c == u'\r' || c == u'\n') {
+                replacement = "\r\n";
+                if (c == u'\r' && i + 1 < s.size() && s[i + 1] == QLatin1Char('\n'))
+                    width = 2;
+            } else if (html) {
+                replacement = c == u'&' ? "&amp;" : c == u'<' ? "&lt;" : c == u'>' ? "&gt;" : c == u'"' ? "&quot;" : nullptr;
+            }
+            if (!replacement) {
+                ++i;
+                continue;
+            }
+            out += s.mid(run, i - run);
+            out += QLatin1String(replacement);
+            i += width;
+            run = i;
+        }
+        out += s.mid(run);
     }
 
-    // A value as written: trimmed, its line breaks as CR LF, escaped in HTML.
-    std::optional<QString> value(const QVariant& v) const
+    QString title() const
     {
-        if (v.isNull())
-            return std::nullopt;
-        QString s = trimBlanks(v.toString());
-        if (s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'))) {
-            s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-            s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        }
-        if (html_ && (s.contains(QLatin1Char('&')) || s.contains(QLatin1Char('<')) || s.contains(QLatin1Char('>'))
-                      || s.contains(QLatin1Char('"')))) {
-            s.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
-            s.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-            s.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-            s.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
-        }
-        return s;
+        QString t;
+        appendValue(t, essay_.title, html_);
+        return t;
     }
-
-    QString title() const { return *value(essay_.title); }
     const QString& date() const { return date_; }
 
     void line(const QString& text)
     {
         out_ += text;
         out_ += QLatin1String("\r\n");
+        if (out_.size() > kChunk)
+            flush();
     }
     void empty() { out_ += QLatin1String("\r\n"); }
     void lines(std::initializer_list<QString> texts)
@@ -69,14 +95,23 @@ public:
     // A line around a value from the project, left out when the value is Null.
     void line(const QString& before, const QVariant& v, const QString& after = {})
     {
-        if (const auto s = value(v))
-            line(before + *s + after);
+        if (v.isNull())
+            return;
+        out_ += before;
+        appendValue(out_, v.toString(), html_);
+        line(after);
     }
     // The same with the value twice (an HTML link or anchor and its text).
     void line(const QString& before, const QVariant& v, const QString& middle, const QString& after)
     {
-        if (const auto s = value(v))
-            line(before + *s + middle + *s + after);
+        if (v.isNull())
+            return;
+        const QString value = v.toString();
+        out_ += before;
+        appendValue(out_, value, html_);
+        out_ += middle;
+        appendValue(out_, value, html_);
+        line(after);
     }
     // The Source, Page(s), Note Type and Footnote lines, each when filled.
     void fields(const EssayRow& row)
@@ -91,13 +126,14 @@ public:
         field(QStringLiteral("Footnote: "), row.footnote);
     }
 
-    QByteArray bytes() const { return out_.toUtf8(); }
-
 private:
+    static constexpr qsizetype kChunk = 1 << 20;
     const Essay& essay_;
     bool html_;
     QString date_;
+    QIODevice& sink_;
     QString out_;
+    bool failed_ = false;
 };
 
 // Walks the rows noticing where a new Heading starts: a row whose Heading is not the
@@ -225,17 +261,18 @@ void outlineHtml(Writer& w, const Essay& essay)
 
 } // namespace
 
-QByteArray EssayBytes(const Essay& essay, Format format, const QDateTime& now)
+bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDateTime& now)
 {
     const bool html = format == Format::EssayHtml || format == Format::OutlineHtml;
-    Writer w(essay, html, now);
+    Writer w(essay, html, now, sink);
     switch (format) {
     case Format::EssayText: essayText(w, essay); break;
     case Format::EssayHtml: essayHtml(w, essay); break;
     case Format::OutlineText: outlineText(w, essay); break;
     case Format::OutlineHtml: outlineHtml(w, essay); break;
     }
-    return w.bytes();
+    w.flush();
+    return !w.failed();
 }
 
 } // namespace exporter
