@@ -4,6 +4,7 @@
 #include "app/viewdispatch.h"
 #include "db/programstate.h"
 #include "db/quickstart.h"
+#include "outline/outlineview.h"
 #include "tree/treeview.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     db::InstallQuickStart();
     app::MDIForm1 main;
     tree::RegisterTreeView(main);
+    outline::RegisterOutlineView(main);
     auto* splash = new app::frmSplash(&main);
     splash->show();
 

@@ -92,7 +92,7 @@ void MDIForm1::buildPanels()
     mdiArea_->viewport()->installEventFilter(this);
 
     statusBar1_ = new controls::PanelStatusBar(QStringLiteral("StatusBar1"), {4, 1, 1, 2}, this);
-    statusBar1_->setPanelText(1, QStringLiteral("Hint: Right-click your mouse for context-sensitive popup menus"));
+    statusBar1_->setPanelText(1, kStartupHint);
     progressBar1_ = new QProgressBar(this);
     progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
     progressBar1_->setMaximumWidth(220);

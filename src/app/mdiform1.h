@@ -30,6 +30,9 @@ public:
     MDIForm1();
     ~MDIForm1() override;
 
+    // The first panel's text while no project is open.
+    static inline const QString kStartupHint = QStringLiteral("Hint: Right-click your mouse for context-sensitive popup menus");
+
     // The one main window of this run (nullptr before it exists).
     static MDIForm1* instance();
 

@@ -22,6 +22,8 @@ Acceptance AcceptProject(const std::function<void(const QString&)>& updateFileMe
             updateFileMenu(s.stDBPath);
         if (s.bNewProject) {
             AddTitleRow(s.dbProject, s.stDBTitle);
+            s.bNewProject = false; // written once: the next view reads it
+
         } else {
             s.stDBTitle = ReadTitle(s.dbProject);
             if (s.stDBTitle.isEmpty()) {

@@ -50,10 +50,12 @@ void fillPhase(app::MDIForm1* main, const QString& status, jet::Recordset rows, 
     }
 }
 
-void fill(frmTree& view, const jet::Database& db)
+} // namespace
+
+void FillDataTree(controls::KeyedTree& treeControl, const jet::Database& db, bool showProgress)
 {
-    app::MDIForm1* main = app::MDIForm1::instance();
-    controls::KeyedTree* tree = view.TreeView1;
+    app::MDIForm1* main = showProgress ? app::MDIForm1::instance() : nullptr;
+    controls::KeyedTree* tree = &treeControl;
     tree->beginFill();
     QTreeWidgetItem* title = nullptr;
     try {
@@ -90,12 +92,10 @@ void fill(frmTree& view, const jet::Database& db)
         main->progressBar1()->hide();
 }
 
-} // namespace
-
 void BuildDataTree(frmTree& view)
 {
     db::ProgramState& s = db::programState();
-    fill(view, s.dbProject);
+    FillDataTree(*view.TreeView1, s.dbProject, true);
     s.dbProject.close();
 }
 

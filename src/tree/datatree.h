@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace controls { class KeyedTree; }
+
 namespace tree {
 
 class frmTree;
@@ -12,6 +14,10 @@ class frmTree;
 // Sub-Headings and the Links, with the progress bar and status texts. Closes the
 // connection when done.
 void BuildDataTree(frmTree& view);
+
+// The fill itself, shared with the Outline View (which shows no progress): the
+// title, Headings, Sub-Headings and Links of an open project.
+void FillDataTree(controls::KeyedTree& tree, const jet::Database& db, bool showProgress);
 
 // Empties the tree, opens the project again and fills it.
 void RefreshDataTree(frmTree& view);

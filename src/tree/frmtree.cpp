@@ -448,7 +448,7 @@ void frmTree::unload()
         if ((*it)->widget() != this && (*it)->widget()->objectName() != QLatin1String("frmHTMLBrowser"))
             (*it)->close();
     }
-    setPanel(1, QStringLiteral("Thesaro ME: open a project with File, Open Database."));
+    setPanel(1, app::MDIForm1::kStartupHint);
     for (int panel = 2; panel <= 4; ++panel)
         setPanel(panel, {});
     main.statusBar2()->setPanelText(2, {});

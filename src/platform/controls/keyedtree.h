@@ -50,6 +50,8 @@ public:
     void beginFill() { filling_ = true; }
     void endFill();
 
+    QTreeWidgetItem* itemAtIndex(const QModelIndex& index) const { return itemFromIndex(index); }
+
     static QString keyOf(const QTreeWidgetItem* item);
     static int imageOf(const QTreeWidgetItem* item);
 

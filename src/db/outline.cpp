@@ -1,0 +1,65 @@
+#include "db/outline.h"
+
+#include "db/notes.h"
+
+namespace db {
+
+void AddHeading(const jet::Database& db, const QString& heading)
+{
+    db.execute(QStringLiteral("INSERT INTO Notes (Slot) VALUES (?)"), {heading});
+}
+
+void AddSubHeading(const jet::Database& db, const QString& heading, const QString& subHeading)
+{
+    db.execute(QStringLiteral("INSERT INTO Notes (Slot, \"Key\") VALUES (?, ?)"), {heading, subHeading});
+}
+
+void RenameHeading(const jet::Database& db, const QString& oldHeading, const QString& newHeading)
+{
+    jet::Transaction t(db);
+    db.execute(QStringLiteral("UPDATE Notes SET Slot = ? WHERE Slot = ?"), {newHeading, oldHeading});
+    t.commit();
+}
+
+bool RenameSubHeading(const jet::Database& db, const QString& oldSubHeading, const QString& newSubHeading)
+{
+    jet::Transaction t(db);
+    db.execute(QStringLiteral("UPDATE Notes SET \"Key\" = ? WHERE \"Key\" = ?"), {newSubHeading, oldSubHeading});
+    const bool linked = !db.openRecordset(QStringLiteral("SELECT 1 FROM Links WHERE KeyFrom = ? OR KeyTo = ?"),
+                                          {oldSubHeading, oldSubHeading})
+                             .eof();
+    RenameLinks(db, oldSubHeading, newSubHeading);
+    t.commit();
+    return linked;
+}
+
+bool HeadingHasSubHeadings(const jet::Database& db, const QString& heading)
+{
+    return !db.openRecordset(QStringLiteral("SELECT 1 FROM Notes WHERE Slot = ? AND \"Key\" IS NOT NULL"), {heading}).eof();
+}
+
+void DeleteHeading(const jet::Database& db, const QString& heading)
+{
+    db.execute(QStringLiteral("DELETE FROM Notes WHERE Slot = ? AND \"Key\" IS NULL"), {heading});
+}
+
+void DeleteSubHeading(const jet::Database& db, const QString& subHeading)
+{
+    jet::Transaction t(db);
+    db.execute(QStringLiteral("DELETE FROM Notes WHERE \"Key\" = ?"), {subHeading});
+    db.execute(QStringLiteral("DELETE FROM Links WHERE KeyTo = ? OR KeyFrom = ?"), {subHeading, subHeading});
+    t.commit();
+}
+
+void DeleteLink(const jet::Database& db, const QString& one, const QString& other)
+{
+    db.execute(QStringLiteral("DELETE FROM Links WHERE (KeyFrom = ? AND KeyTo = ?) OR (KeyFrom = ? AND KeyTo = ?)"),
+               {one, other, other, one});
+}
+
+void AddLink(const jet::Database& db, const QString& from, const QString& to)
+{
+    db.execute(QStringLiteral("INSERT INTO Links (KeyFrom, KeyTo) VALUES (?, ?)"), {from, to});
+}
+
+} // namespace db

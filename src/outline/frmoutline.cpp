@@ -1,0 +1,625 @@
+#include "outline/frmoutline.h"
+
+#include "app/dialogs.h"
+#include "app/editpanel.h"
+#include "app/errorreports.h"
+#include "app/mdiform1.h"
+#include "app/menustates.h"
+#include "app/printessay.h"
+#include "app/projectacceptance.h"
+#include "app/viewdispatch.h"
+#include "app/waitcursor.h"
+#include "db/folders.h"
+#include "db/notes.h"
+#include "db/opening.h"
+#include "db/outline.h"
+#include "db/programstate.h"
+#include "platform/controls/keyedtree.h"
+#include "platform/controls/panelstatusbar.h"
+#include "platform/jet/jeterror.h"
+#include "platform/shell/desktop.h"
+#include "tree/datatree.h"
+#include "tree/treeimages.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace outline {
+
+namespace {
+
+frmOutline* theOutline = nullptr;
+
+app::MDIForm1& mainWindow() { return *app::MDIForm1::instance(); }
+QAction* mainItem(const char* name) { return mainWindow().menuItem(QString::fromLatin1(name)); }
+void setPanel(controls::PanelStatusBar* bar, int panel, const QString& text) { bar->setPanelText(panel, text); }
+void status1(int panel, const QString& text) { setPanel(mainWindow().statusBar1(), panel, text); }
+void status2(int panel, const QString& text) { setPanel(mainWindow().statusBar2(), panel, text); }
+void info(const QString& text) { app::msgBox(text, app::kAppTitle, QMessageBox::Information); }
+
+bool isHeading(const QTreeWidgetItem* n) { const int i = controls::KeyedTree::imageOf(n); return i == 3 || i == 4; }
+bool isSubHeading(const QTreeWidgetItem* n) { const int i = controls::KeyedTree::imageOf(n); return i == 5 || i == 6; }
+
+// Headings and Sub-Headings are renamed by editing their labels.
+void makeEditable(QTreeWidgetItem* item)
+{
+    if (isHeading(item) || isSubHeading(item))
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    for (int i = 0; i < item->childCount(); ++i)
+        makeEditable(item->child(i));
+}
+
+// Tells the window when a label edit begins.
+class LabelDelegate : public QStyledItemDelegate {
+public:
+    LabelDelegate(frmOutline* view) : QStyledItemDelegate(view), view_(view) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        view_->BeginRename(view_->TreeViewOutline->itemAtIndex(index));
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+private:
+    frmOutline* view_;
+};
+
+} // namespace
+
+frmOutline* frmOutline::instance() { return theOutline; }
+
+frmOutline::frmOutline(QWidget* parent) : QWidget(parent)
+{
+    theOutline = this;
+    setObjectName(QStringLiteral("frmOutline"));
+    setWindowTitle(QStringLiteral("Thesaro ME Outliner"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    TreeViewOutline = new controls::KeyedTree(this);
+    TreeViewOutline->setObjectName(QStringLiteral("TreeViewOutline"));
+    TreeViewOutline->setImageList(tree::MainMenuImageList());
+    TreeViewOutline->setItemDelegate(new LabelDelegate(this));
+    TreeViewOutline->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    TreeViewOutline->setDragEnabled(true);
+    TreeViewOutline->setAcceptDrops(true);
+    TreeViewOutline->setDragDropMode(QAbstractItemView::DragDrop);
+    TreeViewOutline->setDefaultDropAction(Qt::LinkAction);
+    TreeViewOutline->viewport()->installEventFilter(this);
+    TreeViewOutline->installEventFilter(this);
+
+    menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("frmOutlineMenuBar"));
+    buildMenus();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setMenuBar(menuBar);
+    layout->addWidget(TreeViewOutline);
+    resize(700, 560);
+
+    connect(TreeViewOutline, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeViewOutline_NodeClick(n); });
+    connect(TreeViewOutline, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* n) {
+        if (!settingText_ && EditPending)
+            Rename(n);
+    });
+}
+
+frmOutline::~frmOutline()
+{
+    if (theOutline == this)
+        theOutline = nullptr;
+}
+
+QAction* frmOutline::menuItem(const QString& name) const { return items_.value(name); }
+
+void frmOutline::buildMenus()
+{
+    const auto add = [this](QMenu* menu, const char* name, const QString& caption, auto slot) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, slot);
+        items_.insert(QString::fromLatin1(name), a);
+        return a;
+    };
+    const auto separator = [this](QMenu* menu, const char* name) {
+        QAction* a = menu->addSeparator();
+        a->setObjectName(QString::fromLatin1(name));
+        items_.insert(QString::fromLatin1(name), a);
+    };
+    QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    add(file, "mnuClose", QStringLiteral("&Close Outline"), [this] { close(); });
+    add(file, "mnuOpenDB", QStringLiteral("Close Outline and &Open Database..."), [this] {
+        close();
+        db::programState().iViewChoice = app::TreeViewChoice;
+        app::ShowChosenView();
+    });
+    separator(file, "sep0");
+    QMenu* print = file->addMenu(QStringLiteral("&Print Outline"));
+    print->setObjectName(QStringLiteral("mnuPrintOutline"));
+    add(print, "mnuPrintOutlineText", QStringLiteral("To &Text File..."), [] { app::PrintEssay(exporter::Format::OutlineText); });
+    add(print, "mnuPrintOutlineHTML", QStringLiteral("To &HTML File..."), [] { app::PrintEssay(exporter::Format::OutlineHtml); });
+    add(file, "mnuPrintScreen", QStringLiteral("Print &Screen"), &frmOutline::mnuPrintScreen_Click);
+
+    QMenu* outline = menuBar->addMenu(QStringLiteral("&Outline"));
+    outline->setObjectName(QStringLiteral("mnuOutline"));
+    add(outline, "mnuNewH", QStringLiteral("New &Heading..."), &frmOutline::mnuNewH_Click);
+    add(outline, "mnuNewSubH", QStringLiteral("New &Subheading..."), &frmOutline::mnuNewSubH_Click);
+    add(outline, "mnuDelete", QStringLiteral("&Delete"), &frmOutline::mnuDelete_Click);
+    separator(outline, "sep2");
+    add(outline, "mnuChangeDBTitle", QStringLiteral("Change Database &Title"), &frmOutline::mnuChangeDBTitle_Click);
+    separator(outline, "sep2a");
+    add(outline, "mnuRefreshOutline", QStringLiteral("&Refresh Outline"), &frmOutline::RefreshOutlineTree);
+
+    QMenu* help = menuBar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    add(help, "mnuHelpContents", QStringLiteral("&Contents"), [] {
+        mainWindow().openBrowser(db::programFile(QStringLiteral("thesaro2k.html")));
+    });
+    separator(help, "sep3");
+    add(help, "mnuQS", QStringLiteral("&Quick Start"), [] { mainWindow().mnuQS_Click(); });
+    separator(help, "sep4");
+    add(help, "mnuAbout", QStringLiteral("&About Thesaro"), [] { mainWindow().mnuAbout_Click(); });
+    setOutlineMenu();
+}
+
+void frmOutline::setOutlineMenu()
+{
+    const bool top = NodeType == QLatin1String("Top");
+    items_.value(QStringLiteral("mnuNewH"))->setEnabled(top);
+    items_.value(QStringLiteral("mnuNewSubH"))->setEnabled(NodeType == QLatin1String("Slot"));
+    items_.value(QStringLiteral("mnuDelete"))->setEnabled(!top);
+    items_.value(QStringLiteral("sep2"))->setVisible(top);
+    items_.value(QStringLiteral("mnuChangeDBTitle"))->setVisible(top);
+}
+
+bool frmOutline::load()
+{
+    app::MDIForm1& main = mainWindow();
+    db::ProgramState& s = db::programState();
+    main.npToolbar()->hide();
+    if (!app::AcceptProjectForView(this, app::ProjectView::Outline))
+        return false;
+    loaded_ = true;
+    for (const char* name : {"mnuPicture", "mnuVertical", "mnuAutoSize", "mnuControls2"})
+        mainItem(name)->setChecked(true);
+    app::SetMenuStates(main, app::Situation::OutlineView);
+    main.toolButton(QStringLiteral("newdb"))->setEnabled(false);
+    main.toolButton(QStringLiteral("opendb"))->setEnabled(false);
+    for (const char* key : {"newnote", "editnote", "saveas", "search", "savein", "link"})
+        main.toolButton(QString::fromLatin1(key))->setEnabled(true);
+    status1(1, QStringLiteral(" Loading ... please wait "));
+    try {
+        db::OpenProjectDatabase();
+        if (db::QueryHeadings(s.dbProject).recordCount() == 0) {
+            TreeViewOutline->addNode({}, QStringLiteral("HandSubH"), s.stDBTitle, 11, 12);
+            s.dbProject.close();
+            return true;
+        }
+        BuildOutlineTree();
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e, QMessageBox::Critical);
+        return false;
+    }
+    main.progressBar1()->hide();
+    status1(1, QStringLiteral("Edit Headings or Sub-Headings "));
+    mainItem("mnuOpenDB")->setEnabled(false);
+    mainItem("mnuNewDB")->setEnabled(false);
+    mainItem("mnuCloseDB")->setEnabled(true);
+    main.statusBar2()->show();
+    return true;
+}
+
+void frmOutline::BuildOutlineTree()
+{
+    tree::FillDataTree(*TreeViewOutline, db::programState().dbProject, false);
+    db::programState().dbProject.close();
+    for (int i = 0; i < TreeViewOutline->topLevelItemCount(); ++i)
+        makeEditable(TreeViewOutline->topLevelItem(i));
+}
+
+void frmOutline::RefreshOutlineTree()
+{
+    TreeViewOutline->clearNodes();
+    CurrentNode = nullptr;
+    try {
+        db::OpenProjectDatabase();
+        BuildOutlineTree();
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e, QMessageBox::Critical);
+    }
+}
+
+void frmOutline::TreeViewOutline_NodeClick(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    status2(4, QStringLiteral("Right-click on a node for available commands."));
+    CurrentNode = node;
+    TreeViewOutline->scrollToItem(node);
+    OldText = node->text(0);
+    const QString parentText = node->parent() ? node->parent()->text(0) : QString();
+    const int image = controls::KeyedTree::imageOf(node);
+    if (image == 7 || image == 8) {
+        NodeType = QStringLiteral("Link");
+        status2(2, QStringLiteral("SubH: ") + parentText);
+        status1(4, QStringLiteral("Link: ") + node->text(0));
+        status1(1, QStringLiteral("Click on a label to edit the label"));
+    } else if (isSubHeading(node)) {
+        NodeType = QStringLiteral("Key");
+        status2(2, QStringLiteral("Heading: ") + parentText);
+        status1(1, QStringLiteral("Dbl-click to expand SubHdg"));
+    } else if (isHeading(node)) {
+        NodeType = QStringLiteral("Slot");
+        status2(2, QStringLiteral("Heading: ") + node->text(0));
+        status1(1, QStringLiteral("Dbl-click to expand Hdg"));
+    } else {
+        NodeType = QStringLiteral("Top");
+        status1(1, QStringLiteral("Dbl-click to open Outline"));
+    }
+    setOutlineMenu();
+
+    const QString parentKind = controls::KeyedTree::keyOf(node->parent()).left(6);
+    if (!node->isExpanded() && node->childCount() == 0) {
+        app::WaitCursor wait;
+        if (parentKind == QLatin1String("level1")) {
+            LoadSubHeadings(node);
+            status1(1, QStringLiteral("Dbl-click to open Outline"));
+        } else if (parentKind == QLatin1String("level2")) {
+            LoadLinks(node);
+            status1(1, QStringLiteral("Dbl-click to expand Hdg"));
+        }
+    } else {
+        status1(1, node->isExpanded() ? QStringLiteral("Dbl-click to open Outline") : QStringLiteral("Dbl-click to expand Hdg"));
+    }
+}
+
+void frmOutline::LoadSubHeadings(QTreeWidgetItem* node)
+{
+    try {
+        db::OpenProjectDatabase();
+        jet::Recordset keys = db::QuerySubHeadingsOf(db::programState().dbProject, node->text(0));
+        for (; !keys.eof(); keys.moveNext())
+            makeEditable(TreeViewOutline->addChild(node, {}, keys.field(QStringLiteral("Key")).toString(), 5, 6));
+    } catch (const jet::JetError&) {
+    }
+    status1(4, QStringLiteral("Heading: ") + node->text(0));
+}
+
+void frmOutline::LoadLinks(QTreeWidgetItem* node)
+{
+    const QString back = node->parent() ? node->parent()->text(0) : QString();
+    try {
+        db::OpenProjectDatabase();
+        jet::Recordset links = db::QueryLinksFrom(db::programState().dbProject, node->text(0));
+        for (; !links.eof(); links.moveNext()) {
+            const QVariant to = links.field(QStringLiteral("LinkTo"));
+            if (!to.isNull() && to.toString() != back)
+                TreeViewOutline->addChild(node, {}, to.toString(), 7, 8);
+        }
+    } catch (const jet::JetError&) {
+    }
+    status1(4, QStringLiteral("SubH: ") + node->text(0));
+}
+
+void frmOutline::mnuNewH_Click()
+{
+    const auto answer = app::dialogs().inputBox(QStringLiteral("Enter a new Heading."), QStringLiteral("New Thesaro ME Heading"));
+    if (!answer || answer->isEmpty())
+        return;
+    const QString key = tree::HeadingKey(*answer);
+    if (TreeViewOutline->hasNode(key)) {
+        info(QStringLiteral("Data Entry Error. You have entered a duplicate Heading. "));
+        TreeViewOutline->setFocus();
+        return;
+    }
+    try {
+        db::OpenProjectDatabase();
+        db::AddHeading(db::programState().dbProject, *answer);
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
+        return;
+    }
+    QTreeWidgetItem* root = CurrentNode && !CurrentNode->parent() ? CurrentNode : TreeViewOutline->topLevelItem(0);
+    QTreeWidgetItem* node = TreeViewOutline->addChild(root, key, *answer, 3, 4);
+    makeEditable(node);
+    TreeViewOutline->ensureVisible(node);
+}
+
+void frmOutline::mnuNewSubH_Click()
+{
+    if (!CurrentNode || !isHeading(CurrentNode))
+        return;
+    const auto answer = app::dialogs().inputBox(QStringLiteral("Enter a new SubHeading."), QStringLiteral("New Thesaro ME SubHeading"));
+    if (!answer || answer->isEmpty())
+        return;
+    try {
+        db::OpenProjectDatabase();
+        db::AddSubHeading(db::programState().dbProject, CurrentNode->text(0), *answer);
+    } catch (const jet::JetError& e) {
+        TreeViewOutline->setFocus();
+        if (e.number() == jet::DuplicateValue)
+            info(QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading. "));
+        else
+            app::StandardErrorReport(e);
+        return;
+    }
+    QTreeWidgetItem* node = nullptr;
+    try {
+        node = TreeViewOutline->addChild(CurrentNode, tree::SubHeadingKey(*answer), *answer, 5, 6);
+    } catch (const controls::TreeError&) {
+        node = TreeViewOutline->addChild(CurrentNode, {}, *answer, 5, 6);
+    }
+    makeEditable(node);
+    TreeViewOutline->ensureVisible(node);
+}
+
+void frmOutline::revertLabel(QTreeWidgetItem* node)
+{
+    settingText_ = true;
+    node->setText(0, OldText);
+    settingText_ = false;
+}
+
+void frmOutline::BeginRename(QTreeWidgetItem* node)
+{
+    CurrentNode = node;
+    OldText = node ? node->text(0) : QString();
+    EditPending = true;
+}
+
+void frmOutline::Rename(QTreeWidgetItem* node)
+{
+    const QString newText = node->text(0);
+    EditPending = false;
+    if (newText == OldText)
+        return;
+    if (newText.isEmpty()) {
+        app::msgBox(QStringLiteral("You have not entered any text."), app::kAppTitle, QMessageBox::Warning);
+        revertLabel(node);
+        TreeViewOutline->setFocus();
+        return;
+    }
+    try {
+        db::OpenProjectDatabase();
+        const jet::Database& db = db::programState().dbProject;
+        if (isHeading(node)) {
+            db::RenameHeading(db, OldText, newText);
+        } else if (isSubHeading(node)) {
+            if (db::RenameSubHeading(db, OldText, newText) || node->childCount() > 0) {
+                info(QStringLiteral("As this Note is linked to other notes, the data tree will be refreshed. "));
+                RefreshOutlineTree();
+                return;
+            }
+        }
+        OldText = newText;
+    } catch (const jet::JetError& e) {
+        revertLabel(node);
+        TreeViewOutline->setFocus();
+        if (e.number() == jet::DuplicateValue)
+            info(QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading. "));
+        else
+            app::StandardErrorReport(e);
+    }
+}
+
+void frmOutline::mnuDelete_Click()
+{
+    QTreeWidgetItem* node = CurrentNode;
+    if (!node || NodeType == QLatin1String("Top"))
+        return;
+    const QString subordinate = QStringLiteral("You must delete all subordinate entries before deleting this entry.");
+    if (node->childCount() > 0) {
+        info(subordinate);
+        return;
+    }
+    const auto ask = [](const QString& question) {
+        return app::msgBox(question, app::kAppTitle, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes;
+    };
+    try {
+        db::OpenProjectDatabase();
+        const jet::Database& db = db::programState().dbProject;
+        const QString text = node->text(0);
+        if (NodeType == QLatin1String("Key")) {
+            if (!ask(QStringLiteral("Are you sure want to delete this SubHeading and any associated Note?")))
+                return;
+            db::DeleteSubHeading(db, text);
+        } else if (NodeType == QLatin1String("Link")) {
+            if (!ask(QStringLiteral("Are you sure want to delete this Link?")))
+                return;
+            db::DeleteLink(db, node->parent() ? node->parent()->text(0) : QString(), text);
+        } else if (NodeType == QLatin1String("Slot")) {
+            // Sub-Headings the tree has not shown still hold Notes: they go first.
+            if (db::HeadingHasSubHeadings(db, text)) {
+                info(subordinate);
+                return;
+            }
+            if (!ask(QStringLiteral("Are you sure want to delete this Heading?")))
+                return;
+            db::DeleteHeading(db, text);
+        }
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
+        return;
+    }
+    TreeViewOutline->removeItem(node);
+    CurrentNode = nullptr;
+    NodeType = QStringLiteral("Top");
+    setOutlineMenu();
+}
+
+void frmOutline::DropOn(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
+{
+    if (!dragged || !target || !isSubHeading(dragged) || !isSubHeading(target) || dragged->text(0) == target->text(0))
+        return;
+    const QString a = dragged->text(0);
+    const QString b = target->text(0);
+    try {
+        db::OpenProjectDatabase();
+        db::AddLink(db::programState().dbProject, a, b);
+    } catch (const jet::JetError& e) {
+        if (e.number() == jet::DuplicateValue)
+            info(QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading."));
+        else if (e.number() == jet::ZeroLengthString)
+            info(QStringLiteral("You have not entered a Link."));
+        else
+            app::StandardErrorReport(e);
+        return;
+    }
+    // The new Link is shown under both of its Sub-Headings at once.
+    const auto addLink = [this](QTreeWidgetItem* under, const QString& from, const QString& to) {
+        try {
+            TreeViewOutline->addChild(under, tree::LinkKey(from, to), to, 7, 8);
+        } catch (const controls::TreeError&) {
+            TreeViewOutline->addChild(under, {}, to, 7, 8);
+        }
+    };
+    addLink(dragged, a, b);
+    addLink(target, b, a);
+    tree::PlayWave(db::programFile(db::kLinkSoundFile));
+}
+
+void frmOutline::mnuChangeDBTitle_Click()
+{
+    const auto title = app::dialogs().inputBox(QStringLiteral("Enter a new Database Title."),
+                                               QStringLiteral("New Thesaro ME Database Title"));
+    if (!title || title->isEmpty())
+        return;
+    try {
+        db::OpenProjectDatabase();
+        db::ChangeTitle(db::programState().dbProject, *title);
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
+        return;
+    }
+    if (TreeViewOutline->topLevelItemCount() > 0)
+        TreeViewOutline->topLevelItem(0)->setText(0, *title);
+    db::programState().stDBTitle = *title;
+    setWindowTitle(app::ViewCaption(app::ProjectView::Outline, *title));
+}
+
+void frmOutline::mnuPrintScreen_Click()
+{
+    const QPixmap picture = grab();
+    QPrinter& printer = shell::desktop().printer();
+    QPainter painter;
+    bool printed = false;
+    if (!picture.isNull() && painter.begin(&printer)) {
+        const QRect page = painter.viewport();
+        QSize size = picture.size();
+        size.scale(page.size(), Qt::KeepAspectRatio);
+        painter.setViewport(page.x(), page.y(), size.width(), size.height());
+        painter.setWindow(picture.rect());
+        painter.drawPixmap(0, 0, picture);
+        printed = painter.end();
+    }
+    if (!printed)
+        app::msgBox(QStringLiteral("The form can't be printed."), app::kAppTitle);
+}
+
+bool frmOutline::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TreeViewOutline && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        mnuDelete_Click();
+        return true;
+    }
+    if (watched != TreeViewOutline->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        dragged_ = TreeViewOutline->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        break;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            findChild<QMenu*>(QStringLiteral("mnuOutline"))->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return true;
+        }
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (drag->source() == TreeViewOutline) {
+            drag->setDropAction(Qt::LinkAction);
+            drag->accept();
+            return true;
+        }
+        break;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        drop->setDropAction(Qt::IgnoreAction);
+        drop->accept();
+        DropOn(dragged_, TreeViewOutline->itemAt(drop->position().toPoint()));
+        dragged_ = nullptr;
+        return true; // the tree itself never moves nodes
+    }
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmOutline::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !app::MDIForm1::instance())
+        return;
+    if (isActiveWindow()) {
+        mainWindow().picEditToolBar()->hide();
+        status2(2, QStringLiteral("Create or edit your outline."));
+        status1(1, QStringLiteral("Dbl-click to open Outline"));
+    } else {
+        mainWindow().npToolbar()->hide();
+    }
+}
+
+void frmOutline::closeEvent(QCloseEvent* event)
+{
+    if (EditPending
+        && app::msgBox(QStringLiteral("You have not saved your edits. Do you still want to close Outline View?"),
+                       app::kAppTitle, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::No) {
+        event->ignore();
+        return;
+    }
+    unload();
+    event->accept();
+}
+
+void frmOutline::unload()
+{
+    if (unloaded_ || !app::MDIForm1::instance())
+        return;
+    unloaded_ = true;
+    app::MDIForm1& main = mainWindow();
+    main.npToolbar()->show();
+    if (!loaded_)
+        return;
+    main.toolButton(QStringLiteral("newdb"))->setEnabled(true);
+    main.toolButton(QStringLiteral("opendb"))->setEnabled(true);
+    for (const char* key : {"newnote", "editnote", "saveas", "search", "savein", "link"})
+        main.toolButton(QString::fromLatin1(key))->setEnabled(false);
+    app::SetMenuStates(main, app::Situation::NoProject);
+    mainItem("mnuVertical")->setEnabled(false);
+    mainItem("mnuCloseDB")->setEnabled(false);
+    status1(1, app::MDIForm1::kStartupHint);
+    for (int panel = 2; panel <= 4; ++panel)
+        status1(panel, {});
+    status2(2, {});
+    main.statusBar2()->hide();
+    db::programState().dbProject.close();
+}
+
+} // namespace outline

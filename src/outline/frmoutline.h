@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QTreeWidgetItem;
+
+namespace controls { class KeyedTree; }
+
+namespace outline {
+
+// The Outline View: where Headings and Sub-Headings are created, renamed, deleted and
+// linked. It shows no Notes.
+class frmOutline : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmOutline(QWidget* parent = nullptr);
+    ~frmOutline() override;
+
+    static frmOutline* instance();
+
+    // Accepts the project and fills the window; false when it refused the project.
+    bool load();
+
+    controls::KeyedTree* TreeViewOutline;
+    QMenuBar* menuBar;
+    QAction* menuItem(const QString& name) const;
+
+    // Form state.
+    QString NodeType = QStringLiteral("Top");
+    QTreeWidgetItem* CurrentNode = nullptr;
+    QString OldText;
+    bool EditPending = false;
+
+    void TreeViewOutline_NodeClick(QTreeWidgetItem* node);
+    void LoadSubHeadings(QTreeWidgetItem* node);
+    void LoadLinks(QTreeWidgetItem* node);
+    void RefreshOutlineTree();
+
+    void mnuNewH_Click();
+    void mnuNewSubH_Click();
+    void mnuDelete_Click();
+    void mnuChangeDBTitle_Click();
+    void mnuPrintScreen_Click();
+    // A label edit begins on this node; it is the one renamed when the edit ends.
+    void BeginRename(QTreeWidgetItem* node);
+    // Ends a label edit with the text the node now shows.
+    void Rename(QTreeWidgetItem* node);
+    // A Sub-Heading dropped on another: a new Link, shown under both.
+    void DropOn(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildMenus();
+    void setOutlineMenu();
+    void unload();
+    void revertLabel(QTreeWidgetItem* node);
+    void BuildOutlineTree();
+
+    QHash<QString, QAction*> items_;
+    bool settingText_ = false;
+    bool loaded_ = false;
+    bool unloaded_ = false;
+    QTreeWidgetItem* dragged_ = nullptr;
+};
+
+} // namespace outline

@@ -1,0 +1,39 @@
+#include "outline/outlineview.h"
+
+#include "app/mdiform1.h"
+#include "app/viewdispatch.h"
+#include "db/programstate.h"
+#include "outline/frmoutline.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace outline {
+
+bool OpenOutlineView()
+{
+    app::MDIForm1* main = app::MDIForm1::instance();
+    if (!main)
+        return false;
+    if (frmOutline* old = frmOutline::instance())
+        old->close();
+    auto* view = new frmOutline;
+    QMdiSubWindow* sub = main->mdiArea()->addSubWindow(view);
+    if (!view->load()) {
+        sub->close();
+        return false;
+    }
+    sub->showMaximized();
+    return true;
+}
+
+void RegisterOutlineView(app::MDIForm1& main)
+{
+    app::RegisterView(app::OutlineViewChoice, OpenOutlineView);
+    main.setCommand(QStringLiteral("mnuOutline"), [] {
+        db::programState().iViewChoice = app::OutlineViewChoice;
+        app::ShowChosenView();
+    });
+}
+
+} // namespace outline
