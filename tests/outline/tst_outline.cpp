@@ -1,0 +1,284 @@
+#include "app/mdiform1.h"
+#include "db/programstate.h"
+#include "fixtures.h"
+#include "outline/frmoutline.h"
+#include "outline/outlineview.h"
+#include "platform/controls/keyedtree.h"
+#include "recordingdesktop.h"
+#include "scripteddialogs.h"
+#include "tree/frmtree.h"
+#include "tree/treeview.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using outline::frmOutline;
+
+class TestOutline : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void newProject_showsOnlyItsTitleAndWritesTheTitleRow();
+    void menuStates_byNodeKind_data();
+    void menuStates_byNodeKind();
+    void newHeading_andSubHeading_refuseDuplicates();
+    void rename_data();
+    void rename();
+    void delete_refusalsAndKinds();
+    void drops();
+    void printScreen_andSwitchToTreeView();
+
+private:
+    frmOutline* open();
+    QTreeWidgetItem* node(const QString& text, bool link = false);
+    void click(const QString& text, bool link = false) { view_->TreeViewOutline_NodeClick(node(text, link)); }
+    QStringList rows(const QString& sql) { return fixtures::rows(fixtures::open(path_), sql); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<RecordingDesktop> desktop_;
+    std::unique_ptr<app::MDIForm1> main_;
+    QString path_;
+    frmOutline* view_ = nullptr;
+};
+
+void TestOutline::init()
+{
+    db::programState().reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    desktop_ = std::make_unique<RecordingDesktop>(dir_->filePath(QStringLiteral("outline.pdf")));
+    main_ = std::make_unique<app::MDIForm1>();
+    tree::RegisterTreeView(*main_);
+    outline::RegisterOutlineView(*main_);
+    path_ = fixtures::newProject(dir_->path());
+    const jet::Database d = fixtures::open(path_);
+    fixtures::addTitleRow(d, QStringLiteral("Outline \"test\""));
+    fixtures::addNote(d, QStringLiteral("Alpha"), QStringLiteral("A one"), QStringLiteral("text"));
+    fixtures::addNote(d, QStringLiteral("Alpha"), QStringLiteral("A two"));
+    fixtures::addNote(d, QStringLiteral("Beta"), QStringLiteral("B one"));
+    fixtures::addNote(d, QStringLiteral("Empty"), QVariant());
+    fixtures::addLink(d, QStringLiteral("A one"), QStringLiteral("B one"));
+    fixtures::addLink(d, QStringLiteral("B one"), QStringLiteral("A two"));
+}
+
+void TestOutline::cleanup()
+{
+    main_.reset();
+    desktop_.reset();
+    dialogs_.reset();
+}
+
+frmOutline* TestOutline::open()
+{
+    db::programState().setProjectPath(path_);
+    view_ = outline::OpenOutlineView() ? frmOutline::instance() : nullptr;
+    return view_;
+}
+
+QTreeWidgetItem* TestOutline::node(const QString& text, bool link)
+{
+    for (QTreeWidgetItem* item : view_->TreeViewOutline->findItems(text, Qt::MatchExactly | Qt::MatchRecursive)) {
+        const int image = controls::KeyedTree::imageOf(item);
+        if (link == (image == 7 || image == 8))
+            return item;
+    }
+    return nullptr;
+}
+
+void TestOutline::newProject_showsOnlyItsTitleAndWritesTheTitleRow()
+{
+    path_ = fixtures::newProject(dir_->path(), QStringLiteral("new.tdb"));
+    db::ProgramState& s = db::programState();
+    s.bNewProject = true;
+    s.stDBTitle = QStringLiteral("Fresh <start>");
+    QVERIFY(open());
+    QCOMPARE(view_->windowTitle(), QStringLiteral("Outline View of Fresh <start>"));
+    QCOMPARE(view_->TreeViewOutline->topLevelItemCount(), 1);
+    QCOMPARE(controls::KeyedTree::keyOf(view_->TreeViewOutline->topLevelItem(0)), QStringLiteral("HandSubH"));
+    QCOMPARE(view_->TreeViewOutline->topLevelItem(0)->childCount(), 0);
+    QCOMPARE(rows(QStringLiteral("SELECT TitleID, Title FROM tblThesaro")), QStringList{QStringLiteral("1|Fresh <start>")});
+
+    // The first Heading goes under the root.
+    view_->TreeViewOutline_NodeClick(view_->TreeViewOutline->topLevelItem(0));
+    dialogs_->answers << QStringLiteral("First Heading");
+    view_->mnuNewH_Click();
+    QCOMPARE(view_->TreeViewOutline->topLevelItem(0)->child(0)->text(0), QStringLiteral("First Heading"));
+    QCOMPARE(rows(QStringLiteral("SELECT Slot, \"Key\" FROM Notes")), QStringList{QStringLiteral("First Heading|<null>")});
+}
+
+void TestOutline::menuStates_byNodeKind_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<QString>("nodeType");
+    QTest::addColumn<QString>("enabled"); // of New Heading, New Sub-Heading, Delete; then title shown
+    QTest::newRow("root") << "Outline \"test\"" << false << "Top" << "1001";
+    QTest::newRow("Heading") << "Alpha" << false << "Slot" << "0110";
+    QTest::newRow("Sub-Heading") << "A two" << false << "Key" << "0010";
+    QTest::newRow("Link") << "B one" << true << "Link" << "0010";
+}
+
+void TestOutline::menuStates_byNodeKind()
+{
+    QFETCH(QString, node);
+    QFETCH(bool, link);
+    QFETCH(QString, nodeType);
+    QFETCH(QString, enabled);
+    QVERIFY(open());
+    click(node, link);
+    QCOMPARE(view_->NodeType, nodeType);
+    const auto on = [&](int i) { return enabled[i] == QLatin1Char('1'); };
+    QCOMPARE(view_->menuItem(QStringLiteral("mnuNewH"))->isEnabled(), on(0));
+    QCOMPARE(view_->menuItem(QStringLiteral("mnuNewSubH"))->isEnabled(), on(1));
+    QCOMPARE(view_->menuItem(QStringLiteral("mnuDelete"))->isEnabled(), on(2));
+    QCOMPARE(view_->menuItem(QStringLiteral("mnuChangeDBTitle"))->isVisible(), on(3));
+    QCOMPARE(view_->menuItem(QStringLiteral("sep2"))->isVisible(), on(3));
+}
+
+void TestOutline::newHeading_andSubHeading_refuseDuplicates()
+{
+    QVERIFY(open());
+    click(QStringLiteral("Outline \"test\""));
+    dialogs_->answers << QStringLiteral("ALPHA");
+    view_->mnuNewH_Click();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("Data Entry Error. You have entered a duplicate Heading. "));
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringList{QStringLiteral("4")});
+
+    click(QStringLiteral("Beta"));
+    const int children = node(QStringLiteral("Beta"))->childCount();
+    dialogs_->answers << QStringLiteral("a ONE"); // used under Alpha
+    view_->mnuNewSubH_Click();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading. "));
+    QCOMPARE(node(QStringLiteral("Beta"))->childCount(), children);
+
+    dialogs_->answers << QStringLiteral("B \"two\" <&>");
+    view_->mnuNewSubH_Click();
+    QVERIFY(node(QStringLiteral("B \"two\" <&>")));
+    QCOMPARE(rows(QStringLiteral("SELECT Slot FROM Notes WHERE \"Key\" = 'B \"two\" <&>'")), QStringList{QStringLiteral("Beta")});
+
+    dialogs_->answers << QVariant(); // cancelled: nothing
+    view_->mnuNewSubH_Click();
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringList{QStringLiteral("5")});
+}
+
+void TestOutline::rename_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QString>("newText");
+    QTest::addColumn<QString>("check");    // a query
+    QTest::addColumn<QStringList>("rows"); // its result
+    QTest::addColumn<bool>("refreshed");
+    QTest::newRow("Heading: every row") << "Alpha" << "Alpha \"renamed\""
+                                        << "SELECT COUNT(*) FROM Notes WHERE Slot = 'Alpha \"renamed\"'" << QStringList{"2"} << false;
+    QTest::newRow("Sub-Heading without Links: one row") << "A two" << "A deux"
+                                                        << "SELECT \"Key\" FROM Notes WHERE Slot = 'Alpha' ORDER BY NoteID"
+                                                        << QStringList{"A one", "A deux"} << true;
+    QTest::newRow("Sub-Heading with Links: both ends") << "B one" << "B uno"
+                                                       << "SELECT KeyFrom || '>' || KeyTo FROM Links ORDER BY rowid"
+                                                       << QStringList{"A one>B uno", "B uno>A two"} << true;
+    QTest::newRow("taken Sub-Heading: refused") << "A two" << "b ONE" << "SELECT \"Key\" FROM Notes WHERE Slot = 'Alpha' ORDER BY NoteID"
+                                                << QStringList{"A one", "A two"} << false;
+}
+
+void TestOutline::rename()
+{
+    QFETCH(QString, node);
+    QFETCH(QString, newText);
+    QFETCH(QString, check);
+    QFETCH(QStringList, rows);
+    QFETCH(bool, refreshed);
+    QVERIFY(open());
+    click(node);
+    QTreeWidgetItem* item = this->node(node);
+    view_->BeginRename(item);
+    item->setText(0, newText); // as the label editor leaves it
+    QCOMPARE(this->rows(check), rows);
+    QVERIFY(!view_->EditPending);
+    const QString refresh = QStringLiteral("As this Note is linked to other notes, the data tree will be refreshed. ");
+    // "A two" is linked from "B one", so renaming it refreshes too.
+    QCOMPARE(dialogs_->texts().contains(refresh), refreshed);
+    if (newText == QLatin1String("b ONE"))
+        QCOMPARE(this->node(QStringLiteral("A two"))->text(0), QStringLiteral("A two"));
+    else
+        QVERIFY(this->node(newText));
+}
+
+void TestOutline::delete_refusalsAndKinds()
+{
+    QVERIFY(open());
+    click(QStringLiteral("Alpha"));
+    view_->mnuDelete_Click();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("You must delete all subordinate entries before deleting this entry."));
+
+    // A Link goes, in whichever direction it is stored; the other Links stay. (A Link
+    // node loads the Links beyond it when clicked: B one → A two has none but the way back.)
+    QTreeWidgetItem* link = node(QStringLiteral("B one"))->child(1);
+    QCOMPARE(link->text(0), QStringLiteral("A two"));
+    view_->TreeViewOutline_NodeClick(link);
+    dialogs_->answers << int(QMessageBox::No);
+    view_->mnuDelete_Click();
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links")), QStringList{QStringLiteral("2")});
+    view_->TreeViewOutline_NodeClick(link);
+    dialogs_->answers << int(QMessageBox::Yes);
+    view_->mnuDelete_Click();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("Are you sure want to delete this Link?"));
+    QCOMPARE(rows(QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links")), QStringList{QStringLiteral("A one>B one")});
+
+    // A Sub-Heading without Links goes with its Note (the Link shown under it from the
+    // other side is gone once the outline is filled again).
+    view_->menuItem(QStringLiteral("mnuRefreshOutline"))->trigger();
+    click(QStringLiteral("A two"));
+    dialogs_->answers << int(QMessageBox::Yes);
+    view_->mnuDelete_Click();
+    QVERIFY(!node(QStringLiteral("A two")));
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Notes WHERE \"Key\" = 'A two'")), QStringList{QStringLiteral("0")});
+
+    // A Heading without Sub-Headings goes.
+    click(QStringLiteral("Empty"));
+    dialogs_->answers << int(QMessageBox::Yes);
+    view_->mnuDelete_Click();
+    QVERIFY(!node(QStringLiteral("Empty")));
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Notes WHERE Slot = 'Empty'")), QStringList{QStringLiteral("0")});
+}
+
+void TestOutline::drops()
+{
+    QVERIFY(open());
+    const QStringList before = rows(QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links ORDER BY rowid"));
+    view_->DropOn(node(QStringLiteral("A two")), node(QStringLiteral("A two")));         // onto itself
+    view_->DropOn(node(QStringLiteral("A two")), node(QStringLiteral("Beta")));          // onto a Heading
+    view_->DropOn(node(QStringLiteral("A two")), view_->TreeViewOutline->topLevelItem(0)); // onto the root
+    view_->DropOn(node(QStringLiteral("Alpha")), node(QStringLiteral("A two")));         // a Heading dragged
+    QCOMPARE(rows(QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links ORDER BY rowid")), before);
+    QVERIFY(desktop_->sounds.isEmpty());
+
+    view_->DropOn(node(QStringLiteral("A two")), node(QStringLiteral("A one")));
+    QCOMPARE(rows(QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links ORDER BY rowid")),
+             before + QStringList{QStringLiteral("A two>A one")});
+    QCOMPARE(node(QStringLiteral("A two"))->child(node(QStringLiteral("A two"))->childCount() - 1)->text(0), QStringLiteral("A one"));
+    QCOMPARE(node(QStringLiteral("A one"))->child(node(QStringLiteral("A one"))->childCount() - 1)->text(0), QStringLiteral("A two"));
+    QCOMPARE(desktop_->sounds.size(), 1);
+    QVERIFY(desktop_->sounds.first().endsWith(QLatin1String("/link.wav")));
+
+    view_->DropOn(node(QStringLiteral("A two")), node(QStringLiteral("A one")));
+    QCOMPARE(dialogs_->last().text, QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading."));
+}
+
+void TestOutline::printScreen_andSwitchToTreeView()
+{
+    QVERIFY(open());
+    view_->mnuPrintScreen_Click();
+    QVERIFY(QFileInfo(dir_->filePath(QStringLiteral("outline.pdf"))).size() > 0);
+
+    view_->menuItem(QStringLiteral("mnuOpenDB"))->trigger();
+    QTRY_VERIFY(!frmOutline::instance());
+    QVERIFY(tree::frmTree::instance());
+    QVERIFY(tree::frmTree::instance()->windowTitle().startsWith(QLatin1String("Thesaro View of Outline \"test\"")));
+}
+
+QTEST_MAIN(TestOutline)
+#include "tst_outline.moc"
