@@ -14,6 +14,7 @@
 #include "app/frmqs.h"
 #include "app/menustates.h"
 #include "app/printessay.h"
+#include "app/viewcommands.h"
 #include "db/folders.h"
 #include "db/opening.h"
 #include "db/programstate.h"
@@ -30,8 +31,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolBar>
@@ -330,23 +329,8 @@ void MDIForm1::mnuAbout_Click()
 
 void MDIForm1::mnuPrintForm_Click()
 {
-    bool printed = false;
-    if (QMdiSubWindow* sub = mdiArea_->currentSubWindow()) {
-        const QPixmap picture = sub->grab();
-        QPrinter& printer = shell::desktop().printer();
-        QPainter painter;
-        if (!picture.isNull() && painter.begin(&printer)) {
-            const QRect page = painter.viewport();
-            QSize size = picture.size();
-            size.scale(page.size(), Qt::KeepAspectRatio);
-            painter.setViewport(page.x(), page.y(), size.width(), size.height());
-            painter.setWindow(picture.rect());
-            painter.drawPixmap(0, 0, picture);
-            printed = painter.end();
-        }
-    }
-    if (!printed)
-        msgBox(QStringLiteral("The form can't be printed."), kAppTitle);
+    QMdiSubWindow* sub = mdiArea_->currentSubWindow();
+    PrintWindowPicture(sub);
 }
 
 void MDIForm1::mnuPrinterSetup_Click()

@@ -7,6 +7,7 @@
 #include "app/menustates.h"
 #include "app/printessay.h"
 #include "app/projectacceptance.h"
+#include "app/viewcommands.h"
 #include "app/viewdispatch.h"
 #include "app/waitcursor.h"
 #include "db/folders.h"
@@ -29,8 +30,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QStyledItemDelegate>
 #include <QToolBar>
@@ -493,41 +492,15 @@ void frmOutline::DropOn(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
 
 void frmOutline::mnuChangeDBTitle_Click()
 {
-    const auto title = app::dialogs().inputBox(QStringLiteral("Enter a new Database Title."),
-                                               QStringLiteral("New Thesaro ME Database Title"));
-    if (!title || title->isEmpty())
+    const std::optional<QString> title = app::AskAndChangeTitle();
+    if (!title)
         return;
-    try {
-        db::OpenProjectDatabase();
-        db::ChangeTitle(db::programState().dbProject, *title);
-    } catch (const jet::JetError& e) {
-        app::StandardErrorReport(e);
-        return;
-    }
     if (TreeViewOutline->topLevelItemCount() > 0)
         TreeViewOutline->topLevelItem(0)->setText(0, *title);
-    db::programState().stDBTitle = *title;
     setWindowTitle(app::ViewCaption(app::ProjectView::Outline, *title));
 }
 
-void frmOutline::mnuPrintScreen_Click()
-{
-    const QPixmap picture = grab();
-    QPrinter& printer = shell::desktop().printer();
-    QPainter painter;
-    bool printed = false;
-    if (!picture.isNull() && painter.begin(&printer)) {
-        const QRect page = painter.viewport();
-        QSize size = picture.size();
-        size.scale(page.size(), Qt::KeepAspectRatio);
-        painter.setViewport(page.x(), page.y(), size.width(), size.height());
-        painter.setWindow(picture.rect());
-        painter.drawPixmap(0, 0, picture);
-        printed = painter.end();
-    }
-    if (!printed)
-        app::msgBox(QStringLiteral("The form can't be printed."), app::kAppTitle);
-}
+void frmOutline::mnuPrintScreen_Click() { app::PrintWindowPicture(this); }
 
 bool frmOutline::eventFilter(QObject* watched, QEvent* event)
 {

@@ -1,6 +1,7 @@
 #include "outline/outlineview.h"
 
 #include "app/mdiform1.h"
+#include "app/viewcommands.h"
 #include "app/viewdispatch.h"
 #include "db/programstate.h"
 #include "outline/frmoutline.h"
@@ -18,13 +19,7 @@ bool OpenOutlineView()
     if (frmOutline* old = frmOutline::instance())
         old->close();
     auto* view = new frmOutline;
-    QMdiSubWindow* sub = main->mdiArea()->addSubWindow(view);
-    if (!view->load()) {
-        sub->close();
-        return false;
-    }
-    sub->showMaximized();
-    return true;
+    return app::OpenViewWindow(view, [view] { return view->load(); });
 }
 
 void RegisterOutlineView(app::MDIForm1& main)

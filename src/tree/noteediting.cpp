@@ -5,6 +5,7 @@
 #include "app/errorreports.h"
 #include "app/mdiform1.h"
 #include "app/projectacceptance.h"
+#include "app/viewcommands.h"
 #include "db/folders.h"
 #include "db/notes.h"
 #include "db/opening.h"
@@ -447,20 +448,11 @@ void OpenTextFile(frmTree& view)
 
 void ChangeDatabaseTitle(frmTree& view)
 {
-    const std::optional<QString> title = app::dialogs().inputBox(QStringLiteral("Enter a new Database Title."),
-                                                                 QStringLiteral("New Thesaro ME Database Title"));
-    if (!title || title->isEmpty())
+    const std::optional<QString> title = app::AskAndChangeTitle();
+    if (!title)
         return;
-    try {
-        db::OpenProjectDatabase();
-        db::ChangeTitle(db::programState().dbProject, *title);
-    } catch (const jet::JetError& e) {
-        app::StandardErrorReport(e);
-        return;
-    }
     if (view.TreeView1->hasNode(QStringLiteral("Title")))
         view.TreeView1->node(QStringLiteral("Title"))->setText(0, *title);
-    db::programState().stDBTitle = *title;
     view.setWindowTitle(app::ViewCaption(app::ProjectView::Tree, *title));
 }
 

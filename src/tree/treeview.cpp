@@ -2,6 +2,7 @@
 
 #include "app/editpanel.h"
 #include "app/mdiform1.h"
+#include "app/viewcommands.h"
 #include "app/viewdispatch.h"
 #include "db/folders.h"
 #include "tree/datatree.h"
@@ -24,14 +25,7 @@ bool OpenTreeView()
     if (frmTree* old = frmTree::instance())
         old->close();
     auto* view = new frmTree;
-    QMdiSubWindow* sub = main->mdiArea()->addSubWindow(view);
-    sub->setWindowIcon(QIcon::fromTheme(QStringLiteral("x-office-document")));
-    if (!view->load()) {
-        sub->close();
-        return false;
-    }
-    sub->showMaximized();
-    return true;
+    return app::OpenViewWindow(view, [view] { return view->load(); });
 }
 
 void RegisterTreeView(app::MDIForm1& main)

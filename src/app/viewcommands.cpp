@@ -1,0 +1,69 @@
+#include "app/viewcommands.h"
+
+#include "app/dialogs.h"
+#include "app/errorreports.h"
+#include "app/mdiform1.h"
+#include "db/notes.h"
+#include "db/opening.h"
+#include "db/programstate.h"
+#include "platform/jet/jeterror.h"
+#include "platform/shell/desktop.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPrinter>
+
+namespace app {
+
+bool OpenViewWindow(QWidget* view, const std::function<bool()>& load)
+{
+    MDIForm1* main = MDIForm1::instance();
+    if (!main)
+        return false;
+    QMdiSubWindow* sub = main->mdiArea()->addSubWindow(view);
+    if (!load()) {
+        sub->close();
+        return false;
+    }
+    sub->showMaximized();
+    return true;
+}
+
+void PrintWindowPicture(QWidget* window)
+{
+    bool printed = false;
+    const QPixmap picture = window ? window->grab() : QPixmap();
+    QPrinter& printer = shell::desktop().printer();
+    QPainter painter;
+    if (!picture.isNull() && painter.begin(&printer)) {
+        const QRect page = painter.viewport();
+        QSize size = picture.size();
+        size.scale(page.size(), Qt::KeepAspectRatio);
+        painter.setViewport(page.x(), page.y(), size.width(), size.height());
+        painter.setWindow(picture.rect());
+        painter.drawPixmap(0, 0, picture);
+        printed = painter.end();
+    }
+    if (!printed)
+        msgBox(QStringLiteral("The form can't be printed."), kAppTitle);
+}
+
+std::optional<QString> AskAndChangeTitle()
+{
+    const std::optional<QString> title =
+        dialogs().inputBox(QStringLiteral("Enter a new Database Title."), QStringLiteral("New Thesaro ME Database Title"));
+    if (!title || title->isEmpty())
+        return std::nullopt;
+    try {
+        db::OpenProjectDatabase();
+        db::ChangeTitle(db::programState().dbProject, *title);
+    } catch (const jet::JetError& e) {
+        StandardErrorReport(e);
+        return std::nullopt;
+    }
+    db::programState().stDBTitle = *title;
+    return title;
+}
+
+} // namespace app
