@@ -1,6 +1,7 @@
 // Times the four exports of a project of 20,000 Notes of 2 KB against the floor:
 // reading the same rows of qdfPrintEssay and writing them unformatted to a file.
 
+#include "benchproject.h"
 #include "db/folders.h"
 #include "db/opening.h"
 #include "db/programstate.h"
@@ -19,10 +20,7 @@ constexpr int kNotes = 20000;
 
 void makeProject(const QString& path)
 {
-    QFile::copy(db::programFile(db::kTemplateFile), path);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    db::programState().setProjectPath(path);
-    const jet::Database d = db::OpenProjectFile();
+    const jet::Database d = NewBenchProject(path);
     jet::Transaction t(d);
     d.execute(QStringLiteral("INSERT INTO tblThesaro (Title) VALUES ('Benchmark')"));
     const QString text = QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit.\n").repeated(36).left(2048);

@@ -2,6 +2,7 @@
 // queries alone, and reports the peak memory of the process.
 
 #include "app/mdiform1.h"
+#include "benchproject.h"
 #include "db/folders.h"
 #include "db/notes.h"
 #include "db/opening.h"
@@ -28,10 +29,7 @@ constexpr int kLinks = 40000;
 QString makeProject(const QString& folder)
 {
     const QString path = folder + QStringLiteral("/bench.tdb");
-    QFile::copy(db::programFile(db::kTemplateFile), path);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    db::programState().setProjectPath(path);
-    const jet::Database d = db::OpenProjectFile();
+    const jet::Database d = NewBenchProject(path);
     jet::Transaction t(d);
     d.execute(QStringLiteral("INSERT INTO tblThesaro (Title) VALUES ('Benchmark')"));
     const QString text = QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. ").repeated(36).left(2048);

@@ -152,10 +152,10 @@ void walk(const Essay& essay, SameHeading same, NewHeading fresh)
     }
 }
 
-void essayText(Writer& w, const Essay& essay)
+// The Headings with their indented Sub-Headings: the essay's table of contents and
+// the outline as text.
+void textOutline(Writer& w, const Essay& essay)
 {
-    w.line(w.title() + QStringLiteral(" - ") + w.date());
-    w.lines({{}, {}, QStringLiteral("Table of Contents")});
     walk(essay, [&](const EssayRow& r) { w.line(kIndent, r.key); },
          [&](const EssayRow& r) {
              w.empty();
@@ -163,6 +163,13 @@ void essayText(Writer& w, const Essay& essay)
              w.empty();
              w.line(kIndent, r.key);
          });
+}
+
+void essayText(Writer& w, const Essay& essay)
+{
+    w.line(w.title() + QStringLiteral(" - ") + w.date());
+    w.lines({{}, {}, QStringLiteral("Table of Contents")});
+    textOutline(w, essay);
     w.lines({{}, {}});
     const auto note = [&](const EssayRow& r) {
         w.line({}, r.key);
@@ -230,13 +237,7 @@ void outlineText(Writer& w, const Essay& essay)
 {
     w.line(QStringLiteral("Outline of: ") + w.title() + QStringLiteral(" - ") + w.date());
     w.lines({{}, {}});
-    walk(essay, [&](const EssayRow& r) { w.line(kIndent, r.key); },
-         [&](const EssayRow& r) {
-             w.empty();
-             w.line({}, r.slot);
-             w.empty();
-             w.line(kIndent, r.key);
-         });
+    textOutline(w, essay);
 }
 
 void outlineHtml(Writer& w, const Essay& essay)
