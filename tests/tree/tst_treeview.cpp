@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void noteTypes_olderProjectSaysSo();
     void changeTitle_renamesRootAndCaption();
     void vertical_togglesTheSplit();
+    void noteFiles_openedIntoAndSavedFromANote();
 
 private:
     frmTree* open(const QString& path);
@@ -450,6 +452,35 @@ void TestTreeView::vertical_togglesTheSplit()
     QVERIFY(!main_->menuItem(QStringLiteral("mnuVertical"))->isChecked());
     main_->menuItem(QStringLiteral("mnuVertical"))->trigger();
     QCOMPARE(view->pbBack->orientation(), Qt::Horizontal);
+}
+
+void TestTreeView::noteFiles_openedIntoAndSavedFromANote()
+{
+    frmTree* view = open(path_);
+    click(view, QStringLiteral("A two"));
+    const QString rtfFile = fixtures::writeFile(dir_->filePath(QStringLiteral("in.rtf")), "{\\rtf1 {\\b Bold} insert}");
+    const QString txtFile = fixtures::writeFile(dir_->filePath(QStringLiteral("in.txt")), "plain ü text");
+
+    main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    view->txtNote->moveCursor(QTextCursor::End);
+    dialogs_->answers << rtfFile << txtFile;
+    main_->menuItem(QStringLiteral("mnuText"))->trigger();
+    main_->NPToolbar_ButtonClick(5); // the toolbar's "text" button
+    QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("SecondBold insertplain ü text"));
+    main_->menuItem(QStringLiteral("mnuSave"))->trigger();
+    QVERIFY(!view->state.editMode);
+
+    dialogs_->answers << dir_->filePath(QStringLiteral("out.rtf")) << dir_->filePath(QStringLiteral("out.txt"));
+    main_->menuItem(QStringLiteral("mnuSaveAs"))->trigger();
+    main_->menuItem(QStringLiteral("mnuSaveAs"))->trigger();
+    QFile rtf(dir_->filePath(QStringLiteral("out.rtf")));
+    QVERIFY(rtf.open(QIODevice::ReadOnly));
+    QTextDocument back;
+    richtext::readRtf(rtf.readAll(), &back);
+    QCOMPARE(back.toPlainText(), QStringLiteral("SecondBold insertplain ü text"));
+    QFile txt(dir_->filePath(QStringLiteral("out.txt")));
+    QVERIFY(txt.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(txt.readAll()), QStringLiteral("SecondBold insertplain ü text"));
 }
 
 QTEST_MAIN(TestTreeView)
