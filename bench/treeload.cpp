@@ -9,7 +9,6 @@
 #include "db/programstate.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/jet/workspace.h"
-#include "platform/richtext/plainrtf.h"
 #include "tree/frmtree.h"
 #include "tree/treeview.h"
 
@@ -33,7 +32,7 @@ QString makeProject(const QString& folder)
     jet::Transaction t(d);
     d.execute(QStringLiteral("INSERT INTO tblThesaro (Title) VALUES ('Benchmark')"));
     const QString text = QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. ").repeated(36).left(2048);
-    const QString rtf = richtext::rtfFromPlainText(text);
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi ") + text + QLatin1Char('}');
     for (int h = 0; h < kHeadings; ++h) {
         for (int s = 0; s < kSubHeadingsEach; ++s)
             d.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", Note, TextNote) VALUES ('2026-01-01', ?, ?, ?, ?)"),

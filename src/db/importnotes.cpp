@@ -4,7 +4,6 @@
 #include "db/folders.h"
 #include "db/opening.h"
 #include "platform/jet/workspace.h"
-#include "platform/richtext/plainrtf.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -190,7 +189,7 @@ ImportResult ImportNotes(const QString& project, const QString& notesFile)
             ++result.renamed;
         db.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", Note, TextNote) VALUES (?, ?, ?, ?, ?)"),
                    {note.created.date().toString(Qt::ISODate), kImportHeading, key,
-                    richtext::rtfFromPlainText(note.contents), note.contents});
+                    note.contents, note.contents});
         ++result.imported;
     }
     transaction.commit();

@@ -32,7 +32,8 @@ struct ImportResult {
 };
 
 // Adds every note of the file to the project under the Heading "FNKNotes", in order
-// of creation, all or nothing. Each note's heading becomes its Sub-Heading; an empty
+// of creation, all or nothing; its contents are both its Note and its plain text (the
+// note editor shows such a Note as plain text). Each note's heading becomes its Sub-Heading; an empty
 // one, or one the project already has, gets a distinct one made from it. Throws
 // ImportFileError for a file that is not as described, FileError when it cannot be
 // read, jet::JetError when the project cannot be written.

@@ -42,9 +42,9 @@ void TestImportNotes::import_keepsEveryCharacterInOrderOfCreation()
              (QStringList{QStringLiteral("2024-03-01|FNKNotes|Earlier|Plain text with <tags> & {braces} \\ backslash"),
                           QStringLiteral("2024-03-01|FNKNotes|Ελληνικά|Καλημέρα κόσμε"),
                           QStringLiteral("2024-03-02|FNKNotes|Later|Commas, \"quotes\"\nand a second line")}));
-    const QString rtf = fixtures::rows(d, QStringLiteral("SELECT Note FROM Notes WHERE \"Key\" = 'Earlier'")).value(0);
-    QVERIFY(rtf.startsWith(QLatin1String("{\\rtf1")));
-    QVERIFY(rtf.contains(QLatin1String("\\{braces\\} \\\\ backslash")));
+    // The contents are the Note as well as its plain text.
+    QCOMPARE(fixtures::rows(d, QStringLiteral("SELECT Note FROM Notes WHERE \"Key\" = 'Later'")),
+             QStringList{QStringLiteral("Commas, \"quotes\"\nand a second line")});
 }
 
 void TestImportNotes::import_givesTakenOrEmptyHeadingsANewSubHeading()

@@ -1,7 +1,6 @@
 #include "app/mdiform1.h"
 #include "db/programstate.h"
 #include "fixtures.h"
-#include "platform/richtext/plainrtf.h"
 #include "recordingdesktop.h"
 #include "scripteddialogs.h"
 
@@ -58,7 +57,7 @@ QString goldenProject(const QString& folder)
         d.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, NoteType, "
                                  "Footnote, Note, TextNote) VALUES ('2026-01-02', ?, ?, ?, ?, ?, ?, ?, ?)"),
                   {slot, key, source, pages, type, footnote,
-                   text.isNull() ? QVariant() : QVariant(richtext::rtfFromPlainText(text.toString())), text});
+                   text.isNull() ? QVariant() : QVariant(fixtures::rtf(text.toString())), text});
     };
     note(QStringLiteral("Alpha"), QStringLiteral("  First point  "), QStringLiteral("Smith"), QStringLiteral("12-14"),
          QStringLiteral("Quotation"), 0, QStringLiteral("  The first note.  "));

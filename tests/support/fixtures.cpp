@@ -3,7 +3,6 @@
 #include "db/folders.h"
 #include "db/opening.h"
 #include "platform/jet/workspace.h"
-#include "platform/richtext/plainrtf.h"
 
 #include <QFile>
 #include <QTest>
@@ -44,7 +43,7 @@ void addNote(const jet::Database& db, const QVariant& slot, const QVariant& key,
 {
     db.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", Note, TextNote, Footnote) "
                               "VALUES ('2026-01-02', ?, ?, ?, ?, ?)"),
-               {slot, key, text.isEmpty() ? QVariant() : QVariant(richtext::rtfFromPlainText(text)),
+               {slot, key, text.isEmpty() ? QVariant() : QVariant(rtf(text)),
                 text.isEmpty() ? QVariant() : QVariant(text), footnote ? -1 : 0});
 }
 
@@ -56,6 +55,16 @@ void addLink(const jet::Database& db, const QVariant& from, const QVariant& to)
 void addTitleRow(const jet::Database& db, const QVariant& title)
 {
     db.execute(QStringLiteral("INSERT INTO tblThesaro (Title) VALUES (?)"), {title});
+}
+
+QString rtf(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('{'), QStringLiteral("\\{"))
+        .replace(QLatin1Char('}'), QStringLiteral("\\}"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\par\n"));
+    return QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ") + escaped + QLatin1Char('}');
 }
 
 QString writeFile(const QString& path, const QByteArray& bytes)

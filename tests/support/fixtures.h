@@ -24,6 +24,9 @@ void addNote(const jet::Database& db, const QVariant& slot, const QVariant& key,
 void addLink(const jet::Database& db, const QVariant& from, const QVariant& to);
 void addTitleRow(const jet::Database& db, const QVariant& title);
 
+// A plain text as a small RTF document, as the note editor stores Notes.
+QString rtf(const QString& text);
+
 // Writes a file holding these bytes.
 QString writeFile(const QString& path, const QByteArray& bytes);
 
