@@ -20,7 +20,12 @@ CREATE VIEW qdfLinks AS
 CREATE VIEW qdfSources AS
     SELECT SourceShortName FROM tblSources ORDER BY SourceShortName;
 
+-- The essay in outline order. A Heading-only row stands for its Heading only while the
+-- Heading has no Sub-Headings; after that it would print an empty section.
 CREATE VIEW qdfPrintEssay AS
     SELECT Slot, "Key", SourceShortName, PageReference, NoteType,
            CASE WHEN Footnote <> 0 THEN 'Yes' END AS FNote, TextNote
-    FROM Notes ORDER BY Slot, "Key", NoteID;
+    FROM Notes AS n
+    WHERE "Key" IS NOT NULL
+       OR NOT EXISTS (SELECT 1 FROM Notes AS k WHERE k.Slot = n.Slot AND k."Key" IS NOT NULL)
+    ORDER BY Slot, "Key", NoteID;

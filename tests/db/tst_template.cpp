@@ -52,6 +52,7 @@ void TestTemplate::views_returnTheirRowsInOrder()
     fixtures::addNote(db_, QStringLiteral("Body"), QStringLiteral("b-two"), QStringLiteral("Second."), true);
     fixtures::addNote(db_, QStringLiteral("body"), QStringLiteral("B-one")); // Heading differing only in case
     fixtures::addNote(db_, QStringLiteral("Conclusion"), QVariant());        // Heading-only row
+    fixtures::addNote(db_, QStringLiteral("Introduction"), QVariant());      // …of a Heading with Sub-Headings
     fixtures::addNote(db_, QStringLiteral("Introduction"), QStringLiteral("Aim"));
     fixtures::addLink(db_, QStringLiteral("Aim"), QStringLiteral("background"));
     fixtures::addLink(db_, QStringLiteral("B-one"), QStringLiteral("Aim")); // stored in both directions
@@ -73,7 +74,7 @@ void TestTemplate::views_returnTheirRowsInOrder()
 
     jet::Recordset notes = db_.openRecordset(QStringLiteral("SELECT * FROM qdfNotes"));
     QCOMPARE(notes.fieldNames(), db_.fieldNames(QStringLiteral("Notes")));
-    QCOMPARE(notes.recordCount(), 5);
+    QCOMPARE(notes.recordCount(), 6);
 
     jet::Recordset essay = db_.openRecordset(QStringLiteral("SELECT * FROM qdfPrintEssay"));
     QCOMPARE(essay.fieldNames(), (QStringList{QStringLiteral("Slot"), QStringLiteral("Key"), QStringLiteral("SourceShortName"),

@@ -27,7 +27,9 @@ QString olderProject(const QString& folder, const QString& name)
     d.execute(QStringLiteral("ALTER TABLE Notes DROP COLUMN TextNote"));
     d.execute(QStringLiteral(
         "CREATE VIEW qdfPrintEssay AS SELECT Slot, \"Key\", SourceShortName, PageReference, NoteType, "
-        "CASE WHEN Footnote <> 0 THEN 'Yes' END AS FNote, Note FROM Notes ORDER BY Slot, \"Key\", NoteID"));
+        "CASE WHEN Footnote <> 0 THEN 'Yes' END AS FNote, Note FROM Notes AS n WHERE \"Key\" IS NOT NULL "
+        "OR NOT EXISTS (SELECT 1 FROM Notes AS k WHERE k.Slot = n.Slot AND k.\"Key\" IS NOT NULL) "
+        "ORDER BY Slot, \"Key\", NoteID"));
     d.execute(QStringLiteral("INSERT INTO sysWriteDenied (Account, TableName) VALUES ('User', 'tblNoteTypes')"));
     return path;
 }
