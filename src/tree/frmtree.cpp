@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/editpanel.h"
+#include "app/editroutines.h"
 #include "app/errorreports.h"
 #include "app/mdiform1.h"
 #include "app/menustates.h"
@@ -123,6 +124,8 @@ frmTree::frmTree(QWidget* parent) : QWidget(parent)
     connect(DataOutline, &controls::DataControl::repositioned, this, &frmTree::DataOutline_Reposition);
     connect(DataOutline, &controls::DataControl::validating, this, [this] { DataOutline_Validate(*this); });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
+    connect(txtNote, &QTextEdit::currentCharFormatChanged, this, [this] { app::UpdateFormatButtons(mainWindow(), txtNote); });
+    connect(txtNote, &QTextEdit::cursorPositionChanged, this, [this] { app::UpdateFormatButtons(mainWindow(), txtNote); });
 }
 
 frmTree::~frmTree()

@@ -1,6 +1,7 @@
 #include "tree/treeview.h"
 
 #include "app/editpanel.h"
+#include "app/editroutines.h"
 #include "app/mdiform1.h"
 #include "app/viewcommands.h"
 #include "app/viewdispatch.h"
@@ -13,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace tree {
@@ -53,6 +55,10 @@ void RegisterTreeView(app::MDIForm1& main)
             app::MDIForm1::instance()->openBrowser(view.state.url);
     });
     onView("mnuVertical", [](frmTree& view) { view.NewSplit(); });
+    app::WireEditRoutines(main, []() -> QTextEdit* {
+        frmTree* view = frmTree::instance();
+        return view ? view->txtNote : nullptr;
+    });
     QObject::connect(main.cmdEditMode(), &QPushButton::clicked, &main, [] {
         if (frmTree* view = frmTree::instance())
             CancelEdit(*view);

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void changeTitle_renamesRootAndCaption();
     void vertical_togglesTheSplit();
     void noteFiles_openedIntoAndSavedFromANote();
+    void formattingCommands_actOnTheNoteAndShowOnTheToolbar();
 
 private:
     frmTree* open(const QString& path);
@@ -481,6 +482,36 @@ void TestTreeView::noteFiles_openedIntoAndSavedFromANote()
     QFile txt(dir_->filePath(QStringLiteral("out.txt")));
     QVERIFY(txt.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(txt.readAll()), QStringLiteral("SecondBold insertplain ü text"));
+}
+
+void TestTreeView::formattingCommands_actOnTheNoteAndShowOnTheToolbar()
+{
+    frmTree* view = open(path_);
+    click(view, QStringLiteral("A two"));
+    main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    QVERIFY(main_->toolButton(QStringLiteral("bold"))->isVisible());
+    QTextCursor c = view->txtNote->textCursor();
+    c.setPosition(0);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    view->txtNote->setTextCursor(c);
+    main_->NPToolbar_ButtonClick(16); // bold
+    main_->menuItem(QStringLiteral("mnuItalic"))->trigger();
+    main_->menuItem(QStringLiteral("mnuCenter"))->trigger();
+    QVERIFY(main_->toolButton(QStringLiteral("bold"))->isChecked());
+    QVERIFY(main_->toolButton(QStringLiteral("italic"))->isChecked());
+    QVERIFY(main_->toolButton(QStringLiteral("center"))->isChecked());
+    QVERIFY(!main_->toolButton(QStringLiteral("left"))->isChecked());
+    main_->menuItem(QStringLiteral("mnuSave"))->trigger();
+
+    click(view, QStringLiteral("A one"));
+    click(view, QStringLiteral("A two"));
+    QTextCursor at(view->txtNote->document());
+    at.setPosition(1);
+    QCOMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+    QVERIFY(at.charFormat().fontItalic());
+    at.setPosition(5);
+    QCOMPARE(at.charFormat().fontWeight(), int(QFont::Normal));
+    QCOMPARE(view->txtNote->document()->firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 
 QTEST_MAIN(TestTreeView)
