@@ -49,7 +49,9 @@ void setMode(frmTree& view, bool edit)
     view.txtNote->setReadOnly(!edit);
     for (const char* name : {"mnuText", "mnuSave", "mnuCancel"})
         enable(name, edit);
-    for (const char* name : {"mnuNew", "mnuEdit", "mnuDelete", "mnuLinks", "mnuSearch", "mnuSaveAs", "mnuRefreshTree"})
+    // "Edit" here is Edit Note: the Edit menu's clipboard and formatting commands are
+    // what editing a Note needs.
+    for (const char* name : {"mnuNew", "mnuEditNote", "mnuDelete", "mnuLinks", "mnuSearch", "mnuSaveAs", "mnuRefreshTree"})
         enable(name, !edit);
     mainWindow().showEditControls(edit);
     button("text")->setEnabled(edit);
