@@ -162,7 +162,6 @@ private:
         while (pos_ < in_.size() && isAlpha(in_[pos_]) && pos_ - start < 32)
             ++pos_;
         const QByteArray word = in_.mid(start, pos_ - start);
-        bool hasParam = false;
         long long param = 0;
         bool negative = false;
         if (pos_ < in_.size() && in_[pos_] == '-') {
@@ -174,12 +173,12 @@ private:
             param = param * 10 + (in_[pos_] - '0');
             ++pos_;
         }
-        hasParam = pos_ > digits;
+        const bool hasParam = pos_ > digits;
         if (negative)
             param = -param;
         if (pos_ < in_.size() && in_[pos_] == ' ')
             ++pos_;
-        handleWord(word, hasParam, hasParam ? param : 1);
+        handleWord(word, hasParam ? param : 1); // a bare \b means \b1
     }
 
     void controlSymbol(char c)
@@ -229,7 +228,7 @@ private:
         pendingBytes_ += char(hi * 16 + lo);
     }
 
-    void handleWord(const QByteArray& word, bool hasParam, long long param)
+    void handleWord(const QByteArray& word, long long param)
     {
         const bool wasPending = destinationPending_;
         const bool ignorable = ignorableDestination_;
@@ -299,7 +298,6 @@ private:
         else if (word == "rdblquote") addChar(QChar(0x201D));
         else if (word == "bullet") addChar(QChar(0x2022));
         else if (word == "emspace" || word == "enspace" || word == "qmspace") addChar(QLatin1Char(' '));
-        Q_UNUSED(hasParam);
     }
 
     void fontTableWord(const QByteArray& word, long long param)
