@@ -97,12 +97,6 @@ QTreeWidgetItem* addNoteNodes(frmTree& view, const QString& heading, const QStri
     }
 }
 
-void removeNode(frmTree& view, const QString& key)
-{
-    if (view.TreeView1->hasNode(key))
-        view.TreeView1->removeNode(key);
-}
-
 void rebuildAndSelect(frmTree& view, const QString& subHeading)
 {
     refreshedTreeMessage();

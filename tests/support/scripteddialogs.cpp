@@ -30,32 +30,32 @@ QMessageBox::StandardButton ScriptedDialogs::messageBox(const app::MessageBoxReq
 
 std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QString& title, const QString&)
 {
-    shown << Shown{QStringLiteral("input"), prompt, title};
+    shown << Shown{QStringLiteral("input"), prompt, title, QMessageBox::NoIcon, {}};
     const QVariant answer = next();
     return answer.isNull() ? std::nullopt : std::optional<QString>(answer.toString());
 }
 
 QString ScriptedDialogs::openFileName(const QString& caption, const QString&, const QString&)
 {
-    shown << Shown{QStringLiteral("open"), caption, caption};
+    shown << Shown{QStringLiteral("open"), caption, caption, QMessageBox::NoIcon, {}};
     return next().toString();
 }
 
 QString ScriptedDialogs::saveFileName(const QString& caption, const QString&, const QString&, QString*)
 {
-    shown << Shown{QStringLiteral("save"), caption, caption};
+    shown << Shown{QStringLiteral("save"), caption, caption, QMessageBox::NoIcon, {}};
     return next().toString();
 }
 
 bool ScriptedDialogs::printerSetup(QPrinter&, const QString& caption)
 {
-    shown << Shown{QStringLiteral("printer"), caption, caption};
+    shown << Shown{QStringLiteral("printer"), caption, caption, QMessageBox::NoIcon, {}};
     return next().toBool();
 }
 
 int ScriptedDialogs::execModal(QDialog& dialog)
 {
-    shown << Shown{QStringLiteral("modal"), dialog.objectName(), dialog.windowTitle()};
+    shown << Shown{QStringLiteral("modal"), dialog.objectName(), dialog.windowTitle(), QMessageBox::NoIcon, {}};
     const QVariant answer = next();
     return answer.isValid() ? answer.toInt() : int(QDialog::Rejected);
 }

@@ -24,15 +24,15 @@ LikePattern::LikePattern(const QString& pattern)
         const char32_t c = p[i];
         if (c == U'*') {
             if (tokens_.empty() || tokens_.back().kind != Token::AnyRun)
-                tokens_.push_back({Token::AnyRun});
+                tokens_.emplace_back(Token::AnyRun);
         } else if (c == U'?') {
-            tokens_.push_back({Token::AnyOne});
+            tokens_.emplace_back(Token::AnyOne);
         } else if (c == U'#') {
-            tokens_.push_back({Token::Digit});
+            tokens_.emplace_back(Token::Digit);
         } else if (c == U'[') {
             // A list runs to the first "]" after at least one member; an unclosed "[" is literal.
             size_t j = i + 1;
-            Token set{Token::Set};
+            Token set(Token::Set);
             if (j < p.size() && p[j] == U'!') {
                 set.negated = true;
                 ++j;
@@ -41,7 +41,7 @@ LikePattern::LikePattern(const QString& pattern)
             while (j < p.size() && (p[j] != U']' || j == first))
                 ++j;
             if (j >= p.size()) {
-                tokens_.push_back({Token::Literal, c});
+                tokens_.emplace_back(Token::Literal, c);
                 continue;
             }
             for (size_t k = first; k < j; ++k) {
@@ -55,7 +55,7 @@ LikePattern::LikePattern(const QString& pattern)
             tokens_.push_back(std::move(set));
             i = j;
         } else {
-            tokens_.push_back({Token::Literal, c});
+            tokens_.emplace_back(Token::Literal, c);
         }
     }
 }

@@ -17,8 +17,10 @@ public:
 
 private:
     struct Token {
-        enum Kind { Literal, AnyRun, AnyOne, Digit, Set } kind;
-        char32_t ch = 0;
+        enum Kind { Literal, AnyRun, AnyOne, Digit, Set };
+        Token(Kind k, char32_t c = 0) : kind(k), ch(c) {}
+        Kind kind;
+        char32_t ch;
         bool negated = false;
         std::vector<std::pair<char32_t, char32_t>> ranges;
     };
