@@ -108,9 +108,15 @@ frmOutline::frmOutline(QWidget* parent) : QWidget(parent)
     resize(700, 560);
 
     connect(TreeViewOutline, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeViewOutline_NodeClick(n); });
+    // Only a finished label edit renames; other changes of a node (its picture when it
+    // is selected, say) are no rename.
     connect(TreeViewOutline, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* n) {
-        if (!settingText_ && EditPending)
+        if (!settingText_ && EditPending && n == editing_)
             Rename(n);
+    });
+    connect(TreeViewOutline->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+        EditPending = false;
+        editing_ = nullptr;
     });
 }
 
@@ -374,6 +380,7 @@ void frmOutline::revertLabel(QTreeWidgetItem* node)
 void frmOutline::BeginRename(QTreeWidgetItem* node)
 {
     CurrentNode = node;
+    editing_ = node;
     OldText = node ? node->text(0) : QString();
     EditPending = true;
 }
@@ -382,6 +389,7 @@ void frmOutline::Rename(QTreeWidgetItem* node)
 {
     const QString newText = node->text(0);
     EditPending = false;
+    editing_ = nullptr;
     if (newText == OldText)
         return;
     if (newText.isEmpty()) {

@@ -68,6 +68,7 @@ private:
     bool loaded_ = false;
     bool unloaded_ = false;
     QTreeWidgetItem* dragged_ = nullptr;
+    QTreeWidgetItem* editing_ = nullptr; // the node whose label is being edited
 };
 
 } // namespace outline

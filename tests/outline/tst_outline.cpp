@@ -30,6 +30,7 @@ private Q_SLOTS:
     void delete_refusalsAndKinds();
     void drops();
     void printScreen_andSwitchToTreeView();
+    void selectingAnotherNode_afterACancelledEdit_renamesNothing();
 
 private:
     frmOutline* open();
@@ -278,6 +279,18 @@ void TestOutline::printScreen_andSwitchToTreeView()
     QTRY_VERIFY(!frmOutline::instance());
     QVERIFY(tree::frmTree::instance());
     QVERIFY(tree::frmTree::instance()->windowTitle().startsWith(QLatin1String("Thesaro View of Outline \"test\"")));
+}
+
+void TestOutline::selectingAnotherNode_afterACancelledEdit_renamesNothing()
+{
+    QVERIFY(open());
+    const QStringList before = rows(QStringLiteral("SELECT Slot, \"Key\" FROM Notes ORDER BY NoteID"));
+    click(QStringLiteral("Alpha"));
+    view_->TreeViewOutline->setCurrentItem(node(QStringLiteral("Alpha")));
+    view_->BeginRename(node(QStringLiteral("Alpha"))); // the edit is then given up
+    view_->TreeViewOutline->setCurrentItem(node(QStringLiteral("Beta"))); // changes both nodes' pictures
+    click(QStringLiteral("Beta"));
+    QCOMPARE(rows(QStringLiteral("SELECT Slot, \"Key\" FROM Notes ORDER BY NoteID")), before);
 }
 
 QTEST_MAIN(TestOutline)
