@@ -238,6 +238,7 @@ void frmOutline::RefreshOutlineTree()
 {
     TreeViewOutline->clearNodes();
     CurrentNode = nullptr;
+    dragged_ = editing_ = nullptr;
     try {
         db::OpenProjectDatabase();
         BuildOutlineTree();
@@ -463,6 +464,7 @@ void frmOutline::mnuDelete_Click()
     }
     TreeViewOutline->removeItem(node);
     CurrentNode = nullptr;
+    dragged_ = editing_ = nullptr;
     NodeType = QStringLiteral("Top");
     setOutlineMenu();
 }
