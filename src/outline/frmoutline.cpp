@@ -93,7 +93,7 @@ frmOutline::frmOutline(QWidget* parent) : QWidget(parent)
     TreeViewOutline->setDragEnabled(true);
     TreeViewOutline->setAcceptDrops(true);
     TreeViewOutline->setDragDropMode(QAbstractItemView::DragDrop);
-    TreeViewOutline->setDefaultDropAction(Qt::LinkAction);
+    TreeViewOutline->setDefaultDropAction(Qt::CopyAction);
     TreeViewOutline->viewport()->installEventFilter(this);
     TreeViewOutline->installEventFilter(this);
 
@@ -535,7 +535,7 @@ bool frmOutline::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
         if (drag->source() == TreeViewOutline) {
-            drag->setDropAction(Qt::LinkAction);
+            drag->setDropAction(Qt::CopyAction); // an action the tree offers; nothing is copied
             drag->accept();
             return true;
         }
