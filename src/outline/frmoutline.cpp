@@ -24,8 +24,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDragMoveEvent>
-#include <QDropEvent>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -90,10 +89,6 @@ frmOutline::frmOutline(QWidget* parent) : QWidget(parent)
     TreeViewOutline->setImageList(tree::MainMenuImageList());
     TreeViewOutline->setItemDelegate(new LabelDelegate(this));
     TreeViewOutline->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    TreeViewOutline->setDragEnabled(true);
-    TreeViewOutline->setAcceptDrops(true);
-    TreeViewOutline->setDragDropMode(QAbstractItemView::DragDrop);
-    TreeViewOutline->setDefaultDropAction(Qt::CopyAction);
     TreeViewOutline->viewport()->installEventFilter(this);
     TreeViewOutline->installEventFilter(this);
 
@@ -521,34 +516,37 @@ bool frmOutline::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched != TreeViewOutline->viewport())
         return QWidget::eventFilter(watched, event);
+    // Dragging a Sub-Heading onto another links them. The drag is followed by hand: the
+    // tree's selection follows the pointer and shows the drop target, and nothing is
+    // ever moved.
+    auto* mouse = static_cast<QMouseEvent*>(event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        dragged_ = TreeViewOutline->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (mouse->button() == Qt::LeftButton) {
+            dragged_ = TreeViewOutline->itemAt(mouse->position().toPoint());
+            dragStart_ = mouse->position().toPoint();
+            dragging_ = false;
+        }
+        break;
+    case QEvent::MouseMove:
+        if ((mouse->buttons() & Qt::LeftButton) && dragged_ && !dragging_
+            && (mouse->position().toPoint() - dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
+            dragging_ = true;
+            TreeViewOutline->viewport()->setCursor(Qt::DragLinkCursor);
+        }
         break;
     case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            findChild<QMenu*>(QStringLiteral("mnuOutline"))->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        if (mouse->button() == Qt::RightButton) {
+            findChild<QMenu*>(QStringLiteral("mnuOutline"))->popup(mouse->globalPosition().toPoint());
             return true;
         }
-        break;
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (drag->source() == TreeViewOutline) {
-            drag->setDropAction(Qt::CopyAction); // an action the tree offers; nothing is copied
-            drag->accept();
-            return true;
+        if (mouse->button() == Qt::LeftButton && dragging_) {
+            dragging_ = false;
+            TreeViewOutline->viewport()->unsetCursor();
+            DropOn(dragged_, TreeViewOutline->itemAt(mouse->position().toPoint()));
+            dragged_ = nullptr;
         }
         break;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        drop->setDropAction(Qt::IgnoreAction);
-        drop->accept();
-        DropOn(dragged_, TreeViewOutline->itemAt(drop->position().toPoint()));
-        dragged_ = nullptr;
-        return true; // the tree itself never moves nodes
-    }
     default: break;
     }
     return QWidget::eventFilter(watched, event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 
 class QAction;
@@ -68,6 +69,8 @@ private:
     bool loaded_ = false;
     bool unloaded_ = false;
     QTreeWidgetItem* dragged_ = nullptr;
+    QPoint dragStart_;
+    bool dragging_ = false;
     QTreeWidgetItem* editing_ = nullptr; // the node whose label is being edited
 };
 

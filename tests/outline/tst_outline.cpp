@@ -10,7 +10,9 @@
 #include "tree/treeview.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +33,7 @@ private Q_SLOTS:
     void drops();
     void printScreen_andSwitchToTreeView();
     void selectingAnotherNode_afterACancelledEdit_renamesNothing();
+    void draggingWithTheMouse_linksTwoSubHeadings();
 
 private:
     frmOutline* open();
@@ -291,6 +294,32 @@ void TestOutline::selectingAnotherNode_afterACancelledEdit_renamesNothing()
     view_->TreeViewOutline->setCurrentItem(node(QStringLiteral("Beta"))); // changes both nodes' pictures
     click(QStringLiteral("Beta"));
     QCOMPARE(rows(QStringLiteral("SELECT Slot, \"Key\" FROM Notes ORDER BY NoteID")), before);
+}
+
+void TestOutline::draggingWithTheMouse_linksTwoSubHeadings()
+{
+    QVERIFY(open());
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    view_->TreeViewOutline->expandAll();
+    QTreeWidgetItem* from = node(QStringLiteral("A two"));
+    QTreeWidgetItem* to = node(QStringLiteral("Empty")); // a Heading: no Link
+    QWidget* viewport = view_->TreeViewOutline->viewport();
+    const auto drag = [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        const QPoint start = view_->TreeViewOutline->visualItemRect(a).center();
+        const QPoint end = view_->TreeViewOutline->visualItemRect(b).center();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(end), viewport->mapToGlobal(QPointF(end)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
+    };
+    drag(from, to);
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links")), QStringList{QStringLiteral("2")});
+    drag(from, node(QStringLiteral("A one")));
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyFrom = 'A two' AND KeyTo = 'A one'")),
+             QStringList{QStringLiteral("1")});
+    QCOMPARE(desktop_->sounds.size(), 1);
 }
 
 QTEST_MAIN(TestOutline)
