@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/errorreports.h"
+#include "app/namedbutton.h"
 #include "app/folderpicker.h"
 #include "app/mdiform1.h"
 #include "app/viewdispatch.h"
@@ -29,12 +30,7 @@ frmLoadDB::frmLoadDB(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Load Thesaro ME Database"));
 
     picker = new FolderPicker(QStringLiteral("*.tdb"), this);
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
+    const auto button = [this](const char* name, const QString& caption) { return NamedButton(this, name, caption); };
     cmdOutline = button("cmdOutline", QStringLiteral("&Outline"));
     cmdDBase = button("cmdDBase", QStringLiteral("&Database"));
     cmdDatasheet = button("cmdDatasheet", QStringLiteral("Data&sheet"));

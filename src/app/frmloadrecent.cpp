@@ -1,6 +1,7 @@
 #include "app/frmloadrecent.h"
 
 #include "app/errorreports.h"
+#include "app/namedbutton.h"
 #include "app/viewdispatch.h"
 #include "db/programstate.h"
 
@@ -21,11 +22,7 @@ frmLoadRecent::frmLoadRecent(QWidget* parent) : QDialog(parent)
     lblSourceFile = new QLabel(QStringLiteral("... ") + s.stDBPath.right(50), this);
     lblSourceFile->setObjectName(QStringLiteral("lblSourceFile"));
     lblSourceFile->setTextFormat(Qt::PlainText);
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
+    const auto button = [this](const char* name, const QString& caption) { return NamedButton(this, name, caption); };
     cmdDBase = button("cmdDBase", QStringLiteral("&Database"));
     cmdOutline = button("cmdOutline", QStringLiteral("&Outline"));
     cmdDatasheet = button("cmdDatasheet", QStringLiteral("Data&sheet"));

@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/errorreports.h"
 #include "app/folderpicker.h"
+#include "app/namedbutton.h"
 #include "app/mdiform1.h"
 #include "app/viewdispatch.h"
 #include "app/waitcursor.h"
@@ -52,10 +53,9 @@ frmNewDB::frmNewDB(const QString& newFileName, QWidget* parent) : QDialog(parent
     picker = new FolderPicker(QString(), this);
     auto* label = new QLabel(QStringLiteral("Select a folder for your new database."), this);
     label->setObjectName(QStringLiteral("Label1"));
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdOK = NamedButton(this, "cmdOK", QStringLiteral("&OK"));
+    cmdOK->setDefault(true);
+    cmdCancel = NamedButton(this, "cmdCancel", QStringLiteral("&Cancel"));
     auto* layout = new QGridLayout(this);
     layout->addWidget(label, 0, 0, 1, 2);
     layout->addWidget(picker, 1, 0, 1, 2);
@@ -116,12 +116,9 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
     txtTitle = new QLineEdit(this);
     txtTitle->setObjectName(QStringLiteral("txtTitle"));
     label->setBuddy(txtTitle);
-    cmdOutline = new QPushButton(QStringLiteral("&Outline"), this);
-    cmdOutline->setObjectName(QStringLiteral("cmdOutline"));
-    cmdDatasheet = new QPushButton(QStringLiteral("Data&sheet"), this);
-    cmdDatasheet->setObjectName(QStringLiteral("cmdDatasheet"));
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdOutline = NamedButton(this, "cmdOutline", QStringLiteral("&Outline"));
+    cmdDatasheet = NamedButton(this, "cmdDatasheet", QStringLiteral("Data&sheet"));
+    cmdCancel = NamedButton(this, "cmdCancel", QStringLiteral("&Cancel"));
     auto* layout = new QGridLayout(this);
     layout->addWidget(label, 0, 0, 1, 3);
     layout->addWidget(txtTitle, 1, 0, 1, 3);

@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/errorreports.h"
+#include "app/namedbutton.h"
 #include "app/folderpicker.h"
 #include "app/waitcursor.h"
 #include "db/fileerror.h"
@@ -24,12 +25,7 @@ frmUtils::frmUtils(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmUtils"));
     setWindowTitle(QStringLiteral("Thesaro ME Database Utilities"));
     picker = new FolderPicker(QStringLiteral("*.tdb"), this);
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
+    const auto button = [this](const char* name, const QString& caption) { return NamedButton(this, name, caption); };
     cmdBackup = button("cmdBackup", QStringLiteral("&Backup..."));
     cmdCompact = button("cmdCompact", QStringLiteral("&Compact "));
     cmdRepair = button("cmdRepair", QStringLiteral("&Repair    "));
