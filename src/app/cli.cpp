@@ -4,12 +4,12 @@
 #include "db/fileerror.h"
 #include "db/folders.h"
 #include "db/importnotes.h"
-#include "db/maintenance.h"
 #include "db/newproject.h"
 #include "db/opening.h"
 #include "db/programstate.h"
 #include "db/projecttitle.h"
 #include "export/essay.h"
+#include "db/utilities.h"
 #include "db/utilitymessages.h"
 #include "platform/jet/jeterror.h"
 
@@ -91,41 +91,14 @@ int newProject(const QStringList& args)
     return done(QStringLiteral("Created %1.").arg(args[0]));
 }
 
-int backup(const QStringList& args)
+int report(const db::utilities::Outcome& outcome)
 {
-    try {
-        db::maintenance::Backup(args[0]);
-    } catch (const db::FileError& e) {
-        return failed(db::messages::BackupFailed(e.number(), args[0]));
-    }
-    return done(db::messages::kBackupDone);
+    return outcome.ok ? done(outcome.message) : failed(outcome.message);
 }
 
-int compact(const QStringList& args)
-{
-    try {
-        db::maintenance::Compact(args[0]);
-    } catch (const jet::JetError& e) {
-        return failed(db::messages::CompactFailed(e.number()));
-    }
-    return done(db::messages::kCompactDone);
-}
-
-int repair(const QStringList& args)
-{
-    db::maintenance::RepairReport report;
-    try {
-        report = db::maintenance::Repair(args[0]);
-    } catch (const std::exception&) {
-        return failed(db::messages::kRepairFailed);
-    }
-    QString message = db::messages::kRepairDone;
-    if (report.damaged)
-        message += QStringLiteral("\n%1 row(s) were salvaged; the damaged file was kept as %2.")
-                       .arg(report.rowsSalvaged)
-                       .arg(report.damagedCopy);
-    return done(message);
-}
+int backup(const QStringList& args) { return report(db::utilities::Backup(args[0])); }
+int compact(const QStringList& args) { return report(db::utilities::Compact(args[0])); }
+int repair(const QStringList& args) { return report(db::utilities::Repair(args[0])); }
 
 int importNotes(const QStringList& args)
 {

@@ -8,7 +8,7 @@
 #include "db/fileerror.h"
 #include "db/folders.h"
 #include "db/importnotes.h"
-#include "db/maintenance.h"
+#include "db/utilities.h"
 #include "db/programstate.h"
 #include "db/utilitymessages.h"
 #include "platform/jet/jeterror.h"
@@ -65,54 +65,22 @@ QString frmUtils::chosenFile()
     return path;
 }
 
-void frmUtils::cmdBackup_Click()
+void frmUtils::runUtility(db::utilities::Outcome (*utility)(const QString&))
 {
     const QString path = chosenFile();
     if (path.isEmpty())
         return;
-    try {
+    db::utilities::Outcome outcome;
+    {
         WaitCursor wait;
-        db::maintenance::Backup(path);
-    } catch (const db::FileError& e) {
-        msgBox(db::messages::BackupFailed(e.number(), path), kAppTitle, QMessageBox::Critical);
-        return;
+        outcome = utility(path);
     }
-    msgBox(db::messages::kBackupDone, QStringLiteral("Backup"), QMessageBox::Information);
+    msgBox(outcome.message, outcome.title, outcome.ok ? QMessageBox::Information : QMessageBox::Critical);
 }
 
-void frmUtils::cmdCompact_Click()
-{
-    const QString path = chosenFile();
-    if (path.isEmpty())
-        return;
-    try {
-        WaitCursor wait;
-        db::maintenance::Compact(path);
-    } catch (const jet::JetError& e) {
-        msgBox(db::messages::CompactFailed(e.number()), kAppTitle, QMessageBox::Critical);
-        return;
-    }
-    msgBox(db::messages::kCompactDone, kAppTitle, QMessageBox::Information);
-}
-
-void frmUtils::cmdRepair_Click()
-{
-    const QString path = chosenFile();
-    if (path.isEmpty())
-        return;
-    db::maintenance::RepairReport report;
-    try {
-        WaitCursor wait;
-        report = db::maintenance::Repair(path);
-    } catch (const std::exception&) {
-        msgBox(db::messages::kRepairFailed, kAppTitle, QMessageBox::Critical);
-        return;
-    }
-    QString message = db::messages::kRepairDone;
-    if (report.damaged)
-        message += QStringLiteral("\nThe damaged file was kept as %1.").arg(QFileInfo(report.damagedCopy).fileName());
-    msgBox(message, kAppTitle, QMessageBox::Information);
-}
+void frmUtils::cmdBackup_Click() { runUtility(db::utilities::Backup); }
+void frmUtils::cmdCompact_Click() { runUtility(db::utilities::Compact); }
+void frmUtils::cmdRepair_Click() { runUtility(db::utilities::Repair); }
 
 void frmUtils::cmdImport_Click()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/utilities.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -33,6 +35,8 @@ private:
     // The chosen file's path, after recording it as the project; empty (and said so)
     // when none is selected.
     QString chosenFile();
+    // Runs a utility on the chosen file under the hourglass and shows what it says.
+    void runUtility(db::utilities::Outcome (*utility)(const QString&));
 };
 
 } // namespace app

@@ -1,84 +1,132 @@
 #include "db/maintenance.h"
 
-#include "db/fileerror.h"
 #include "db/folders.h"
+#include "db/maintenancejob.h"
 #include "db/opening.h"
-#include "platform/jet/jeterror.h"
 #include "platform/jet/workspace.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
-#include <cstdio>
+#include <cerrno>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace db::maintenance {
 
+namespace job {
+
+MaintenanceError translate(const jet::JetError& e, const QString& project)
+{
+    switch (e.number()) {
+    case jet::FileLocked: return {MaintenanceError::InUse, project};
+    case jet::UnrecognizedFormat: return {MaintenanceError::NotAProject, project};
+    case jet::CorruptDatabase: return {MaintenanceError::Damaged, project, e.description()};
+    case jet::PathNotValid: return {MaintenanceError::Missing, project};
+    default: return {MaintenanceError::DiskError, project, e.description()};
+    }
+}
+
+MaintenanceError translate(const files::SystemError& e)
+{
+    if (e.busy())
+        return {MaintenanceError::InUse, e.path()};
+    if (e.code() == EACCES || e.code() == EPERM || e.code() == EROFS)
+        return {MaintenanceError::FolderReadOnly, QFileInfo(e.path()).absolutePath(), e.text()};
+    return {MaintenanceError::DiskError, e.path(), e.text()};
+}
+
+mode_t requireFile(const QString& project)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(project).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw MaintenanceError(MaintenanceError::Missing, project);
+    return st.st_mode & 07777;
+}
+
+mode_t requireWritable(const QString& project)
+{
+    const mode_t mode = requireFile(project);
+    if ((mode & 0222) == 0 || ::access(QFile::encodeName(project).constData(), W_OK) != 0)
+        throw MaintenanceError(MaintenanceError::ReadOnly, project);
+    const QString folder = QFileInfo(project).absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        throw MaintenanceError(MaintenanceError::FolderReadOnly, folder);
+    return mode;
+}
+
+std::unique_ptr<jet::native::Connection> hold(const QString& project)
+{
+    auto db = std::make_unique<jet::native::Connection>(project, jet::native::Connection::ReadWrite);
+    // The engine would turn an empty file into a database as it takes the lock.
+    if (db->readFile(0, 16) != QByteArray("SQLite format 3", 16))
+        throw MaintenanceError(MaintenanceError::NotAProject, project);
+    db->holdExclusively();
+    return db;
+}
+
+bool hasProjectTables(const jet::native::Connection& db)
+{
+    jet::native::Statement title(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    const QByteArray name = QByteArrayLiteral("tblThesaro");
+    sqlite3_bind_text(title.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    return title.next();
+}
+
+} // namespace job
+
 QString BackupPath(const QString& project)
 {
-    return project.left(project.size() - 4) + QStringLiteral(".bak");
+    const QFileInfo info(project);
+    QString name = info.fileName();
+    if (name.endsWith(QLatin1String(".tdb"), Qt::CaseInsensitive))
+        name.chop(4);
+    return project.left(project.size() - info.fileName().size()) + name + QStringLiteral(".bak");
 }
 
 void Backup(const QString& project)
 {
-    QFile source(project);
-    if (!QFileInfo(project).isFile())
-        throw FileError(53, QStringLiteral("File not found"));
-    if (!source.open(QIODevice::ReadOnly))
-        throw FileError::from(source);
-    QSaveFile target(BackupPath(project));
-    if (!target.open(QIODevice::WriteOnly))
-        throw FileError::from(target);
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
-        if (chunk.isEmpty() && source.error() != QFile::NoError)
-            throw FileError::from(source);
-        if (target.write(chunk) != chunk.size())
-            throw FileError::from(target);
-    }
-    if (!target.commit())
-        throw FileError::from(target);
-}
-
-// Replaces `target` by `replacement` in one step (both in one folder).
-static void replaceFile(const QString& replacement, const QString& target)
-{
-    if (std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(target).constData()) != 0)
-        throw jet::JetError(jet::CannotOpenFile, QStringLiteral("The file could not be replaced"));
+    job::guarded(project, [&] {
+        const mode_t mode = job::requireFile(project);
+        files::WorkFile copy(BackupPath(project), QStringLiteral("part"), mode);
+        {
+            // Opened for writing so that a crashed writer's hot journal is rolled back
+            // before anything is read; a write-protected file opens read-only.
+            const jet::native::Connection source(project, jet::native::Connection::ReadWrite);
+            const jet::native::Connection target(copy.path(), jet::native::Connection::Create);
+            sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+            if (!backup)
+                target.fail(sqlite3_errcode(target.handle()));
+            // One step: the whole copy is made inside one read transaction of the source.
+            const int rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE)
+                source.fail(rc);
+            // A damaged or emptied project never takes the place of a good backup.
+            if (!target.isSound(true))
+                throw MaintenanceError(MaintenanceError::Damaged, project);
+            if (!job::hasProjectTables(target))
+                throw MaintenanceError(MaintenanceError::NotAProject, project);
+        }
+        copy.replaceTarget();
+    });
 }
 
 void Compact(const QString& project)
 {
-    const QFileInfo info(project);
-    if (!info.isFile())
-        throw jet::JetError(jet::PathNotValid, QStringLiteral("'%1' isn't a valid path").arg(project));
-    // An empty file of a name nobody else uses: the compacted copy is written into it.
-    QTemporaryFile slot(info.absolutePath() + QStringLiteral("/New") + info.completeBaseName()
-                        + QStringLiteral("-XXXXXX.tmp"));
-    slot.setAutoRemove(false);
-    if (!slot.open())
-        throw jet::JetError(jet::CannotOpenFile, QStringLiteral("No room for the compacted copy beside the file"));
-    const QString compacted = slot.fileName();
-    slot.close();
-    try {
-        const jet::Workspace ws = jet::Workspace::logOn(programFile(kWorkgroupFile), kAdminAccount,
-                                                        accountPassword(kAdminAccount));
-        {
-            const jet::Database db = ws.openDatabase(project);
-            db.execute(QStringLiteral("VACUUM INTO ?"), {compacted});
-        }
-        {
-            const jet::Database check = ws.openDatabase(compacted);
-            jet::Recordset rs = check.openRecordset(QStringLiteral("PRAGMA quick_check"));
-            if (rs.field(QStringLiteral("quick_check")).toString() != QLatin1String("ok"))
-                throw jet::JetError(jet::CorruptDatabase, QStringLiteral("The compacted copy is damaged"));
-        }
-        QFile::setPermissions(compacted, QFile::permissions(project));
-        replaceFile(compacted, project);
-    } catch (...) {
-        QFile::remove(compacted);
-        throw;
-    }
+    job::guarded(project, [&] {
+        job::requireWritable(project);
+        jet::Workspace::logOn(programFile(kWorkgroupFile), kAdminAccount, accountPassword(kAdminAccount));
+        const auto held = job::hold(project);
+        if (!job::hasProjectTables(*held))
+            throw MaintenanceError(MaintenanceError::NotAProject, project);
+        if (!held->isSound(true))
+            throw MaintenanceError(MaintenanceError::Damaged, project);
+        // Rewritten in place under the engine's journal: connections that other
+        // programs keep open stay valid, and a killed run is rolled back.
+        held->execute("VACUUM");
+    });
 }
 
 } // namespace db::maintenance

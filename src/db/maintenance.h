@@ -1,33 +1,64 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <exception>
 
-// Backup, compact and repair of a project file that no view has open.
+// Backup, compact and repair of a project file that no view has open. Each job either
+// completes or leaves the project exactly as it found it; a project that another
+// program holds locked is in use and is refused, never treated as damaged.
 namespace db::maintenance {
 
-// The project's path without its extension (last four characters), plus ".bak".
+// Why a job did not complete.
+class MaintenanceError : public std::exception {
+public:
+    enum Cause {
+        Missing,        // the project file is not there
+        InUse,          // another connection holds the project (or the job's scratch file)
+        NotAProject,    // not an SQLite file, or one without the project's tables
+        Damaged,        // the project is damaged: Repair is the job for it
+        Unsalvageable,  // damaged so badly that no known table can be read
+        ReadOnly,       // the project may not be written
+        FolderReadOnly, // the folder may not be written
+        DiskError,      // anything else the system or the engine reported
+    };
+    MaintenanceError(Cause cause, QString path, QString detail = {})
+        : cause_(cause), path_(std::move(path)), detail_(std::move(detail)) {}
+    Cause cause() const { return cause_; }
+    const QString& path() const { return path_; }     // the file or folder at fault
+    const QString& detail() const { return detail_; } // the system's or engine's words
+    const char* what() const noexcept override { return "maintenance job failed"; }
+
+private:
+    Cause cause_;
+    QString path_;
+    QString detail_;
+};
+
+// The backup of a project: its own name in its own folder, with ".tdb" (in any letter
+// case) replaced by ".bak", or ".bak" added to a name that does not end in ".tdb".
 QString BackupPath(const QString& project);
 
-// Copies the project to its backup path, replacing an older backup only once the
-// new copy is complete. Throws FileError (53 when the project is missing).
+// Writes a consistent snapshot of the project to its backup path. The old backup is
+// replaced only by a copy that passed its check. Throws MaintenanceError.
 void Backup(const QString& project);
 
 // Rewrites the project without its unused space, logged on as the administrative
-// account: into a new file beside it ("New" + name + a unique ending), which then
-// replaces the original in one step. On failure the original is untouched and no "New" file is left. Throws
-// jet::JetError.
+// account, holding it exclusively throughout. The rewrite is one transaction of the
+// engine's own: a job that is killed leaves the project as it was. Throws MaintenanceError.
 void Compact(const QString& project);
 
 struct RepairReport {
     bool damaged = false;      // false: the file was sound and is left as it was
     QString damagedCopy;       // where the damaged original was kept
     int rowsSalvaged = 0;
+    QStringList tablesLeftOut; // tables of the file that are not a project's, not copied
 };
 
-// Checks the project; a damaged one is rebuilt into a fresh file from everything
-// that can still be read, and the damaged original is kept beside it as
-// "<name>.damaged". Throws jet::JetError when nothing can be read at all (the file
-// is then untouched), FileError when the file is missing.
+// Checks the project; a damaged one is rebuilt into a fresh file made from the
+// program's own schema, with every row of the project's tables that can still be
+// read, and the damaged original is kept beside it as "<name>.damaged". Nothing read
+// from the file is ever run as SQL. Throws MaintenanceError.
 RepairReport Repair(const QString& project);
 
 } // namespace db::maintenance

@@ -1,44 +1,22 @@
 // Repair: rebuild a damaged project from what can still be read of it.
 
-#include "db/fileerror.h"
 #include "db/maintenance.h"
-#include "platform/jet/jeterror.h"
+#include "db/maintenancejob.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <cstdio>
+#include <QSet>
+#include <algorithm>
+#include <cerrno>
 #include <sqlite3.h>
-#include <vector>
+#include <unistd.h>
 
 namespace db::maintenance {
 
 namespace {
 
-struct Connection {
-    sqlite3* db = nullptr;
-    ~Connection() { sqlite3_close_v2(db); }
-};
-
-struct Statement {
-    sqlite3_stmt* stmt = nullptr;
-    Statement(sqlite3* db, const QString& sql) { sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr); }
-    ~Statement() { sqlite3_finalize(stmt); }
-    explicit operator bool() const { return stmt != nullptr; }
-    QString text(int column) const
-    {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
-    }
-};
-
-struct SchemaEntry {
-    QString type, name, sql;
-};
-
-jet::JetError unreadable(const QString& why)
-{
-    return {jet::CorruptDatabase, QStringLiteral("Nothing could be salvaged from the file: %1").arg(why)};
-}
+using jet::native::Connection;
+using jet::native::Statement;
 
 QString quoted(const QString& name)
 {
@@ -46,80 +24,111 @@ QString quoted(const QString& name)
     return QLatin1Char('"') + q.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-void exec(sqlite3* db, const QString& sql)
+// The program's own schema, compiled into the program.
+QByteArray schemaScript(const char* name)
 {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(error);
-        sqlite3_free(error);
-        throw jet::JetError(jet::ReservedError, text);
-    }
+    QFile f(QStringLiteral(":/schema/") + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly))
+        throw jet::JetError(jet::ReservedError, QStringLiteral("The project schema %1 is missing").arg(QLatin1String(name)));
+    return f.readAll();
 }
 
-bool isSound(sqlite3* db)
+QStringList column0(const Connection& db, const QString& sql, const QString& parameter = {})
 {
-    Statement check(db, QStringLiteral("PRAGMA integrity_check"));
-    return check && sqlite3_step(check.stmt) == SQLITE_ROW && check.text(0) == QLatin1String("ok");
+    Statement q(db, sql);
+    const QByteArray p = parameter.toUtf8();
+    if (!parameter.isNull())
+        sqlite3_bind_text(q.get(), 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+    QStringList values;
+    while (q.next())
+        values << q.text(0);
+    return values;
 }
 
-// As much of the schema as can be read, in the order it was made.
-std::vector<SchemaEntry> readSchema(sqlite3* db)
+// Columns a rebuilt table takes from another column when the damaged file is of an
+// older version without them: an older project's Notes have no plain-text copy, and
+// their rich text stands in for it, as it did in that project.
+QString standIn(const QString& table, const QString& column)
 {
-    std::vector<SchemaEntry> entries;
-    Statement q(db, QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid"));
-    if (!q)
-        throw unreadable(QString::fromUtf8(sqlite3_errmsg(db)));
-    while (sqlite3_step(q.stmt) == SQLITE_ROW)
-        entries.push_back({q.text(0), q.text(1), q.text(2)});
-    return entries;
+    if (table == QLatin1String("Notes") && column == QLatin1String("TextNote"))
+        return QStringLiteral("Note");
+    return {};
 }
 
-// Copies the rows of one table that can be read, walking from both ends so that
-// rows beyond a damaged page are reached too. Returns the rows copied.
-int salvageTable(sqlite3* src, sqlite3* db, const QString& table)
+// Copies the rows of one of the project's tables that can be read, walking from both
+// ends so that rows beyond a damaged page are reached too. Every name in the SQL is
+// one of the program's own; every value is bound. Returns the rows copied.
+int salvageTable(const Connection& src, const Connection& dst, const QString& table)
 {
-    QStringList columns;
-    {
-        Statement info(db, QStringLiteral("PRAGMA main.table_info(%1)").arg(quoted(table)));
-        while (info && sqlite3_step(info.stmt) == SQLITE_ROW)
-            columns << quoted(info.text(1));
-    }
-    const QString list = columns.join(QLatin1String(", "));
-    Statement insert(db, QStringLiteral("INSERT OR IGNORE INTO main.%1 (_rowid_, %2) VALUES (?%3)")
-                             .arg(quoted(table), list, QStringLiteral(", ?").repeated(columns.size())));
-    if (!insert)
+    QSet<QString> theirs;
+    try {
+        for (const QString& c : column0(src, QStringLiteral("SELECT name FROM pragma_table_info(?)"), table))
+            theirs.insert(c.toLower());
+    } catch (const jet::JetError&) {
         return 0;
+    }
+    QStringList into, from;
+    for (const QString& column : column0(dst, QStringLiteral("SELECT name FROM pragma_table_info(?)"), table)) {
+        const QString source = theirs.contains(column.toLower()) ? column : standIn(table, column);
+        if (!source.isEmpty() && theirs.contains(source.toLower())) {
+            into << quoted(column);
+            from << quoted(source);
+        }
+    }
+    if (into.isEmpty())
+        return 0;
+    const Statement insert(dst, QStringLiteral("INSERT OR IGNORE INTO main.%1 (_rowid_, %2) VALUES (?%3)")
+                                    .arg(quoted(table), into.join(QLatin1String(", ")),
+                                         QStringLiteral(", ?").repeated(into.size())));
     int copied = 0;
     for (const char* order : {"ASC", "DESC"}) {
-        Statement select(src, QStringLiteral("SELECT _rowid_, %1 FROM %2 ORDER BY _rowid_ %3")
-                                 .arg(list, quoted(table), QLatin1String(order)));
-        while (select && sqlite3_step(select.stmt) == SQLITE_ROW) {
-            for (int i = 0; i <= columns.size(); ++i)
-                sqlite3_bind_value(insert.stmt, i + 1, sqlite3_column_value(select.stmt, i));
-            if (sqlite3_step(insert.stmt) == SQLITE_DONE)
-                copied += sqlite3_changes(db);
-            sqlite3_reset(insert.stmt);
+        sqlite3_stmt* select = nullptr;
+        const QByteArray sql = QStringLiteral("SELECT _rowid_, %1 FROM main.%2 ORDER BY _rowid_ %3")
+                                   .arg(from.join(QLatin1String(", ")), quoted(table), QLatin1String(order))
+                                   .toUtf8();
+        if (sqlite3_prepare_v2(src.handle(), sql.constData(), -1, &select, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(select);
+            return copied;
         }
+        // A damaged page ends the walk in this direction.
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            for (int i = 0; i <= into.size(); ++i)
+                sqlite3_bind_value(insert.get(), i + 1, sqlite3_column_value(select, i));
+            if (sqlite3_step(insert.get()) == SQLITE_DONE)
+                copied += sqlite3_changes(dst.handle());
+            insert.reset();
+        }
+        sqlite3_finalize(select);
     }
     return copied;
 }
 
-// Counters go on from the highest number the damaged file had given.
-void keepCounters(sqlite3* src, sqlite3* db)
+// Counters of the project's tables go on from the highest number the damaged file gave.
+void keepCounters(const Connection& src, const Connection& dst, const QStringList& tables)
 {
-    Statement old(src, QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
-    while (old && sqlite3_step(old.stmt) == SQLITE_ROW) {
-        Statement update(db, QStringLiteral("UPDATE main.sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"));
-        Statement add(db, QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE NOT EXISTS "
-                                         "(SELECT 1 FROM main.sqlite_sequence WHERE name = ?1)"));
-        for (Statement* s : {&update, &add}) {
-            if (!*s)
-                continue;
-            sqlite3_bind_value(s->stmt, 1, sqlite3_column_value(old.stmt, 0));
-            sqlite3_bind_value(s->stmt, 2, sqlite3_column_value(old.stmt, 1));
-            sqlite3_step(s->stmt);
+    sqlite3_stmt* old = nullptr;
+    if (sqlite3_prepare_v2(src.handle(), "SELECT name, seq FROM main.sqlite_sequence", -1, &old, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(old);
+        return;
+    }
+    const Statement update(dst, QStringLiteral("UPDATE main.sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"));
+    const Statement add(dst, QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE NOT EXISTS "
+                                            "(SELECT 1 FROM main.sqlite_sequence WHERE name = ?1)"));
+    while (sqlite3_step(old) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(old, 0)));
+        const auto known = std::find_if(tables.begin(), tables.end(),
+                                        [&](const QString& t) { return t.compare(name, Qt::CaseInsensitive) == 0; });
+        if (known == tables.end())
+            continue;
+        const QByteArray table = known->toUtf8();
+        for (const Statement* s : {&update, &add}) {
+            sqlite3_bind_text(s->get(), 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(s->get(), 2, sqlite3_column_int64(old, 1));
+            sqlite3_step(s->get());
+            s->reset();
         }
     }
+    sqlite3_finalize(old);
 }
 
 // A cut-off file still claims its old length in its header, and then not even its
@@ -149,86 +158,95 @@ void fitHeaderToFile(const QString& path)
     }
 }
 
-int rebuild(const QString& damaged, const QString& fresh)
+// Builds `fresh` from the program's schema and the rows of `damaged` that belong to
+// the project's tables.
+RepairReport rebuild(const QString& damaged, const QString& fresh, const QString& project)
 {
     // Reading and writing stay on two connections: a damaged page then troubles
     // only the reading one.
-    Connection src;
-    if (sqlite3_open_v2(QFile::encodeName(damaged).constData(), &src.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        throw unreadable(QString::fromUtf8(sqlite3_errmsg(src.db)));
-    const std::vector<SchemaEntry> schema = readSchema(src.db);
-    Connection dst;
-    if (sqlite3_open_v2(QFile::encodeName(fresh).constData(), &dst.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        throw jet::JetError(jet::CannotOpenFile, QString::fromUtf8(sqlite3_errmsg(dst.db)));
-    exec(dst.db, QStringLiteral("BEGIN"));
-    QStringList tables;
-    for (const SchemaEntry& e : schema) {
-        if (e.type == QLatin1String("table") && !e.name.startsWith(QLatin1String("sqlite_"))) {
-            exec(dst.db, e.sql);
-            tables << e.name;
-        }
+    const Connection src(damaged, Connection::ReadOnly);
+    QStringList theirTables;
+    try {
+        theirTables = column0(src, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
+                                                  "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    } catch (const jet::JetError& e) {
+        throw MaintenanceError(MaintenanceError::Unsalvageable, project, e.description());
     }
-    if (tables.isEmpty())
-        throw unreadable(QStringLiteral("no table could be read"));
-    int copied = 0;
-    for (const QString& table : tables)
-        copied += salvageTable(src.db, dst.db, table);
-    keepCounters(src.db, dst.db);
-    for (const SchemaEntry& e : schema) {
-        if (e.type != QLatin1String("table"))
-            exec(dst.db, e.sql);
+
+    const Connection dst(fresh, Connection::Create);
+    dst.execute("BEGIN");
+    dst.execute(schemaScript("tables.sql").constData());
+    const QStringList ours = column0(dst, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
+                                                         "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    RepairReport report;
+    report.damaged = true;
+    QStringList found;
+    for (const QString& table : theirTables) {
+        const auto known = std::find_if(ours.begin(), ours.end(),
+                                        [&](const QString& t) { return t.compare(table, Qt::CaseInsensitive) == 0; });
+        if (known == ours.end())
+            report.tablesLeftOut << table;
+        else
+            found << *known;
     }
-    exec(dst.db, QStringLiteral("COMMIT"));
-    if (!isSound(dst.db))
-        throw unreadable(QStringLiteral("the rebuilt file does not check out"));
-    return copied;
+    if (found.isEmpty())
+        throw MaintenanceError(MaintenanceError::Unsalvageable, project);
+    for (const QString& table : found)
+        report.rowsSalvaged += salvageTable(src, dst, table);
+    keepCounters(src, dst, found);
+    dst.execute(schemaScript("views.sql").constData());
+    dst.execute("COMMIT");
+    if (!dst.isSound())
+        throw MaintenanceError(MaintenanceError::Unsalvageable, project, QStringLiteral("the rebuilt file does not check out"));
+    return report;
+}
+
+// Copies the held file's bytes as they are.
+void copyBytes(const Connection& from, files::WorkFile& to)
+{
+    constexpr int kChunk = 1 << 20;
+    const qint64 size = from.fileSize();
+    for (qint64 at = 0; at < size; at += kChunk)
+        to.write(at, from.readFile(at, int(std::min<qint64>(kChunk, size - at))));
+}
+
+// Keeps the damaged original under a name of its own: a second name for the same
+// bytes where the file system allows it, a copy otherwise.
+void keepDamaged(const Connection& original, const QString& project, const QString& copy, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(copy);
+    if (::unlink(name.constData()) != 0 && errno != ENOENT)
+        throw files::SystemError(errno, copy);
+    if (::link(QFile::encodeName(project).constData(), name.constData()) == 0)
+        return;
+    files::WorkFile part(copy, QStringLiteral("part"), mode);
+    copyBytes(original, part);
+    part.replaceTarget();
 }
 
 } // namespace
 
 RepairReport Repair(const QString& project)
 {
-    if (!QFileInfo(project).isFile())
-        throw FileError(53, QStringLiteral("File not found"));
-    {
-        Connection check;
-        if (sqlite3_open_v2(QFile::encodeName(project).constData(), &check.db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-            && isSound(check.db))
-            return {};
-    }
-
-    const QFileInfo info(project);
-    QTemporaryFile slot(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral("-repair-XXXXXX"));
-    slot.setAutoRemove(false);
-    if (!slot.open())
-        throw FileError::from(slot);
-    const QString fresh = slot.fileName();
-    slot.close();
-
-    // Rows are read from a copy, so that the original stays exactly as it was found.
-    const QString readable = fresh + QStringLiteral(".read");
-    RepairReport report;
-    report.damaged = true;
-    report.damagedCopy = project + QStringLiteral(".damaged");
-    try {
-        if (!QFile::copy(project, readable))
-            throw FileError(75, QStringLiteral("The file could not be read"));
-        fitHeaderToFile(readable);
-        report.rowsSalvaged = rebuild(readable, fresh);
-        QFile::remove(readable);
-        QFile::remove(report.damagedCopy);
-        QFile original(project);
-        if (!original.copy(report.damagedCopy))
-            throw FileError::from(original);
-        QFile::setPermissions(fresh, QFile::permissions(project));
-        if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(project).constData()) != 0)
-            throw FileError(75, QStringLiteral("The repaired file could not take the project's place"));
-    } catch (...) {
-        QFile::remove(readable);
-        QFile::remove(fresh);
-        throw;
-    }
-    return report;
+    return job::guarded(project, [&] {
+        const mode_t mode = job::requireWritable(project);
+        const auto held = job::hold(project);
+        files::WorkFile fresh(project, QStringLiteral("repair"), mode);
+        files::WorkFile readable(project, QStringLiteral("repair-read"));
+        if (held->isSound()) {
+            if (!job::hasProjectTables(*held))
+                throw MaintenanceError(MaintenanceError::NotAProject, project);
+            return RepairReport{};
+        }
+        // Rows are read from a copy, so that the original stays exactly as it was found.
+        copyBytes(*held, readable);
+        fitHeaderToFile(readable.path());
+        RepairReport report = rebuild(readable.path(), fresh.path(), project);
+        report.damagedCopy = project + QStringLiteral(".damaged");
+        keepDamaged(*held, project, report.damagedCopy, mode);
+        fresh.replaceTarget();
+        return report;
+    });
 }
 
 } // namespace db::maintenance

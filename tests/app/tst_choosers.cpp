@@ -272,11 +272,12 @@ void TestChoosers::utilities_needAFileAndReportTheirResult()
     utils.cmdCompact_Click();
     QCOMPARE(dialogs_->last().text, QStringLiteral("Your database has been compacted."));
     utils.cmdRepair_Click();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("Your database has been repaired."));
+    QVERIFY(dialogs_->last().text.startsWith(QLatin1String("Your database has been repaired.\nNo damage was found")));
 
     QFile::remove(db::userFolder() + QStringLiteral("/expnotes.txt"));
     utils.cmdImport_Click();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("The file, expnotes.txt, is not in the Thesaro folder.\nCopy the file from the Fennick folder."));
+    QCOMPARE(dialogs_->last().text, QStringLiteral("The file, expnotes.txt, is not in the Thesaro folder.\nCopy the file from the "
+                                                   "Fennick folder.\nThesaro ME looked for it in %1.").arg(db::userFolder()));
     fixtures::writeFile(db::userFolder() + QStringLiteral("/expnotes.txt"), "Date_Created,Heading,Contents\n2024-05-01,Idea,\"A, B\"\n");
     utils.cmdImport_Click();
     QCOMPARE(dialogs_->last().title, QStringLiteral("Import FNK Notes"));

@@ -112,9 +112,9 @@ void TestCli::projectCommands_reportFailures_data()
     QTest::newRow("backup of a missing file") << QStringList{QStringLiteral("backup"), QStringLiteral("@/gone.tdb")}
                                               << "File not found. Backup not completed.";
     QTest::newRow("compact of a text file") << QStringList{QStringLiteral("compact"), QStringLiteral("@/taken.tdb")}
-                                            << "File or Disk Error. Compact operation not completed.";
+                                            << "Compact operation not completed.\n@/taken.tdb is not a Thesaro ME project.";
     QTest::newRow("repair of a text file") << QStringList{QStringLiteral("repair"), QStringLiteral("@/taken.tdb")}
-                                           << "File or Disk Error. Repair not completed.";
+                                           << "Repair not completed.\n@/taken.tdb is not a Thesaro ME project.";
     QTest::newRow("import of a missing file") << QStringList{QStringLiteral("import-notes"), QStringLiteral("@/taken.tdb"), QStringLiteral("@/none.txt")}
                                               << "was not found.";
     QTest::newRow("import into a missing project") << QStringList{QStringLiteral("import-notes"), QStringLiteral("@/gone.tdb"), QStringLiteral("@/notes.txt")}
@@ -139,6 +139,7 @@ void TestCli::projectCommands_reportFailures()
     broken.close();
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);
     arguments.replaceInStrings(QStringLiteral("@"), dir.path());
+    err.replace(QStringLiteral("@"), dir.path());
     const Run r = thesaro(arguments);
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains(err), qPrintable(r.err));

@@ -1,0 +1,125 @@
+#include "db/utilities.h"
+
+#include "db/maintenance.h"
+
+#include <QFileInfo>
+
+namespace db::utilities {
+
+namespace {
+
+using maintenance::MaintenanceError;
+
+const QString kTitle = QStringLiteral("Thesaro 32");
+const QString kInUse = QStringLiteral("File error. Close down Thesaro ME and try again");
+
+enum class Job { Backup, Compact, Repair };
+
+QString diskError(Job job, const QString& project)
+{
+    const QString check = QStringLiteral("Check that the disk is not full and that the disk drive is ready.");
+    switch (job) {
+    case Job::Backup:
+        return QStringLiteral("File or Disk Error. Backup not completed. ") + check
+               + QStringLiteral("  If there is not a disk problem, then check that the file ")
+               + maintenance::BackupPath(project) + QStringLiteral(" is in the Thesaro ME folder.");
+    case Job::Compact: return QStringLiteral("File or Disk Error. Compact operation not completed. ") + check;
+    case Job::Repair: return QStringLiteral("File or Disk Error. Repair not completed. ") + check;
+    }
+    return {};
+}
+
+QString notCompleted(Job job)
+{
+    switch (job) {
+    case Job::Backup: return QStringLiteral("Backup not completed.");
+    case Job::Compact: return QStringLiteral("Compact operation not completed.");
+    case Job::Repair: return QStringLiteral("Repair not completed.");
+    }
+    return {};
+}
+
+// What the user is told when a job did not complete: the program's own words where
+// they fit, and where they do not, a line that says what happened instead.
+QString failed(Job job, const MaintenanceError& e, const QString& project)
+{
+    const QString at = e.path();
+    QString cause;
+    switch (e.cause()) {
+    case MaintenanceError::InUse: return kInUse;
+    case MaintenanceError::Missing:
+        if (job == Job::Backup)
+            return QStringLiteral("File not found. Backup not completed.");
+        cause = QStringLiteral("The file %1 was not found.").arg(at);
+        break;
+    case MaintenanceError::NotAProject:
+        cause = QStringLiteral("%1 is not a Thesaro ME project. Nothing was changed.").arg(at);
+        break;
+    case MaintenanceError::Damaged:
+        cause = QStringLiteral("%1 is damaged. Nothing was changed; use Repair Database to rebuild it.").arg(at);
+        break;
+    case MaintenanceError::Unsalvageable:
+        cause = QStringLiteral("%1 is too badly damaged: no table of a Thesaro ME project could be read from it. "
+                               "Nothing was changed.")
+                    .arg(at);
+        break;
+    case MaintenanceError::ReadOnly:
+        cause = QStringLiteral("%1 is read-only, so it was not changed.").arg(at);
+        break;
+    case MaintenanceError::FolderReadOnly:
+        cause = QStringLiteral("The folder %1 cannot be written. Nothing was changed.").arg(at);
+        break;
+    case MaintenanceError::DiskError:
+        return diskError(job, project) + (e.detail().isEmpty() ? QString() : QStringLiteral("\n(%1)").arg(e.detail()));
+    }
+    return notCompleted(job) + QLatin1Char('\n') + cause;
+}
+
+template <class Body>
+Outcome run(Job job, const QString& project, Body body)
+{
+    try {
+        return body();
+    } catch (const MaintenanceError& e) {
+        return {false, failed(job, e, project), kTitle};
+    }
+}
+
+} // namespace
+
+Outcome Backup(const QString& project)
+{
+    return run(Job::Backup, project, [&] {
+        maintenance::Backup(project);
+        return Outcome{true, QStringLiteral("Backup successful."), QStringLiteral("Backup")};
+    });
+}
+
+Outcome Compact(const QString& project)
+{
+    return run(Job::Compact, project, [&] {
+        maintenance::Compact(project);
+        return Outcome{true, QStringLiteral("Your database has been compacted."), kTitle};
+    });
+}
+
+Outcome Repair(const QString& project)
+{
+    return run(Job::Repair, project, [&] {
+        const maintenance::RepairReport report = maintenance::Repair(project);
+        QString message = QStringLiteral("Your database has been repaired.");
+        if (!report.damaged) {
+            message += QStringLiteral("\nNo damage was found; the file was left as it was.");
+        } else {
+            message += QStringLiteral("\n%1 row(s) were salvaged; the damaged file was kept as %2.")
+                           .arg(report.rowsSalvaged)
+                           .arg(QFileInfo(report.damagedCopy).fileName());
+            if (!report.tablesLeftOut.isEmpty())
+                message += QStringLiteral("\nLeft out, as no Thesaro ME project has them: the table(s) %1.")
+                               .arg(report.tablesLeftOut.join(QStringLiteral(", ")));
+        }
+        return Outcome{true, message, kTitle};
+    });
+}
+
+} // namespace db::utilities
