@@ -16,7 +16,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
 
-    if (!app::cli::isDesktopRequest(args)) {
+    const std::optional<QString> project = app::cli::desktopProject(args);
+    if (!project) {
         QCoreApplication core(argc, argv);
         return app::cli::run(args);
     }
@@ -32,11 +33,11 @@ int main(int argc, char** argv)
     auto* splash = new app::frmSplash(&main);
     splash->show();
 
-    if (args.size() == 2) {
+    if (!project->isEmpty()) {
         // A project handed over by the desktop (file association) opens in the Tree View.
         db::ProgramState& s = db::programState();
-        s.setProjectPath(args[1]);
-        s.bQuickStart = db::IsQuickStart(args[1]);
+        s.setProjectPath(*project);
+        s.bQuickStart = db::IsQuickStart(*project);
         s.iViewChoice = 0;
         app::ShowChosenView();
     }

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace app::cli {
 
@@ -44,7 +45,8 @@ const char kUsage[] =
     "  thesaro --help                       show this text\n"
     "  thesaro --version                    show the program's version\n"
     "\n"
-    "Failures are reported on standard error with exit status 1.\n";
+    "A project whose name starts with \"-\" is given after \"--\" (thesaro -- -x.tdb).\n"
+    "Failures are reported on standard error with exit status 1, wrong arguments with 2.\n";
 
 void print(FILE* stream, const QString& text)
 {
@@ -75,12 +77,11 @@ QString errorText(int number, const QString& description)
     return QStringLiteral("Error %1. %2.").arg(number).arg(description);
 }
 
+// args: the project and its title.
 int newProject(const QStringList& args)
 {
-    if (args.size() != 3 || args[1] != QLatin1String("--title"))
-        return usage(QStringLiteral("new needs PROJECT.tdb --title TITLE"));
     try {
-        db::CreateProject(args[0], args[2]);
+        db::CreateProject(args[0], args[1]);
     } catch (const db::FileError& e) {
         return failed(e.number() == 58 ? e.description() : errorText(e.number(), e.description()));
     } catch (const std::invalid_argument&) {
@@ -153,16 +154,17 @@ struct Command {
     const char* name;
     int minArgs;
     int maxArgs;
+    bool takesTitle; // "--title TITLE", given to `run` after the other arguments
     std::function<int(const QStringList&)> run;
 };
 
 const Command kCommands[] = {
-    {"new", 3, 3, newProject},
-    {"backup", 1, 1, backup},
-    {"compact", 1, 1, compact},
-    {"repair", 1, 1, repair},
-    {"import-notes", 1, 2, importNotes},
-    {"export", 3, 3, exportFile},
+    {"new", 1, 1, true, newProject},
+    {"backup", 1, 1, false, backup},
+    {"compact", 1, 1, false, compact},
+    {"repair", 1, 1, false, repair},
+    {"import-notes", 1, 2, false, importNotes},
+    {"export", 3, 3, false, exportFile},
 };
 
 const Command* findCommand(const QString& name)
@@ -174,13 +176,59 @@ const Command* findCommand(const QString& name)
     return nullptr;
 }
 
+// A command's arguments: "--" ends the options, so that a file named "-x.tdb" can be
+// given after it.
+int runCommand(const Command& command, const QStringList& rest)
+{
+    QStringList args;
+    std::optional<QString> title;
+    bool options = true;
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const QString& a = rest[i];
+        if (options && a == QLatin1String("--")) {
+            options = false;
+        } else if (options && command.takesTitle && a == QLatin1String("--title")) {
+            if (i + 1 == rest.size())
+                return usage(QStringLiteral("--title needs a title"));
+            title = rest[++i];
+        } else if (options && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            return usage(QStringLiteral("unknown option for %1: %2").arg(QLatin1String(command.name), a));
+        } else {
+            args << a;
+        }
+    }
+    if (args.size() < command.minArgs || args.size() > command.maxArgs)
+        return usage(QStringLiteral("wrong arguments for %1").arg(QLatin1String(command.name)));
+    if (command.takesTitle) {
+        if (!title)
+            return usage(QStringLiteral("%1 needs PROJECT.tdb --title TITLE").arg(QLatin1String(command.name)));
+        args << *title;
+    }
+    return command.run(args);
+}
+
+// The one word a desktop start is given: a project's path, after "--" when it looks
+// like an option.
+std::optional<QString> singleWord(const QStringList& args)
+{
+    if (args.size() == 2 && args[0] == QLatin1String("--"))
+        return args[1];
+    if (args.size() == 1 && !args[0].startsWith(QLatin1Char('-')))
+        return args[0];
+    return std::nullopt;
+}
+
 } // namespace
 
-bool isDesktopRequest(const QStringList& arguments)
+std::optional<QString> desktopProject(const QStringList& arguments)
 {
     const QStringList args = arguments.mid(1);
-    return args.isEmpty()
-        || (args.size() == 1 && !args.first().startsWith(QLatin1Char('-')) && !findCommand(args.first()));
+    if (args.isEmpty())
+        return QString();
+    const std::optional<QString> word = singleWord(args);
+    if (!word || (args.size() == 1 && findCommand(*word)) || !QFileInfo(*word).isFile())
+        return std::nullopt;
+    return QFileInfo(*word).absoluteFilePath();
 }
 
 int run(const QStringList& arguments)
@@ -194,11 +242,10 @@ int run(const QStringList& arguments)
     if (first == QLatin1String("--version"))
         return done(QStringLiteral("Thesaro ME %1").arg(QStringLiteral(THESARO_VERSION)));
     if (const Command* command = findCommand(first)) {
-        const QStringList rest = args.mid(1);
-        if (rest.size() < command->minArgs || rest.size() > command->maxArgs)
-            return usage(QStringLiteral("wrong arguments for %1").arg(first));
-        return command->run(rest);
+        return runCommand(*command, args.mid(1));
     }
+    if (const std::optional<QString> word = singleWord(args))
+        return usage(QStringLiteral("no such project file or command: %1").arg(*word));
     return usage(QStringLiteral("unknown arguments: %1").arg(args.join(QLatin1Char(' '))));
 }
 

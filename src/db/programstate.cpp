@@ -8,7 +8,8 @@ namespace db {
 void ProgramState::setProjectPath(const QString& path)
 {
     const QFileInfo info(path);
-    stDBPath = path;
+    // The path is remembered (recent files) and used after the current folder changed.
+    stDBPath = path.isEmpty() ? path : info.absoluteFilePath();
     stDBFile = info.fileName();
     stDBFolder = info.absolutePath();
     if (!stDBFolder.endsWith(QLatin1Char('/')))

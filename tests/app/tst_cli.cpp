@@ -1,3 +1,6 @@
+#include "app/cli.h"
+#include "fixtures.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -13,9 +16,10 @@ struct Run {
     QString err;
 };
 
-Run thesaro(const QStringList& arguments)
+Run thesaro(const QStringList& arguments, const QString& folder = {})
 {
     QProcess p;
+    p.setWorkingDirectory(folder);
     p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/thesaro"), arguments);
     if (!p.waitForFinished(30000))
         return {-1, {}, QStringLiteral("did not finish")};
@@ -41,6 +45,9 @@ private Q_SLOTS:
     void projectCommands_workOnRealFiles();
     void projectCommands_reportFailures_data();
     void projectCommands_reportFailures();
+    void desktopProject_data();
+    void desktopProject();
+    void namesThatAreNoProjectOrLookLikeOptions();
 };
 
 void TestCli::requests_data()
@@ -53,6 +60,12 @@ void TestCli::requests_data()
     QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0 << "Thesaro ME " THESARO_VERSION << "";
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << 2 << ""
                                     << "thesaro: unknown arguments: --frobnicate";
+    QTest::newRow("a word that is no file") << QStringList{QStringLiteral("help")} << 2 << ""
+                                            << "thesaro: no such project file or command: help";
+    QTest::newRow("an unknown option of a command") << QStringList{QStringLiteral("backup"), QStringLiteral("-x.tdb")} << 2 << ""
+                                                    << "thesaro: unknown option for backup: -x.tdb";
+    QTest::newRow("new without its title") << QStringList{QStringLiteral("new"), QStringLiteral("x.tdb")} << 2 << ""
+                                           << "new needs PROJECT.tdb --title TITLE";
     QTest::newRow("two paths") << QStringList{QStringLiteral("a.tdb"), QStringLiteral("b.tdb")} << 2 << ""
                                << "unknown arguments";
 }
@@ -144,6 +157,49 @@ void TestCli::projectCommands_reportFailures()
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains(err), qPrintable(r.err));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+}
+
+void TestCli::desktopProject_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("project"); // "-" for no desktop start; "@/" stands for the current folder
+    QTest::newRow("nothing") << QStringList{} << "";
+    QTest::newRow("a project, relative") << QStringList{QStringLiteral("essay.tdb")} << "@/essay.tdb";
+    QTest::newRow("a name like an option") << QStringList{QStringLiteral("--"), QStringLiteral("-x.tdb")} << "@/-x.tdb";
+    QTest::newRow("a name like an option, without --") << QStringList{QStringLiteral("-x.tdb")} << "-";
+    QTest::newRow("a missing file") << QStringList{QStringLiteral("help")} << "-";
+    QTest::newRow("a command, though a file has its name") << QStringList{QStringLiteral("backup")} << "-";
+}
+
+void TestCli::desktopProject()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, project);
+    QTemporaryDir dir;
+    for (const char* name : {"essay.tdb", "-x.tdb", "backup"})
+        fixtures::newProject(dir.path(), QString::fromLatin1(name));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const std::optional<QString> found = app::cli::desktopProject(QStringList{QStringLiteral("thesaro")} + arguments);
+    QDir::setCurrent(before);
+    QCOMPARE(found.value_or(QStringLiteral("-")), project.replace(QStringLiteral("@"), QFileInfo(dir.path()).canonicalFilePath()));
+}
+
+void TestCli::namesThatAreNoProjectOrLookLikeOptions()
+{
+    QTemporaryDir dir;
+    fixtures::newProject(dir.path(), QStringLiteral("-x.tdb"));
+    fixtures::newProject(dir.path(), QStringLiteral("audio"));
+    fixtures::writeFile(dir.filePath(QStringLiteral("audi.bak")), "someone else's file");
+    Run r = thesaro({QStringLiteral("backup"), QStringLiteral("--"), QStringLiteral("-x.tdb")}, dir.path());
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    r = thesaro({QStringLiteral("backup"), QStringLiteral("audio")}, dir.path());
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("-x.bak"), QStringLiteral("-x.tdb"), QStringLiteral("audi.bak"), QStringLiteral("audio"),
+                          QStringLiteral("audio.bak")}));
+    QCOMPARE(fixtures::rows(fixtures::open(dir.filePath(QStringLiteral("audio.bak"))), QStringLiteral("SELECT COUNT(*) FROM Notes")),
+             QStringList{QStringLiteral("0")});
 }
 
 QTEST_GUILESS_MAIN(TestCli)
