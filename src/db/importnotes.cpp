@@ -51,6 +51,9 @@ QList<Record> parseCsv(const QString& text)
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
+        // SQLite would end the text at the first NUL.
+        if (c.isNull())
+            throw badLine(line, QStringLiteral("holds a NUL character (code 0), which no note can hold"));
         if (quoted) {
             if (c == QLatin1Char('"')) {
                 if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
@@ -69,8 +72,11 @@ QList<Record> parseCsv(const QString& text)
         if (c == QLatin1Char(',')) {
             endField();
             fieldStarted = true; // a comma always opens one more field
-        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
-            continue;
+        } else if (c == QLatin1Char('\r')) {
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                continue;
+            throw badLine(line, QStringLiteral("ends with a carriage return alone, as old Mac files do; save the file "
+                                               "with LF or CR LF line ends"));
         } else if (c == QLatin1Char('\n')) {
             endRecord();
             ++line;

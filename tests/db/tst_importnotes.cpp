@@ -82,6 +82,12 @@ void TestImportNotes::brokenFile_isRefusedWithItsLine_data()
     QTest::newRow("no Contents column") << QByteArray("Date_Created,Heading\n2024-01-01,a\n") << "names no column Contents";
     QTest::newRow("not UTF-8") << QByteArray("Date_Created,Heading,Contents\n2024-01-01,caf\xe9,b\n") << "not UTF-8 text";
     QTest::newRow("empty") << QByteArray() << "is empty";
+    QTest::newRow("NUL byte") << QByteArray("Date_Created,Heading,Contents\n2024-01-01,a,b\n2024-01-02,Ri\0vers,c\n", 66)
+                              << "line 3 holds a NUL character";
+    QTest::newRow("NUL in a quoted field") << QByteArray("Date_Created,Heading,Contents\n2024-01-01,a,\"b\n\0\"\n", 49)
+                                           << "line 3 holds a NUL character";
+    QTest::newRow("old Mac line ends") << QByteArray("Date_Created,Heading,Contents\r2024-01-01,a,b\r")
+                                       << "line 1 ends with a carriage return alone, as old Mac files do";
 }
 
 void TestImportNotes::brokenFile_isRefusedWithItsLine()
