@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QPasswordDigestor>
 #include <QTest>
 
 using jet::JetError;
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void open_missingPathOrFolder_is3044WithoutCreating();
     void open_fileThatIsNoDatabase_failsWhenRead();
     void logOn_refusesWrongPasswordAndMissingWorkgroup();
+    void workgroup_newFilesAreSlowToGuessOldFilesKeepTheirCount();
     void recordset_addEditDelete();
     void recordset_misuseRaisesEngineErrors();
     void transaction_rollsBackEveryRowOnFailure();
@@ -74,6 +76,26 @@ void TestJetDatabase::logOn_refusesWrongPasswordAndMissingWorkgroup()
     const QByteArray bytes = f.readAll();
     QVERIFY(!bytes.contains(db::defaultPassword(db::kOrdinaryAccount).toUtf8()));
     QVERIFY(!bytes.contains(db::defaultPassword(db::kAdminAccount).toUtf8()));
+}
+
+void TestJetDatabase::workgroup_newFilesAreSlowToGuessOldFilesKeepTheirCount()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("quenda.mda"));
+    jet::workgroup::create(file, {{QStringLiteral("User"), QStringLiteral("secret")}});
+    {
+        const jet::Database wg = jet::Workspace::logOn(db::programFile(db::kWorkgroupFile), db::kOrdinaryAccount,
+                                                       db::defaultPassword(db::kOrdinaryAccount))
+                                     .openDatabase(file);
+        QVERIFY(fixtures::rows(wg, QStringLiteral("SELECT Iterations FROM Accounts")).value(0).toInt() >= 600000);
+        // A file made with fewer rounds, as earlier versions made it, still logs on.
+        const QByteArray salt("0123456789abcdef");
+        wg.execute(QStringLiteral("UPDATE Accounts SET Salt = ?, Iterations = 1000, Hash = ?"),
+                   {salt, QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "secret", salt, 1000, 32)});
+    }
+    jet::workgroup::verify(file, QStringLiteral("User"), QStringLiteral("secret"));
+    QCOMPARE(errorOf([&] { jet::workgroup::verify(file, QStringLiteral("User"), QStringLiteral("secreT")); }),
+             int(jet::InvalidAccount));
 }
 
 void TestJetDatabase::recordset_addEditDelete()

@@ -5,24 +5,38 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 
 namespace jet::workgroup {
 
 namespace {
 
-constexpr int kIterations = 20000;
+// For files made now; a file keeps the count it was made with.
+constexpr int kIterations = 600000;
 
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                              iterations, 32);
+    const QByteArray secret = password.toUtf8();
+    QByteArray key(32, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                          int(salt.size()), iterations, EVP_sha256(), int(key.size()),
+                          reinterpret_cast<unsigned char*>(key.data()))
+        != 1)
+        return {};
+    return key;
+}
+
+// Compares in a time that does not depend on where the two first differ.
+bool sameHash(const QByteArray& a, const QByteArray& b)
+{
+    return a.size() == b.size() && !a.isEmpty() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
 JetError missing()
@@ -101,7 +115,7 @@ void verify(const QString& path, const QString& account, const QString& password
             iterations = q.value(2).toInt();
         }
     }
-    if (hash.isEmpty() || iterations <= 0 || derive(password, salt, iterations) != hash)
+    if (hash.isEmpty() || iterations <= 0 || !sameHash(derive(password, salt, iterations), hash))
         throw JetError(InvalidAccount, QStringLiteral("Not a valid account name or password"));
 }
 
