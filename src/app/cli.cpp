@@ -143,6 +143,8 @@ int exportFile(const QStringList& args)
             print(stderr, exporter::kOlderDatabaseWarning);
         exporter::WriteEssay(essay, kinds.value(args[0]), args[2], QDateTime::currentDateTime());
     } catch (const jet::JetError& e) {
+        if (e.number() == jet::FileLocked)
+            return failed(db::messages::ProjectInUse(args[1]));
         return failed(errorText(e.number(), e.description()));
     } catch (const db::FileError& e) {
         return failed(errorText(e.number(), e.description()));

@@ -7,6 +7,7 @@
 #include "db/folders.h"
 #include "db/opening.h"
 #include "db/programstate.h"
+#include "db/utilitymessages.h"
 #include "platform/jet/jeterror.h"
 #include "platform/shell/desktop.h"
 
@@ -38,7 +39,10 @@ void PrintEssay(exporter::Format format)
             msgBox(exporter::kOlderDatabaseWarning, kAppTitle, QMessageBox::Information);
         exporter::WriteEssay(essay, format, path, QDateTime::currentDateTime());
     } catch (const jet::JetError& e) {
-        StandardErrorReport(e, QMessageBox::Critical);
+        if (e.number() == jet::FileLocked)
+            msgBox(db::messages::ProjectInUse(s.stDBPath), kAppTitle, QMessageBox::Critical);
+        else
+            StandardErrorReport(e, QMessageBox::Critical);
         return;
     } catch (const db::FileError& e) {
         StandardErrorReport(e.number(), e.description(), QMessageBox::Critical);

@@ -1,10 +1,29 @@
 #include "db/fileerror.h"
 
+#include "platform/files/workfile.h"
+
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace db {
+
+FileError FileError::from(const files::SystemError& error)
+{
+    switch (error.code()) {
+    case ENOSPC:
+    case EDQUOT: return {61, QStringLiteral("Disk full")};
+    case EACCES:
+    case EPERM:
+    case EROFS: return {70, QStringLiteral("Permission denied")};
+    case ENOENT:
+    case ENOTDIR: return {76, QStringLiteral("Path not found")};
+    default:
+        return {75, error.busy() ? QStringLiteral("Path/File access error: %1 is being written by another run").arg(error.path())
+                                 : error.text()};
+    }
+}
 
 FileError FileError::from(const QFileDevice& file)
 {

@@ -4,6 +4,9 @@
 #include <exception>
 
 class QFileDevice;
+namespace files {
+class SystemError;
+}
 
 namespace db {
 
@@ -19,6 +22,8 @@ public:
 
     // The error of a failed open, read, write or copy of `file`.
     static FileError from(const QFileDevice& file);
+    // The error of a failed system call on a file.
+    static FileError from(const files::SystemError& error);
 
 private:
     int number_;

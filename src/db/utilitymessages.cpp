@@ -16,4 +16,11 @@ QString ImportFileMissing(const QString& notesFile)
     return QStringLiteral("The file, %1, was not found.").arg(notesFile);
 }
 
+QString ProjectInUse(const QString& project)
+{
+    return QStringLiteral("%1 is in use: another program holds it locked, so it could not be read. Nothing was "
+                          "written; try again when it is free.")
+        .arg(project);
+}
+
 } // namespace db::messages

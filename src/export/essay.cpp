@@ -1,10 +1,12 @@
 #include "export/essay.h"
 
 #include "db/fileerror.h"
+#include "platform/files/workfile.h"
 #include "platform/jet/jeterror.h"
 
 #include <QLocale>
-#include <QSaveFile>
+#include <QFile>
+#include <sys/stat.h>
 
 namespace exporter {
 
@@ -37,11 +39,23 @@ QString FileFilter(Format format)
 
 void WriteEssay(const Essay& essay, Format format, const QString& path, const QDateTime& now)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw db::FileError::from(file);
-    if (!WriteEssayTo(essay, format, file, now) || !file.commit())
-        throw db::FileError::from(file);
+    try {
+        // A file that is replaced keeps its permissions; a new one gets the usual ones.
+        struct stat old {};
+        const mode_t umaskNow = ::umask(0);
+        ::umask(umaskNow);
+        const mode_t mode = ::stat(QFile::encodeName(path).constData(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~umaskNow;
+        files::WorkFile work(path, QStringLiteral("part"), mode);
+        QFile file;
+        if (!file.open(work.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            throw db::FileError::from(file);
+        if (!WriteEssayTo(essay, format, file, now) || !file.flush())
+            throw db::FileError::from(file);
+        file.close();
+        work.replaceTarget();
+    } catch (const files::SystemError& e) {
+        throw db::FileError::from(e);
+    }
 }
 
 } // namespace exporter

@@ -80,6 +80,7 @@ private Q_SLOTS:
     void olderProject_writesRichTextAndWarnsOnce();
     void unopenableProject_writesNothing_data();
     void unopenableProject_writesNothing();
+    void lockedProject_isInUseAndWritesNothing();
     void menuCommand_writesOpensOrCancels();
 };
 
@@ -151,6 +152,21 @@ void TestExports::unopenableProject_writesNothing()
         QVERIFY2(r.err.contains(err), qPrintable(r.err));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out"))));
     }
+}
+
+void TestExports::lockedProject_isInUseAndWritesNothing()
+{
+    QTemporaryDir dir;
+    const QString project = goldenProject(dir.path());
+    const QString output = fixtures::writeFile(dir.filePath(QStringLiteral("essay.txt")), "the essay of yesterday");
+    const jet::Database other = fixtures::open(project);
+    other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    const Run r = exportFile(QStringLiteral("essay-text"), project, output);
+    other.execute(QStringLiteral("ROLLBACK"));
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.startsWith(project + QStringLiteral(" is in use: another program holds it locked")), qPrintable(r.err));
+    QCOMPARE(bytesOf(output), QByteArray("the essay of yesterday"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 void TestExports::menuCommand_writesOpensOrCancels()
