@@ -13,6 +13,8 @@ namespace {
 
 const QString kIndent = QStringLiteral("   ");
 const QString kParagraph = QStringLiteral("<p>&nbsp;</p>");
+// The files are UTF-8; a browser must not guess otherwise.
+const QString kCharset = QStringLiteral("<meta charset=\"utf-8\">");
 
 QStringView trimBlanks(QStringView s)
 {
@@ -137,13 +139,14 @@ private:
 };
 
 // Walks the rows noticing where a new Heading starts: a row whose Heading is not the
-// one before (a Null Heading is never the same as anything).
+// one before, ignoring letter case as the trees do (a Null Heading is never the same
+// as anything). A section is titled as its first row spells its Heading.
 template <typename SameHeading, typename NewHeading>
 void walk(const Essay& essay, SameHeading same, NewHeading fresh)
 {
     std::optional<QString> previous;
     for (const EssayRow& row : essay.rows) {
-        if (!row.slot.isNull() && previous && *previous == row.slot.toString()) {
+        if (!row.slot.isNull() && previous && previous->compare(row.slot.toString(), Qt::CaseInsensitive) == 0) {
             same(row);
         } else {
             previous = row.slot.isNull() ? std::nullopt : std::optional<QString>(row.slot.toString());
@@ -189,7 +192,8 @@ void essayText(Writer& w, const Essay& essay)
 void essayHtml(Writer& w, const Essay& essay)
 {
     const QString title = w.title();
-    w.lines({QStringLiteral("<html>"), QStringLiteral("<head>"), QStringLiteral("<title>") + title + QStringLiteral("</title>"),
+    w.lines({QStringLiteral("<html>"), QStringLiteral("<head>"), kCharset,
+             QStringLiteral("<title>") + title + QStringLiteral("</title>"),
              QStringLiteral("</head>"), QStringLiteral("<body bgcolor='#FFFFFF'>"),
              QStringLiteral("<h1>") + title + QStringLiteral(" - ") + w.date() + QStringLiteral("</h1>"),
              QStringLiteral("<h1>Table of Contents</h1>")});
@@ -243,7 +247,8 @@ void outlineText(Writer& w, const Essay& essay)
 void outlineHtml(Writer& w, const Essay& essay)
 {
     const QString title = w.title();
-    w.lines({QStringLiteral("<html>"), QStringLiteral("<head>"), QStringLiteral("<title>") + title + QStringLiteral("</title>"),
+    w.lines({QStringLiteral("<html>"), QStringLiteral("<head>"), kCharset,
+             QStringLiteral("<title>") + title + QStringLiteral("</title>"),
              QStringLiteral("</head>"), QStringLiteral("<body bgcolor='#FFFFFF'>"),
              QStringLiteral("<h1>Outline of: ") + title + QStringLiteral(" - ") + w.date() + QStringLiteral("</h1>")});
     walk(essay,

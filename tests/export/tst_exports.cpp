@@ -1,10 +1,12 @@
 #include "app/mdiform1.h"
+#include "export/essay.h"
 #include "db/programstate.h"
 #include "fixtures.h"
 #include "recordingdesktop.h"
 #include "scripteddialogs.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -81,6 +83,8 @@ private Q_SLOTS:
     void unopenableProject_writesNothing_data();
     void unopenableProject_writesNothing();
     void lockedProject_isInUseAndWritesNothing();
+    void headingsDifferingInCase_areOneSection_data();
+    void headingsDifferingInCase_areOneSection();
     void menuCommand_writesOpensOrCancels();
 };
 
@@ -152,6 +156,32 @@ void TestExports::unopenableProject_writesNothing()
         QVERIFY2(r.err.contains(err), qPrintable(r.err));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out"))));
     }
+}
+
+void TestExports::headingsDifferingInCase_areOneSection_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("section"); // how a section starts
+    QTest::addColumn<int>("count");          // in the table of contents and the body
+    QTest::newRow("essay, text") << int(exporter::Format::EssayText) << QByteArray("\r\nEssay\r\n") << 2;
+    QTest::newRow("essay, HTML") << int(exporter::Format::EssayHtml) << QByteArray("<h2><a name=\"Essay\">") << 1;
+    QTest::newRow("outline, HTML") << int(exporter::Format::OutlineHtml) << QByteArray("<h2>Essay</h2>") << 1;
+}
+
+void TestExports::headingsDifferingInCase_areOneSection()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, section);
+    QFETCH(int, count);
+    exporter::Essay essay;
+    essay.title = QStringLiteral("T");
+    for (const auto& [slot, key] : {std::pair{"Essay", "a"}, {"essay", "b"}, {"Essay", "c"}, {"ESSAY", "d"}})
+        essay.rows.push_back({QString::fromLatin1(slot), QString::fromLatin1(key), {}, {}, {}, {}, QStringLiteral("text")});
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QVERIFY(exporter::WriteEssayTo(essay, exporter::Format(format), out, QDateTime::currentDateTime()));
+    QCOMPARE(out.data().count(section), count);
+    QVERIFY(!out.data().contains("essay\r\n") && !out.data().contains(">essay<") && !out.data().contains("ESSAY"));
 }
 
 void TestExports::lockedProject_isInUseAndWritesNothing()
