@@ -57,6 +57,7 @@ private Q_SLOTS:
     void malformed();
     void hostileSizes_areReadInBoundedWork();
     void insertAtCursor_keepsWhatWasThere();
+    void plainText_endsWithTheLastText();
 };
 
 void TestRichText::roundTrip_keepsTextAndFormatting()
@@ -105,11 +106,11 @@ void TestRichText::otherProgramsFiles_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("text");
     QTest::newRow("WordPad") << QByteArray("wordpad.rtf")
-                             << "Plain start, bold, italic, underlined, struck.\nCentred red\nПривет\n";
+                             << "Plain start, bold, italic, underlined, struck.\nCentred red\nПривет";
     QTest::newRow("LibreOffice") << QByteArray("libreoffice.rtf")
                                  << "Justified paragraph with a bold word and a tab:\tdone.\nRight\nafter line break\n"
-                                    "Link text € euro and 日本\nAfter picture.\n";
-    QTest::newRow("Word") << QByteArray("word.rtf") << "Word heading\nGreen and big — with “quotes”\n";
+                                    "Link text € euro and 日本\nAfter picture.";
+    QTest::newRow("Word") << QByteArray("word.rtf") << "Word heading\nGreen and big — with “quotes”";
     QTest::newRow("unicode skip counts") << QByteArray("ucskip.rtf") << "Zero skip: éeTwo skip: é end";
 }
 
@@ -197,6 +198,11 @@ void TestRichText::insertAtCursor_keepsWhatWasThere()
     c.setPosition(7);
     richtext::insertRtf("{\\rtf1 {\\b inserted}}", c);
     QCOMPARE(doc.toPlainText(), QStringLiteral("Before inserted after"));
+}
+
+void TestRichText::plainText_endsWithTheLastText()
+{
+    QCOMPARE(read("{\\rtf1\\ansi Hello\\par world\\par\\par }"), QStringLiteral("Hello\nworld"));
 }
 
 QTEST_MAIN(TestRichText)

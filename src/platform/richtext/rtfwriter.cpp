@@ -114,6 +114,9 @@ QString plainText(const QTextDocument& document)
     QString text = document.toPlainText();
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     text.replace(QChar::Nbsp, QLatin1Char(' '));
+    // The empty paragraph after a document's last paragraph mark is no text.
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
     return text;
 }
 
