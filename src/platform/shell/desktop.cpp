@@ -1,5 +1,6 @@
 #include "platform/shell/desktop.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QPrinter>
 #include <QSoundEffect>
@@ -11,6 +12,22 @@ namespace {
 
 class SystemDesktop : public Desktop {
 public:
+    // Multimedia and printing must be let go while the application object still
+    // exists: this object lives on until the program's very end.
+    SystemDesktop() { qAddPostRoutine([] { system().release(); }); }
+
+    static SystemDesktop& system()
+    {
+        static SystemDesktop desktop;
+        return desktop;
+    }
+
+    void release()
+    {
+        sound_.reset();
+        printer_.reset();
+    }
+
     bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 
     void playSound(const QString& wavFile) override
@@ -37,11 +54,7 @@ Desktop* installed = nullptr;
 
 } // namespace
 
-Desktop& desktop()
-{
-    static SystemDesktop system;
-    return installed ? *installed : system;
-}
+Desktop& desktop() { return installed ? *installed : SystemDesktop::system(); }
 
 void setDesktop(Desktop* replacement) { installed = replacement; }
 

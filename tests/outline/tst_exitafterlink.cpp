@@ -1,0 +1,67 @@
+// The program ends cleanly after a Link was made, with the real sound played: nothing
+// of the multimedia system may outlive the application object.
+
+#include "app/mdiform1.h"
+#include "db/programstate.h"
+#include "fixtures.h"
+#include "outline/frmoutline.h"
+#include "platform/controls/keyedtree.h"
+#include "outline/outlineview.h"
+#include "scripteddialogs.h"
+#include "tree/treeview.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+class TestExitAfterLink : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void makeALinkByDragging();
+    void programEndsCleanlyAfterALink();
+};
+
+void TestExitAfterLink::makeALinkByDragging()
+{
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    const QString path = fixtures::newProject(dir.path());
+    {
+        const jet::Database d = fixtures::open(path);
+        fixtures::addTitleRow(d, QStringLiteral("Exit"));
+        fixtures::addNote(d, QStringLiteral("Alpha"), QStringLiteral("A one"));
+        fixtures::addNote(d, QStringLiteral("Beta"), QStringLiteral("B one"));
+    }
+    app::MDIForm1 main;
+    tree::RegisterTreeView(main);
+    outline::RegisterOutlineView(main);
+    db::programState().setProjectPath(path);
+    QVERIFY(outline::OpenOutlineView());
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QTreeWidget* tree = outline::frmOutline::instance()->TreeViewOutline;
+    tree->expandAll();
+    const QPoint start = tree->visualItemRect(tree->findItems(QStringLiteral("A one"), Qt::MatchExactly | Qt::MatchRecursive).value(0)).center();
+    const QPoint end = tree->visualItemRect(tree->findItems(QStringLiteral("B one"), Qt::MatchExactly | Qt::MatchRecursive).value(0)).center();
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(end), tree->viewport()->mapToGlobal(QPointF(end)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &move);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, end);
+    QTest::qWait(300); // the sound plays on while the user goes on
+    QCOMPARE(fixtures::rows(fixtures::open(path), QStringLiteral("SELECT COUNT(*) FROM Links")), QStringList{QStringLiteral("1")});
+}
+
+void TestExitAfterLink::programEndsCleanlyAfterALink()
+{
+    QProcess self;
+    self.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-nocrashhandler"), QStringLiteral("makeALinkByDragging")});
+    QVERIFY(self.waitForFinished(60000));
+    QVERIFY2(self.exitStatus() == QProcess::NormalExit && self.exitCode() == 0, self.readAllStandardError().constData());
+}
+
+QTEST_MAIN(TestExitAfterLink)
+#include "tst_exitafterlink.moc"
