@@ -395,7 +395,12 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
 
 void MDIForm1::closeEvent(QCloseEvent* event)
 {
-    // Closing the frame ends the program, whatever else is open.
+    // The views ask about a pending edit first; the answer No keeps everything open.
+    if (!DiscardViews({"frmTree", "frmOutline", "frmSheetView"})) {
+        event->ignore();
+        return;
+    }
+    // Closing the frame then ends the program, whatever else is open.
     event->accept();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w != this && w->isVisible())

@@ -33,29 +33,34 @@ QString viewName(int choice)
 
 void RegisterView(int choice, ViewOpener opener) { openers().insert(choice, std::move(opener)); }
 
-void DiscardViews(std::initializer_list<const char*> names)
+bool DiscardViews(std::initializer_list<const char*> names)
 {
     MDIForm1* main = MDIForm1::instance();
     if (!main)
-        return;
+        return true;
+    bool closed = true;
     for (QMdiSubWindow* sub : main->mdiArea()->subWindowList()) {
         for (const char* name : names) {
             if (sub->widget() && sub->widget()->objectName() == QLatin1String(name))
-                sub->close();
+                closed = sub->close() && closed;
         }
     }
+    return closed;
 }
 
 ViewOutcome ShowChosenView()
 {
     const int choice = db::programState().iViewChoice;
+    bool discarded = true;
     switch (choice) {
-    case TreeViewChoice: DiscardViews({"frmOutline", "frmSheetView"}); break;
-    case OutlineViewChoice: DiscardViews({"frmTree", "frmSheetView"}); break;
-    case DatasheetViewChoice: DiscardViews({"frmTree", "frmOutline"}); break;
-    case LinkGeneratorChoice: DiscardViews({"frmTree", "frmOutline", "frmSheetView"}); break;
+    case TreeViewChoice: discarded = DiscardViews({"frmOutline", "frmSheetView"}); break;
+    case OutlineViewChoice: discarded = DiscardViews({"frmTree", "frmSheetView"}); break;
+    case DatasheetViewChoice: discarded = DiscardViews({"frmTree", "frmOutline"}); break;
+    case LinkGeneratorChoice: discarded = DiscardViews({"frmTree", "frmOutline", "frmSheetView"}); break;
     default: return ViewOutcome::NothingChosen;
     }
+    if (!discarded)
+        return ViewOutcome::Kept;
     const auto opener = openers().constFind(choice);
     if (opener == openers().cend()) {
         msgBox(QStringLiteral("The %1 is not available in this version of Thesaro ME.").arg(viewName(choice)),

@@ -14,14 +14,16 @@ using ViewOpener = std::function<bool()>;
 // Each view registers its opener when its part of the program is built in.
 void RegisterView(int choice, ViewOpener opener);
 
-enum class ViewOutcome { Opened, Refused, NothingChosen, NotAvailable };
+// Kept: the view open now would not close (the user kept a pending edit), so nothing changed.
+enum class ViewOutcome { Opened, Refused, NothingChosen, NotAvailable, Kept };
 
 // Opens the view that iViewChoice names, first discarding the views it may not sit
 // beside (the Tree, Outline and Datasheet Views are never open together).
 ViewOutcome ShowChosenView();
 
-// Closes the view windows with these object names ("frmTree", "frmOutline", "frmSheetView").
-void DiscardViews(std::initializer_list<const char*> names);
+// Closes the view windows with these object names ("frmTree", "frmOutline", "frmSheetView"),
+// each through its own close handling; false when one stayed open.
+bool DiscardViews(std::initializer_list<const char*> names);
 
 // What a chooser does when the view it asked for refused the project: discard the
 // views, and unless the Outline View was asked for, say the file is no project.

@@ -8,6 +8,7 @@
 #include "platform/richtext/rtfreader.h"
 #include "recordingdesktop.h"
 #include "scripteddialogs.h"
+#include "outline/outlineview.h"
 #include "tree/frmtree.h"
 #include "tree/noteediting.h"
 #include "tree/treeview.h"
@@ -17,6 +18,7 @@
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -75,6 +77,8 @@ private Q_SLOTS:
     void vertical_togglesTheSplit();
     void noteFiles_openedIntoAndSavedFromANote();
     void formattingCommands_actOnTheNoteAndShowOnTheToolbar();
+    void pendingEdit_isAskedAboutByEveryWayOut_data();
+    void pendingEdit_isAskedAboutByEveryWayOut();
 
 private:
     frmTree* open(const QString& path);
@@ -97,6 +101,7 @@ void TestTreeView::init()
     desktop_ = std::make_unique<RecordingDesktop>(dir_->filePath(QStringLiteral("p.pdf")));
     main_ = std::make_unique<app::MDIForm1>();
     tree::RegisterTreeView(*main_);
+    outline::RegisterOutlineView(*main_);
     path_ = fixtures::newProject(dir_->path());
     const jet::Database d = db();
     fixtures::addTitleRow(d, QStringLiteral("Rivers & <Lakes>"));
@@ -512,6 +517,44 @@ void TestTreeView::formattingCommands_actOnTheNoteAndShowOnTheToolbar()
     at.setPosition(5);
     QCOMPARE(at.charFormat().fontWeight(), int(QFont::Normal));
     QCOMPARE(view->txtNote->document()->firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+void TestTreeView::pendingEdit_isAskedAboutByEveryWayOut_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("File, Exit") << "mnuExit";
+    QTest::newRow("the main window's close box") << "close";
+    QTest::newRow("Close Database") << "mnuCloseDB";
+    QTest::newRow("Close Database and Open Outline") << "mnuOutline";
+}
+
+void TestTreeView::pendingEdit_isAskedAboutByEveryWayOut()
+{
+    QFETCH(QString, way);
+    main_->show();
+    frmTree* view = open(path_);
+    click(view, QStringLiteral("A one"));
+    main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    view->txtNote->setPlainText(QStringLiteral("typed, not saved"));
+    const auto leave = [&] {
+        if (way == QLatin1String("close"))
+            main_->close();
+        else
+            main_->menuItem(way)->trigger();
+    };
+
+    dialogs_->answers << int(QMessageBox::No);
+    leave();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not saved your edits. Do you still want to close Database View?"));
+    QCOMPARE(frmTree::instance(), view);
+    QVERIFY(view->state.editMode);
+    QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("typed, not saved"));
+    QVERIFY(main_->isVisible());
+    QCOMPARE(main_->mdiArea()->subWindowList().size(), 1);
+
+    dialogs_->answers << int(QMessageBox::Yes);
+    leave();
+    QVERIFY(!frmTree::instance() || frmTree::instance() != view || !view->isVisible());
 }
 
 QTEST_MAIN(TestTreeView)
