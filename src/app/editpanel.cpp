@@ -75,4 +75,16 @@ EditPanel::EditPanel(QWidget* parent) : QWidget(parent)
     addField(QStringLiteral("Date"), lblDate);
 }
 
+void EditPanel::clear()
+{
+    for (QComboBox* list : {DBComboSlots, DBComboSource, DBComboNoteTypes}) {
+        list->clear();
+        list->setEditText({});
+    }
+    txtKeys->clear();
+    txtPageReference->clear();
+    chkFootnote->setChecked(false);
+    lblDate->clear();
+}
+
 } // namespace app

@@ -25,6 +25,9 @@ public:
     QToolButton* cmdAddType;
     QPushButton* chkFootnote; // shows "Yes" or "No"
     QLabel* lblDate;
+
+    // Empties the fields and their lists: they belong to the project that was open.
+    void clear();
 };
 
 } // namespace app

@@ -156,13 +156,7 @@ void frmOptions::cmdCancel_Click()
 {
     db::ProgramState& s = db::programState();
     s.stDBTitle = txtTitle->text().isEmpty() ? s.stDBPath : txtTitle->text();
-    try {
-        db::OpenProjectDatabase();
-        db::AddTitleRow(s.dbProject, s.stDBTitle);
-    } catch (const jet::JetError& e) {
-        StandardErrorReport(e);
-    }
-    s.bStartNewNote = false;
+    WriteTitleOfUnopenedProject(s.stDBTitle);
     reject();
 }
 

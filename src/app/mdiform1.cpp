@@ -289,7 +289,9 @@ void MDIForm1::mnuCloseDSOpenDB_Click()
 
 void MDIForm1::mnuFile_Opening()
 {
-    UpdateFileMenu(db::programState().stDBPath);
+    // A file chosen for a utility is no project opened.
+    if (anyViewOpen())
+        UpdateFileMenu(db::programState().stDBPath);
     bool treeLoaded = false;
     for (QMdiSubWindow* sub : mdiArea_->subWindowList())
         treeLoaded = treeLoaded || (sub->widget() && sub->widget()->objectName() == QLatin1String("frmTree"));

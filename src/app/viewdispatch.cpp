@@ -3,7 +3,10 @@
 #include "app/dialogs.h"
 #include "app/errorreports.h"
 #include "app/mdiform1.h"
+#include "db/opening.h"
 #include "db/programstate.h"
+#include "db/projecttitle.h"
+#include "platform/jet/jeterror.h"
 
 #include <QMap>
 #include <QMdiArea>
@@ -32,6 +35,20 @@ QString viewName(int choice)
 } // namespace
 
 void RegisterView(int choice, ViewOpener opener) { openers().insert(choice, std::move(opener)); }
+
+void WriteTitleOfUnopenedProject(const QString& title)
+{
+    db::ProgramState& s = db::programState();
+    s.bNewProject = false;
+    s.bStartNewNote = false;
+    try {
+        db::OpenProjectDatabase();
+        db::AddTitleRow(s.dbProject, title);
+        s.dbProject.close();
+    } catch (const jet::JetError& e) {
+        StandardErrorReport(e);
+    }
+}
 
 bool DiscardViews(std::initializer_list<const char*> names)
 {
@@ -62,12 +79,18 @@ ViewOutcome ShowChosenView()
     if (!discarded)
         return ViewOutcome::Kept;
     const auto opener = openers().constFind(choice);
-    if (opener == openers().cend()) {
+    ViewOutcome outcome = ViewOutcome::NotAvailable;
+    if (opener == openers().cend())
         msgBox(QStringLiteral("The %1 is not available in this version of Thesaro ME.").arg(viewName(choice)),
                kAppTitle, QMessageBox::Information);
-        return ViewOutcome::NotAvailable;
-    }
-    return (*opener)() ? ViewOutcome::Opened : ViewOutcome::Refused;
+    else
+        outcome = (*opener)() ? ViewOutcome::Opened : ViewOutcome::Refused;
+    // A new project's title and first Note were meant for the view that did not open.
+    db::ProgramState& s = db::programState();
+    if (outcome != ViewOutcome::Opened && s.bNewProject)
+        WriteTitleOfUnopenedProject(s.stDBTitle);
+    s.bStartNewNote = s.bStartNewNote && outcome == ViewOutcome::Opened;
+    return outcome;
 }
 
 void ReportRefusedView()

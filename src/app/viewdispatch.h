@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 namespace app {
@@ -20,6 +21,10 @@ enum class ViewOutcome { Opened, Refused, NothingChosen, NotAvailable, Kept };
 // Opens the view that iViewChoice names, first discarding the views it may not sit
 // beside (the Tree, Outline and Datasheet Views are never open together).
 ViewOutcome ShowChosenView();
+
+// Writes the title row of a new project that no view has taken in, and ends the
+// new project's flags; errors are reported.
+void WriteTitleOfUnopenedProject(const QString& title);
 
 // Closes the view windows with these object names ("frmTree", "frmOutline", "frmSheetView"),
 // each through its own close handling; false when one stayed open.

@@ -9,7 +9,14 @@ void ProgramState::setProjectPath(const QString& path)
 {
     const QFileInfo info(path);
     // The path is remembered (recent files) and used after the current folder changed.
-    stDBPath = path.isEmpty() ? path : info.absoluteFilePath();
+    const QString absolute = path.isEmpty() ? path : info.absoluteFilePath();
+    if (absolute != stDBPath) {
+        // What belonged to the project chosen before ends with it.
+        bNewProject = false;
+        bStartNewNote = false;
+        stDBTitle.clear();
+    }
+    stDBPath = absolute;
     stDBFile = info.fileName();
     stDBFolder = info.absolutePath();
     if (!stDBFolder.endsWith(QLatin1Char('/')))

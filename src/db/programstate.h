@@ -23,7 +23,8 @@ struct ProgramState {
     bool bQuickStart = false;
     bool bLoadFailed = false;
 
-    // Sets stDBPath, stDBFolder and stDBFile together.
+    // Sets stDBPath (made absolute), stDBFolder and stDBFile together. Another project
+    // than the current one ends the flags and title of the one before.
     void setProjectPath(const QString& path);
     void reset() { *this = ProgramState(); }
 };

@@ -20,9 +20,10 @@ bool IsRecentFile(const QStringList& captions, const QString& path)
 
 void PushRecentFile(const QStringList& captions, const QString& path)
 {
-    if (!path.isEmpty() && captions.value(0) == path)
-        return;
     const auto settings = programSettings();
+    // Already the most recent (the menu may not show it yet): one opening, one entry.
+    if (!path.isEmpty() && (captions.value(0) == path || settings->value(valueName(1)).toString() == path))
+        return;
     for (int i = 4; i >= 1; --i) {
         const QString value = settings->value(valueName(i)).toString();
         if (!value.isEmpty())

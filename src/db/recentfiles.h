@@ -13,7 +13,7 @@ namespace db::recent {
 bool IsRecentFile(const QStringList& captions, const QString& path);
 
 // Puts the path on top of the store, moving the others down one place, unless
-// entry 0 already shows it.
+// entry 0 already shows it or it is already on top.
 void PushRecentFile(const QStringList& captions, const QString& path);
 
 // The captions for the menu entries, from the first of them: all values but the last

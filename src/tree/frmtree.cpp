@@ -35,6 +35,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace tree {
 
@@ -139,11 +140,9 @@ bool frmTree::load()
     app::MDIForm1& main = mainWindow();
     db::ProgramState& s = db::programState();
     state = TreeState{};
-    if (s.bQuickStart) {
-        item("mnuData")->setEnabled(false);
-        item("mnuOutline")->setEnabled(false);
-        item("mnuDatasheet")->setEnabled(false);
-    }
+    // The sample project may not be changed; every other project may.
+    for (const char* name : {"mnuData", "mnuOutline", "mnuDatasheet"})
+        item(name)->setEnabled(!s.bQuickStart);
     main.statusBar2()->show();
 
     if (!app::AcceptProjectForView(this, app::ProjectView::Tree)) {
@@ -158,8 +157,10 @@ bool frmTree::load()
         app::SetMenuStates(main, app::Situation::TreeView);
         button("newdb")->setEnabled(false);
         button("opendb")->setEnabled(false);
-        for (const char* key : {"newnote", "editnote", "saveas", "search"})
+        for (const char* key : {"saveas", "search"})
             button(key)->setEnabled(true);
+        for (const char* key : {"newnote", "editnote"})
+            button(key)->setEnabled(!s.bQuickStart);
         button("link")->setEnabled(false);
         setPanel(1, QStringLiteral("Loading ... please wait "));
         main.statusBar1()->repaint();
@@ -177,7 +178,7 @@ bool frmTree::load()
         setPanel(1, QStringLiteral("Select Heading or SubH "));
         RequeryEditLists();
         emptyNotePanel();
-        if (s.bStartNewNote)
+        if (std::exchange(s.bStartNewNote, false))
             NewNote(*this);
         else
             NavigateMode(*this);
@@ -257,8 +258,8 @@ void frmTree::TreeView1_NodeClick(QTreeWidgetItem* node)
             setPanel(4, QStringLiteral("Right-click for the data commands."));
         }
         const bool note = state.searchField == QLatin1String("Note");
-        item("mnuEditNote")->setEnabled(note);
-        button("editnote")->setEnabled(note);
+        item("mnuEditNote")->setEnabled(note && !db::programState().bQuickStart);
+        button("editnote")->setEnabled(note && !db::programState().bQuickStart);
         if (note)
             setPanel(4, QStringLiteral("Right-click for context-sensitive popup menus."));
         mainWindow().statusBar2()->panel(3)->hide();
@@ -444,6 +445,7 @@ void frmTree::unload()
     if (state.loadFailed || !app::MDIForm1::instance())
         return;
     app::MDIForm1& main = mainWindow();
+    main.picEditToolBar()->clear();
     main.picEditToolBar()->hide();
     // The note windows and the Links window belong to this view.
     const QList<QMdiSubWindow*> others = main.mdiArea()->subWindowList(QMdiArea::CreationOrder);

@@ -51,12 +51,18 @@ void setMode(frmTree& view, bool edit)
         enable(name, edit);
     // "Edit" here is Edit Note: the Edit menu's clipboard and formatting commands are
     // what editing a Note needs.
-    for (const char* name : {"mnuNew", "mnuEditNote", "mnuDelete", "mnuLinks", "mnuSearch", "mnuSaveAs", "mnuRefreshTree"})
+    for (const char* name : {"mnuLinks", "mnuSearch", "mnuSaveAs", "mnuRefreshTree"})
         enable(name, !edit);
+    // The sample project is only looked at.
+    const bool mayChange = !edit && !db::programState().bQuickStart;
+    for (const char* name : {"mnuNew", "mnuEditNote", "mnuDelete"})
+        enable(name, mayChange);
     mainWindow().showEditControls(edit);
     button("text")->setEnabled(edit);
-    for (const char* key : {"newnote", "editnote", "saveas", "search"})
+    for (const char* key : {"saveas", "search"})
         button(key)->setEnabled(!edit);
+    for (const char* key : {"newnote", "editnote"})
+        button(key)->setEnabled(mayChange);
     for (const char* key : kFormatButtons)
         button(key)->setVisible(edit);
     button("savein")->setEnabled(edit);

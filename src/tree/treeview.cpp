@@ -6,6 +6,7 @@
 #include "app/viewcommands.h"
 #include "app/viewdispatch.h"
 #include "db/folders.h"
+#include "db/programstate.h"
 #include "tree/datatree.h"
 #include "tree/frmtree.h"
 #include "tree/noteediting.h"
@@ -41,14 +42,23 @@ void RegisterTreeView(app::MDIForm1& main)
                 command(*view);
         });
     };
-    onView("mnuNew", NewNote);
-    onView("mnuEditNote", EditNote);
-    onView("mnuSave", SaveNote);
+    // The sample project stays as it is, whichever route a change comes by: menu,
+    // toolbar button or shortcut.
+    const auto onChange = [&main](const char* item, void (*command)(frmTree&)) {
+        main.setCommand(QString::fromLatin1(item), [command] {
+            frmTree* view = frmTree::instance();
+            if (view && !db::programState().bQuickStart)
+                command(*view);
+        });
+    };
+    onChange("mnuNew", NewNote);
+    onChange("mnuEditNote", EditNote);
+    onChange("mnuSave", SaveNote);
     onView("mnuCancel", CancelEdit);
-    onView("mnuDelete", DeleteNote);
+    onChange("mnuDelete", DeleteNote);
     onView("mnuSaveAs", SaveNoteAs);
-    onView("mnuText", OpenTextFile);
-    onView("mnuChangeDBTitle", ChangeDatabaseTitle);
+    onChange("mnuText", OpenTextFile);
+    onChange("mnuChangeDBTitle", ChangeDatabaseTitle);
     onView("mnuRefreshTree", RefreshDataTree);
     onView("mnuOpenURL", [](frmTree& view) {
         if (!view.state.url.isEmpty())
@@ -63,7 +73,10 @@ void RegisterTreeView(app::MDIForm1& main)
         if (frmTree* view = frmTree::instance())
             CancelEdit(*view);
     });
-    QObject::connect(main.picEditToolBar()->cmdAddType, &QToolButton::clicked, &main, [] { AddNoteType(); });
+    QObject::connect(main.picEditToolBar()->cmdAddType, &QToolButton::clicked, &main, [] {
+        if (!db::programState().bQuickStart)
+            AddNoteType();
+    });
 }
 
 } // namespace tree

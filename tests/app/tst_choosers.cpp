@@ -37,6 +37,7 @@ private Q_SLOTS:
     void titleDialog();
     void titleDialog_cancelWithoutTitle_writesThePath();
     void utilities_needAFileAndReportTheirResult();
+    void fiveProjectsOpened_areFiveRecentEntries();
 
 private:
     // A chooser's lists pointed at the test folder with this file selected.
@@ -284,6 +285,33 @@ void TestChoosers::utilities_needAFileAndReportTheirResult()
     QVERIFY(dialogs_->last().text.startsWith(QLatin1String("Import succeeded.")));
     QCOMPARE(fixtures::rows(fixtures::open(dir_->filePath(QStringLiteral("project.tdb"))), QStringLiteral("SELECT \"Key\", TextNote FROM Notes")),
              QStringList{QStringLiteral("Idea|A, B")});
+}
+
+void TestChoosers::fiveProjectsOpened_areFiveRecentEntries()
+{
+    // The Tree View records its project as it accepts it, and so does the chooser.
+    app::RegisterView(app::TreeViewChoice, [this] {
+        main_->UpdateFileMenu(db::programState().stDBPath);
+        return true;
+    });
+    QStringList expected;
+    for (int i = 1; i <= 5; ++i) {
+        const QString name = QStringLiteral("p%1.tdb").arg(i);
+        expected.prepend(fixtures::newProject(dir_->path(), name));
+        app::frmLoadDB* chooser = main_->projectChooser();
+        select(chooser->picker, name);
+        chooser->chooseView(app::TreeViewChoice);
+        main_->mnuFile_Opening();
+    }
+    QCOMPARE(db::recent::StoredRecentFiles(), expected);
+
+    // A file chosen for a utility is not opened as a project.
+    app::frmUtils utils;
+    select(utils.picker, QStringLiteral("p2.tdb"));
+    utils.cmdBackup_Click();
+    app::DiscardViews({"frmTree"});
+    main_->mnuFile_Opening();
+    QCOMPARE(db::recent::StoredRecentFiles(), expected);
 }
 
 QTEST_MAIN(TestChoosers)

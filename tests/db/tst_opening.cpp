@@ -109,6 +109,7 @@ void TestOpening::accept_newProjectWritesItsTitle()
 {
     const QString path = fixtures::newProject(dir_.path());
     db::ProgramState& s = db::programState();
+    s.setProjectPath(path); // the new-project dialog records the path first
     s.bNewProject = true;
     s.stDBTitle = QStringLiteral("On \"Rivers\" & <Lakes>");
     QCOMPARE(accept(path).outcome, db::Acceptance::Accepted);

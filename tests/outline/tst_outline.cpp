@@ -97,6 +97,7 @@ void TestOutline::newProject_showsOnlyItsTitleAndWritesTheTitleRow()
 {
     path_ = fixtures::newProject(dir_->path(), QStringLiteral("new.tdb"));
     db::ProgramState& s = db::programState();
+    s.setProjectPath(path_); // the new-project dialog records the path first
     s.bNewProject = true;
     s.stDBTitle = QStringLiteral("Fresh <start>");
     QVERIFY(open());

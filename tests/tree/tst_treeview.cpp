@@ -9,6 +9,8 @@
 #include "recordingdesktop.h"
 #include "scripteddialogs.h"
 #include "outline/outlineview.h"
+#include "app/viewdispatch.h"
+#include "db/folders.h"
 #include "tree/frmtree.h"
 #include "tree/noteediting.h"
 #include "tree/treeview.h"
@@ -77,6 +79,7 @@ private Q_SLOTS:
     void vertical_togglesTheSplit();
     void noteFiles_openedIntoAndSavedFromANote();
     void formattingCommands_actOnTheNoteAndShowOnTheToolbar();
+    void aRunOfProjects_keepsEachProjectsStateToItself();
     void pendingEdit_isAskedAboutByEveryWayOut_data();
     void pendingEdit_isAskedAboutByEveryWayOut();
 
@@ -517,6 +520,53 @@ void TestTreeView::formattingCommands_actOnTheNoteAndShowOnTheToolbar()
     at.setPosition(5);
     QCOMPARE(at.charFormat().fontWeight(), int(QFont::Normal));
     QCOMPARE(view->txtNote->document()->firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+void TestTreeView::aRunOfProjects_keepsEachProjectsStateToItself()
+{
+    db::ProgramState& s = db::programState();
+    // The sample first: no route changes it.
+    const QString sample = dir_->filePath(QStringLiteral("Quick Start.tdb"));
+    QVERIFY(QFile::copy(db::programFile(QStringLiteral("Quick Start.tdb")), sample));
+    QFile::setPermissions(sample, QFile::ReadOwner | QFile::WriteOwner);
+    const QStringList sampleRows = fixtures::rows(fixtures::open(sample), QStringLiteral("SELECT * FROM Notes"));
+    s.setProjectPath(sample);
+    s.bQuickStart = true;
+    frmTree* view = tree::OpenTreeView() ? frmTree::instance() : nullptr;
+    QVERIFY(view);
+    QVERIFY(!main_->menuItem(QStringLiteral("mnuData"))->isEnabled());
+    QVERIFY(!main_->toolButton(QStringLiteral("newnote"))->isEnabled());
+    for (const char* command : {"mnuNew", "mnuEditNote", "mnuDelete", "mnuChangeDBTitle"})
+        main_->menuItem(QString::fromLatin1(command))->trigger();
+    for (int i = 1; i <= 33; ++i) { // the toolbar's commands, as its buttons give them
+        const QString key = main_->toolButton(i) ? main_->toolButton(i)->objectName() : QString();
+        if (key == QLatin1String("newnote") || key == QLatin1String("editnote"))
+            main_->NPToolbar_ButtonClick(i);
+    }
+    QVERIFY(!view->state.editMode);
+    QCOMPARE(fixtures::rows(fixtures::open(sample), QStringLiteral("SELECT * FROM Notes")), sampleRows);
+    const QString sampleHeading = fixtures::rows(fixtures::open(sample), QStringLiteral("SELECT Slot FROM qdfSlots")).value(0);
+    QVERIFY(panel().DBComboSlots->findText(sampleHeading) >= 0);
+    main_->menuItem(QStringLiteral("mnuCloseDB"))->trigger();
+
+    // A new project whose first view is not available keeps its title, and no flag of
+    // it reaches the next project.
+    const QString fresh = fixtures::newProject(dir_->path(), QStringLiteral("fresh.tdb"));
+    s.setProjectPath(fresh);
+    s.bQuickStart = false;
+    s.stDBTitle = QStringLiteral("Fresh");
+    s.bNewProject = s.bStartNewNote = true;
+    s.iViewChoice = 3; // the Datasheet View
+    QCOMPARE(app::ShowChosenView(), app::ViewOutcome::NotAvailable);
+    QCOMPARE(fixtures::rows(fixtures::open(fresh), QStringLiteral("SELECT Title FROM tblThesaro")), QStringList{QStringLiteral("Fresh")});
+
+    view = open(path_);
+    QVERIFY(view);
+    QVERIFY(main_->menuItem(QStringLiteral("mnuData"))->isEnabled());
+    QVERIFY(main_->toolButton(QStringLiteral("newnote"))->isEnabled());
+    QVERIFY(!view->state.editMode); // no blank pending Note
+    QCOMPARE(panel().DBComboSlots->findText(sampleHeading), -1);
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT Title FROM tblThesaro")), QStringList{QStringLiteral("Rivers & <Lakes>")});
 }
 
 void TestTreeView::pendingEdit_isAskedAboutByEveryWayOut_data()
