@@ -59,7 +59,11 @@ void DeleteLink(const jet::Database& db, const QString& one, const QString& othe
 
 void AddLink(const jet::Database& db, const QString& from, const QString& to)
 {
-    db.execute(QStringLiteral("INSERT INTO Links (KeyFrom, KeyTo) VALUES (?, ?)"), {from, to});
+    // A Link has no direction: when B-A is stored, A-B is written as B-A again, which
+    // the unique index refuses as the duplicate it is.
+    const bool stored = !db.openRecordset(QStringLiteral("SELECT 1 FROM Links WHERE KeyFrom = ? AND KeyTo = ?"), {to, from}).eof();
+    db.execute(QStringLiteral("INSERT INTO Links (KeyFrom, KeyTo) VALUES (?, ?)"),
+               stored ? QVariantList{to, from} : QVariantList{from, to});
 }
 
 } // namespace db

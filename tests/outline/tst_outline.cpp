@@ -269,8 +269,16 @@ void TestOutline::drops()
     QCOMPARE(desktop_->sounds.size(), 1);
     QVERIFY(desktop_->sounds.first().endsWith(QLatin1String("/link.wav")));
 
+    const int links = node(QStringLiteral("A one"))->childCount();
     view_->DropOn(node(QStringLiteral("A two")), node(QStringLiteral("A one")));
     QCOMPARE(dialogs_->last().text, QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading."));
+    // The way back is the same Link, in any letter case.
+    dialogs_->shown.clear();
+    view_->DropOn(node(QStringLiteral("A one")), node(QStringLiteral("A two")));
+    QCOMPARE(dialogs_->texts(), QStringList{QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading.")});
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyFrom = 'a one' AND KeyTo = 'A TWO'")), QStringList{QStringLiteral("0")});
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links")), QStringList{QString::number(before.size() + 1)});
+    QCOMPARE(node(QStringLiteral("A one"))->childCount(), links);
 }
 
 void TestOutline::printScreen_andSwitchToTreeView()
