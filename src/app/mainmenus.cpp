@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 
 namespace app {
 
@@ -162,6 +163,11 @@ void MDIForm1::buildMenus()
         item->setChecked(e.flags & Ticked);
         item->setVisible(!(e.flags & Hidden));
         item->setEnabled(!(e.flags & Disabled));
+        if ((e.flags & Hidden) && *e.shortcut) {
+            // Qt turns a hidden item's shortcut off; its key still gives the command.
+            auto* key = new QShortcut(item->shortcut(), this);
+            connect(key, &QShortcut::activated, item, &QAction::trigger);
+        }
         items_.insert(name, item);
     }
 }

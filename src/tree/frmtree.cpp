@@ -157,7 +157,7 @@ bool frmTree::load()
         app::SetMenuStates(main, app::Situation::TreeView);
         button("newdb")->setEnabled(false);
         button("opendb")->setEnabled(false);
-        for (const char* key : {"saveas", "search"})
+        for (const char* key : {"saveas", "search", "vertical"})
             button(key)->setEnabled(true);
         for (const char* key : {"newnote", "editnote"})
             button(key)->setEnabled(!s.bQuickStart);
@@ -461,7 +461,7 @@ void frmTree::unload()
     db::programState().dbProject.close();
     button("newdb")->setEnabled(true);
     button("opendb")->setEnabled(true);
-    for (const char* key : {"newnote", "editnote", "saveas", "search", "savein", "link"})
+    for (const char* key : {"newnote", "editnote", "saveas", "search", "savein", "link", "vertical"})
         button(key)->setEnabled(false);
     app::SetMenuStates(main, app::Situation::NoProject);
     item("mnuLinks")->setEnabled(false);

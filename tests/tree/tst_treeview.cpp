@@ -454,13 +454,20 @@ void TestTreeView::changeTitle_renamesRootAndCaption()
 
 void TestTreeView::vertical_togglesTheSplit()
 {
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
     frmTree* view = open(path_);
     QCOMPARE(view->pbBack->orientation(), Qt::Horizontal); // side by side after the load
-    main_->NPToolbar_ButtonClick(29);                       // the toolbar's "vertical" button
+    // The toolbar's button as a click gives it, then the key, at every press.
+    main_->toolButton(QStringLiteral("vertical"))->trigger();
     QCOMPARE(view->pbBack->orientation(), Qt::Vertical);
     QVERIFY(!main_->menuItem(QStringLiteral("mnuVertical"))->isChecked());
-    main_->menuItem(QStringLiteral("mnuVertical"))->trigger();
+    main_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    QTest::keyClick(main_.get(), Qt::Key_F2);
     QCOMPARE(view->pbBack->orientation(), Qt::Horizontal);
+    QTest::keyClick(main_.get(), Qt::Key_F2);
+    QCOMPARE(view->pbBack->orientation(), Qt::Vertical);
 }
 
 void TestTreeView::noteFiles_openedIntoAndSavedFromANote()
