@@ -32,7 +32,9 @@ jet::Recordset QueryLinks(const jet::Database& db)
 
 jet::Recordset QuerySubHeadingsOf(const jet::Database& db, const QString& heading)
 {
-    return db.openRecordset(QStringLiteral("SELECT DISTINCT \"Key\" FROM qdfNotes WHERE Slot = ?"), {heading});
+    // A Heading's own row (no Sub-Heading) is no Sub-Heading.
+    return db.openRecordset(QStringLiteral("SELECT DISTINCT \"Key\" FROM qdfNotes WHERE Slot = ? AND \"Key\" IS NOT NULL"),
+                            {heading});
 }
 
 jet::Recordset QueryLinksFrom(const jet::Database& db, const QString& subHeading)

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void rename();
     void delete_refusalsAndKinds();
     void drops();
+    void newHeading_showsNoChild();
     void printScreen_andSwitchToTreeView();
     void selectingAnotherNode_afterACancelledEdit_renamesNothing();
     void draggingWithTheMouse_linksTwoSubHeadings();
@@ -248,6 +249,24 @@ void TestOutline::delete_refusalsAndKinds()
     view_->mnuDelete_Click();
     QVERIFY(!node(QStringLiteral("Empty")));
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Notes WHERE Slot = 'Empty'")), QStringList{QStringLiteral("0")});
+}
+
+void TestOutline::newHeading_showsNoChild()
+{
+    QVERIFY(open());
+    dialogs_->answers << QStringLiteral("Delta") << QStringLiteral("D one");
+    view_->mnuNewH_Click();
+    click(QStringLiteral("Delta"));
+    view_->mnuNewSubH_Click();
+    QCOMPARE(node(QStringLiteral("Delta"))->childCount(), 1);
+    view_->RefreshOutlineTree();
+    for (const QString& heading : {QStringLiteral("Delta"), QStringLiteral("Empty")}) {
+        click(heading);
+        QStringList children;
+        for (int i = 0; i < node(heading)->childCount(); ++i)
+            children << node(heading)->child(i)->text(0);
+        QCOMPARE(children, heading == QLatin1String("Delta") ? QStringList{QStringLiteral("D one")} : QStringList());
+    }
 }
 
 void TestOutline::drops()

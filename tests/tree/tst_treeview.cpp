@@ -80,6 +80,7 @@ private Q_SLOTS:
     void noteFiles_openedIntoAndSavedFromANote();
     void formattingCommands_actOnTheNoteAndShowOnTheToolbar();
     void aRunOfProjects_keepsEachProjectsStateToItself();
+    void headingOnlyRow_showsNoChild();
     void pendingEdit_isAskedAboutByEveryWayOut_data();
     void pendingEdit_isAskedAboutByEveryWayOut();
 
@@ -574,6 +575,13 @@ void TestTreeView::aRunOfProjects_keepsEachProjectsStateToItself()
     QVERIFY(!view->state.editMode); // no blank pending Note
     QCOMPARE(panel().DBComboSlots->findText(sampleHeading), -1);
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT Title FROM tblThesaro")), QStringList{QStringLiteral("Rivers & <Lakes>")});
+}
+
+void TestTreeView::headingOnlyRow_showsNoChild()
+{
+    frmTree* view = open(path_);
+    click(view, QStringLiteral("Gamma")); // a Heading with its own row only
+    QCOMPARE(find(view, QStringLiteral("Gamma"))->childCount(), 0);
 }
 
 void TestTreeView::pendingEdit_isAskedAboutByEveryWayOut_data()
