@@ -185,12 +185,16 @@ void EditNote(frmTree& view)
                     QMessageBox::Information);
         return;
     }
-    view.state.oldHeading = panel().DBComboSlots->currentText();
-    view.state.oldSubHeading = panel().txtKeys->text();
     try {
         view.DataOutline->edit();
     } catch (const jet::JetError&) {
+        // No Note is on show to edit: edit mode would end in a Save that cannot write.
+        app::msgBox(QStringLiteral("Data mode is not avaliable here. Select a Note first."), app::kAppTitle,
+                    QMessageBox::Information);
+        return;
     }
+    view.state.oldHeading = panel().DBComboSlots->currentText();
+    view.state.oldSubHeading = panel().txtKeys->text();
     view.txtNote->setFocus();
     view.state.savedHint = hint();
     setHint(QStringLiteral("Edit mode.  Cancel or save edits."));
@@ -234,11 +238,13 @@ void SaveNote(frmTree& view)
     const bool subChanged = existing && subHeading != st.oldSubHeading;
     const bool headingChanged = existing && heading != st.oldHeading;
     bool linksRenamed = false;
+    bool written = false;
     controls::DataControl& dc = *view.DataOutline;
     try {
         // The Note and the Links that name it change together or not at all.
         jet::Transaction transaction(dc.database());
         dc.update();
+        written = true;
         if (subChanged) {
             linksRenamed = !dc.database()
                                 .openRecordset(QStringLiteral("SELECT 1 FROM Links WHERE KeyFrom = ? OR KeyTo = ?"),
@@ -248,7 +254,14 @@ void SaveNote(frmTree& view)
         }
         transaction.commit();
     } catch (const jet::JetError& e) {
-        // The edit stays open, with everything the writer typed, to be put right.
+        // The edit stays open, with everything the writer typed, to be put right; a row
+        // that was written and rolled back is pending again.
+        if (written) {
+            try {
+                existing ? dc.edit() : dc.addNew();
+            } catch (const jet::JetError&) {
+            }
+        }
         if (e.number() == jet::ZeroLengthString)
             app::msgBox(QStringLiteral("Data Entry Error. You have not entered a required field: Heading, "
                                        "Sub-Heading, or Note. "),
@@ -315,9 +328,18 @@ void SaveNote(frmTree& view)
 
 void CancelEdit(frmTree& view)
 {
+    const bool wasNew = view.state.newNote;
     try {
         view.DataOutline->cancelUpdate();
+        // A New Note given up: the Note of the node still selected is shown again, so
+        // that the panel, the selection and Edit Note agree.
+        if (wasNew && view.state.subHeadingSelected && view.state.currentNode)
+            view.showNotesOf(view.state.currentNodeText);
     } catch (const jet::JetError&) {
+    }
+    if (wasNew && !view.DataOutline->hasCurrentRow()) {
+        view.state.subHeadingSelected = false;
+        view.emptyNotePanel();
     }
     NavigateMode(view);
     setHint(view.state.savedHint);

@@ -81,6 +81,7 @@ private Q_SLOTS:
     void formattingCommands_actOnTheNoteAndShowOnTheToolbar();
     void aRunOfProjects_keepsEachProjectsStateToItself();
     void headingOnlyRow_showsNoChild();
+    void noteCommands_neverStrandTypedText();
     void pendingEdit_isAskedAboutByEveryWayOut_data();
     void pendingEdit_isAskedAboutByEveryWayOut();
 
@@ -575,6 +576,43 @@ void TestTreeView::aRunOfProjects_keepsEachProjectsStateToItself()
     QVERIFY(!view->state.editMode); // no blank pending Note
     QCOMPARE(panel().DBComboSlots->findText(sampleHeading), -1);
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT Title FROM tblThesaro")), QStringList{QStringLiteral("Rivers & <Lakes>")});
+}
+
+void TestTreeView::noteCommands_neverStrandTypedText()
+{
+    frmTree* view = open(path_);
+    const auto trigger = [&](const char* name) { main_->menuItem(QString::fromLatin1(name))->trigger(); };
+    const auto textOf = [&](const char* key) {
+        return fixtures::rows(db(), QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = '%1'").arg(QLatin1String(key)));
+    };
+
+    // New Note given up, then the Note still selected edited and saved.
+    click(view, QStringLiteral("A two"));
+    trigger("mnuNew");
+    trigger("mnuCancel");
+    QCOMPARE(panel().txtKeys->text(), QStringLiteral("A two"));
+    trigger("mnuEditNote");
+    view->txtNote->setPlainText(QStringLiteral("Edited after a New Note was given up"));
+    trigger("mnuSave");
+    QVERIFY(!view->state.editMode);
+    QCOMPARE(textOf("A two"), QStringList{QStringLiteral("Edited after a New Note was given up")});
+
+    // A Save whose Link rename fails is rolled back and stays pending: the next Save writes.
+    db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Links BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    click(view, QStringLiteral("A one"));
+    trigger("mnuEditNote");
+    panel().txtKeys->setText(QStringLiteral("A first"));
+    view->txtNote->setPlainText(QStringLiteral("Renamed"));
+    trigger("mnuSave");
+    QVERIFY(view->state.editMode);
+    QCOMPARE(textOf("A one").size(), 1);
+    db().execute(QStringLiteral("DROP TRIGGER refuse"));
+    dialogs_->shown.clear();
+    trigger("mnuSave");
+    QVERIFY2(!view->state.editMode, qPrintable(dialogs_->texts().join(QLatin1Char('\n'))));
+    QCOMPARE(textOf("A first"), QStringList{QStringLiteral("Renamed")});
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyFrom = 'A one' OR KeyTo = 'A one'")),
+             QStringList{QStringLiteral("0")});
 }
 
 void TestTreeView::headingOnlyRow_showsNoChild()
