@@ -82,6 +82,9 @@ void CentreWindow(QWidget* window)
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
+    // A window centred as it is made takes the size of its contents first.
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
     window->move(area.left() + (area.width() - window->width()) / 2,
                  area.top() + (area.height() - window->height()) / 2);
 }

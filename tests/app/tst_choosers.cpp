@@ -1,5 +1,6 @@
 #include "app/folderpicker.h"
 #include "app/frmloaddb.h"
+#include "app/frmloadrecent.h"
 #include "app/frmnewdb.h"
 #include "app/frmutils.h"
 #include "app/mdiform1.h"
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void titleDialog_cancelWithoutTitle_writesThePath();
     void utilities_needAFileAndReportTheirResult();
     void fiveProjectsOpened_areFiveRecentEntries();
+    void recentChooser_isCentredAtItsOwnSize();
 
 private:
     // A chooser's lists pointed at the test folder with this file selected.
@@ -312,6 +314,15 @@ void TestChoosers::fiveProjectsOpened_areFiveRecentEntries()
     app::DiscardViews({"frmTree"});
     main_->mnuFile_Opening();
     QCOMPARE(db::recent::StoredRecentFiles(), expected);
+}
+
+void TestChoosers::recentChooser_isCentredAtItsOwnSize()
+{
+    app::frmLoadRecent chooser(main_.get());
+    chooser.show();
+    QCOMPARE(chooser.size(), chooser.sizeHint().expandedTo(chooser.minimumSizeHint()));
+    const QPoint off = chooser.frameGeometry().center() - chooser.screen()->availableGeometry().center();
+    QVERIFY2(off.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
 }
 
 QTEST_MAIN(TestChoosers)
