@@ -58,6 +58,8 @@ private Q_SLOTS:
     void hostileSizes_areReadInBoundedWork();
     void insertAtCursor_keepsWhatWasThere();
     void plainText_endsWithTheLastText();
+    void stylesScriptsAndDefaultFont();
+    void overlongControlWords_areOneUnknownWord();
 };
 
 void TestRichText::roundTrip_keepsTextAndFormatting()
@@ -112,6 +114,10 @@ void TestRichText::otherProgramsFiles_data()
                                     "Link text € euro and 日本\nAfter picture.";
     QTest::newRow("Word") << QByteArray("word.rtf") << "Word heading\nGreen and big — with “quotes”";
     QTest::newRow("unicode skip counts") << QByteArray("ucskip.rtf") << "Zero skip: éeTwo skip: é end";
+    QTest::newRow("list labels") << QByteArray("lists.rtf") << "1.\tFirst item\n2.\tSecond item\n•\tBullet item\na)\tLettered";
+    QTest::newRow("hidden text, object result, footnote mark") << QByteArray("hidden.rtf") << "Shown text.Result text Note1 ends.";
+    QTest::newRow("unicode fallbacks that are controls") << QByteArray("ufallback.rtf") << "A—B C λ D😀 coop";
+    QTest::newRow("byte-order mark and control characters") << QByteArray("bom.rtf") << "Tabbed\ttext, a bell and a nul gone";
 }
 
 void TestRichText::otherProgramsFiles()
@@ -203,6 +209,37 @@ void TestRichText::insertAtCursor_keepsWhatWasThere()
 void TestRichText::plainText_endsWithTheLastText()
 {
     QCOMPARE(read("{\\rtf1\\ansi Hello\\par world\\par\\par }"), QStringLiteral("Hello\nworld"));
+}
+
+void TestRichText::stylesScriptsAndDefaultFont()
+{
+    QTextDocument doc;
+    richtext::readRtf(testFile("formats.rtf"), &doc);
+    const QStringList f = fragments(doc);
+    QVERIFY2(f.mid(0, 2) == (QStringList{QStringLiteral("¶center"), QStringLiteral("Styled heading[b]")}),
+             qPrintable(f.join(QLatin1Char(' '))));
+    QCOMPARE(doc.find(QStringLiteral("Styled")).charFormat().fontPointSize(), 16.0);
+    QVERIFY2(f.contains(QStringLiteral("¶right")), qPrintable(f.join(QLatin1Char(' ')))); // an empty paragraph's own
+    const auto formatAt = [&](const QString& text) {
+        QTextCursor c = doc.find(text);
+        return c.charFormat();
+    };
+    QCOMPARE(formatAt(QStringLiteral("E=mc")).verticalAlignment(), QTextCharFormat::AlignNormal);
+    QTextCursor two = doc.find(QStringLiteral("E=mc"));
+    two.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    QCOMPARE(two.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    QTextCursor sub = doc.find(QStringLiteral("and H"));
+    sub.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    QCOMPARE(sub.charFormat().verticalAlignment(), QTextCharFormat::AlignSubScript);
+    QCOMPARE(formatAt(QStringLiteral("mono")).fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
+    QCOMPARE(formatAt(QStringLiteral("back")).fontFamilies().toStringList().value(0), QStringLiteral("Georgia"));
+}
+
+void TestRichText::overlongControlWords_areOneUnknownWord()
+{
+    const QByteArray letters(100000, 'x');
+    QCOMPARE(read("{\\rtf1 before \\" + letters + " after}"), QStringLiteral("before after"));
+    QCOMPARE(read("{\\rtf1 before \\fs" + QByteArray(5000, '9') + " after}"), QStringLiteral("before after"));
 }
 
 QTEST_MAIN(TestRichText)

@@ -23,23 +23,36 @@ const char* const kSkippedDestinations[] = {
     "author", "buptim", "colorschememapping", "comment", "company", "creatim", "datafield", "datastore",
     "doccomm", "docvar", "falt", "fchars", "footer", "footerf", "footerl", "footerr", "footnote", "formfield",
     "ftncn", "ftnsep", "ftnsepc", "generator", "header", "headerf", "headerl", "headerr", "info", "keywords",
-    "latentstyles", "lchars", "listoverridetable", "listtable", "listtext", "mmathPr", "nonshppict", "object",
-    "operator", "panose", "pgdsctbl", "pict", "pn", "pntext", "pntxta", "pntxtb", "printim", "private",
-    "revtbl", "revtim", "rsidtbl", "shp", "shpinst", "stylesheet", "subject", "template", "themedata", "title",
+    "latentstyles", "lchars", "listoverridetable", "listtable", "mmathPr", "nonshppict", "object",
+    "operator", "panose", "pgdsctbl", "pict", "pn", "pntxta", "pntxtb", "printim", "private",
+    "revtbl", "revtim", "rsidtbl", "shp", "shpinst", "subject", "template", "themedata", "title", "upr",
     "userprops", "wgrffmtfilter", "xmlnstbl", "fldinst", "bkmkstart", "bkmkend", "blipuid", "objdata",
 };
 
-enum class Dest { Text, Skip, FontTable, ColorTable };
+enum class Dest { Text, Skip, FontTable, ColorTable, StyleSheet };
+
+// Skipped destinations with one part that is text after all: an object's result (what
+// a reader without the object shows) and the Unicode half of a \upr pair.
+const char* reopenedBy(const QByteArray& destination)
+{
+    if (destination == "object")
+        return "result";
+    if (destination == "upr")
+        return "ud";
+    return nullptr;
+}
 
 struct CharState {
-    bool bold = false, italic = false, underline = false, strike = false;
+    bool bold = false, italic = false, underline = false, strike = false, hidden = false;
     int font = -1;
     int halfPoints = 24;
     int color = 0;
+    int vertical = 0; // 1 superscript, -1 subscript
 };
 
 struct GroupState {
     Dest dest = Dest::Text;
+    const char* reopen = nullptr; // the word that turns a part of a skipped group into text
     CharState chars;
     Qt::Alignment align = Qt::AlignLeft;
     int ucSkip = 1;
@@ -47,8 +60,48 @@ struct GroupState {
 
 struct Font {
     QString name;
-    int codePage = 0; // 0: the document's
+    int codePage = 0;     // 0: the document's
+    bool symbol = false;  // \fcharset2: the font's own symbols, not letters
 };
+
+struct Style {
+    CharState chars;
+    Qt::Alignment align = Qt::AlignLeft;
+};
+
+// The symbols of the Symbol and Wingdings fonts that lists and notes use most, by
+// their byte; other bytes of a symbol font keep their Latin-1 meaning.
+QChar symbolChar(const QString& font, unsigned char b)
+{
+    if (font.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0) {
+        static const char16_t greek[26] = {u'α', u'β', u'χ', u'δ', u'ε', u'φ', u'γ', u'η', u'ι', u'ϕ', u'κ', u'λ', u'μ',
+                                           u'ν', u'ο', u'π', u'θ', u'ρ', u'σ', u'τ', u'υ', u'ϖ', u'ω', u'ξ', u'ψ', u'ζ'};
+        if (b >= 'a' && b <= 'z')
+            return QChar(greek[b - 'a']);
+        if (b >= 'A' && b <= 'Z')
+            return QChar(greek[b - 'A']).toUpper();
+        switch (b) {
+        case 0xB7: return QChar(0x2022); // bullet
+        case 0xD7: return QChar(0x22C5);
+        case 0xAE: return QChar(0x2192);
+        case 0xB0: return QChar(0x00B0);
+        default: break;
+        }
+    } else if (font.startsWith(QLatin1String("Wingdings"), Qt::CaseInsensitive)) {
+        switch (b) {
+        case 0x6C: return QChar(0x25CF);
+        case 0x6E: return QChar(0x25A0);
+        case 0x71: return QChar(0x2751);
+        case 0x76: return QChar(0x2756);
+        case 0xA7: return QChar(0x25AA);
+        case 0xD8: return QChar(0x27A2);
+        case 0xFC: return QChar(0x2713);
+        default: break;
+        }
+        return QChar(0x2022);
+    }
+    return QChar(b);
+}
 
 int codePageOfCharset(int charset)
 {
@@ -155,13 +208,19 @@ private:
         const char c = in_[pos_];
         if (!isAlpha(c)) {
             ++pos_;
+            if (skipChars_ > 0 && c != '\'' && c != '*') { // a control symbol can be a \uN fallback
+                --skipChars_;
+                return;
+            }
             controlSymbol(c);
             return;
         }
+        // A word or number longer than any RTF has is one unknown control word, whole.
         const qsizetype start = pos_;
-        while (pos_ < in_.size() && isAlpha(in_[pos_]) && pos_ - start < 32)
+        while (pos_ < in_.size() && isAlpha(in_[pos_]))
             ++pos_;
-        const QByteArray word = in_.mid(start, pos_ - start);
+        const bool overlong = pos_ - start > 32;
+        const QByteArray word = overlong ? QByteArray() : in_.mid(start, pos_ - start);
         long long param = 0;
         bool negative = false;
         if (pos_ < in_.size() && in_[pos_] == '-') {
@@ -169,8 +228,9 @@ private:
             ++pos_;
         }
         const qsizetype digits = pos_;
-        while (pos_ < in_.size() && isDigit(in_[pos_]) && pos_ - digits < 10) {
-            param = param * 10 + (in_[pos_] - '0');
+        while (pos_ < in_.size() && isDigit(in_[pos_])) {
+            if (pos_ - digits < 10)
+                param = param * 10 + (in_[pos_] - '0');
             ++pos_;
         }
         const bool hasParam = pos_ > digits;
@@ -178,7 +238,11 @@ private:
             param = -param;
         if (pos_ < in_.size() && in_[pos_] == ' ')
             ++pos_;
-        handleWord(word, hasParam ? param : 1); // a bare \b means \b1
+        if (skipChars_ > 0 && word != "bin") { // a control word can be a \uN fallback too
+            --skipChars_;
+            return;
+        }
+        handleWord(overlong || pos_ - digits > 10 ? QByteArray() : word, hasParam ? param : 1); // a bare \b means \b1
     }
 
     void controlSymbol(char c)
@@ -189,7 +253,7 @@ private:
         case '}': addByte(c); break;
         case '~': addChar(QChar(0x00A0)); break;
         case '_': addChar(QChar(0x2011)); break;
-        case '-': break; // optional hyphen
+        case '-': addChar(QChar(0x00AD)); break; // optional hyphen
         case '*':
             // "{\*\dest …}": a destination this reader may not know; skipped unless known.
             if (destinationPending_)
@@ -218,12 +282,18 @@ private:
             --skipChars_;
             return;
         }
+        if (hi < 2 && hi * 16 + lo != '\t' && state().dest == Dest::Text)
+            return; // control characters are no text
         if (state().dest == Dest::FontTable) {
             fontBytes_ += char(hi * 16 + lo);
             return;
         }
         if (state().dest != Dest::Text)
             return;
+        if (const Font* f = symbolFont()) {
+            addChar(symbolChar(f->name, static_cast<unsigned char>(hi * 16 + lo)));
+            return;
+        }
         // Bytes of a multi-byte code page come in a run of \'hh: decode them together.
         pendingBytes_ += char(hi * 16 + lo);
     }
@@ -236,14 +306,27 @@ private:
         ignorableDestination_ = false;
         GroupState& s = state();
 
+        if (wasPending && s.dest == Dest::Skip && s.reopen && word == s.reopen) {
+            s.dest = Dest::Text;
+            s.reopen = nullptr;
+            return;
+        }
+        if (wasPending && s.dest == Dest::StyleSheet) {
+            styleIndex_ = 0; // a style without \sN is style 0, Normal
+            styleState_ = GroupState{};
+        }
         if (wasPending && isDestination(word, ignorable)) {
             flushText();
             if (word == "fonttbl")
                 s.dest = Dest::FontTable;
             else if (word == "colortbl")
                 s.dest = Dest::ColorTable;
-            else if (word != "fldrslt")
+            else if (word == "stylesheet")
+                s.dest = Dest::StyleSheet;
+            else if (word != "fldrslt") {
                 s.dest = Dest::Skip;
+                s.reopen = reopenedBy(word);
+            }
             return;
         }
         if (word == "bin") {
@@ -262,6 +345,13 @@ private:
             colorTableWord(word, int(param));
             return;
         }
+        if (s.dest == Dest::StyleSheet) {
+            if (word == "s")
+                styleIndex_ = int(std::clamp<long long>(param, 0, 4095));
+            else
+                formatWord(styleState_, word, param);
+            return;
+        }
         if (word == "u") {
             flushPending();
             // \uN is a signed 16-bit number; the next \ucN characters are its fallback.
@@ -271,25 +361,21 @@ private:
             return;
         }
         flushText(); // what came before takes the formatting it was written with
+        if (formatWord(s, word, param)) return;
         if (word == "uc") s.ucSkip = int(std::clamp<long long>(param, 0, 10));
         else if (word == "ansicpg") codePage_ = int(param);
+        else if (word == "deff") defaultFont_ = s.chars.font = int(param);
+        else if (word == "s") {
+            const auto style = styles_.constFind(int(param));
+            if (style != styles_.cend()) {
+                s.chars = style->chars;
+                s.align = style->align;
+            }
+        }
         else if (word == "par" || word == "sect" || word == "page" || word == "row") paragraph();
         else if (word == "line") addChar(QChar::LineSeparator);
         else if (word == "tab" || word == "cell") addChar(QLatin1Char('\t'));
-        else if (word == "pard") s.align = Qt::AlignLeft;
-        else if (word == "ql") s.align = Qt::AlignLeft;
-        else if (word == "qc") s.align = Qt::AlignHCenter;
-        else if (word == "qr") s.align = Qt::AlignRight;
-        else if (word == "qj") s.align = Qt::AlignJustify;
-        else if (word == "plain") s.chars = CharState{};
-        else if (word == "b") s.chars.bold = param != 0;
-        else if (word == "i") s.chars.italic = param != 0;
-        else if (word == "ul" || word == "uld" || word == "uldb" || word == "ulw" || word == "ulth") s.chars.underline = param != 0;
-        else if (word == "ulnone") s.chars.underline = false;
-        else if (word == "strike" || word == "striked") s.chars.strike = param != 0;
-        else if (word == "f") s.chars.font = int(param);
-        else if (word == "fs") s.chars.halfPoints = int(std::clamp<long long>(param, 2, 3276));
-        else if (word == "cf") s.chars.color = int(param);
+        else if (word == "chftn") addText(QString::number(++footnotes_)); // the footnote's number
         else if (word == "emdash") addChar(QChar(0x2014));
         else if (word == "endash") addChar(QChar(0x2013));
         else if (word == "lquote") addChar(QChar(0x2018));
@@ -298,6 +384,38 @@ private:
         else if (word == "rdblquote") addChar(QChar(0x201D));
         else if (word == "bullet") addChar(QChar(0x2022));
         else if (word == "emspace" || word == "enspace" || word == "qmspace") addChar(QLatin1Char(' '));
+    }
+
+    // The paragraph and character formatting words, for the text and for the styles of
+    // the stylesheet alike. False for any other word.
+    bool formatWord(GroupState& s, const QByteArray& word, long long param)
+    {
+        CharState& c = s.chars;
+        if (word == "pard") s.align = Qt::AlignLeft;
+        else if (word == "ql") s.align = Qt::AlignLeft;
+        else if (word == "qc") s.align = Qt::AlignHCenter;
+        else if (word == "qr") s.align = Qt::AlignRight;
+        else if (word == "qj") s.align = Qt::AlignJustify;
+        else if (word == "plain") {
+            c = CharState{};
+            c.font = defaultFont_; // back to the document's default font, not to none
+        }
+        else if (word == "b") c.bold = param != 0;
+        else if (word == "i") c.italic = param != 0;
+        else if (word == "ul" || word == "uld" || word == "uldb" || word == "ulw" || word == "ulth") c.underline = param != 0;
+        else if (word == "ulnone") c.underline = false;
+        else if (word == "strike" || word == "striked") c.strike = param != 0;
+        else if (word == "v") c.hidden = param != 0;
+        else if (word == "super") c.vertical = 1;
+        else if (word == "sub") c.vertical = -1;
+        else if (word == "up") c.vertical = param > 0 ? 1 : 0;
+        else if (word == "dn") c.vertical = param > 0 ? -1 : 0;
+        else if (word == "nosupersub") c.vertical = 0;
+        else if (word == "f") c.font = int(param);
+        else if (word == "fs") c.halfPoints = int(std::clamp<long long>(param, 2, 3276));
+        else if (word == "cf") c.color = int(param);
+        else return false;
+        return true;
     }
 
     void fontTableWord(const QByteArray& word, long long param)
@@ -310,6 +428,7 @@ private:
                 fonts_[fontIndex_] = Font{};
         } else if (word == "fcharset" && fonts_.contains(fontIndex_)) {
             fonts_[fontIndex_].codePage = codePageOfCharset(int(param));
+            fonts_[fontIndex_].symbol = param == 2;
         }
     }
 
@@ -324,7 +443,7 @@ private:
 
     bool isDestination(const QByteArray& word, bool ignorable) const
     {
-        if (word == "fonttbl" || word == "colortbl" || word == "fldrslt")
+        if (word == "fonttbl" || word == "colortbl" || word == "fldrslt" || word == "stylesheet")
             return true;
         for (const char* d : kSkippedDestinations) {
             if (word == d)
@@ -355,9 +474,22 @@ private:
                 colorSet_ = false;
             }
             return;
+        case Dest::StyleSheet:
+            if (c == ';')
+                styles_.insert(styleIndex_, Style{styleState_.chars, styleState_.align});
+            return;
         case Dest::Text: break;
         }
-        if (static_cast<unsigned char>(c) >= 0x80)
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && c != '\t')
+            return; // control characters are no text
+        if (const Font* f = symbolFont()) {
+            addChar(symbolChar(f->name, b));
+            return;
+        }
+        if (state().chars.hidden)
+            return;
+        if (b >= 0x80)
             pendingBytes_ += c; // raw 8-bit text: the document's code page
         else {
             flushPending();
@@ -367,10 +499,24 @@ private:
 
     void addChar(QChar c)
     {
-        if (state().dest != Dest::Text)
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
+            return; // control characters are no text
+        addText(QString(c));
+    }
+
+    void addText(const QString& text)
+    {
+        if (state().dest != Dest::Text || state().chars.hidden)
             return;
         flushPending();
-        text_ += c;
+        text_ += text;
+    }
+
+    // The current font when it is a symbol font.
+    const Font* symbolFont() const
+    {
+        const auto f = fonts_.constFind(stack_.back().chars.font);
+        return f != fonts_.cend() && f->symbol ? &*f : nullptr;
     }
 
     QString decode(const QByteArray& bytes, int codePage)
@@ -396,7 +542,8 @@ private:
             return;
         const CharState& c = state().chars;
         const int codePage = fonts_.contains(c.font) ? fonts_.value(c.font).codePage : 0;
-        text_ += decode(pendingBytes_, codePage);
+        if (!c.hidden)
+            text_ += decode(pendingBytes_, codePage);
         pendingBytes_.clear();
     }
 
@@ -405,6 +552,12 @@ private:
         if (state().dest != Dest::Text)
             return;
         flushText();
+        // The paragraph that ends has the alignment in force at its mark, text or none.
+        QTextBlockFormat ending = cursor_.blockFormat();
+        if (ending.alignment() != state().align) {
+            ending.setAlignment(state().align);
+            cursor_.setBlockFormat(ending);
+        }
         cursor_.insertBlock(blockFormat());
     }
 
@@ -427,6 +580,9 @@ private:
         f.setFontUnderline(c.underline);
         f.setFontStrikeOut(c.strike);
         f.setFontPointSize(c.halfPoints / 2.0);
+        f.setVerticalAlignment(c.vertical > 0   ? QTextCharFormat::AlignSuperScript
+                               : c.vertical < 0 ? QTextCharFormat::AlignSubScript
+                                                : QTextCharFormat::AlignNormal);
         if (fonts_.contains(c.font) && !fonts_.value(c.font).name.isEmpty())
             f.setFontFamilies({fonts_.value(c.font).name});
         if (c.color > 0 && c.color < int(colors_.size()) && colors_[c.color].isValid())
@@ -470,19 +626,31 @@ private:
     QColor color_{0, 0, 0};
     bool colorSet_ = false;
     QHash<int, std::shared_ptr<QStringDecoder>> decoders_;
+    int defaultFont_ = -1;
+    QHash<int, Style> styles_;
+    int styleIndex_ = 0;
+    GroupState styleState_;
+    int footnotes_ = 0;
 };
+
+// A byte-order mark some converters put before "{\rtf" is no text.
+QByteArray withoutByteOrderMark(const QByteArray& bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+}
 
 } // namespace
 
 bool looksLikeRtf(const QByteArray& bytes)
 {
-    return bytes.trimmed().startsWith("{\\rtf");
+    return withoutByteOrderMark(bytes).trimmed().startsWith("{\\rtf");
 }
 
 void insertRtf(const QByteArray& rtf, QTextCursor& cursor)
 {
     cursor.beginEditBlock();
-    Reader(rtf, cursor).run();
+    const QByteArray bytes = withoutByteOrderMark(rtf);
+    Reader(bytes, cursor).run();
     cursor.endEditBlock();
 }
 

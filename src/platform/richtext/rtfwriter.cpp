@@ -114,6 +114,7 @@ QString plainText(const QTextDocument& document)
     QString text = document.toPlainText();
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     text.replace(QChar::Nbsp, QLatin1Char(' '));
+    text.remove(QChar(0x00AD)); // an optional hyphen shows only where a line breaks
     // The empty paragraph after a document's last paragraph mark is no text.
     while (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
