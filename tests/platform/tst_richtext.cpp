@@ -115,6 +115,8 @@ void TestRichText::otherProgramsFiles_data()
     QTest::newRow("Word") << QByteArray("word.rtf") << "Word heading\nGreen and big — with “quotes”";
     QTest::newRow("unicode skip counts") << QByteArray("ucskip.rtf") << "Zero skip: éeTwo skip: é end";
     QTest::newRow("list labels") << QByteArray("lists.rtf") << "1.\tFirst item\n2.\tSecond item\n•\tBullet item\na)\tLettered";
+    QTest::newRow("lists numbered by the list table or by paragraph numbering")
+        << QByteArray("numbered.rtf") << "1.\tOne\na)\tSub a\nb)\tSub b\n2.\tTwo\n•\tDot\nPlain\nI.\tRoman one\nII.\tRoman two\n•\tBullet";
     QTest::newRow("hidden text, object result, footnote mark") << QByteArray("hidden.rtf") << "Shown text.Result text Note1 ends.";
     QTest::newRow("unicode fallbacks that are controls") << QByteArray("ufallback.rtf") << "A—B C λ D😀 coop";
     QTest::newRow("byte-order mark and control characters") << QByteArray("bom.rtf") << "Tabbed\ttext, a bell and a nul gone";

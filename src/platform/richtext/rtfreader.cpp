@@ -1,5 +1,7 @@
 #include "platform/richtext/rtfreader.h"
 
+#include "platform/richtext/rtflists.h"
+
 #include <QColor>
 #include <QHash>
 #include <QStringDecoder>
@@ -23,13 +25,15 @@ const char* const kSkippedDestinations[] = {
     "author", "buptim", "colorschememapping", "comment", "company", "creatim", "datafield", "datastore",
     "doccomm", "docvar", "falt", "fchars", "footer", "footerf", "footerl", "footerr", "footnote", "formfield",
     "ftncn", "ftnsep", "ftnsepc", "generator", "header", "headerf", "headerl", "headerr", "info", "keywords",
-    "latentstyles", "lchars", "listoverridetable", "listtable", "mmathPr", "nonshppict", "object",
+    "latentstyles", "lchars", "levelnumbers", "leveltext", "listname", "listoverridetable", "listtable", "mmathPr", "nonshppict", "object",
     "operator", "panose", "pgdsctbl", "pict", "pn", "pntxta", "pntxtb", "printim", "private",
     "revtbl", "revtim", "rsidtbl", "shp", "shpinst", "subject", "template", "themedata", "title", "upr",
     "userprops", "wgrffmtfilter", "xmlnstbl", "fldinst", "bkmkstart", "bkmkend", "blipuid", "objdata",
 };
 
-enum class Dest { Text, Skip, FontTable, ColorTable, StyleSheet };
+// ListTable holds the list table and the list override table, LevelText a level's
+// label, Pn and PnText a paragraph's numbering and the texts around its number.
+enum class Dest { Text, Skip, FontTable, ColorTable, StyleSheet, ListTable, LevelText, Pn, PnText };
 
 // Skipped destinations with one part that is text after all: an object's result (what
 // a reader without the object shows) and the Unicode half of a \upr pair.
@@ -56,6 +60,8 @@ struct GroupState {
     CharState chars;
     Qt::Alignment align = Qt::AlignLeft;
     int ucSkip = 1;
+    int ls = 0, ilvl = 0;        // the paragraph's list and level
+    ParagraphNumbering pn;       // the paragraph's Word 6 numbering
 };
 
 struct Font {
@@ -187,8 +193,31 @@ private:
     void endGroup()
     {
         skipChars_ = 0;
-        if (state().dest == Dest::FontTable)
-            finishFontName();
+        const size_t depth = stack_.size();
+        switch (state().dest) {
+        case Dest::FontTable: finishFontName(); break;
+        case Dest::ListTable:
+            if (depth == levelDepth_) {
+                levels_.push_back(level_);
+                levelDepth_ = 0;
+            } else if (depth == listDepth_) {
+                numbering_.addList(listId_, std::move(levels_));
+                levels_.clear();
+                listDepth_ = 0;
+            } else if (depth == overrideDepth_) {
+                numbering_.addOverride(overrideLs_, listId_);
+                overrideDepth_ = 0;
+            }
+            break;
+        case Dest::LevelText: level_.text = levelText_.mid(1); break; // the first character is the length
+        case Dest::Pn:
+            if (depth == pnDepth_ && depth >= 2) {
+                stack_[depth - 2].pn = pnDef_; // numbering is a property of the paragraph around the group
+                pnDepth_ = 0;
+            }
+            break;
+        default: break;
+        }
     }
 
     // A font's name runs to the ";" or the end of its group.
@@ -288,6 +317,10 @@ private:
             fontBytes_ += char(hi * 16 + lo);
             return;
         }
+        if (state().dest == Dest::LevelText || state().dest == Dest::PnText) {
+            addLabelChar(QChar(hi * 16 + lo));
+            return;
+        }
         if (state().dest != Dest::Text)
             return;
         if (const Font* f = symbolFont()) {
@@ -305,6 +338,8 @@ private:
         destinationPending_ = false;
         ignorableDestination_ = false;
         GroupState& s = state();
+        if (wasPending && (word == "listtext" || word == "pntext"))
+            labelSeen_ = true; // the paragraph brings its label as text
 
         if (wasPending && s.dest == Dest::Skip && s.reopen && word == s.reopen) {
             s.dest = Dest::Text;
@@ -323,7 +358,21 @@ private:
                 s.dest = Dest::ColorTable;
             else if (word == "stylesheet")
                 s.dest = Dest::StyleSheet;
-            else if (word != "fldrslt") {
+            else if (word == "listtable" || word == "listoverridetable")
+                s.dest = Dest::ListTable;
+            else if (word == "leveltext" && s.dest == Dest::ListTable) {
+                s.dest = Dest::LevelText;
+                levelText_.clear();
+            } else if (word == "pn" && s.dest == Dest::Text) {
+                s.dest = Dest::Pn;
+                pnDef_ = ParagraphNumbering{};
+                pnDef_.active = true;
+                pnFont_ = -1;
+                pnDepth_ = stack_.size();
+            } else if ((word == "pntxta" || word == "pntxtb") && s.dest == Dest::Pn) {
+                s.dest = Dest::PnText;
+                pnAfter_ = word == "pntxta";
+            } else if (word != "fldrslt") {
                 s.dest = Dest::Skip;
                 s.reopen = reopenedBy(word);
             }
@@ -343,6 +392,21 @@ private:
         }
         if (s.dest == Dest::ColorTable) {
             colorTableWord(word, int(param));
+            return;
+        }
+        if (s.dest == Dest::ListTable) {
+            listTableWord(word, param);
+            return;
+        }
+        if (s.dest == Dest::Pn) {
+            pnWord(word, param);
+            return;
+        }
+        if (s.dest == Dest::LevelText || s.dest == Dest::PnText) {
+            if (word == "u") {
+                addChar(QChar(char16_t(static_cast<int>(param) & 0xFFFF)));
+                skipChars_ = s.ucSkip;
+            }
             return;
         }
         if (s.dest == Dest::StyleSheet) {
@@ -391,7 +455,13 @@ private:
     bool formatWord(GroupState& s, const QByteArray& word, long long param)
     {
         CharState& c = s.chars;
-        if (word == "pard") s.align = Qt::AlignLeft;
+        if (word == "pard") {
+            s.align = Qt::AlignLeft;
+            s.ls = s.ilvl = 0;
+            s.pn = ParagraphNumbering{};
+        }
+        else if (word == "ls") s.ls = int(std::clamp<long long>(param, 0, 1000000));
+        else if (word == "ilvl") s.ilvl = int(std::clamp<long long>(param, 0, 8));
         else if (word == "ql") s.align = Qt::AlignLeft;
         else if (word == "qc") s.align = Qt::AlignHCenter;
         else if (word == "qr") s.align = Qt::AlignRight;
@@ -416,6 +486,60 @@ private:
         else if (word == "cf") c.color = int(param);
         else return false;
         return true;
+    }
+
+    void listTableWord(const QByteArray& word, long long param)
+    {
+        const int value = int(std::clamp<long long>(param, -1000000, 1000000));
+        if (word == "list") {
+            levels_.clear();
+            listId_ = 0;
+            listDepth_ = stack_.size();
+        } else if (word == "listid") {
+            listId_ = value;
+        } else if (word == "listlevel") {
+            level_ = ListLevel{};
+            levelDepth_ = stack_.size();
+        } else if (word == "levelnfc" || word == "levelnfcn") {
+            level_.format = value;
+        } else if (word == "levelstartat") {
+            level_.start = value;
+        } else if (word == "listoverride") {
+            overrideLs_ = 0;
+            overrideDepth_ = stack_.size();
+        } else if (word == "ls") {
+            overrideLs_ = value;
+        }
+    }
+
+    void pnWord(const QByteArray& word, long long param)
+    {
+        static const std::pair<const char*, int> formats[] = {{"pndec", 0}, {"pnucrm", 1}, {"pnlcrm", 2}, {"pnucltr", 3}, {"pnlcltr", 4}};
+        if (word == "pnlvlblt")
+            pnDef_.bullet = true;
+        else if (word == "pnstart")
+            pnDef_.start = int(std::clamp<long long>(param, 0, 1000000));
+        else if (word == "pnf")
+            pnFont_ = int(param);
+        for (const auto& [name, format] : formats) {
+            if (word == name)
+                pnDef_.format = format;
+        }
+    }
+
+    // A character of a list label being read: a level's text or the text around a
+    // paragraph's number.
+    void addLabelChar(QChar c)
+    {
+        const auto font = fonts_.constFind(state().dest == Dest::PnText ? pnFont_ : stack_.back().chars.font);
+        if (font != fonts_.cend() && font->symbol && c.unicode() < 0x100)
+            c = symbolChar(font->name, static_cast<unsigned char>(c.unicode()));
+        else if (c.unicode() >= 0xF020 && c.unicode() <= 0xF0FF) // a symbol font's own code points
+            c = QChar(0x2022);
+        if (state().dest == Dest::LevelText)
+            levelText_ += c;
+        else
+            (pnAfter_ ? pnDef_.after : pnDef_.before) += c;
     }
 
     void fontTableWord(const QByteArray& word, long long param)
@@ -478,6 +602,15 @@ private:
             if (c == ';')
                 styles_.insert(styleIndex_, Style{styleState_.chars, styleState_.align});
             return;
+        case Dest::LevelText:
+            if (c != ';')
+                addLabelChar(QChar(static_cast<unsigned char>(c)));
+            return;
+        case Dest::PnText:
+            addLabelChar(QChar(static_cast<unsigned char>(c)));
+            return;
+        case Dest::ListTable:
+        case Dest::Pn: return;
         case Dest::Text: break;
         }
         const auto b = static_cast<unsigned char>(c);
@@ -499,6 +632,10 @@ private:
 
     void addChar(QChar c)
     {
+        if (state().dest == Dest::LevelText || state().dest == Dest::PnText) {
+            addLabelChar(c);
+            return;
+        }
         if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
             return; // control characters are no text
         addText(QString(c));
@@ -559,6 +696,7 @@ private:
             cursor_.setBlockFormat(ending);
         }
         cursor_.insertBlock(blockFormat());
+        labelSeen_ = false;
     }
 
     QTextBlockFormat blockFormat()
@@ -592,6 +730,14 @@ private:
         if (block.alignment() != state().align) {
             block.setAlignment(state().align);
             cursor_.setBlockFormat(block);
+        }
+        if (!labelSeen_ && cursor_.atBlockStart()) {
+            // A list paragraph without label text is labelled as a word processor shows it.
+            labelSeen_ = true;
+            const GroupState& s = state();
+            const QString label = s.ls > 0 ? numbering_.next(s.ls, s.ilvl) : numbering_.next(s.pn);
+            if (!label.isEmpty())
+                text_.prepend(label + QLatin1Char('\t'));
         }
         cursor_.insertText(text_, f);
         text_.clear();
@@ -631,6 +777,16 @@ private:
     int styleIndex_ = 0;
     GroupState styleState_;
     int footnotes_ = 0;
+    ListNumbering numbering_;
+    bool labelSeen_ = false;
+    std::vector<ListLevel> levels_;
+    ListLevel level_;
+    QString levelText_;
+    int listId_ = 0, overrideLs_ = 0;
+    size_t listDepth_ = 0, levelDepth_ = 0, overrideDepth_ = 0, pnDepth_ = 0;
+    ParagraphNumbering pnDef_;
+    int pnFont_ = -1;
+    bool pnAfter_ = false;
 };
 
 // A byte-order mark some converters put before "{\rtf" is no text.
