@@ -194,6 +194,24 @@ void MDIForm1::UpdateFileMenu(const QString& stLastFile)
     applyRecentCaptions(db::recent::UpdateFileMenu(recentCaptions(), stLastFile));
 }
 
+void MDIForm1::ShowNoProject()
+{
+    toolButton(QStringLiteral("newdb"))->setEnabled(true);
+    toolButton(QStringLiteral("opendb"))->setEnabled(true);
+    for (const char* key : {"newnote", "editnote", "saveas", "search", "savein", "link", "vertical"})
+        toolButton(QString::fromLatin1(key))->setEnabled(false);
+    SetMenuStates(*this, Situation::NoProject);
+    for (const char* name : {"mnuLinks", "mnuVertical", "mnuCloseDB"})
+        menuItem(QString::fromLatin1(name))->setEnabled(false);
+    statusBar1_->setPanelText(1, kStartupHint);
+    for (int panel = 2; panel <= 4; ++panel)
+        statusBar1_->setPanelText(panel, {});
+    statusBar2_->setPanelText(2, {});
+    statusBar2_->hide();
+    progressBar1_->hide();
+    showEditControls(false);
+}
+
 bool MDIForm1::anyViewOpen() const
 {
     for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {

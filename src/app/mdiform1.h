@@ -63,6 +63,10 @@ public:
     void setCommand(const QString& name, std::function<void()> command);
     // Shows or hides the font list and the edit-mode button of the toolbar.
     void showEditControls(bool visible);
+    // The frame as it is while no project is open: menus, toolbar and status texts.
+    void ShowNoProject();
+    // A Tree, Outline or Datasheet View is open.
+    bool anyViewOpen() const;
 
     // The project chooser; made on first use and kept while it is only hidden.
     frmLoadDB* projectChooser();
@@ -108,7 +112,6 @@ private:
     void refreshWindowList();
     void notYetAvailable(QAction* item);
     void applyRecentCaptions(const QStringList& captions);
-    bool anyViewOpen() const;
 
     QHash<QString, QAction*> items_;
     QHash<QString, QMenu*> menus_;

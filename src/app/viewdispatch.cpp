@@ -90,6 +90,10 @@ ViewOutcome ShowChosenView()
     if (outcome != ViewOutcome::Opened && s.bNewProject)
         WriteTitleOfUnopenedProject(s.stDBTitle);
     s.bStartNewNote = s.bStartNewNote && outcome == ViewOutcome::Opened;
+    // A view that did not open leaves the frame as it is without a project.
+    MDIForm1* main = MDIForm1::instance();
+    if (main && outcome != ViewOutcome::Opened && !main->anyViewOpen())
+        main->ShowNoProject();
     return outcome;
 }
 

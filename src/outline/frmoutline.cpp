@@ -141,9 +141,13 @@ void frmOutline::buildMenus()
     file->setObjectName(QStringLiteral("mnuFile"));
     add(file, "mnuClose", QStringLiteral("&Close Outline"), [this] { close(); });
     add(file, "mnuOpenDB", QStringLiteral("Close Outline and &Open Database..."), [this] {
-        close();
-        db::programState().iViewChoice = app::TreeViewChoice;
-        app::ShowChosenView();
+        if (!app::DiscardViews({"frmOutline"}))
+            return; // a label edit is kept
+        db::ProgramState& s = db::programState();
+        s.iViewChoice = app::TreeViewChoice;
+        // A Tree View with no Heading to show sends the writer back to the outline.
+        if (app::ShowChosenView() == app::ViewOutcome::Refused && s.iViewChoice == app::OutlineViewChoice)
+            app::ShowChosenView();
     });
     separator(file, "sep0");
     QMenu* print = file->addMenu(QStringLiteral("&Print Outline"));
@@ -203,11 +207,12 @@ bool frmOutline::load()
     try {
         db::OpenProjectDatabase();
         if (db::QueryHeadings(s.dbProject).recordCount() == 0) {
+            // A project with no Heading yet shows its title, where the first one goes.
             TreeViewOutline->addNode({}, QStringLiteral("HandSubH"), s.stDBTitle, 11, 12);
             s.dbProject.close();
-            return true;
+        } else {
+            BuildOutlineTree();
         }
-        BuildOutlineTree();
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e, QMessageBox::Critical);
         return false;
@@ -588,19 +593,8 @@ void frmOutline::unload()
     main.npToolbar()->show();
     if (!loaded_)
         return;
-    main.toolButton(QStringLiteral("newdb"))->setEnabled(true);
-    main.toolButton(QStringLiteral("opendb"))->setEnabled(true);
-    for (const char* key : {"newnote", "editnote", "saveas", "search", "savein", "link"})
-        main.toolButton(QString::fromLatin1(key))->setEnabled(false);
-    app::SetMenuStates(main, app::Situation::NoProject);
-    mainItem("mnuVertical")->setEnabled(false);
-    mainItem("mnuCloseDB")->setEnabled(false);
-    status1(1, app::MDIForm1::kStartupHint);
-    for (int panel = 2; panel <= 4; ++panel)
-        status1(panel, {});
-    status2(2, {});
-    main.statusBar2()->hide();
     db::programState().dbProject.close();
+    main.ShowNoProject();
 }
 
 } // namespace outline

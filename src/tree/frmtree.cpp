@@ -453,20 +453,8 @@ void frmTree::unload()
         if ((*it)->widget() != this && (*it)->widget()->objectName() != QLatin1String("frmHTMLBrowser"))
             (*it)->close();
     }
-    setPanel(1, app::MDIForm1::kStartupHint);
-    for (int panel = 2; panel <= 4; ++panel)
-        setPanel(panel, {});
-    main.statusBar2()->setPanelText(2, {});
-    main.statusBar2()->hide();
     db::programState().dbProject.close();
-    button("newdb")->setEnabled(true);
-    button("opendb")->setEnabled(true);
-    for (const char* key : {"newnote", "editnote", "saveas", "search", "savein", "link", "vertical"})
-        button(key)->setEnabled(false);
-    app::SetMenuStates(main, app::Situation::NoProject);
-    item("mnuLinks")->setEnabled(false);
-    item("mnuVertical")->setEnabled(false);
-    main.showEditControls(false);
+    main.ShowNoProject();
 }
 
 } // namespace tree

@@ -4,6 +4,7 @@
 #include "outline/frmoutline.h"
 #include "outline/outlineview.h"
 #include "platform/controls/keyedtree.h"
+#include "platform/controls/panelstatusbar.h"
 #include "recordingdesktop.h"
 #include "scripteddialogs.h"
 #include "tree/frmtree.h"
@@ -12,6 +13,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +35,7 @@ private Q_SLOTS:
     void delete_refusalsAndKinds();
     void drops();
     void newHeading_showsNoChild();
+    void closeOutlineAndOpenDatabase_keepsOrComesBack();
     void printScreen_andSwitchToTreeView();
     void selectingAnotherNode_afterACancelledEdit_renamesNothing();
     void draggingWithTheMouse_linksTwoSubHeadings();
@@ -267,6 +271,40 @@ void TestOutline::newHeading_showsNoChild()
             children << node(heading)->child(i)->text(0);
         QCOMPARE(children, heading == QLatin1String("Delta") ? QStringList{QStringLiteral("D one")} : QStringList());
     }
+}
+
+void TestOutline::closeOutlineAndOpenDatabase_keepsOrComesBack()
+{
+    const auto views = [this] {
+        QStringList names;
+        for (QMdiSubWindow* sub : main_->mdiArea()->subWindowList())
+            names << sub->widget()->objectName();
+        return names;
+    };
+    // A label edit kept: nothing closes, nothing opens.
+    QVERIFY(open());
+    view_->EditPending = true;
+    dialogs_->answers << int(QMessageBox::No);
+    view_->menuItem(QStringLiteral("mnuOpenDB"))->trigger();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not saved your edits. Do you still want to close Outline View?"));
+    QCOMPARE(views(), QStringList{QStringLiteral("frmOutline")});
+    view_->EditPending = false;
+    main_->menuItem(QStringLiteral("mnuCloseDB"))->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A project with no Heading yet: the Tree View says so and the outline is back.
+    path_ = fixtures::newProject(dir_->path(), QStringLiteral("bare.tdb"));
+    fixtures::addTitleRow(fixtures::open(path_), QStringLiteral("Bare"));
+    QVERIFY(open());
+    view_->menuItem(QStringLiteral("mnuOpenDB"))->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(dialogs_->last().text, QStringLiteral("As you have not created any Headings or SubHeadings for this Project in "
+                                                   "Outline View, Database View is not available."));
+    QCOMPARE(views(), QStringList{QStringLiteral("frmOutline")});
+    QVERIFY(frmOutline::instance());
+    QVERIFY(main_->statusBar1()->panelText(1) != QStringLiteral(" Loading ... please wait "));
+    QVERIFY(main_->menuItem(QStringLiteral("mnuCloseDB"))->isEnabled());
+    QVERIFY(!main_->menuItem(QStringLiteral("mnuNewDB"))->isEnabled());
 }
 
 void TestOutline::drops()
