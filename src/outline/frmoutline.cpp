@@ -103,6 +103,12 @@ frmOutline::frmOutline(QWidget* parent) : QWidget(parent)
     resize(700, 560);
 
     connect(TreeViewOutline, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeViewOutline_NodeClick(n); });
+    // The node the commands act on is the one shown selected, however the selection
+    // moved (keys, a drag); while a drag goes on the selection only shows the target.
+    connect(TreeViewOutline, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* n) {
+        if (n && n != CurrentNode && !dragging_)
+            TreeViewOutline_NodeClick(n);
+    });
     // Only a finished label edit renames; other changes of a node (its picture when it
     // is selected, say) are no rename.
     connect(TreeViewOutline, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* n) {
@@ -548,8 +554,11 @@ bool frmOutline::eventFilter(QObject* watched, QEvent* event)
         if (mouse->button() == Qt::LeftButton && dragging_) {
             dragging_ = false;
             TreeViewOutline->viewport()->unsetCursor();
-            DropOn(dragged_, TreeViewOutline->itemAt(mouse->position().toPoint()));
+            QTreeWidgetItem* target = TreeViewOutline->itemAt(mouse->position().toPoint());
+            DropOn(dragged_, target);
             dragged_ = nullptr;
+            if (target && TreeViewOutline->currentItem() == target)
+                TreeViewOutline_NodeClick(target);
         }
         break;
     default: break;

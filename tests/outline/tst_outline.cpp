@@ -386,6 +386,11 @@ void TestOutline::draggingWithTheMouse_linksTwoSubHeadings()
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyFrom = 'A two' AND KeyTo = 'A one'")),
              QStringList{QStringLiteral("1")});
     QCOMPARE(desktop_->sounds.size(), 1);
+
+    // The node the commands act on is the one shown selected, after a drag as after keys.
+    QCOMPARE(view_->CurrentNode, view_->TreeViewOutline->currentItem());
+    view_->TreeViewOutline->setCurrentItem(node(QStringLiteral("Beta")));
+    QCOMPARE(view_->CurrentNode, node(QStringLiteral("Beta")));
 }
 
 QTEST_MAIN(TestOutline)
