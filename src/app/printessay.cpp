@@ -23,7 +23,8 @@ void PrintEssay(exporter::Format format)
     const QString extension = text ? QStringLiteral(".txt") : QStringLiteral(".htm");
     QString name = exporter::PresetFileName(format, s.stDBTitle);
     name.replace(QLatin1Char('/'), QLatin1Char('-')); // a title is not a path
-    QString path = dialogs().saveFileName(QStringLiteral("Print Essay to File"),
+    const bool outline = format == exporter::Format::OutlineText || format == exporter::Format::OutlineHtml;
+    QString path = dialogs().saveFileName(outline ? QStringLiteral("Print Outline to File") : QStringLiteral("Print Essay to File"),
                                           db::userFolder() + QLatin1Char('/') + name + extension,
                                           exporter::FileFilter(format));
     if (path.isEmpty())

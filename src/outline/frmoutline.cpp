@@ -417,6 +417,14 @@ void frmOutline::Rename(QTreeWidgetItem* node)
                 return;
             }
         }
+        // The status texts that named the node name it anew.
+        app::MDIForm1& main = mainWindow();
+        for (auto [bar, panel] : {std::pair{main.statusBar1(), 4}, std::pair{main.statusBar2(), 2}}) {
+            for (const QString label : {QStringLiteral("Heading: "), QStringLiteral("SubH: "), QStringLiteral("Link: ")}) {
+                if (bar->panelText(panel) == label + OldText)
+                    bar->setPanelText(panel, label + newText);
+            }
+        }
         OldText = newText;
     } catch (const jet::JetError& e) {
         revertLabel(node);
@@ -574,7 +582,7 @@ void frmOutline::changeEvent(QEvent* event)
     if (isActiveWindow()) {
         mainWindow().picEditToolBar()->hide();
         status2(2, QStringLiteral("Create or edit your outline."));
-        status1(1, QStringLiteral("Dbl-click to open Outline"));
+        status2(1, QStringLiteral("Dbl-click to open Outline"));
     } else {
         mainWindow().npToolbar()->hide();
     }

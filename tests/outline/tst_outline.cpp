@@ -215,6 +215,9 @@ void TestOutline::rename()
         QCOMPARE(this->node(QStringLiteral("A two"))->text(0), QStringLiteral("A two"));
     else
         QVERIFY(this->node(newText));
+    // The status bars name the node as it is now called.
+    for (const QString& text : {main_->statusBar1()->panelText(4), main_->statusBar2()->panelText(2)})
+        QVERIFY2(!text.endsWith(QStringLiteral(": ") + node) || newText.compare(node, Qt::CaseInsensitive) == 0, qPrintable(text));
 }
 
 void TestOutline::delete_refusalsAndKinds()
@@ -343,6 +346,16 @@ void TestOutline::printScreen_andSwitchToTreeView()
     QVERIFY(open());
     view_->mnuPrintScreen_Click();
     QVERIFY(QFileInfo(dir_->filePath(QStringLiteral("outline.pdf"))).size() > 0);
+    view_->menuItem(QStringLiteral("mnuPrintOutlineText"))->trigger(); // the file dialog is cancelled
+    QCOMPARE(dialogs_->last().title, QStringLiteral("Print Outline to File"));
+    // Activation speaks in the note bar.
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    QVERIFY(view_->isActiveWindow());
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(view_, &activation);
+    QCOMPARE(main_->statusBar2()->panelText(1), QStringLiteral("Dbl-click to open Outline"));
+    QCOMPARE(main_->statusBar2()->panelText(2), QStringLiteral("Create or edit your outline."));
 
     view_->menuItem(QStringLiteral("mnuOpenDB"))->trigger();
     QTRY_VERIFY(!frmOutline::instance());
