@@ -30,6 +30,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -55,6 +56,8 @@ MDIForm1::MDIForm1()
     buildToolbar();
     buildPanels();
     wireCommands();
+    ownMenus_ = menuBar()->actions();
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &MDIForm1::showMenusFor);
 
     try {
         db::ProgramState& s = db::programState();
@@ -74,6 +77,10 @@ MDIForm1::MDIForm1()
 
 MDIForm1::~MDIForm1()
 {
+    // The children outlive this object's members: they may no longer report to it.
+    disconnect(mdiArea_, nullptr, this, nullptr);
+    for (QWidget* child : childMenus_.keys())
+        disconnect(child, &QObject::destroyed, this, nullptr);
     if (theMainWindow == this)
         theMainWindow = nullptr;
 }
@@ -192,6 +199,35 @@ QStringList MDIForm1::recentCaptions() const
 void MDIForm1::UpdateFileMenu(const QString& stLastFile)
 {
     applyRecentCaptions(db::recent::UpdateFileMenu(recentCaptions(), stLastFile));
+}
+
+void MDIForm1::setChildMenus(QWidget* child, const QList<QMenu*>& menus)
+{
+    childMenus_.insert(child, menus);
+    connect(child, &QObject::destroyed, this, [this, child] {
+        childMenus_.remove(child);
+        if (menusShownFor_ == child)
+            showMenusFor(nullptr);
+    });
+    showMenusFor(mdiArea_->activeSubWindow());
+}
+
+void MDIForm1::showMenusFor(QMdiSubWindow* active)
+{
+    QWidget* child = active ? active->widget() : nullptr;
+    if (!childMenus_.contains(child))
+        child = nullptr;
+    if (child == menusShownFor_)
+        return;
+    menusShownFor_ = child;
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    if (child) {
+        for (QMenu* menu : childMenus_.value(child))
+            bar->addMenu(menu);
+    } else {
+        bar->addActions(ownMenus_);
+    }
 }
 
 void MDIForm1::ShowNoProject()

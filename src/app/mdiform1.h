@@ -10,6 +10,7 @@ class QAction;
 class QComboBox;
 class QMdiArea;
 class QMenu;
+class QMdiSubWindow;
 class QProgressBar;
 class QPushButton;
 class QToolBar;
@@ -63,6 +64,10 @@ public:
     void setCommand(const QString& name, std::function<void()> command);
     // Shows or hides the font list and the edit-mode button of the toolbar.
     void showEditControls(bool visible);
+    // A child window's own menus, which take the place of the frame's menus in the one
+    // menu bar while the child is the active window.
+    void setChildMenus(QWidget* child, const QList<QMenu*>& menus);
+
     // The frame as it is while no project is open: menus, toolbar and status texts.
     void ShowNoProject();
     // A Tree, Outline or Datasheet View is open.
@@ -112,6 +117,7 @@ private:
     void refreshWindowList();
     void notYetAvailable(QAction* item);
     void applyRecentCaptions(const QStringList& captions);
+    void showMenusFor(QMdiSubWindow* active);
 
     QHash<QString, QAction*> items_;
     QHash<QString, QMenu*> menus_;
@@ -119,6 +125,9 @@ private:
     QHash<QString, QMetaObject::Connection> commands_;
     QVector<QAction*> buttons_; // index 1 to 33; [0] unused
     QVector<QAction*> windowEntries_;
+    QList<QAction*> ownMenus_;                   // the frame's menu bar entries, in their order
+    QHash<QWidget*, QList<QMenu*>> childMenus_;
+    QWidget* menusShownFor_ = nullptr;
     frmLoadDB* chooser_ = nullptr;
 
     QMdiArea* mdiArea_ = nullptr;

@@ -27,7 +27,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QStyledItemDelegate>
@@ -92,13 +91,10 @@ frmOutline::frmOutline(QWidget* parent) : QWidget(parent)
     TreeViewOutline->viewport()->installEventFilter(this);
     TreeViewOutline->installEventFilter(this);
 
-    menuBar = new QMenuBar(this);
-    menuBar->setObjectName(QStringLiteral("frmOutlineMenuBar"));
     buildMenus();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setMenuBar(menuBar);
     layout->addWidget(TreeViewOutline);
     resize(700, 560);
 
@@ -143,7 +139,12 @@ void frmOutline::buildMenus()
         a->setObjectName(QString::fromLatin1(name));
         items_.insert(QString::fromLatin1(name), a);
     };
-    QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
+    const auto topMenu = [this](const QString& title) {
+        auto* menu = new QMenu(title, this);
+        menus_ << menu;
+        return menu;
+    };
+    QMenu* file = topMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     add(file, "mnuClose", QStringLiteral("&Close Outline"), [this] { close(); });
     add(file, "mnuOpenDB", QStringLiteral("Close Outline and &Open Database..."), [this] {
@@ -162,7 +163,7 @@ void frmOutline::buildMenus()
     add(print, "mnuPrintOutlineHTML", QStringLiteral("To &HTML File..."), [] { app::PrintEssay(exporter::Format::OutlineHtml); });
     add(file, "mnuPrintScreen", QStringLiteral("Print &Screen"), &frmOutline::mnuPrintScreen_Click);
 
-    QMenu* outline = menuBar->addMenu(QStringLiteral("&Outline"));
+    QMenu* outline = topMenu(QStringLiteral("&Outline"));
     outline->setObjectName(QStringLiteral("mnuOutline"));
     add(outline, "mnuNewH", QStringLiteral("New &Heading..."), &frmOutline::mnuNewH_Click);
     add(outline, "mnuNewSubH", QStringLiteral("New &Subheading..."), &frmOutline::mnuNewSubH_Click);
@@ -172,7 +173,7 @@ void frmOutline::buildMenus()
     separator(outline, "sep2a");
     add(outline, "mnuRefreshOutline", QStringLiteral("&Refresh Outline"), &frmOutline::RefreshOutlineTree);
 
-    QMenu* help = menuBar->addMenu(QStringLiteral("&Help"));
+    QMenu* help = topMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     add(help, "mnuHelpContents", QStringLiteral("&Contents"), [] {
         mainWindow().openBrowser(db::programFile(QStringLiteral("thesaro2k.html")));
@@ -202,6 +203,7 @@ bool frmOutline::load()
     if (!app::AcceptProjectForView(this, app::ProjectView::Outline))
         return false;
     loaded_ = true;
+    main.setChildMenus(this, menus_);
     for (const char* name : {"mnuPicture", "mnuVertical", "mnuAutoSize", "mnuControls2"})
         mainItem(name)->setChecked(true);
     app::SetMenuStates(main, app::Situation::OutlineView);

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QWidget>
 
 class QAction;
 class QMenu;
-class QMenuBar;
 class QTreeWidgetItem;
 
 namespace controls { class KeyedTree; }
@@ -26,7 +26,8 @@ public:
     bool load();
 
     controls::KeyedTree* TreeViewOutline;
-    QMenuBar* menuBar;
+    // File, Outline and Help: in the main window's menu bar while this view is active.
+    QList<QMenu*> menus_;
     QAction* menuItem(const QString& name) const;
 
     // Form state.

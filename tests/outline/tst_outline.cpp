@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void drops();
     void newHeading_showsNoChild();
     void closeOutlineAndOpenDatabase_keepsOrComesBack();
+    void oneMenuBar_theActiveViewsMenus();
     void printScreen_andSwitchToTreeView();
     void selectingAnotherNode_afterACancelledEdit_renamesNothing();
     void draggingWithTheMouse_linksTwoSubHeadings();
@@ -308,6 +310,25 @@ void TestOutline::closeOutlineAndOpenDatabase_keepsOrComesBack()
     QVERIFY(main_->statusBar1()->panelText(1) != QStringLiteral(" Loading ... please wait "));
     QVERIFY(main_->menuItem(QStringLiteral("mnuCloseDB"))->isEnabled());
     QVERIFY(!main_->menuItem(QStringLiteral("mnuNewDB"))->isEnabled());
+}
+
+void TestOutline::oneMenuBar_theActiveViewsMenus()
+{
+    const auto bar = [this] {
+        QStringList titles;
+        for (QAction* a : main_->menuBar()->actions())
+            titles << a->text();
+        return titles;
+    };
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    const QStringList own = bar();
+    QVERIFY(open());
+    QCOMPARE(bar(), (QStringList{QStringLiteral("&File"), QStringLiteral("&Outline"), QStringLiteral("&Help")}));
+    QVERIFY(!view_->findChild<QMenuBar*>());
+    view_->menuItem(QStringLiteral("mnuClose"))->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(bar(), own);
 }
 
 void TestOutline::drops()
