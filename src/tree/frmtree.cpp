@@ -96,6 +96,7 @@ frmTree::frmTree(QWidget* parent) : QWidget(parent)
     txtNote->setReadOnly(true);
     txtNote->installEventFilter(this);
     txtNote->viewport()->installEventFilter(this);
+    TreeView1->installEventFilter(this);
     noteLayout->addWidget(DataOutline);
     noteLayout->addWidget(txtNote);
     pbBack->setStretchFactor(0, 1);
@@ -183,6 +184,8 @@ bool frmTree::load()
         else
             NavigateMode(*this);
         main.picEditToolBar()->show();
+        // From the note fields Tab goes on to the Note's text, not to the tree.
+        QWidget::setTabOrder(main.picEditToolBar()->chkFootnote, txtNote);
         setPanel(3, QStringLiteral("Hint: "));
         NewSplit();
     } catch (const jet::JetError& e) {
@@ -369,6 +372,11 @@ void frmTree::DataOutline_Reposition()
 
 bool frmTree::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == TreeView1 && event->type() == QEvent::KeyPress && state.editMode) {
+        // Keys would move the selection away from the Note being edited, as a click would.
+        treeMouseDown();
+        return true;
+    }
     if (watched == TreeView1->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)

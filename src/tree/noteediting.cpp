@@ -20,6 +20,7 @@
 #include "tree/frmtree.h"
 
 #include <QAction>
+#include <QSignalBlocker>
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
@@ -86,16 +87,32 @@ void refreshedTreeMessage()
                 app::kAppTitle, QMessageBox::Information);
 }
 
-// Adds the Heading node (unless it is there) and the Sub-Heading node under it.
+// Moves a new node among its siblings to where the tree builder would have put it:
+// in order of their text, ignoring letter case.
+void sortIntoPlace(QTreeWidgetItem* node)
+{
+    QTreeWidgetItem* parent = node->parent();
+    if (!parent)
+        return;
+    parent->removeChild(node);
+    int at = 0;
+    while (at < parent->childCount() && parent->child(at)->text(0).compare(node->text(0), Qt::CaseInsensitive) <= 0)
+        ++at;
+    parent->insertChild(at, node);
+}
+
+// Adds the Heading node (unless it is there) and the Sub-Heading node under it, each
+// at its place in the outline's order.
 QTreeWidgetItem* addNoteNodes(frmTree& view, const QString& heading, const QString& subHeading)
 {
     controls::KeyedTree* t = view.TreeView1;
     try {
-        t->addNode(QStringLiteral("Title"), HeadingKey(heading), heading, 3, 4);
+        sortIntoPlace(t->addNode(QStringLiteral("Title"), HeadingKey(heading), heading, 3, 4));
     } catch (const controls::TreeError&) {
     }
     try {
         QTreeWidgetItem* node = t->addNode(HeadingKey(heading), SubHeadingKey(subHeading), subHeading, 5, 6);
+        sortIntoPlace(node);
         t->ensureVisible(node);
         return node;
     } catch (const controls::TreeError&) {
@@ -317,6 +334,12 @@ void SaveNote(frmTree& view)
     try {
         view.showNotesOf(subHeading);
     } catch (const jet::JetError&) {
+    }
+    // The tree shows selected the Sub-Heading whose Note the panel shows.
+    if (st.currentNode && t->currentItem() != st.currentNode) {
+        const QSignalBlocker quiet(t);
+        t->setCurrentItem(st.currentNode);
+        st.selectedNode = st.currentNode;
     }
     view.TreeView1->setFocus();
     setHint(st.savedHint);

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void aRunOfProjects_keepsEachProjectsStateToItself();
     void headingOnlyRow_showsNoChild();
     void noteCommands_neverStrandTypedText();
+    void newNote_isSelectedAtItsPlace_keysAskDuringAnEdit();
     void pendingEdit_isAskedAboutByEveryWayOut_data();
     void pendingEdit_isAskedAboutByEveryWayOut();
 
@@ -613,6 +614,40 @@ void TestTreeView::noteCommands_neverStrandTypedText()
     QCOMPARE(textOf("A first"), QStringList{QStringLiteral("Renamed")});
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyFrom = 'A one' OR KeyTo = 'A one'")),
              QStringList{QStringLiteral("0")});
+}
+
+void TestTreeView::newNote_isSelectedAtItsPlace_keysAskDuringAnEdit()
+{
+    frmTree* view = open(path_);
+    click(view, QStringLiteral("A two"));
+    main_->menuItem(QStringLiteral("mnuNew"))->trigger();
+    panel().DBComboSlots->setEditText(QStringLiteral("Alpha"));
+    panel().txtKeys->setText(QStringLiteral("A middle"));
+    view->txtNote->setPlainText(QStringLiteral("Between one and two"));
+    main_->menuItem(QStringLiteral("mnuSave"))->trigger();
+    QVERIFY(!view->state.editMode);
+    QTreeWidgetItem* alpha = find(view, QStringLiteral("Alpha"));
+    QStringList order;
+    for (int i = 0; i < alpha->childCount(); ++i)
+        order << alpha->child(i)->text(0);
+    QStringList sorted = order;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    QCOMPARE(order, sorted);
+    QCOMPARE(view->TreeView1->currentItem(), find(view, QStringLiteral("A middle")));
+    QCOMPARE(panel().txtKeys->text(), QStringLiteral("A middle"));
+    QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("Between one and two"));
+
+    // During an edit a key in the tree asks, as a click does; No keeps the edit and the selection.
+    QCOMPARE(panel().chkFootnote->nextInFocusChain(), view->txtNote);
+    main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    view->txtNote->setPlainText(QStringLiteral("typed"));
+    dialogs_->answers << int(QMessageBox::No) << int(QMessageBox::No);
+    QTest::keyClick(view->TreeView1, Qt::Key_B);
+    QTest::keyClick(view->TreeView1, Qt::Key_Down);
+    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not saved your edits. Do you want to cancel the edits?"));
+    QVERIFY(view->state.editMode);
+    QCOMPARE(view->TreeView1->currentItem(), find(view, QStringLiteral("A middle")));
+    QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("typed"));
 }
 
 void TestTreeView::headingOnlyRow_showsNoChild()
