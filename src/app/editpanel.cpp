@@ -27,21 +27,21 @@ EditPanel::EditPanel(QWidget* parent) : QWidget(parent)
     DBComboSlots = named(new QComboBox(this), "DBComboSlots");
     DBComboSlots->setEditable(true);
     DBComboSlots->setToolTip(QStringLiteral("Type in a Slot a select an existing slot from the drop list"));
-    DBComboSlots->setMinimumContentsLength(14);
+    DBComboSlots->setMinimumContentsLength(12);
 
     txtKeys = named(new QLineEdit(this), "txtKeys");
     txtKeys->setToolTip(QStringLiteral("Enter a unique key to identify your note"));
 
     DBComboSource = named(new QComboBox(this), "DBComboSource");
     DBComboSource->setEditable(true);
-    DBComboSource->setMinimumContentsLength(10);
+    DBComboSource->setMinimumContentsLength(9);
 
     txtPageReference = named(new QLineEdit(this), "txtPageReference");
     txtPageReference->setMaximumWidth(80);
 
     DBComboNoteTypes = named(new QComboBox(this), "DBComboNoteTypes");
     DBComboNoteTypes->setEditable(true);
-    DBComboNoteTypes->setMinimumContentsLength(10);
+    DBComboNoteTypes->setMinimumContentsLength(8);
 
     cmdAddType = named(new QToolButton(this), "cmdAddType");
     cmdAddType->setText(QStringLiteral("+"));
@@ -56,6 +56,13 @@ EditPanel::EditPanel(QWidget* parent) : QWidget(parent)
     lblDate = named(new QLabel(this), "lblDate");
     lblDate->setMinimumWidth(80);
     lblDate->setFrameShape(QFrame::StyledPanel);
+
+    // The fields keep a readable width whatever their values, and share what is left.
+    const int character = fontMetrics().averageCharWidth();
+    for (QComboBox* list : {DBComboSlots, DBComboSource, DBComboNoteTypes})
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    txtKeys->setMinimumWidth(14 * character);
+    txtPageReference->setMinimumWidth(6 * character);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
@@ -73,6 +80,13 @@ EditPanel::EditPanel(QWidget* parent) : QWidget(parent)
     row->addWidget(cmdAddType);
     addField(QStringLiteral("&FNote"), chkFootnote);
     addField(QStringLiteral("Date"), lblDate);
+}
+
+void EditPanel::showFromStart()
+{
+    for (QLineEdit* field : {DBComboSlots->lineEdit(), txtKeys, DBComboSource->lineEdit(), txtPageReference,
+                             DBComboNoteTypes->lineEdit()})
+        field->home(false);
 }
 
 void EditPanel::clear()

@@ -26,6 +26,8 @@ public:
     QPushButton* chkFootnote; // shows "Yes" or "No"
     QLabel* lblDate;
 
+    // Long values show from their start.
+    void showFromStart();
     // Empties the fields and their lists: they belong to the project that was open.
     void clear();
 };

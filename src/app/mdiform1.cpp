@@ -34,6 +34,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -50,7 +51,11 @@ MDIForm1::MDIForm1()
     theMainWindow = this;
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Thesaro ME"));
-    resize(1100, 760);
+    // A good size, within the screen's work area.
+    QSize size(1100, 760);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.95);
+    resize(size);
 
     buildMenus();
     buildToolbar();
@@ -97,7 +102,8 @@ void MDIForm1::buildPanels()
     mdiArea_->setObjectName(QStringLiteral("mdiArea"));
     mdiArea_->viewport()->installEventFilter(this);
 
-    statusBar1_ = new controls::PanelStatusBar(QStringLiteral("StatusBar1"), {4, 1, 1, 2}, this);
+    // Panel 4 holds the longest hints.
+    statusBar1_ = new controls::PanelStatusBar(QStringLiteral("StatusBar1"), {3, 1, 1, 5}, this);
     statusBar1_->setPanelText(1, kStartupHint);
     progressBar1_ = new QProgressBar(this);
     progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));

@@ -345,6 +345,7 @@ void frmTree::copyFieldsToEditPanel()
     const bool footnote = DataOutline->field(QStringLiteral("Footnote")).toInt() != 0;
     panel->chkFootnote->setChecked(footnote);
     panel->lblDate->setText(text("Date"));
+    panel->showFromStart();
     mainWindow().statusBar2()->panel(3)->setText(footnote ? QStringLiteral("Footnote") : QString());
     mainWindow().statusBar2()->panel(3)->setVisible(footnote);
     setPanel(2, text("Date"));

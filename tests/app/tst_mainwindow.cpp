@@ -260,6 +260,12 @@ void TestMainWindow::panels_atStart()
     QCOMPARE(bar2->panelText(1), QStringLiteral("SubH:"));
     QCOMPARE(bar2->panel(2)->toolTip(),
              QStringLiteral("Clicking on a SubHeading in this panel will open a link to an HTTP address if it is a URL"));
+    // A text a panel may be too narrow for is there whole as its tip; a panel's own tip stays.
+    const QString hint = QStringLiteral("Double-click in a Note to create a clone of the Note.");
+    bar1->setPanelText(4, hint);
+    QCOMPARE(bar1->panel(4)->toolTip(), hint);
+    bar2->setPanelText(2, QStringLiteral("A Sub-Heading"));
+    QVERIFY(bar2->panel(2)->toolTip().startsWith(QLatin1String("Clicking on a SubHeading")));
     QVERIFY(main_->findChild<QWidget*>(QStringLiteral("ProgressBar1"))->isHidden());
     QVERIFY(main_->findChild<QWidget*>(QStringLiteral("picEditToolBar"))->isHidden());
     for (const char* field : {"DBComboSlots", "txtKeys", "DBComboSource", "txtPageReference", "DBComboNoteTypes",

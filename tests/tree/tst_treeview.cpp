@@ -635,6 +635,7 @@ void TestTreeView::newNote_isSelectedAtItsPlace_keysAskDuringAnEdit()
     QCOMPARE(order, sorted);
     QCOMPARE(view->TreeView1->currentItem(), find(view, QStringLiteral("A middle")));
     QCOMPARE(panel().txtKeys->text(), QStringLiteral("A middle"));
+    QCOMPARE(panel().txtKeys->cursorPosition(), 0); // shown from its start
     QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("Between one and two"));
 
     // During an edit a key in the tree asks, as a click does; No keeps the edit and the selection.

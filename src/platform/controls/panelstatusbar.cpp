@@ -34,8 +34,13 @@ QString PanelStatusBar::panelText(int panel) const
 
 void PanelStatusBar::setPanelText(int panel, const QString& text)
 {
-    if (QLabel* p = this->panel(panel))
+    if (QLabel* p = this->panel(panel)) {
+        // The whole text as the tip, where the panel is too narrow for it, unless the
+        // panel has a tip of its own.
+        if (p->toolTip().isEmpty() || p->toolTip() == p->text())
+            p->setToolTip(text);
         p->setText(text);
+    }
 }
 
 void PanelStatusBar::mouseReleaseEvent(QMouseEvent* event)
