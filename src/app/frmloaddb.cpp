@@ -36,6 +36,7 @@ frmLoadDB::frmLoadDB(QWidget* parent) : QDialog(parent)
     cmdDatasheet = button("cmdDatasheet", QStringLiteral("Data&sheet"));
     cmdHalvionWizard = button("cmdHalvionWizard", QStringLiteral("&Halvion Link Generator"));
     cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"));
+    cmdDBase->setDefault(true); // Enter opens the project as the Tree View button does
     lblHint = new QLabel(QStringLiteral("  Select               &Outline, or        &Database, or    Data&sheet"), this);
     lblHint->setObjectName(QStringLiteral("lblHint"));
     lblHint->setBuddy(cmdOutline); // shows its "&" as access keys, as the buttons do
@@ -126,6 +127,8 @@ void frmLoadDB::filFind_DblClick()
     } else {
         flipHint();
     }
+    // A double-click opens the project, as the Database button does.
+    chooseView(TreeViewChoice);
 }
 
 } // namespace app

@@ -28,6 +28,7 @@ frmLoadRecent::frmLoadRecent(QWidget* parent) : QDialog(parent)
     cmdDatasheet = button("cmdDatasheet", QStringLiteral("Data&sheet"));
     cmdLinks = button("cmdLinks", QStringLiteral("&Halvion"));
     cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"));
+    cmdDBase->setDefault(true);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(lblSourceFile, 0, 0, 1, 5);

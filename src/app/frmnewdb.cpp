@@ -119,6 +119,7 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
     cmdOutline = NamedButton(this, "cmdOutline", QStringLiteral("&Outline"));
     cmdDatasheet = NamedButton(this, "cmdDatasheet", QStringLiteral("Data&sheet"));
     cmdCancel = NamedButton(this, "cmdCancel", QStringLiteral("&Cancel"));
+    cmdOutline->setDefault(true); // a new project's outline comes first
     auto* layout = new QGridLayout(this);
     layout->addWidget(label, 0, 0, 1, 3);
     layout->addWidget(txtTitle, 1, 0, 1, 3);
@@ -157,7 +158,7 @@ void frmOptions::cmdCancel_Click()
     db::ProgramState& s = db::programState();
     s.stDBTitle = txtTitle->text().isEmpty() ? s.stDBPath : txtTitle->text();
     WriteTitleOfUnopenedProject(s.stDBTitle);
-    reject();
+    QDialog::reject();
 }
 
 } // namespace app

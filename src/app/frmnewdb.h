@@ -41,6 +41,8 @@ public:
 
     void chooseView(int choice);
     void cmdCancel_Click();
+    // Escape is Cancel: the project keeps a title.
+    void reject() override { cmdCancel_Click(); }
 };
 
 // File › New Database: asks for a name, then for the folder and the title.

@@ -31,6 +31,7 @@ frmUtils::frmUtils(QWidget* parent) : QDialog(parent)
     cmdRepair = button("cmdRepair", QStringLiteral("&Repair    "));
     cmdImport = button("cmdImport", QStringLiteral("&Import..."));
     cmdCancel = button("cmdCancel", QStringLiteral("&Cancel   "));
+    cmdCancel->setDefault(true); // Enter changes no file
     lblHint = new QLabel(QStringLiteral(" Select a      utility:"), this);
     lblHint->setObjectName(QStringLiteral("lblHint"));
 

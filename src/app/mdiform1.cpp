@@ -14,6 +14,7 @@
 #include "app/frmqs.h"
 #include "app/menustates.h"
 #include "app/printessay.h"
+#include "app/programicon.h"
 #include "app/viewcommands.h"
 #include "db/folders.h"
 #include "db/opening.h"
@@ -51,6 +52,7 @@ MDIForm1::MDIForm1()
     theMainWindow = this;
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Thesaro ME"));
+    QApplication::setWindowIcon(ProgramIcon()); // every window's, the views' too
     // A good size, within the screen's work area.
     QSize size(1100, 760);
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +41,9 @@ private Q_SLOTS:
     void utilities_needAFileAndReportTheirResult();
     void fiveProjectsOpened_areFiveRecentEntries();
     void recentChooser_isCentredAtItsOwnSize();
+    void dialogs_enterPressesTheirDefault_data();
+    void dialogs_enterPressesTheirDefault();
+    void projectChooser_doubleClickOpensTheTreeView();
 
 private:
     // A chooser's lists pointed at the test folder with this file selected.
@@ -323,6 +327,51 @@ void TestChoosers::recentChooser_isCentredAtItsOwnSize()
     QCOMPARE(chooser.size(), chooser.sizeHint().expandedTo(chooser.minimumSizeHint()));
     const QPoint off = chooser.frameGeometry().center() - chooser.screen()->availableGeometry().center();
     QVERIFY2(off.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+}
+
+void TestChoosers::dialogs_enterPressesTheirDefault_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("project chooser") << "frmLoadDB" << "cmdDBase";
+    QTest::newRow("recent-file chooser") << "frmLoadRecent" << "cmdDBase";
+    QTest::newRow("new project") << "frmNewDB" << "cmdOK";
+    QTest::newRow("project title") << "frmOptions" << "cmdOutline";
+    QTest::newRow("utilities") << "frmUtils" << "cmdCancel";
+}
+
+void TestChoosers::dialogs_enterPressesTheirDefault()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, button);
+    db::programState().setProjectPath(fixtures::newProject(dir_->path()));
+    std::unique_ptr<QDialog> window;
+    if (dialog == QLatin1String("frmLoadDB"))
+        window = std::make_unique<app::frmLoadDB>();
+    else if (dialog == QLatin1String("frmLoadRecent"))
+        window = std::make_unique<app::frmLoadRecent>();
+    else if (dialog == QLatin1String("frmNewDB"))
+        window = std::make_unique<app::frmNewDB>(QStringLiteral("x.tdb"));
+    else if (dialog == QLatin1String("frmOptions"))
+        window = std::make_unique<app::frmOptions>();
+    else
+        window = std::make_unique<app::frmUtils>();
+    QStringList defaults;
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        if (b->isDefault())
+            defaults << b->objectName();
+    }
+    QCOMPARE(defaults, QStringList{button});
+}
+
+void TestChoosers::projectChooser_doubleClickOpensTheTreeView()
+{
+    fixtures::newProject(dir_->path());
+    app::frmLoadDB* chooser = main_->projectChooser();
+    select(chooser->picker, QStringLiteral("project.tdb"));
+    Q_EMIT chooser->picker->filFind->fileDoubleClicked(QStringLiteral("project.tdb"));
+    QCOMPARE(opened_, QStringList{QStringLiteral("0")});
+    QCOMPARE(chooser->result(), int(QDialog::Accepted));
 }
 
 QTEST_MAIN(TestChoosers)

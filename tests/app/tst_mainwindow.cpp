@@ -1,6 +1,7 @@
 #include "app/editpanel.h"
 #include "app/frmsplash.h"
 #include "app/mdiform1.h"
+#include "app/programicon.h"
 #include "app/menustates.h"
 #include "platform/controls/panelstatusbar.h"
 #include "recordingdesktop.h"
@@ -251,6 +252,9 @@ void TestMainWindow::toolbar_forwardsToTheMenuCommand()
 void TestMainWindow::panels_atStart()
 {
     QCOMPARE(main_->windowTitle(), QStringLiteral("Thesaro ME"));
+    // The program's own icon, for every window.
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QCOMPARE(QApplication::windowIcon().pixmap(32).toImage(), app::ProgramIcon().pixmap(32).toImage());
     auto* bar1 = main_->findChild<controls::PanelStatusBar*>(QStringLiteral("StatusBar1"));
     auto* bar2 = main_->findChild<controls::PanelStatusBar*>(QStringLiteral("StatusBar2"));
     QVERIFY(bar1 && bar2);
