@@ -368,12 +368,22 @@ void MDIForm1::openBrowser(const QString& address)
     QMdiSubWindow* sub = mdiArea_->addSubWindow(browser);
     sub->setWindowIcon(QIcon::fromTheme(QStringLiteral("text-html")));
     browser->navigate(address);
+    // At least two thirds of the work area: a page one can read.
+    const QSize area = mdiArea_->viewport()->size();
+    sub->resize(std::max(sub->width(), area.width() * 2 / 3), std::max(sub->height(), area.height() * 2 / 3));
     sub->show();
 }
 
 void MDIForm1::mnuExit_Click() { close(); }
 
-void MDIForm1::mnuCascade_Click() { mdiArea_->cascadeSubWindows(); }
+void MDIForm1::mnuCascade_Click()
+{
+    mdiArea_->cascadeSubWindows();
+    // Cascaded windows keep a size one can read: two thirds of the work area.
+    const QSize area = mdiArea_->viewport()->size();
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList())
+        sub->resize(std::max(sub->width(), area.width() * 2 / 3), std::max(sub->height(), area.height() * 2 / 3));
+}
 
 void MDIForm1::mnuTile_Click() { mdiArea_->tileSubWindows(); }
 

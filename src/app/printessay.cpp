@@ -2,6 +2,8 @@
 
 #include "app/dialogs.h"
 #include "app/errorreports.h"
+#include "app/mdiform1.h"
+#include "platform/controls/panelstatusbar.h"
 #include "app/waitcursor.h"
 #include "db/fileerror.h"
 #include "db/folders.h"
@@ -49,6 +51,8 @@ void PrintEssay(exporter::Format format)
         StandardErrorReport(e.number(), e.description(), QMessageBox::Critical);
         return;
     }
+    if (MDIForm1* main = MDIForm1::instance())
+        main->statusBar1()->setPanelText(1, QStringLiteral("Written to %1").arg(path));
     shell::desktop().openUrl(QUrl::fromLocalFile(path));
 }
 

@@ -146,7 +146,8 @@ void frmOutline::buildMenus()
     };
     QMenu* file = topMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    add(file, "mnuClose", QStringLiteral("&Close Outline"), [this] { close(); });
+    // Closed with its frame, so that no empty window stays behind.
+    add(file, "mnuClose", QStringLiteral("&Close Outline"), [] { app::DiscardViews({"frmOutline"}); });
     add(file, "mnuOpenDB", QStringLiteral("Close Outline and &Open Database..."), [this] {
         if (!app::DiscardViews({"frmOutline"}))
             return; // a label edit is kept

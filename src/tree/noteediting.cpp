@@ -463,6 +463,8 @@ void SaveNoteAs(frmTree& view)
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         app::msgBox(QStringLiteral("The Note could not be saved to %1: %2").arg(path, file.errorString()), app::kAppTitle,
                     QMessageBox::Warning);
+    else
+        mainWindow().statusBar1()->setPanelText(1, QStringLiteral("Note saved to %1").arg(path));
 }
 
 void OpenTextFile(frmTree& view)

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void splash_closesOnClick();
     void helpCommands();
     void printActiveWindow();
+    void windows_openAndCascadeAtAReadableSize();
     void toolbarCommand_togglesToolbar();
     void laterCommands_sayTheyAreNotAvailable();
     void rightClickOnBackground_dropsWindowMenu();
@@ -420,6 +421,25 @@ void TestMainWindow::printActiveWindow()
     main_->menuItem(QStringLiteral("mnuPrintForm"))->trigger();
     QCOMPARE(dialogs_->shown.size(), 1);
     QVERIFY(QFileInfo(dir_.filePath(QStringLiteral("printed.pdf"))).size() > 0);
+}
+
+void TestMainWindow::windows_openAndCascadeAtAReadableSize()
+{
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    main_->openBrowser(QStringLiteral("about:blank"));
+    main_->openBrowser(QStringLiteral("about:blank"));
+    const QSize area = main_->mdiArea()->viewport()->size();
+    const auto readable = [&] {
+        for (QMdiSubWindow* sub : main_->mdiArea()->subWindowList()) {
+            if (sub->width() < area.width() * 2 / 3 || sub->height() < area.height() * 2 / 3)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(readable());
+    main_->menuItem(QStringLiteral("mnuCascade"))->trigger();
+    QVERIFY(readable());
 }
 
 void TestMainWindow::toolbarCommand_togglesToolbar()

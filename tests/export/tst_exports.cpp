@@ -1,4 +1,5 @@
 #include "app/mdiform1.h"
+#include "platform/controls/panelstatusbar.h"
 #include "export/essay.h"
 #include "db/programstate.h"
 #include "fixtures.h"
@@ -219,6 +220,7 @@ void TestExports::menuCommand_writesOpensOrCancels()
     main.menuItem(QStringLiteral("mnuPrintEssayHTML"))->trigger();
     QCOMPARE(desktop.opened, QStringList{QUrl::fromLocalFile(output + QStringLiteral(".htm")).toString()});
     QCOMPARE(masked(bytesOf(output + QStringLiteral(".htm"))), bytesOf(QStringLiteral(THESARO_GOLDEN "/essay.htm")));
+    QCOMPARE(main.statusBar1()->panelText(1), QStringLiteral("Written to ") + output + QStringLiteral(".htm"));
 }
 
 QTEST_MAIN(TestExports)

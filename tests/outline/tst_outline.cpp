@@ -329,6 +329,7 @@ void TestOutline::oneMenuBar_theActiveViewsMenus()
     view_->menuItem(QStringLiteral("mnuClose"))->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(bar(), own);
+    QVERIFY(main_->mdiArea()->subWindowList().isEmpty()); // no empty window stays behind
 }
 
 void TestOutline::drops()
