@@ -43,6 +43,7 @@ namespace app {
 
 namespace {
 MDIForm1* theMainWindow = nullptr;
+const QString kGeometrySetting = QStringLiteral("Window/MainGeometry");
 }
 
 MDIForm1* MDIForm1::instance() { return theMainWindow; }
@@ -53,11 +54,13 @@ MDIForm1::MDIForm1()
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Thesaro ME"));
     QApplication::setWindowIcon(ProgramIcon()); // every window's, the views' too
-    // A good size, within the screen's work area.
-    QSize size(1100, 760);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableGeometry().size() * 0.95);
-    resize(size);
+    // The size and place it had last time, or a good size within the screen's work area.
+    if (!restoreGeometry(db::programSettings()->value(kGeometrySetting).toByteArray())) {
+        QSize size(1100, 760);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            size = size.boundedTo(screen->availableGeometry().size() * 0.95);
+        resize(size);
+    }
 
     buildMenus();
     buildToolbar();
@@ -476,6 +479,7 @@ void MDIForm1::closeEvent(QCloseEvent* event)
     }
     // Closing the frame then ends the program, whatever else is open.
     event->accept();
+    db::programSettings()->setValue(kGeometrySetting, saveGeometry());
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w != this && w->isVisible())
             w->close();

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void helpCommands();
     void printActiveWindow();
     void windows_openAndCascadeAtAReadableSize();
+    void mainWindow_remembersItsSize();
     void toolbarCommand_togglesToolbar();
     void laterCommands_sayTheyAreNotAvailable();
     void rightClickOnBackground_dropsWindowMenu();
@@ -440,6 +441,16 @@ void TestMainWindow::windows_openAndCascadeAtAReadableSize()
     QVERIFY(readable());
     main_->menuItem(QStringLiteral("mnuCascade"))->trigger();
     QVERIFY(readable());
+}
+
+void TestMainWindow::mainWindow_remembersItsSize()
+{
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    main_->resize(777, 555);
+    main_->close();
+    main_ = std::make_unique<app::MDIForm1>();
+    QCOMPARE(main_->size(), QSize(777, 555));
 }
 
 void TestMainWindow::toolbarCommand_togglesToolbar()
