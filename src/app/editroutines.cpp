@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QLocale>
+#include <QFontInfo>
 #include <QTextEdit>
 
 namespace app {
@@ -48,6 +49,15 @@ void UpdateFormatButtons(MDIForm1& main, QTextEdit* editor)
     show("left", a & Qt::AlignLeft || a & Qt::AlignJustify);
     show("center", a & Qt::AlignHCenter);
     show("right", a & Qt::AlignRight);
+    // The font list names the font the text at the cursor is drawn in.
+    const QString family = QFontInfo(f.font().resolve(editor->document()->defaultFont())).family();
+    QComboBox* fonts = main.cmbFont();
+    int index = fonts->findText(family);
+    if (index < 0) {
+        fonts->addItem(family);
+        index = fonts->count() - 1;
+    }
+    fonts->setCurrentIndex(index);
 }
 
 void WireEditRoutines(MDIForm1& main, std::function<QTextEdit*()> noteEditor)

@@ -91,6 +91,10 @@ frmTree::frmTree(QWidget* parent) : QWidget(parent)
     DataOutline->hide();
     txtNote = new QTextEdit(notePanel);
     txtNote->setObjectName(QStringLiteral("txtNote"));
+    // What is typed is drawn in the desktop's own font, at a size made for reading.
+    QFont reading = QApplication::font();
+    reading.setPointSizeF(std::max(reading.pointSizeF(), 11.0));
+    txtNote->document()->setDefaultFont(reading);
     txtNote->setToolTip(QStringLiteral("Double-click a Note to retain a copy of the note on the screen in a new "
                                        "window allowing you to move to another Note"));
     txtNote->setReadOnly(true);

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void vertical_togglesTheSplit();
     void noteFiles_openedIntoAndSavedFromANote();
     void formattingCommands_actOnTheNoteAndShowOnTheToolbar();
+    void fontList_namesTheFontAtTheCursor();
     void aRunOfProjects_keepsEachProjectsStateToItself();
     void headingOnlyRow_showsNoChild();
     void noteCommands_neverStrandTypedText();
@@ -500,6 +502,26 @@ void TestTreeView::noteFiles_openedIntoAndSavedFromANote()
     QFile txt(dir_->filePath(QStringLiteral("out.txt")));
     QVERIFY(txt.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(txt.readAll()), QStringLiteral("SecondBold insertplain ü text"));
+}
+
+void TestTreeView::fontList_namesTheFontAtTheCursor()
+{
+    frmTree* view = open(path_);
+    click(view, QStringLiteral("A two")); // stored with the font Arial, which this machine draws in another
+    QTextCursor c = view->txtNote->textCursor();
+    c.setPosition(1);
+    view->txtNote->setTextCursor(c);
+    const QString drawn = QFontInfo(view->txtNote->currentCharFormat().font().resolve(view->txtNote->document()->defaultFont())).family();
+    QCOMPARE(main_->cmbFont()->currentText(), drawn);
+    // Typed text is drawn at a readable size.
+    QVERIFY(view->txtNote->document()->defaultFont().pointSizeF() >= 11.0);
+    main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    QTextCharFormat serif;
+    serif.setFontFamilies({QStringLiteral("DejaVu Serif")});
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral(" serif"), serif);
+    view->txtNote->setTextCursor(c);
+    QCOMPARE(main_->cmbFont()->currentText(), QFontInfo(QFont(QStringLiteral("DejaVu Serif"))).family());
 }
 
 void TestTreeView::formattingCommands_actOnTheNoteAndShowOnTheToolbar()
