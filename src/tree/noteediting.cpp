@@ -406,8 +406,14 @@ void DeleteNote(frmTree& view)
         app::StandardErrorReport(e);
         return;
     }
+    // Nothing shown may still speak of the Note that is gone.
+    panel().clear();
     RequeryEditLists();
     view.emptyNotePanel();
+    for (int p = 2; p <= 4; ++p)
+        mainWindow().statusBar1()->setPanelText(p, {});
+    mainWindow().statusBar2()->setPanelText(2, {});
+    mainWindow().statusBar2()->panel(3)->hide();
     if (node) {
         QTreeWidgetItem* heading = node->parent();
         if (heading && heading->childCount() <= 1 && controls::KeyedTree::imageOf(heading) <= 4

@@ -414,6 +414,10 @@ void TestTreeView::delete_refusalsAndEmptyHeading()
     main_->menuItem(QStringLiteral("mnuDelete"))->trigger();
     QVERIFY(!find(view, QStringLiteral("A three")));
     QVERIFY(find(view, QStringLiteral("Alpha")));
+    // Nothing shown speaks of the Note that is gone.
+    QCOMPARE(panel().txtKeys->text(), QString());
+    QCOMPARE(main_->statusBar2()->panelText(2), QString());
+    QCOMPARE(main_->statusBar1()->panelText(3), QString());
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT COUNT(*) FROM Notes WHERE \"Key\" = 'A three'")), QStringList{QStringLiteral("0")});
 
     // Deleting the last Sub-Heading of a Heading takes the Heading node too.
