@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QStyledItemDelegate>
@@ -534,6 +535,14 @@ bool frmOutline::eventFilter(QObject* watched, QEvent* event)
     if (watched == TreeViewOutline && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         mnuDelete_Click();
+        return true;
+    }
+    // Shift+F10 and the Menu key open the commands at the selected node, as a right-click does.
+    if ((watched == TreeViewOutline || watched == TreeViewOutline->viewport()) && event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        const QTreeWidgetItem* node = TreeViewOutline->currentItem();
+        const QPoint at = node ? TreeViewOutline->visualItemRect(node).bottomLeft() : QPoint(0, 0);
+        findChild<QMenu*>(QStringLiteral("mnuOutline"))->popup(TreeViewOutline->viewport()->mapToGlobal(at));
         return true;
     }
     if (watched != TreeViewOutline->viewport())

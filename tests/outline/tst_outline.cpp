@@ -16,6 +16,8 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMdiSubWindow>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +40,7 @@ private Q_SLOTS:
     void newHeading_showsNoChild();
     void closeOutlineAndOpenDatabase_keepsOrComesBack();
     void oneMenuBar_theActiveViewsMenus();
+    void contextMenu_fromTheKeyboard();
     void printScreen_andSwitchToTreeView();
     void selectingAnotherNode_afterACancelledEdit_renamesNothing();
     void draggingWithTheMouse_linksTwoSubHeadings();
@@ -330,6 +333,25 @@ void TestOutline::oneMenuBar_theActiveViewsMenus()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(bar(), own);
     QVERIFY(main_->mdiArea()->subWindowList().isEmpty()); // no empty window stays behind
+}
+
+void TestOutline::contextMenu_fromTheKeyboard()
+{
+    QVERIFY(open());
+    click(QStringLiteral("A one"));
+    view_->TreeViewOutline->setCurrentItem(node(QStringLiteral("A one")));
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1));
+    QApplication::sendEvent(view_->TreeViewOutline, &menuKey);
+    auto* menu = view_->findChild<QMenu*>(QStringLiteral("mnuOutline"));
+    QTRY_VERIFY(menu->isVisible());
+    QStringList commands;
+    for (QAction* a : menu->actions()) {
+        if (!a->isSeparator())
+            commands << a->objectName();
+    }
+    QCOMPARE(commands, (QStringList{QStringLiteral("mnuNewH"), QStringLiteral("mnuNewSubH"), QStringLiteral("mnuDelete"),
+                                    QStringLiteral("mnuChangeDBTitle"), QStringLiteral("mnuRefreshOutline")}));
+    menu->hide();
 }
 
 void TestOutline::drops()
