@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -22,9 +23,17 @@ public:
 
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override
     {
-        bool ok = false;
-        const QString text = QInputDialog::getText(owner(), title, prompt, QLineEdit::Normal, defaultText, &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
+        QInputDialog box(owner());
+        box.setWindowTitle(title);
+        box.setLabelText(prompt);
+        box.setTextValue(defaultText);
+        // Wide enough for its title and a name of some length.
+        const QFontMetrics metrics(box.font());
+        if (auto* field = box.findChild<QLineEdit*>())
+            field->setMinimumWidth(std::max(metrics.horizontalAdvance(title) + 120, metrics.averageCharWidth() * 44));
+        if (box.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return box.textValue();
     }
 
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override
