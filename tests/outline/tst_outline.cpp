@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -338,6 +339,18 @@ void TestOutline::oneMenuBar_theActiveViewsMenus()
 void TestOutline::contextMenu_fromTheKeyboard()
 {
     QVERIFY(open());
+    // F2 renames the chosen node here; it turns the Tree View's split elsewhere.
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    click(QStringLiteral("A two"));
+    view_->TreeViewOutline->setCurrentItem(node(QStringLiteral("A two")));
+    view_->TreeViewOutline->setFocus();
+    QTest::keyClick(view_->TreeViewOutline, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor && view_->TreeViewOutline->isAncestorOf(editor));
+    QCOMPARE(editor->text(), QStringLiteral("A two"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+
     click(QStringLiteral("A one"));
     view_->TreeViewOutline->setCurrentItem(node(QStringLiteral("A one")));
     QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1));
