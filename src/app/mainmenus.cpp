@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShortcut>
 
 namespace app {
 
@@ -163,14 +162,6 @@ void MDIForm1::buildMenus()
         item->setChecked(e.flags & Ticked);
         item->setVisible(!(e.flags & Hidden));
         item->setEnabled(!(e.flags & Disabled));
-        if ((e.flags & Hidden) && *e.shortcut) {
-            // Qt turns a hidden item's shortcut off; its key still gives the command, and
-            // is left to the focused control while the command is off.
-            auto* key = new QShortcut(item->shortcut(), this);
-            key->setEnabled(item->isEnabled());
-            connect(item, &QAction::enabledChanged, key, &QShortcut::setEnabled);
-            connect(key, &QShortcut::activated, item, &QAction::trigger);
-        }
         items_.insert(name, item);
     }
 }

@@ -34,6 +34,7 @@
 #include <QSplitter>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -101,6 +102,11 @@ frmTree::frmTree(QWidget* parent) : QWidget(parent)
     txtNote->installEventFilter(this);
     txtNote->viewport()->installEventFilter(this);
     TreeView1->installEventFilter(this);
+    // The split's key works in this window (its menu item is hidden, and Qt turns a
+    // hidden item's shortcut off); elsewhere F2 stays the key that renames a label.
+    auto* split = new QShortcut(item("mnuVertical")->shortcut(), this);
+    split->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(split, &QShortcut::activated, this, [] { item("mnuVertical")->trigger(); });
     noteLayout->addWidget(DataOutline);
     noteLayout->addWidget(txtNote);
     pbBack->setStretchFactor(0, 1);

@@ -473,9 +473,10 @@ void TestTreeView::vertical_togglesTheSplit()
     QVERIFY(!main_->menuItem(QStringLiteral("mnuVertical"))->isChecked());
     main_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main_.get()));
-    QTest::keyClick(main_.get(), Qt::Key_F2);
+    view->TreeView1->setFocus();
+    QTest::keyClick(view->TreeView1, Qt::Key_F2);
     QCOMPARE(view->pbBack->orientation(), Qt::Horizontal);
-    QTest::keyClick(main_.get(), Qt::Key_F2);
+    QTest::keyClick(view->txtNote, Qt::Key_F2);
     QCOMPARE(view->pbBack->orientation(), Qt::Vertical);
 }
 
