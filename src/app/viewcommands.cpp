@@ -3,18 +3,57 @@
 #include "app/dialogs.h"
 #include "app/errorreports.h"
 #include "app/mdiform1.h"
+#include "db/folders.h"
 #include "db/notes.h"
 #include "db/opening.h"
 #include "db/programstate.h"
 #include "platform/jet/jeterror.h"
 #include "platform/shell/desktop.h"
 
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrinter>
 
 namespace app {
+
+namespace {
+
+// Remembers how a view's window was left (maximized, or its size and place) when it
+// closes, for the next time the view opens.
+class WindowMemory : public QObject {
+public:
+    WindowMemory(QMdiSubWindow* window, const QString& setting) : QObject(window), setting_(setting)
+    {
+        window->installEventFilter(this);
+    }
+
+    // Shows the window as it was left, maximized the first time.
+    static void restore(QMdiSubWindow* window, const QString& setting)
+    {
+        const QByteArray geometry = db::programSettings()->value(setting).toByteArray();
+        if (geometry.isEmpty() || !window->restoreGeometry(geometry))
+            window->showMaximized();
+        else
+            window->show();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) {
+            auto* window = static_cast<QMdiSubWindow*>(watched);
+            db::programSettings()->setValue(setting_, window->isMaximized() ? QByteArray() : window->saveGeometry());
+        }
+        return false;
+    }
+
+private:
+    QString setting_;
+};
+
+} // namespace
 
 bool OpenViewWindow(QWidget* view, const std::function<bool()>& load)
 {
@@ -26,7 +65,9 @@ bool OpenViewWindow(QWidget* view, const std::function<bool()>& load)
         sub->close();
         return false;
     }
-    sub->showMaximized();
+    const QString setting = QStringLiteral("Window/") + view->objectName();
+    WindowMemory::restore(sub, setting);
+    new WindowMemory(sub, setting);
     return true;
 }
 

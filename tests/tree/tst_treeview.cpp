@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void fontList_namesTheFontAtTheCursor();
     void aRunOfProjects_keepsEachProjectsStateToItself();
     void headingOnlyRow_showsNoChild();
+    void viewWindow_opensAsItWasLeft();
     void noteCommands_neverStrandTypedText();
     void newNote_isSelectedAtItsPlace_keysAskDuringAnEdit();
     void pendingEdit_isAskedAboutByEveryWayOut_data();
@@ -676,6 +678,28 @@ void TestTreeView::newNote_isSelectedAtItsPlace_keysAskDuringAnEdit()
     QVERIFY(view->state.editMode);
     QCOMPARE(view->TreeView1->currentItem(), find(view, QStringLiteral("A middle")));
     QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("typed"));
+}
+
+void TestTreeView::viewWindow_opensAsItWasLeft()
+{
+    db::programSettings()->remove(QStringLiteral("Window"));
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    const auto window = [this] { return main_->mdiArea()->subWindowList().value(0); };
+    QVERIFY(open(path_));
+    QVERIFY(window()->isMaximized()); // the first time
+    window()->showNormal();
+    window()->setGeometry(10, 10, 480, 360);
+    main_->menuItem(QStringLiteral("mnuCloseDB"))->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(open(path_));
+    QVERIFY(!window()->isMaximized());
+    QCOMPARE(window()->size(), QSize(480, 360));
+    window()->showMaximized();
+    main_->menuItem(QStringLiteral("mnuCloseDB"))->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(open(path_));
+    QVERIFY(window()->isMaximized());
 }
 
 void TestTreeView::headingOnlyRow_showsNoChild()
