@@ -5,7 +5,6 @@
 #include "db/opening.h"
 #include "platform/jet/workspace.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>

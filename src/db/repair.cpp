@@ -4,7 +4,6 @@
 #include "db/maintenancejob.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
