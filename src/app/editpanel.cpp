@@ -1,11 +1,14 @@
 #include "app/editpanel.h"
 
 #include <QComboBox>
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace app {
 
@@ -64,8 +67,15 @@ EditPanel::EditPanel(QWidget* parent) : QWidget(parent)
     txtKeys->setMinimumWidth(14 * character);
     txtPageReference->setMinimumWidth(6 * character);
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 2, 4, 2);
+    // The fields of the Note's place and those of its source form two halves that stand
+    // side by side, or one above the other where the window is too narrow for one row.
+    rows_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    rows_->setContentsMargins(4, 2, 4, 2);
+    auto* place = new QHBoxLayout;
+    auto* source = new QHBoxLayout;
+    rows_->addLayout(place, 6);
+    rows_->addLayout(source, 5);
+    QHBoxLayout* row = place;
     auto addField = [&](const QString& caption, QWidget* field, int stretch = 0) {
         auto* label = new QLabel(caption, this);
         label->setBuddy(field);
@@ -75,11 +85,36 @@ EditPanel::EditPanel(QWidget* parent) : QWidget(parent)
     addField(QStringLiteral("&Heading"), DBComboSlots, 3);
     addField(QStringLiteral("&SubHeading"), txtKeys, 3);
     addField(QStringLiteral("&Source"), DBComboSource, 2);
+    row = source;
     addField(QStringLiteral("&Pages"), txtPageReference);
     addField(QStringLiteral("&Note Type"), DBComboNoteTypes, 2);
     row->addWidget(cmdAddType);
     addField(QStringLiteral("&FNote"), chkFootnote);
     addField(QStringLiteral("Date"), lblDate);
+
+    place_ = place;
+    source_ = source;
+}
+
+QSize EditPanel::minimumSizeHint() const
+{
+    // The window may be narrower than one row: the halves then fold.
+    const QMargins margins = rows_->contentsMargins();
+    const int width = std::max(place_->minimumSize().width(), source_->minimumSize().width());
+    return {width + margins.left() + margins.right(), rows_->minimumSize().height()};
+}
+
+bool EditPanel::isFolded() const { return rows_->direction() == QBoxLayout::TopToBottom; }
+
+void EditPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QMargins margins = rows_->contentsMargins();
+    const int oneRow = place_->sizeHint().width() + rows_->spacing() + source_->sizeHint().width() + margins.left()
+                       + margins.right();
+    const auto direction = width() < oneRow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (rows_->direction() != direction)
+        rows_->setDirection(direction);
 }
 
 void EditPanel::showFromStart()

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -30,6 +31,17 @@ public:
     void showFromStart();
     // Empties the fields and their lists: they belong to the project that was open.
     void clear();
+    // True while the fields stand in two rows, as the window is too narrow for one.
+    bool isFolded() const;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QBoxLayout* rows_;
+    QBoxLayout* place_;
+    QBoxLayout* source_;
 };
 
 } // namespace app

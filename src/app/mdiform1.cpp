@@ -57,8 +57,13 @@ MDIForm1::MDIForm1()
     // The size and place it had last time, or a good size within the screen's work area.
     if (!restoreGeometry(db::programSettings()->value(kGeometrySetting).toByteArray())) {
         QSize size(1100, 760);
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            size = size.boundedTo(screen->availableGeometry().size() * 0.95);
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            // Most of a large screen; on a small one, room left for the window manager's
+            // frame, so the status bars stay on screen.
+            const QRect work = screen->availableGeometry();
+            size = size.expandedTo(work.size() * 0.8).boundedTo(work.size() * 0.9);
+            move(work.center() - QPoint(size.width() / 2, size.height() / 2));
+        }
         resize(size);
     }
 

@@ -2,6 +2,7 @@
 #include "app/frmsplash.h"
 #include "app/mdiform1.h"
 #include "app/programicon.h"
+#include "db/folders.h"
 #include "app/menustates.h"
 #include "platform/controls/panelstatusbar.h"
 #include "recordingdesktop.h"
@@ -11,12 +12,14 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -57,6 +60,8 @@ private Q_SLOTS:
     void printActiveWindow();
     void windows_openAndCascadeAtAReadableSize();
     void mainWindow_remembersItsSize();
+    void mainWindow_firstOpensWithinTheScreen();
+    void fieldBar_foldsWhereTheWindowIsNarrow();
     void toolbarCommand_togglesToolbar();
     void laterCommands_sayTheyAreNotAvailable();
     void rightClickOnBackground_dropsWindowMenu();
@@ -441,6 +446,12 @@ void TestMainWindow::windows_openAndCascadeAtAReadableSize()
     QVERIFY(readable());
     main_->menuItem(QStringLiteral("mnuCascade"))->trigger();
     QVERIFY(readable());
+    // Two tiled windows share the area without covering each other.
+    main_->menuItem(QStringLiteral("mnuTile"))->trigger();
+    const auto windows = main_->mdiArea()->subWindowList();
+    QVERIFY(!windows[0]->geometry().intersects(windows[1]->geometry()));
+    for (QMdiSubWindow* sub : windows)
+        QVERIFY(sub->width() * sub->height() >= area.width() * area.height() * 2 / 5);
 }
 
 void TestMainWindow::mainWindow_remembersItsSize()
@@ -451,6 +462,40 @@ void TestMainWindow::mainWindow_remembersItsSize()
     main_->close();
     main_ = std::make_unique<app::MDIForm1>();
     QCOMPARE(main_->size(), QSize(777, 555));
+}
+
+void TestMainWindow::mainWindow_firstOpensWithinTheScreen()
+{
+    main_.reset();
+    db::programSettings()->remove(QStringLiteral("Window"));
+    main_ = std::make_unique<MDIForm1>();
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    const QRect work = main_->screen()->availableGeometry();
+    QVERIFY(work.contains(main_->geometry()));
+    QVERIFY(main_->width() >= work.width() * 3 / 4);
+}
+
+void TestMainWindow::fieldBar_foldsWhereTheWindowIsNarrow()
+{
+    app::EditPanel& panel = *main_->picEditToolBar();
+    panel.DBComboSlots->setEditText(QStringLiteral("Counter-arguments of the Sub-Headings"));
+    panel.show();
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    main_->resize(2000, main_->height());
+    QTRY_VERIFY(!panel.isFolded());
+    // As narrow as the window may become: two rows, and no field below its readable width.
+    main_->resize(main_->minimumSizeHint().width(), main_->height());
+    QTRY_VERIFY(panel.isFolded());
+    const auto fieldsWhole = [&] {
+        for (QWidget* field : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (field->width() < std::min(field->minimumSizeHint().width(), field->maximumWidth()))
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY(fieldsWhole());
 }
 
 void TestMainWindow::toolbarCommand_togglesToolbar()
