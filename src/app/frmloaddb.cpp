@@ -11,6 +11,7 @@
 #include "db/programstate.h"
 #include "db/quickstart.h"
 #include "db/recentfiles.h"
+#include "platform/controls/accesskeylabel.h"
 #include "platform/controls/filelists.h"
 
 #include <QGridLayout>
@@ -37,9 +38,9 @@ frmLoadDB::frmLoadDB(QWidget* parent) : QDialog(parent)
     cmdHalvionWizard = button("cmdHalvionWizard", QStringLiteral("&Halvion Link Generator"));
     cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"));
     cmdDBase->setDefault(true); // Enter opens the project as the Tree View button does
-    lblHint = new QLabel(QStringLiteral("  Select               &Outline, or        &Database, or    Data&sheet"), this);
+    lblHint = new controls::AccessKeyLabel(
+        QStringLiteral("  Select               &Outline, or        &Database, or    Data&sheet"), this);
     lblHint->setObjectName(QStringLiteral("lblHint"));
-    lblHint->setBuddy(cmdOutline); // shows its "&" as access keys, as the buttons do
     lblHint->setAutoFillBackground(true);
     QPalette pal = lblHint->palette();
     pal.setColor(QPalette::Window, kLightYellow);

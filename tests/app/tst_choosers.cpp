@@ -44,6 +44,8 @@ private Q_SLOTS:
     void dialogs_enterPressesTheirDefault_data();
     void dialogs_enterPressesTheirDefault();
     void projectChooser_doubleClickOpensTheTreeView();
+    void projectChooser_accessKeysPressTheirButtons_data();
+    void projectChooser_accessKeysPressTheirButtons();
 
 private:
     // A chooser's lists pointed at the test folder with this file selected.
@@ -372,6 +374,31 @@ void TestChoosers::projectChooser_doubleClickOpensTheTreeView()
     Q_EMIT chooser->picker->filFind->fileDoubleClicked(QStringLiteral("project.tdb"));
     QCOMPARE(opened_, QStringList{QStringLiteral("0")});
     QCOMPARE(chooser->result(), int(QDialog::Accepted));
+}
+
+void TestChoosers::projectChooser_accessKeysPressTheirButtons_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("opened");
+    // The hint underlines the same letters; it must not take them from the buttons.
+    QTest::newRow("Alt+O") << int(Qt::Key_O) << "-1";
+    QTest::newRow("Alt+D") << int(Qt::Key_D) << "0";
+    QTest::newRow("Alt+S") << int(Qt::Key_S) << "3";
+}
+
+void TestChoosers::projectChooser_accessKeysPressTheirButtons()
+{
+    QFETCH(int, key);
+    QFETCH(QString, opened);
+    fixtures::newProject(dir_->path());
+    app::frmLoadDB* chooser = main_->projectChooser();
+    chooser->show();
+    chooser->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(chooser));
+    select(chooser->picker, QStringLiteral("project.tdb"));
+    chooser->picker->filFind->setFocus();
+    QTest::keyClick(chooser->windowHandle(), Qt::Key(key), Qt::AltModifier);
+    QTRY_COMPARE(opened_, QStringList{opened});
 }
 
 QTEST_MAIN(TestChoosers)
