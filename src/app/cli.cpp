@@ -138,7 +138,7 @@ int exportFile(const QStringList& args)
         QString title = db::ReadTitle(project);
         if (title.isEmpty())
             title = args[1];
-        const exporter::Essay essay = exporter::ReadEssay(project, title);
+        const exporter::Essay essay = exporter::OpenEssay(project, title);
         if (essay.olderDatabase)
             print(stderr, exporter::kOlderDatabaseWarning);
         exporter::WriteEssay(essay, kinds.value(args[0]), args[2], QDateTime::currentDateTime());

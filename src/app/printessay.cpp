@@ -36,7 +36,8 @@ void PrintEssay(exporter::Format format)
     try {
         WaitCursor wait;
         db::OpenProjectDatabase();
-        const exporter::Essay essay = exporter::ReadEssay(s.dbProject, s.stDBTitle);
+        // The essay keeps its own hold on the project while it is written.
+        const exporter::Essay essay = exporter::OpenEssay(s.dbProject, s.stDBTitle);
         s.dbProject.close();
         if (essay.olderDatabase)
             msgBox(exporter::kOlderDatabaseWarning, kAppTitle, QMessageBox::Information);

@@ -10,19 +10,36 @@
 
 namespace exporter {
 
-Essay ReadEssay(const jet::Database& db, const QString& title)
+Essay OpenEssay(const jet::Database& db, const QString& title)
 {
     Essay essay;
     essay.title = title;
-    jet::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM qdfPrintEssay"));
-    essay.olderDatabase = !rs.hasField(QStringLiteral("TextNote"));
-    const QString textColumn = essay.olderDatabase ? QStringLiteral("Note") : QStringLiteral("TextNote");
-    essay.rows.reserve(size_t(rs.recordCount()));
-    for (; !rs.eof(); rs.moveNext())
-        essay.rows.push_back({rs.field(QStringLiteral("Slot")), rs.field(QStringLiteral("Key")),
-                              rs.field(QStringLiteral("SourceShortName")), rs.field(QStringLiteral("PageReference")),
-                              rs.field(QStringLiteral("NoteType")), rs.field(QStringLiteral("FNote")),
-                              rs.field(textColumn)});
+    const QStringList fields = db.openCursor(QStringLiteral("SELECT * FROM qdfPrintEssay")).fieldNames();
+    essay.olderDatabase = !fields.contains(QStringLiteral("TextNote"), Qt::CaseInsensitive);
+    const QString text = essay.olderDatabase ? QStringLiteral("Note") : QStringLiteral("TextNote");
+    essay.rows = [db, text](bool withNotes, const EssayRowVisitor& visit) {
+        jet::Cursor rows = db.openCursor(
+            withNotes ? QStringLiteral("SELECT Slot, \"Key\", SourceShortName, PageReference, NoteType, FNote, %1 "
+                                       "FROM qdfPrintEssay")
+                            .arg(text)
+                      : QStringLiteral("SELECT Slot, \"Key\" FROM qdfPrintEssay"));
+        const auto value = [&rows](int column) {
+            return rows.isNull(column) ? EssayValue() : EssayValue(rows.utf8(column));
+        };
+        EssayRow row;
+        while (rows.next()) {
+            row.slot = value(0);
+            row.key = value(1);
+            if (withNotes) {
+                row.source = value(2);
+                row.pages = value(3);
+                row.noteType = value(4);
+                row.footnote = value(5);
+                row.text = value(6);
+            }
+            visit(row);
+        }
+    };
     return essay;
 }
 

@@ -2,30 +2,40 @@
 
 #include "platform/jet/database.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QIODevice>
 #include <QString>
-#include <QVariant>
-#include <vector>
+#include <functional>
+#include <optional>
 
 // The essay and the outline written out in outline order, as text or as HTML.
 namespace exporter {
 
-// One row of qdfPrintEssay: a Heading, a Sub-Heading and its Note. Null stays Null.
+// A value of one row of qdfPrintEssay: its UTF-8 text, or nothing for Null. It stays
+// valid only while its row is being visited.
+using EssayValue = std::optional<QByteArrayView>;
+
 struct EssayRow {
-    QVariant slot, key, source, pages, noteType, footnote, text;
+    EssayValue slot, key, source, pages, noteType, footnote, text;
 };
+
+// Walks the rows in outline order, each once, from the first; a writer may walk them
+// more than once. Without notes, only the Heading and the Sub-Heading are read.
+using EssayRowVisitor = std::function<void(const EssayRow&)>;
+using EssayRows = std::function<void(bool withNotes, const EssayRowVisitor& visit)>;
 
 struct Essay {
     QString title;
     bool olderDatabase = false; // no plain-text copy: the rich text is written instead
-    std::vector<EssayRow> rows;
+    EssayRows rows;
 };
 
 enum class Format { EssayText, EssayHtml, OutlineText, OutlineHtml };
 
-// The rows of qdfPrintEssay on an open project. Throws jet::JetError.
-Essay ReadEssay(const jet::Database& db, const QString& title);
+// The essay of an open project, read from qdfPrintEssay as it is written; the project
+// must stay open until then. Throws jet::JetError.
+Essay OpenEssay(const jet::Database& db, const QString& title);
 
 // Writes the essay or the outline to a file, replacing it only once the whole file is
 // written. Throws db::FileError.

@@ -5,161 +5,171 @@
 
 #include <QLocale>
 #include <optional>
-#include <QStringView>
 
 namespace exporter {
 
 namespace {
 
-const QString kIndent = QStringLiteral("   ");
-const QString kParagraph = QStringLiteral("<p>&nbsp;</p>");
+constexpr QByteArrayView kIndent = "   ";
+constexpr QByteArrayView kParagraph = "<p>&nbsp;</p>";
 // The files are UTF-8; a browser must not guess otherwise.
-const QString kCharset = QStringLiteral("<meta charset=\"utf-8\">");
+constexpr QByteArrayView kCharset = "<meta charset=\"utf-8\">";
 
-QStringView trimBlanks(QStringView s)
+QByteArrayView trimBlanks(QByteArrayView s)
 {
-    while (!s.isEmpty() && s.front() == QLatin1Char(' '))
-        s = s.mid(1);
-    while (!s.isEmpty() && s.back() == QLatin1Char(' '))
+    while (!s.isEmpty() && s.front() == ' ')
+        s = s.sliced(1);
+    while (!s.isEmpty() && s.back() == ' ')
         s.chop(1);
     return s;
 }
 
+// Writes UTF-8 as it comes from the project: the characters that need replacing are
+// all ASCII, and no byte of a longer UTF-8 sequence is ASCII.
 class Writer {
 public:
     Writer(const Essay& essay, bool html, const QDateTime& now, QIODevice& sink)
-        : essay_(essay), html_(html), date_(QLocale::system().toString(now, QLocale::ShortFormat)), sink_(sink)
+        : html_(html), date_(QLocale::system().toString(now, QLocale::ShortFormat).toUtf8()), sink_(sink)
     {
+        const QByteArray title = essay.title.toUtf8();
+        appendValue(title_, title);
         out_.reserve(kChunk + 65536);
     }
     ~Writer() { flush(); }
 
-    // Written out in chunks, so a large essay is never held twice in memory.
+    // Written out in chunks, so the file is never held in memory.
     void flush()
     {
-        if (!out_.isEmpty() && sink_.write(out_.toUtf8()) < 0)
+        if (!out_.isEmpty() && sink_.write(out_) < 0)
             failed_ = true;
         out_.clear();
     }
     bool failed() const { return failed_; }
 
+    const QByteArray& title() const { return title_; }
+    const QByteArray& date() const { return date_; }
+
     // A value as written: trimmed, its line breaks as CR LF, escaped in HTML. Done in
     // one pass that copies runs of ordinary characters whole.
-    static void appendValue(QString& out, const QString& value, bool html)
+    void appendValue(QByteArray& out, QByteArrayView value) const
     {
-        const QStringView s = trimBlanks(value);
+        const QByteArrayView s = trimBlanks(value);
         qsizetype run = 0; // where the characters not yet copied start
         qsizetype i = 0;
         while (i < s.size()) {
-            const char16_t c = s[i].unicode();
+            const char c = s[i];
             const char* replacement = nullptr;
             qsizetype width = 1;
-            if (c == u'\r' || c == u'\n') {
+            if (c == '\r' || c == '\n') {
                 replacement = "\r\n";
-                if (c == u'\r' && i + 1 < s.size() && s[i + 1] == QLatin1Char('\n'))
+                if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
                     width = 2;
-            } else if (html) {
-                replacement = c == u'&' ? "&amp;" : c == u'<' ? "&lt;" : c == u'>' ? "&gt;" : c == u'"' ? "&quot;" : nullptr;
+            } else if (html_) {
+                replacement = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : nullptr;
             }
             if (!replacement) {
                 ++i;
                 continue;
             }
-            out += s.mid(run, i - run);
-            out += QLatin1String(replacement);
+            out.append(s.sliced(run, i - run));
+            out.append(replacement);
             i += width;
             run = i;
         }
-        out += s.mid(run);
+        out.append(s.sliced(run));
     }
 
-    QString title() const
+    void line(QByteArrayView text)
     {
-        QString t;
-        appendValue(t, essay_.title, html_);
-        return t;
-    }
-    const QString& date() const { return date_; }
-
-    void line(const QString& text)
-    {
-        out_ += text;
-        out_ += QLatin1String("\r\n");
+        out_.append(text);
+        out_.append("\r\n");
         if (out_.size() > kChunk)
             flush();
     }
-    void empty() { out_ += QLatin1String("\r\n"); }
-    void lines(std::initializer_list<QString> texts)
+    void empty() { out_.append("\r\n"); }
+    void lines(std::initializer_list<QByteArrayView> texts)
     {
-        for (const QString& t : texts)
+        for (QByteArrayView t : texts)
             line(t);
     }
-    // A line around a value from the project, left out when the value is Null.
-    void line(const QString& before, const QVariant& v, const QString& after = {})
+    // A line of pieces, joined.
+    void joined(std::initializer_list<QByteArrayView> pieces)
     {
-        if (v.isNull())
+        for (QByteArrayView p : pieces)
+            out_.append(p);
+        line({});
+    }
+    // A line around a value from the project, left out when the value is Null.
+    void line(QByteArrayView before, const EssayValue& v, QByteArrayView after = {})
+    {
+        if (!v)
             return;
-        out_ += before;
-        appendValue(out_, v.toString(), html_);
+        out_.append(before);
+        appendValue(out_, *v);
         line(after);
     }
     // The same with the value twice (an HTML link or anchor and its text).
-    void line(const QString& before, const QVariant& v, const QString& middle, const QString& after)
+    void line(QByteArrayView before, const EssayValue& v, QByteArrayView middle, QByteArrayView after)
     {
-        if (v.isNull())
+        if (!v)
             return;
-        const QString value = v.toString();
-        out_ += before;
-        appendValue(out_, value, html_);
-        out_ += middle;
-        appendValue(out_, value, html_);
+        out_.append(before);
+        appendValue(out_, *v);
+        out_.append(middle);
+        appendValue(out_, *v);
         line(after);
     }
     // The Source, Page(s), Note Type and Footnote lines, each when filled.
     void fields(const EssayRow& row)
     {
-        const auto field = [this](const QString& label, const QVariant& v) {
-            if (!v.isNull() && !v.toString().isEmpty())
+        const auto field = [this](QByteArrayView label, const EssayValue& v) {
+            if (v && !v->isEmpty())
                 line(label, v);
         };
-        field(QStringLiteral("Source: "), row.source);
-        field(QStringLiteral("Page(s): "), row.pages);
-        field(QStringLiteral("Note Type: "), row.noteType);
-        field(QStringLiteral("Footnote: "), row.footnote);
+        field("Source: ", row.source);
+        field("Page(s): ", row.pages);
+        field("Note Type: ", row.noteType);
+        field("Footnote: ", row.footnote);
     }
 
 private:
     static constexpr qsizetype kChunk = 1 << 20;
-    const Essay& essay_;
     bool html_;
-    QString date_;
+    QByteArray title_;
+    QByteArray date_;
     QIODevice& sink_;
-    QString out_;
+    QByteArray out_;
     bool failed_ = false;
 };
 
-// Walks the rows noticing where a new Heading starts: a row whose Heading is not the
-// one before, ignoring letter case as the trees do (a Null Heading is never the same
-// as anything). A section is titled as its first row spells its Heading.
-template <typename SameHeading, typename NewHeading>
-void walk(const Essay& essay, SameHeading same, NewHeading fresh)
+// Two Headings are one when they differ in letter case only, as in the trees.
+bool sameHeading(QByteArrayView a, QByteArrayView b)
 {
-    std::optional<QString> previous;
-    for (const EssayRow& row : essay.rows) {
-        if (!row.slot.isNull() && previous && previous->compare(row.slot.toString(), Qt::CaseInsensitive) == 0) {
+    return a == b || QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
+}
+
+// Walks the rows noticing where a new Heading starts: a row whose Heading is not the
+// one before (a Null Heading is never the same as anything). A section is titled as
+// its first row spells its Heading.
+template <typename SameHeading, typename NewHeading>
+void walk(const Essay& essay, bool withNotes, SameHeading same, NewHeading fresh)
+{
+    std::optional<QByteArray> previous;
+    essay.rows(withNotes, [&](const EssayRow& row) {
+        if (row.slot && previous && sameHeading(*previous, *row.slot)) {
             same(row);
         } else {
-            previous = row.slot.isNull() ? std::nullopt : std::optional<QString>(row.slot.toString());
+            previous = row.slot ? std::optional<QByteArray>(row.slot->toByteArray()) : std::nullopt;
             fresh(row);
         }
-    }
+    });
 }
 
 // The Headings with their indented Sub-Headings: the essay's table of contents and
 // the outline as text.
 void textOutline(Writer& w, const Essay& essay)
 {
-    walk(essay, [&](const EssayRow& r) { w.line(kIndent, r.key); },
+    walk(essay, false, [&](const EssayRow& r) { w.line(kIndent, r.key); },
          [&](const EssayRow& r) {
              w.empty();
              w.line({}, r.slot);
@@ -170,8 +180,8 @@ void textOutline(Writer& w, const Essay& essay)
 
 void essayText(Writer& w, const Essay& essay)
 {
-    w.line(w.title() + QStringLiteral(" - ") + w.date());
-    w.lines({{}, {}, QStringLiteral("Table of Contents")});
+    w.joined({w.title(), " - ", w.date()});
+    w.lines({{}, {}, "Table of Contents"});
     textOutline(w, essay);
     w.lines({{}, {}});
     const auto note = [&](const EssayRow& r) {
@@ -182,87 +192,85 @@ void essayText(Writer& w, const Essay& essay)
         w.line({}, r.text);
         w.lines({{}, {}});
     };
-    walk(essay, note, [&](const EssayRow& r) {
+    walk(essay, true, note, [&](const EssayRow& r) {
         w.line({}, r.slot);
         w.empty();
         note(r);
     });
 }
 
+void htmlHead(Writer& w)
+{
+    w.lines({"<html>", "<head>", kCharset});
+    w.joined({"<title>", w.title(), "</title>"});
+    w.lines({"</head>", "<body bgcolor='#FFFFFF'>"});
+}
+
 void essayHtml(Writer& w, const Essay& essay)
 {
-    const QString title = w.title();
-    w.lines({QStringLiteral("<html>"), QStringLiteral("<head>"), kCharset,
-             QStringLiteral("<title>") + title + QStringLiteral("</title>"),
-             QStringLiteral("</head>"), QStringLiteral("<body bgcolor='#FFFFFF'>"),
-             QStringLiteral("<h1>") + title + QStringLiteral(" - ") + w.date() + QStringLiteral("</h1>"),
-             QStringLiteral("<h1>Table of Contents</h1>")});
+    htmlHead(w);
+    w.joined({"<h1>", w.title(), " - ", w.date(), "</h1>"});
+    w.line("<h1>Table of Contents</h1>");
     const auto tocEntry = [&](const EssayRow& r) {
-        w.line(kIndent + QStringLiteral("<blockquote><h3><a href=\"#"), r.key, QStringLiteral("\">"),
-               QStringLiteral("</a></h3></blockquote>"));
+        w.line("   <blockquote><h3><a href=\"#", r.key, "\">", "</a></h3></blockquote>");
     };
-    walk(essay,
+    walk(essay, false,
          [&](const EssayRow& r) {
              tocEntry(r);
              w.empty();
          },
          [&](const EssayRow& r) {
              w.empty();
-             w.line(kIndent + QStringLiteral("<h2><a href=\"#"), r.slot, QStringLiteral("\">"), QStringLiteral("</a></h2>"));
+             w.line("   <h2><a href=\"#", r.slot, "\">", "</a></h2>");
              w.empty();
              tocEntry(r);
          });
     w.lines({kParagraph, kParagraph});
-    const auto subHeading = [&](const EssayRow& r) {
-        w.line(QStringLiteral("<h3><a name=\""), r.key, QStringLiteral("\">"), QStringLiteral("</a></h3>"));
-    };
+    const auto subHeading = [&](const EssayRow& r) { w.line("<h3><a name=\"", r.key, "\">", "</a></h3>"); };
     const auto note = [&](const EssayRow& r) {
         w.fields(r);
         w.line(kParagraph);
         w.line({}, r.text);
         w.lines({kParagraph, kParagraph});
     };
-    walk(essay,
+    walk(essay, true,
          [&](const EssayRow& r) {
              subHeading(r);
              note(r);
          },
          [&](const EssayRow& r) {
-             w.line(QStringLiteral("<h2><a name=\""), r.slot, QStringLiteral("\">"), QStringLiteral("</a></h2>"));
+             w.line("<h2><a name=\"", r.slot, "\">", "</a></h2>");
              w.line(kParagraph);
              subHeading(r);
              w.line(kParagraph);
              note(r);
          });
-    w.lines({kParagraph, QStringLiteral("</body>"), QStringLiteral("</html>")});
+    w.lines({kParagraph, "</body>", "</html>"});
 }
 
 void outlineText(Writer& w, const Essay& essay)
 {
-    w.line(QStringLiteral("Outline of: ") + w.title() + QStringLiteral(" - ") + w.date());
+    w.joined({"Outline of: ", w.title(), " - ", w.date()});
     w.lines({{}, {}});
     textOutline(w, essay);
 }
 
 void outlineHtml(Writer& w, const Essay& essay)
 {
-    const QString title = w.title();
-    w.lines({QStringLiteral("<html>"), QStringLiteral("<head>"), kCharset,
-             QStringLiteral("<title>") + title + QStringLiteral("</title>"),
-             QStringLiteral("</head>"), QStringLiteral("<body bgcolor='#FFFFFF'>"),
-             QStringLiteral("<h1>Outline of: ") + title + QStringLiteral(" - ") + w.date() + QStringLiteral("</h1>")});
-    walk(essay,
+    htmlHead(w);
+    w.joined({"<h1>Outline of: ", w.title(), " - ", w.date(), "</h1>"});
+    walk(essay, false,
          [&](const EssayRow& r) {
-             w.line(kIndent + QStringLiteral("<h3>"), r.key, QStringLiteral("</h3>"));
+             w.line("   <h3>", r.key, "</h3>");
              w.empty();
          },
          [&](const EssayRow& r) {
              w.empty();
-             w.line(QStringLiteral("<h2>"), r.slot, QStringLiteral("</h2>"));
+             w.line("<h2>", r.slot, "</h2>");
              w.empty();
-             w.line(kIndent + QStringLiteral("<h3>"), r.key, QStringLiteral("</h3>"));
+             w.line("   <h3>", r.key, "</h3>");
          });
-    w.lines({kParagraph, QStringLiteral("</body>"), QStringLiteral("</html>")});
+    w.lines({kParagraph, "</body>", "</html>"});
 }
 
 } // namespace

@@ -424,7 +424,7 @@ void frmOutline::Rename(QTreeWidgetItem* node)
         // The status texts that named the node name it anew.
         app::MDIForm1& main = mainWindow();
         for (auto [bar, panel] : {std::pair{main.statusBar1(), 4}, std::pair{main.statusBar2(), 2}}) {
-            for (const QString label : {QStringLiteral("Heading: "), QStringLiteral("SubH: "), QStringLiteral("Link: ")}) {
+            for (const QString& label : {QStringLiteral("Heading: "), QStringLiteral("SubH: "), QStringLiteral("Link: ")}) {
                 if (bar->panelText(panel) == label + OldText)
                     bar->setPanelText(panel, label + newText);
             }

@@ -176,8 +176,10 @@ void TestExports::headingsDifferingInCase_areOneSection()
     QFETCH(int, count);
     exporter::Essay essay;
     essay.title = QStringLiteral("T");
-    for (const auto& [slot, key] : {std::pair{"Essay", "a"}, {"essay", "b"}, {"Essay", "c"}, {"ESSAY", "d"}})
-        essay.rows.push_back({QString::fromLatin1(slot), QString::fromLatin1(key), {}, {}, {}, {}, QStringLiteral("text")});
+    essay.rows = [](bool, const exporter::EssayRowVisitor& visit) {
+        for (const auto& [slot, key] : {std::pair{"Essay", "a"}, {"essay", "b"}, {"Essay", "c"}, {"ESSAY", "d"}})
+            visit({QByteArrayView(slot), QByteArrayView(key), {}, {}, {}, {}, QByteArrayView("text")});
+    };
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     QVERIFY(exporter::WriteEssayTo(essay, exporter::Format(format), out, QDateTime::currentDateTime()));

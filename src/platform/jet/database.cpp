@@ -75,6 +75,12 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& params
     return rs;
 }
 
+Cursor Database::openCursor(const QString& sql, const QVariantList& params) const
+{
+    require(conn_);
+    return Cursor(conn_, sql, params);
+}
+
 Recordset Database::openTable(const QString& table, const QString& where, const QVariantList& params,
                               const QString& orderBy) const
 {

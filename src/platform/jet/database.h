@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/jet/cursor.h"
 #include "platform/jet/recordset.h"
 
 #include <QString>
@@ -34,6 +35,9 @@ public:
 
     // A read-only snapshot of a query's rows.
     Recordset openRecordset(const QString& sql, const QVariantList& params = {}) const;
+
+    // A walk over a query's rows from first to last, for jobs that read each row once.
+    Cursor openCursor(const QString& sql, const QVariantList& params = {}) const;
 
     // An updatable set of a table's rows; `where` and `orderBy` are SQL written by the
     // program, every user value goes in `params`.
