@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantList>
 
+struct sqlite3;
+
 namespace jet {
 
 struct Connection {
@@ -19,6 +21,8 @@ struct Connection {
 
     ~Connection();
     QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
+    // The engine's own handle under Qt SQL's connection; null if it is not SQLite.
+    sqlite3* handle() const;
 
     // Prepares, binds and runs a statement; throws JetError on failure.
     QSqlQuery run(const QString& sql, const QVariantList& params = {});

@@ -3,7 +3,6 @@
 #include "platform/jet/connection.h"
 #include "platform/jet/jeterror.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
 
@@ -18,20 +17,14 @@ JetError errorOf(sqlite3* db, int code)
     return JetError::fromSql(QSqlError(QString(), text, QSqlError::StatementError, QString::number(code)));
 }
 
-sqlite3* handleOf(const Connection& conn)
-{
-    const QVariant handle = conn.db().driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !handle.data())
-        throw JetError(ReservedError, QStringLiteral("Object invalid or no longer set"));
-    return *static_cast<sqlite3* const*>(handle.data());
-}
-
 } // namespace
 
 Cursor::Cursor(std::shared_ptr<Connection> conn, const QString& sql, const QVariantList& params)
     : conn_(std::move(conn))
 {
-    sqlite3* db = handleOf(*conn_);
+    sqlite3* db = conn_->handle();
+    if (!db)
+        throw JetError(ReservedError, QStringLiteral("Object invalid or no longer set"));
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK || !stmt_)

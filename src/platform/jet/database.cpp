@@ -32,6 +32,14 @@ QSqlQuery Connection::run(const QString& sql, const QVariantList& params)
     return q;
 }
 
+sqlite3* Connection::handle() const
+{
+    const QVariant v = db().driver()->handle();
+    if (qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
 QString Connection::quoted(const QString& identifier) const
 {
     return db().driver()->escapeIdentifier(identifier, QSqlDriver::TableName);

@@ -8,7 +8,6 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
 #include <QUuid>
@@ -42,14 +41,6 @@ int authorizer(void* context, int action, const char* table, const char*, const 
         return SQLITE_DENY;
     }
     return SQLITE_OK;
-}
-
-sqlite3* nativeHandle(const QSqlDatabase& db)
-{
-    const QVariant v = db.driver()->handle();
-    if (qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
 }
 
 } // namespace
@@ -89,7 +80,7 @@ Database Workspace::openDatabase(const QString& path) const
                            + QStringLiteral("?mode=rw"));
         if (!db.open())
             throw JetError::fromSql(db.lastError());
-        sqlite3* handle = nativeHandle(db);
+        sqlite3* handle = conn->handle();
         if (!handle || !registerJetLike(handle))
             throw JetError(ReservedError, QStringLiteral("The database engine could not be initialised"));
         sqlite3_set_authorizer(handle, authorizer, conn.get());
