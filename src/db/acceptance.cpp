@@ -3,6 +3,7 @@
 #include "db/opening.h"
 #include "db/programstate.h"
 #include "db/projecttitle.h"
+#include "db/schema.h"
 
 namespace db {
 
@@ -18,6 +19,7 @@ Acceptance AcceptProject(const std::function<void(const QString&)>& updateFileMe
             result.outcome = Acceptance::NotAProject;
             return result;
         }
+        AddMissingIndexes(s.dbProject);
         if (updateFileMenu)
             updateFileMenu(s.stDBPath);
         if (s.bNewProject) {

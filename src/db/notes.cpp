@@ -20,6 +20,11 @@ jet::Recordset QueryHeadings(const jet::Database& db)
     return db.openRecordset(QStringLiteral("SELECT * FROM qdfSlots"));
 }
 
+bool HasHeadings(const jet::Database& db)
+{
+    return db.openCursor(QStringLiteral("SELECT 1 FROM Notes WHERE Slot IS NOT NULL LIMIT 1")).next();
+}
+
 jet::Recordset QuerySubHeadingsWithHeadings(const jet::Database& db)
 {
     return db.openRecordset(QStringLiteral("SELECT DISTINCT Slot, \"Key\" FROM qdfNotes"));
@@ -39,7 +44,11 @@ jet::Recordset QuerySubHeadingsOf(const jet::Database& db, const QString& headin
 
 jet::Recordset QueryLinksFrom(const jet::Database& db, const QString& subHeading)
 {
-    return db.openRecordset(QStringLiteral("SELECT LinkTo FROM qdfLinks WHERE LinkFrom = ?"), {subHeading});
+    // qdfLinks for one Sub-Heading, each end looked up through its own index: the view
+    // itself would sort every Link of the project first.
+    return db.openRecordset(QStringLiteral("SELECT KeyTo AS LinkTo FROM Links WHERE KeyFrom = ? "
+                                           "UNION SELECT KeyFrom FROM Links WHERE KeyTo = ? ORDER BY 1"),
+                            {subHeading, subHeading});
 }
 
 jet::RecordSource NotesOf(const QString& subHeading)

@@ -10,6 +10,7 @@ namespace db {
 // Every Heading (one row each, the listing order), the Sub-Headings with their
 // Headings, and every Link in both directions: the three levels of the data tree.
 jet::Recordset QueryHeadings(const jet::Database& db);
+bool HasHeadings(const jet::Database& db);
 jet::Recordset QuerySubHeadingsWithHeadings(const jet::Database& db);
 jet::Recordset QueryLinks(const jet::Database& db);
 

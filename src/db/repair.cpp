@@ -2,6 +2,7 @@
 
 #include "db/maintenance.h"
 #include "db/maintenancejob.h"
+#include "db/schema.h"
 
 #include <QFile>
 #include <QSet>
@@ -21,15 +22,6 @@ QString quoted(const QString& name)
 {
     QString q = name;
     return QLatin1Char('"') + q.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-// The program's own schema, compiled into the program.
-QByteArray schemaScript(const char* name)
-{
-    QFile f(QStringLiteral(":/schema/") + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly))
-        throw jet::JetError(jet::ReservedError, QStringLiteral("The project schema %1 is missing").arg(QLatin1String(name)));
-    return f.readAll();
 }
 
 QStringList column0(const Connection& db, const QString& sql, const QString& parameter = {})
@@ -174,7 +166,7 @@ RepairReport rebuild(const QString& damaged, const QString& fresh, const QString
 
     const Connection dst(fresh, Connection::Create);
     dst.execute("BEGIN");
-    dst.execute(schemaScript("tables.sql").constData());
+    dst.execute(SchemaScript("tables.sql").constData());
     const QStringList ours = column0(dst, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
                                                          "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
     RepairReport report;
@@ -193,7 +185,8 @@ RepairReport rebuild(const QString& damaged, const QString& fresh, const QString
     for (const QString& table : found)
         report.rowsSalvaged += salvageTable(src, dst, table);
     keepCounters(src, dst, found);
-    dst.execute(schemaScript("views.sql").constData());
+    dst.execute(SchemaScript("views.sql").constData());
+    dst.execute(SchemaScript("indexes.sql").constData());
     dst.execute("COMMIT");
     if (!dst.isSound())
         throw MaintenanceError(MaintenanceError::Unsalvageable, project, QStringLiteral("the rebuilt file does not check out"));

@@ -216,7 +216,7 @@ bool frmOutline::load()
     status1(1, QStringLiteral(" Loading ... please wait "));
     try {
         db::OpenProjectDatabase();
-        if (db::QueryHeadings(s.dbProject).recordCount() == 0) {
+        if (!db::HasHeadings(s.dbProject)) {
             // A project with no Heading yet shows its title, where the first one goes.
             TreeViewOutline->addNode({}, QStringLiteral("HandSubH"), s.stDBTitle, 11, 12);
             s.dbProject.close();

@@ -176,7 +176,7 @@ bool frmTree::load()
         setPanel(1, QStringLiteral("Loading ... please wait "));
         main.statusBar1()->repaint();
 
-        if (db::QueryHeadings(s.dbProject).recordCount() == 0) {
+        if (!db::HasHeadings(s.dbProject)) {
             QApplication::restoreOverrideCursor();
             app::msgBox(QStringLiteral("As you have not created any Headings or SubHeadings for this Project in "
                                        "Outline View, Database View is not available."),

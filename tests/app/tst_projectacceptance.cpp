@@ -15,6 +15,7 @@ class TestProjectAcceptance : public QObject {
 private Q_SLOTS:
     void view_data();
     void view();
+    void olderProject_getsTheIndexesItLacks();
 };
 
 void TestProjectAcceptance::view_data()
@@ -72,6 +73,30 @@ void TestProjectAcceptance::view()
         QVERIFY(db::programState().bLoadFailed);
     }
     QCOMPARE(view.windowTitle(), caption.isEmpty() ? QStringLiteral("unchanged") : caption);
+}
+
+void TestProjectAcceptance::olderProject_getsTheIndexesItLacks()
+{
+    QTemporaryDir dir;
+    const QString path = fixtures::olderProject(dir.path());
+    const QString indexes = QStringLiteral("SELECT name FROM sqlite_master WHERE name IN ('idxNotesSlot', "
+                                           "'idxLinksKeyTo') ORDER BY name");
+    {
+        const jet::Database d = fixtures::open(path);
+        d.execute(QStringLiteral("DROP INDEX idxNotesSlot"));
+        d.execute(QStringLiteral("DROP INDEX idxLinksKeyTo"));
+        fixtures::addTitleRow(d, QStringLiteral("Older"));
+    }
+    db::programState().reset();
+    db::programState().setProjectPath(path);
+    ScriptedDialogs dialogs;
+    app::MDIForm1 main;
+    QWidget view;
+    QVERIFY(app::AcceptProjectForView(&view, ProjectView::Tree));
+    QCOMPARE(dialogs.texts(), QStringList());
+    db::programState().dbProject.close();
+    QCOMPARE(fixtures::rows(fixtures::open(path), indexes),
+             (QStringList{QStringLiteral("idxLinksKeyTo"), QStringLiteral("idxNotesSlot")}));
 }
 
 QTEST_MAIN(TestProjectAcceptance)
