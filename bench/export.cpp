@@ -1,88 +1,153 @@
-// Times the four exports of a project of 20,000 Notes of 2 KB against the floor:
-// reading the same rows of qdfPrintEssay and writing them unformatted to a file.
+// The four exports through the command line, against SQLite alone doing the same work:
+// the same rows of qdfPrintEssay read through the C API and the same bytes written
+// (line ends and HTML escaping included), at 20,000 and 200,000 Notes.
 
-#include "benchproject.h"
-#include "db/folders.h"
-#include "db/opening.h"
-#include "db/programstate.h"
-#include "export/essay.h"
-#include "platform/jet/database.h"
+#include "benchkit.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <sqlite3.h>
+#include <string>
 
 namespace {
 
-constexpr int kNotes = 20000;
-
-void makeProject(const QString& path)
-{
-    const jet::Database d = NewBenchProject(path);
-    jet::Transaction t(d);
-    d.execute(QStringLiteral("INSERT INTO tblThesaro (Title) VALUES ('Benchmark')"));
-    const QString text = QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit.\n").repeated(36).left(2048);
-    for (int i = 0; i < kNotes; ++i)
-        d.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, NoteType, "
-                                 "Footnote, TextNote) VALUES ('2026-01-01', ?, ?, 'Source', '12', 'Idea', ?, ?)"),
-                  {QStringLiteral("Heading %1").arg(i / 10, 5, 10, QLatin1Char('0')), QStringLiteral("Sub-Heading %1").arg(i),
-                   i % 7 == 0 ? -1 : 0, text});
-    t.commit();
-}
-
-double floorMs(const QString& out)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const jet::Database d = db::OpenProjectFile();
-    jet::Recordset rs = d.openRecordset(QStringLiteral("SELECT * FROM qdfPrintEssay"));
-    QByteArray bytes;
-    for (; !rs.eof(); rs.moveNext()) {
-        for (const QString& name : rs.fieldNames())
-            bytes += rs.field(name).toString().toUtf8() + '\n';
+class Out {
+public:
+    explicit Out(const char* path) : file_(std::fopen(path, "wb")) {}
+    ~Out()
+    {
+        flush();
+        std::fclose(file_);
     }
-    QFile f(out);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    f.close();
-    return double(timer.nsecsElapsed()) / 1e6;
+    void flush()
+    {
+        std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
+        buffer_.clear();
+    }
+    void raw(const char* s) { buffer_ += s; }
+    void line(const char* s)
+    {
+        buffer_ += s;
+        buffer_ += "\r\n";
+        if (buffer_.size() > (1 << 20))
+            flush();
+    }
+    // A value trimmed of blanks, with CR LF line ends, escaped in HTML.
+    void value(const unsigned char* text, int size, bool html)
+    {
+        const char* s = reinterpret_cast<const char*>(text);
+        while (size > 0 && *s == ' ')
+            ++s, --size;
+        while (size > 0 && s[size - 1] == ' ')
+            --size;
+        for (int i = 0; i < size; ++i) {
+            const char c = s[i];
+            if (c == '\r') {
+                buffer_ += "\r\n";
+                if (i + 1 < size && s[i + 1] == '\n')
+                    ++i;
+            } else if (c == '\n') {
+                buffer_ += "\r\n";
+            } else if (html && c == '&') {
+                buffer_ += "&amp;";
+            } else if (html && c == '<') {
+                buffer_ += "&lt;";
+            } else if (html && c == '>') {
+                buffer_ += "&gt;";
+            } else if (html && c == '"') {
+                buffer_ += "&quot;";
+            } else {
+                buffer_ += c;
+            }
+        }
+    }
+
+private:
+    std::FILE* file_;
+    std::string buffer_;
+};
+
+// One walk over the rows: a line for each new Heading and one for each value.
+void pass(sqlite3* db, Out& out, const char* sql, bool html)
+{
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &q, nullptr);
+    std::string previous;
+    while (sqlite3_step(q) == SQLITE_ROW) {
+        const auto* slot = sqlite3_column_text(q, 0);
+        const int slotSize = sqlite3_column_bytes(q, 0);
+        if (!slot || previous.size() != size_t(slotSize) || std::memcmp(previous.data(), slot, size_t(slotSize)) != 0) {
+            previous.assign(reinterpret_cast<const char*>(slot ? slot : reinterpret_cast<const unsigned char*>("")),
+                            size_t(slotSize));
+            out.raw(html ? "<h2>" : "");
+            out.value(slot, slotSize, html);
+            out.line(html ? "</h2>" : "");
+        }
+        for (int c = 1; c < sqlite3_column_count(q); ++c) {
+            if (sqlite3_column_type(q, c) == SQLITE_NULL)
+                continue;
+            out.raw(html ? "<h3>" : "   ");
+            out.value(sqlite3_column_text(q, c), sqlite3_column_bytes(q, c), html);
+            out.line(html ? "</h3>" : "");
+        }
+    }
+    sqlite3_finalize(q);
 }
 
-double exportMs(exporter::Format format, const QString& out)
+int floorExport(const char* kind, const char* project, const char* output)
 {
-    QElapsedTimer timer;
-    timer.start();
-    const jet::Database d = db::OpenProjectFile();
-    exporter::WriteEssay(exporter::ReadEssay(d, QStringLiteral("Benchmark")), format, out, QDateTime::currentDateTime());
-    return double(timer.nsecsElapsed()) / 1e6;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(project, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return 1;
+    const bool html = std::strstr(kind, "html") != nullptr;
+    {
+        Out out(output);
+        out.line(html ? "<html><head><title>Benchmark</title></head><body>" : "Benchmark");
+        pass(db, out, "SELECT Slot, \"Key\" FROM qdfPrintEssay", html);
+        if (std::strncmp(kind, "essay", 5) == 0)
+            pass(db, out,
+                 "SELECT Slot, \"Key\", SourceShortName, PageReference, NoteType, FNote, TextNote FROM qdfPrintEssay",
+                 html);
+        out.line(html ? "</body></html>" : "");
+    }
+    sqlite3_close(db);
+    return 0;
+}
+
+bench::Run best(const QStringList& args, const QString& program = {})
+{
+    bench::Run b;
+    for (int i = 0; i < 3; ++i) {
+        const bench::Run r = bench::Child(args, program);
+        if (i == 0 || r.ms < b.ms)
+            b = r;
+    }
+    return b;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp(argv[1], "floor") == 0)
+        return floorExport(argv[2], argv[3], argv[4]);
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("Building a project of %d Notes of 2 KB...\n", kNotes);
-    makeProject(dir.filePath(QStringLiteral("bench.tdb")));
-    const QString out = dir.filePath(QStringLiteral("out"));
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i)
-        best = std::min(best, floorMs(out));
-    std::printf("floor (read qdfPrintEssay, write unformatted): %8.1f ms\n", best);
-    const struct {
-        const char* name;
-        exporter::Format format;
-    } kinds[] = {{"essay as text", exporter::Format::EssayText}, {"essay as HTML", exporter::Format::EssayHtml},
-                 {"outline as text", exporter::Format::OutlineText}, {"outline as HTML", exporter::Format::OutlineHtml}};
-    for (const auto& k : kinds) {
-        double ms = 1e9;
-        for (int i = 0; i < 3; ++i)
-            ms = std::min(ms, exportMs(k.format, out));
-        std::printf("%-16s %8.1f ms   ratio %.2f   target <= 1.50 -> %s\n", k.name, ms, ms / best,
-                    ms / best <= 1.5 ? "met" : "NOT met");
+    const char* const kinds[] = {"essay-text", "essay-html", "outline-text", "outline-html"};
+    double times[2][4] = {};
+    for (int size = 0; size < 2; ++size) {
+        const int notes = bench::kSizes[size];
+        const QString project = bench::Project(notes);
+        const QString out = project + QStringLiteral(".out");
+        for (int k = 0; k < 4; ++k) {
+            const QString kind = QString::fromLatin1(kinds[k]);
+            const bench::Run floor = best({QStringLiteral("floor"), kind, project, out});
+            const bench::Run run = best({QStringLiteral("export"), kind, project, out}, bench::ProgramExe());
+            bench::Report(kinds[k], notes, run, floor, 1.5);
+            times[size][k] = run.ms;
+        }
     }
+    for (int k = 0; k < 4; ++k)
+        bench::Growth(kinds[k], times[0][k], times[1][k]);
     return 0;
 }

@@ -29,8 +29,11 @@ QByteArrayView trimBlanks(QByteArrayView s)
 class Writer {
 public:
     Writer(const Essay& essay, bool html, const QDateTime& now, QIODevice& sink)
-        : html_(html), date_(QLocale::system().toString(now, QLocale::ShortFormat).toUtf8()), sink_(sink)
+        : date_(QLocale::system().toString(now, QLocale::ShortFormat).toUtf8()), sink_(sink)
     {
+        special_['\r'] = special_['\n'] = true;
+        if (html)
+            special_['&'] = special_['<'] = special_['>'] = special_['"'] = true;
         const QByteArray title = essay.title.toUtf8();
         appendValue(title_, title);
         out_.reserve(kChunk + 65536);
@@ -54,35 +57,29 @@ public:
     void appendValue(QByteArray& out, QByteArrayView value) const
     {
         const QByteArrayView s = trimBlanks(value);
+        const char* const data = s.data();
+        const qsizetype size = s.size();
         qsizetype run = 0; // where the characters not yet copied start
         qsizetype i = 0;
-        while (i < s.size()) {
-            const char c = s[i];
-            const char* replacement = nullptr;
-            qsizetype width = 1;
-            if (c == '\r' || c == '\n') {
-                replacement = "\r\n";
-                if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
-                    width = 2;
-            } else if (html_) {
-                replacement = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : nullptr;
-            }
-            if (!replacement) {
+        while (i < size) {
+            while (i < size && !special_[static_cast<unsigned char>(data[i])])
                 ++i;
-                continue;
-            }
-            out.append(s.sliced(run, i - run));
+            if (i == size)
+                break;
+            const char c = data[i];
+            const char* replacement = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : "\r\n";
+            out.append(data + run, i - run);
             out.append(replacement);
-            i += width;
+            i += c == '\r' && i + 1 < size && data[i + 1] == '\n' ? 2 : 1;
             run = i;
         }
-        out.append(s.sliced(run));
+        out.append(data + run, size - run);
     }
 
     void line(QByteArrayView text)
     {
-        out_.append(text);
-        out_.append("\r\n");
+        out_.append(text.data(), text.size());
+        out_.append("\r\n", 2);
         if (out_.size() > kChunk)
             flush();
     }
@@ -134,7 +131,7 @@ public:
 
 private:
     static constexpr qsizetype kChunk = 1 << 20;
-    bool html_;
+    bool special_[256] = {}; // the characters a value cannot keep as they are
     QByteArray title_;
     QByteArray date_;
     QIODevice& sink_;

@@ -1,3 +1,7 @@
+// The deliberately slow password check is written on SHA-256's own routines, which
+// OpenSSL 3 still provides and marks as deprecated.
+#define OPENSSL_SUPPRESS_DEPRECATED
+
 #include "platform/jet/workgroup.h"
 
 #include "platform/jet/jeterror.h"
@@ -12,7 +16,8 @@
 #include <QUrl>
 #include <QUuid>
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
+#include <openssl/sha.h>
+#include <cstring>
 
 namespace jet::workgroup {
 
@@ -21,16 +26,55 @@ namespace {
 // For files made now; a file keeps the count it was made with.
 constexpr int kIterations = 600000;
 
+// PBKDF2-HMAC-SHA256, one 32-byte block. The HMAC key's inner and outer states are
+// computed once, so a round costs two compressions and no allocation; OpenSSL's
+// generic routine sets up its contexts anew in every round, at twice the cost.
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations)
 {
     const QByteArray secret = password.toUtf8();
-    QByteArray key(32, Qt::Uninitialized);
-    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
-                          int(salt.size()), iterations, EVP_sha256(), int(key.size()),
-                          reinterpret_cast<unsigned char*>(key.data()))
-        != 1)
-        return {};
-    return key;
+    unsigned char key[SHA256_CBLOCK] = {};
+    if (secret.size() > SHA256_CBLOCK)
+        SHA256(reinterpret_cast<const unsigned char*>(secret.constData()), size_t(secret.size()), key);
+    else
+        std::memcpy(key, secret.constData(), size_t(secret.size()));
+    unsigned char pad[SHA256_CBLOCK];
+    SHA256_CTX inner, outer;
+    for (int i = 0; i < SHA256_CBLOCK; ++i)
+        pad[i] = key[i] ^ 0x36;
+    SHA256_Init(&inner);
+    SHA256_Update(&inner, pad, sizeof pad);
+    for (int i = 0; i < SHA256_CBLOCK; ++i)
+        pad[i] = key[i] ^ 0x5c;
+    SHA256_Init(&outer);
+    SHA256_Update(&outer, pad, sizeof pad);
+    OPENSSL_cleanse(key, sizeof key);
+    OPENSSL_cleanse(pad, sizeof pad);
+
+    const auto hmac = [&](const unsigned char* data, size_t size, unsigned char* out) {
+        SHA256_CTX c = inner;
+        SHA256_Update(&c, data, size);
+        SHA256_Final(out, &c);
+        c = outer;
+        SHA256_Update(&c, out, SHA256_DIGEST_LENGTH);
+        SHA256_Final(out, &c);
+        OPENSSL_cleanse(&c, sizeof c);
+    };
+    QByteArray first = salt + QByteArray("\0\0\0\1", 4); // the salt and the block number
+    unsigned char u[SHA256_DIGEST_LENGTH];
+    unsigned char t[SHA256_DIGEST_LENGTH];
+    hmac(reinterpret_cast<const unsigned char*>(first.constData()), size_t(first.size()), u);
+    std::memcpy(t, u, sizeof t);
+    for (int round = 1; round < iterations; ++round) {
+        hmac(u, sizeof u, u);
+        for (int i = 0; i < SHA256_DIGEST_LENGTH; ++i)
+            t[i] ^= u[i];
+    }
+    const QByteArray derived(reinterpret_cast<const char*>(t), sizeof t);
+    OPENSSL_cleanse(&inner, sizeof inner);
+    OPENSSL_cleanse(&outer, sizeof outer);
+    OPENSSL_cleanse(u, sizeof u);
+    OPENSSL_cleanse(t, sizeof t);
+    return iterations > 0 ? derived : QByteArray();
 }
 
 // Compares in a time that does not depend on where the two first differ.

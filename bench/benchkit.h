@@ -1,0 +1,47 @@
+#pragma once
+
+// What the benchmarks share: realistic projects and import files made once and kept,
+// and jobs run as child processes, so that each has its own peak memory.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+
+namespace bench {
+
+// The two sizes every benchmark runs at.
+inline constexpr int kSizes[] = {20000, 200000};
+
+// A project of `notes` Notes of about 2 KB (text with & < > " and non-Latin words, in
+// RTF and as plain text), notes/10 Headings of 10 Sub-Headings each, inserted in random
+// order, and 2 x notes Links. Made with SQLite alone, once, in the bench folder
+// ($THESARO_BENCH_DIR or /tmp/thesaro-bench).
+QString Project(int notes);
+
+// An expnotes file of `rows` notes; with oneHeading every row has the same Heading.
+QString NotesFile(int rows, bool oneHeading);
+
+// A fresh copy of the empty project template.
+QString EmptyProject(const QString& name);
+
+struct Run {
+    bool ok = false;
+    double ms = 0;      // wall clock, start to exit
+    double peakMiB = 0; // the child's peak resident memory
+    QByteArray out;     // what it printed
+};
+
+// Runs a program (by default this benchmark itself) and waits for it.
+Run Child(const QStringList& args, const QString& program = {});
+
+// The program's own executable, beside the benchmark.
+QString ProgramExe();
+
+// One line of the report: a job against its floor.
+void Report(const char* job, int notes, const Run& run, const Run& floor, double targetRatio);
+
+// The growth of a job's time from the first size to the second.
+void Growth(const char* job, double small, double large, double limit = 11.0);
+
+} // namespace bench
