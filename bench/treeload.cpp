@@ -1,110 +1,114 @@
-// Times opening a large project in the Tree View against running its three tree
-// queries alone, and reports the peak memory of the process.
+// Opening a project in the Tree View, in process, against SQLite alone running the
+// tree's three queries; then clicks on a Heading and on a Sub-Heading (which follows
+// its Links), at 20,000 and 200,000 Notes, with peak memory.
 
 #include "app/mdiform1.h"
-#include "benchproject.h"
-#include "db/folders.h"
-#include "db/notes.h"
-#include "db/opening.h"
+#include "benchkit.h"
 #include "db/programstate.h"
 #include "platform/controls/keyedtree.h"
-#include "platform/jet/workspace.h"
 #include "tree/frmtree.h"
 #include "tree/treeview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTreeWidgetItemIterator>
-#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
 
 namespace {
 
-constexpr int kHeadings = 2000;
-constexpr int kSubHeadingsEach = 10;
-constexpr int kLinks = 40000;
+double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-QString makeProject(const QString& folder)
+// The three queries the tree is filled from, every value read.
+int floorQueries(const char* project)
 {
-    const QString path = folder + QStringLiteral("/bench.tdb");
-    const jet::Database d = NewBenchProject(path);
-    jet::Transaction t(d);
-    d.execute(QStringLiteral("INSERT INTO tblThesaro (Title) VALUES ('Benchmark')"));
-    const QString text = QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. ").repeated(36).left(2048);
-    const QString rtf = QStringLiteral("{\\rtf1\\ansi ") + text + QLatin1Char('}');
-    for (int h = 0; h < kHeadings; ++h) {
-        for (int s = 0; s < kSubHeadingsEach; ++s)
-            d.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", Note, TextNote) VALUES ('2026-01-01', ?, ?, ?, ?)"),
-                      {QStringLiteral("Heading %1").arg(h, 5, 10, QLatin1Char('0')),
-                       QStringLiteral("Sub-Heading %1.%2").arg(h).arg(s), rtf, text});
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(project, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return 1;
+    long values = 0;
+    for (const char* sql : {"SELECT * FROM qdfSlots", "SELECT DISTINCT Slot, \"Key\" FROM qdfNotes", "SELECT * FROM qdfLinks"}) {
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &q, nullptr);
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(q); ++c)
+                values += sqlite3_column_bytes(q, c) > 0 && sqlite3_column_text(q, c);
+        }
+        sqlite3_finalize(q);
     }
-    const int subHeadings = kHeadings * kSubHeadingsEach;
-    for (int i = 0; i < kLinks; ++i) {
-        const int from = (i * 7919) % subHeadings;
-        const int to = (from + 1 + i / subHeadings) % subHeadings;
-        d.execute(QStringLiteral("INSERT OR IGNORE INTO Links (KeyFrom, KeyTo) VALUES (?, ?)"),
-                  {QStringLiteral("Sub-Heading %1.%2").arg(from / 10).arg(from % 10),
-                   QStringLiteral("Sub-Heading %1.%2").arg(to / 10).arg(to % 10)});
-    }
-    t.commit();
-    return path;
+    sqlite3_close(db);
+    std::printf("%.1f %ld\n", msSince(timer), values);
+    return 0;
 }
 
-long peakKilobytes()
+int openTree(int argc, char** argv)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
+    QApplication app(argc, argv);
+    app::MDIForm1 main;
+    tree::RegisterTreeView(main);
+    db::programState().setProjectPath(QString::fromLocal8Bit(argv[2]));
+    QElapsedTimer timer;
+    timer.start();
+    if (!tree::OpenTreeView())
+        return 1;
+    const double open = msSince(timer);
+    tree::frmTree* view = tree::frmTree::instance();
+    int nodes = 0;
+    for (QTreeWidgetItemIterator it(view->TreeView1); *it; ++it)
+        ++nodes;
+    // A Heading in the middle of the tree, then its first Sub-Heading.
+    QTreeWidgetItem* title = view->TreeView1->topLevelItem(0);
+    QTreeWidgetItem* heading = title->child(title->childCount() / 2);
+    timer.restart();
+    view->TreeView1_NodeClick(heading);
+    const double headingClick = msSince(timer);
+    QTreeWidgetItem* subHeading = heading->child(0);
+    timer.restart();
+    view->TreeView1_NodeClick(subHeading);
+    const double linkClick = msSince(timer);
+    std::printf("%.1f %d %.1f %.1f\n", open, nodes, headingClick, linkClick);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("Building a project of %d Headings x %d Sub-Headings (2 KB Notes) and %d Links...\n", kHeadings,
-                kSubHeadingsEach, kLinks);
-    makeProject(dir.path());
-
-    QElapsedTimer timer;
-    timer.start();
-    {
-        const jet::Database d = db::OpenProjectFile();
-        const int rows = db::QueryHeadings(d).recordCount() + db::QuerySubHeadingsWithHeadings(d).recordCount()
-            + db::QueryLinks(d).recordCount();
-        std::printf("rows read by the three queries: %d\n", rows);
+    if (argc == 3 && std::strcmp(argv[1], "floor") == 0)
+        return floorQueries(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "tree") == 0)
+        return openTree(argc, argv);
+    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    double opened[2] = {};
+    for (int size = 0; size < 2; ++size) {
+        const int notes = bench::kSizes[size];
+        const QString project = bench::Project(notes);
+        bench::Run floor, tree;
+        for (int i = 0; i < 3; ++i) {
+            bench::Run f = bench::Child({QStringLiteral("floor"), project});
+            f.ms = f.out.split(' ').value(0).toDouble();
+            if (i == 0 || f.ms < floor.ms)
+                floor = f;
+            bench::Run t = bench::Child({QStringLiteral("tree"), project});
+            const QList<QByteArray> figures = t.out.trimmed().split(' ');
+            t.ms = figures.value(0).toDouble();
+            if (i == 0 || t.ms < tree.ms)
+                tree = t;
+        }
+        const QList<QByteArray> figures = tree.out.trimmed().split(' ');
+        const double target = 2 * floor.ms + 300;
+        std::printf("%-22s %7d  %9.1f ms %7.1f MiB | three queries %8.1f ms | target <= %.0f ms %s; %s nodes%s\n",
+                    "Tree View ready", notes, tree.ms, tree.peakMiB, floor.ms, target,
+                    tree.ms <= target ? "met" : "NOT met", figures.value(1).constData(), tree.ok ? "" : "  FAILED RUN");
+        std::printf("%-22s %7d  %9.1f ms (< 50 ms %s)\n", "click on a Heading", notes, figures.value(2).toDouble(),
+                    figures.value(2).toDouble() < 50 ? "met" : "NOT met");
+        std::printf("%-22s %7d  %9.1f ms (< 50 ms %s)\n", "click, follow Links", notes, figures.value(3).toDouble(),
+                    figures.value(3).toDouble() < 50 ? "met" : "NOT met");
+        opened[size] = tree.ms;
     }
-    const double queries = double(timer.nsecsElapsed()) / 1e6;
-
-    app::MDIForm1 main;
-    tree::RegisterTreeView(main);
-    timer.restart();
-    const bool opened = tree::OpenTreeView();
-    const double load = double(timer.nsecsElapsed()) / 1e6;
-    if (!opened) {
-        std::fprintf(stderr, "the Tree View did not open\n");
-        return 1;
-    }
-    const int nodes = [] {
-        int n = 0;
-        QTreeWidgetItemIterator it(tree::frmTree::instance()->TreeView1);
-        for (; *it; ++it)
-            ++n;
-        return n;
-    }();
-    std::printf("tree nodes:              %d\n", nodes);
-    std::printf("three queries alone:     %8.1f ms\n", queries);
-    std::printf("Tree View ready:         %8.1f ms\n", load);
-    std::printf("ratio (load / queries):  %8.2f   target: load < 2 x queries + 300 ms = %.1f ms -> %s\n",
-                load / queries, 2 * queries + 300, load < 2 * queries + 300 ? "met" : "NOT met");
-    std::printf("peak memory:             %8.1f MB   target: < 300 MB -> %s\n", peakKilobytes() / 1024.0,
-                peakKilobytes() < 300 * 1024 ? "met" : "NOT met");
+    std::printf("Tree View at 200k: <= 3000 ms and <= 500 MB (see above)\n");
+    bench::Growth("Tree View ready", opened[0], opened[1]);
     return 0;
 }

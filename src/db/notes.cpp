@@ -3,36 +3,43 @@
 namespace db {
 
 namespace {
-QStringList column(jet::Recordset rs, const QString& name)
+// The values of the first column that are not Null.
+QStringList column(jet::Cursor rows)
 {
     QStringList values;
-    for (; !rs.eof(); rs.moveNext()) {
-        const QVariant v = rs.field(name);
-        if (!v.isNull())
-            values << v.toString();
+    while (rows.next()) {
+        if (!rows.isNull(0))
+            values << rows.text(0);
     }
     return values;
 }
 } // namespace
 
-jet::Recordset QueryHeadings(const jet::Database& db)
-{
-    return db.openRecordset(QStringLiteral("SELECT * FROM qdfSlots"));
-}
+jet::Cursor ReadHeadings(const jet::Database& db) { return db.openCursor(QStringLiteral("SELECT Slot FROM qdfSlots")); }
 
 bool HasHeadings(const jet::Database& db)
 {
     return db.openCursor(QStringLiteral("SELECT 1 FROM Notes WHERE Slot IS NOT NULL LIMIT 1")).next();
 }
 
-jet::Recordset QuerySubHeadingsWithHeadings(const jet::Database& db)
+jet::Cursor ReadSubHeadingsWithHeadings(const jet::Database& db)
 {
-    return db.openRecordset(QStringLiteral("SELECT DISTINCT Slot, \"Key\" FROM qdfNotes"));
+    return db.openCursor(QStringLiteral("SELECT DISTINCT Slot, \"Key\" FROM qdfNotes"));
 }
 
-jet::Recordset QueryLinks(const jet::Database& db)
+jet::Cursor ReadLinks(const jet::Database& db)
 {
-    return db.openRecordset(QStringLiteral("SELECT * FROM qdfLinks"));
+    return db.openCursor(QStringLiteral("SELECT LinkFrom, LinkTo FROM qdfLinks"));
+}
+
+TreeSizes EstimateTreeSizes(const jet::Database& db)
+{
+    // Counted on the smallest index of each table; every Link is listed both ways round.
+    jet::Cursor counts = db.openCursor(QStringLiteral("SELECT (SELECT count(*) FROM Notes), (SELECT count(*) FROM Links)"));
+    if (!counts.next())
+        return {};
+    const int notes = int(counts.value(0).toLongLong());
+    return {notes / 10 + 1, notes, 2 * int(counts.value(1).toLongLong())};
 }
 
 jet::Recordset QuerySubHeadingsOf(const jet::Database& db, const QString& heading)
@@ -63,17 +70,17 @@ jet::RecordSource NoNotes()
 
 QStringList HeadingList(const jet::Database& db)
 {
-    return column(QueryHeadings(db), QStringLiteral("Slot"));
+    return column(ReadHeadings(db));
 }
 
 QStringList SourceList(const jet::Database& db)
 {
-    return column(db.openRecordset(QStringLiteral("SELECT * FROM qdfSources")), QStringLiteral("SourceShortName"));
+    return column(db.openCursor(QStringLiteral("SELECT SourceShortName FROM qdfSources")));
 }
 
 QStringList NoteTypeList(const jet::Database& db)
 {
-    return column(db.openRecordset(QStringLiteral("SELECT * FROM tblNoteTypes")), QStringLiteral("NoteType"));
+    return column(db.openCursor(QStringLiteral("SELECT NoteType FROM tblNoteTypes")));
 }
 
 void RenameLinks(const jet::Database& db, const QString& oldSubHeading, const QString& newSubHeading)

@@ -8,11 +8,18 @@
 namespace db {
 
 // Every Heading (one row each, the listing order), the Sub-Headings with their
-// Headings, and every Link in both directions: the three levels of the data tree.
-jet::Recordset QueryHeadings(const jet::Database& db);
+// Headings, and every Link in both directions: the three levels of the data tree,
+// read once from first to last (columns: Slot; Slot, Key; LinkFrom, LinkTo).
+jet::Cursor ReadHeadings(const jet::Database& db);
+jet::Cursor ReadSubHeadingsWithHeadings(const jet::Database& db);
+jet::Cursor ReadLinks(const jet::Database& db);
 bool HasHeadings(const jet::Database& db);
-jet::Recordset QuerySubHeadingsWithHeadings(const jet::Database& db);
-jet::Recordset QueryLinks(const jet::Database& db);
+
+// About how many rows each of the three gives, for a progress bar.
+struct TreeSizes {
+    int headings = 0, subHeadings = 0, links = 0;
+};
+TreeSizes EstimateTreeSizes(const jet::Database& db);
 
 // The Sub-Headings of one Heading, and the Sub-Headings one Sub-Heading links to.
 jet::Recordset QuerySubHeadingsOf(const jet::Database& db, const QString& heading);

@@ -21,10 +21,12 @@ QString LinkKey(const QString& from, const QString& to) { return (QStringLiteral
 
 namespace {
 
-// One phase of the fill: a status text, the rows of a query, and a node for each row
-// where it fits. A node whose key is taken or whose parent is missing is left out.
+// One phase of the fill: a status text, the rows of a query read once, and a node for
+// each row where it fits. A node whose key is taken or whose parent is missing is left
+// out. The bar counts against an estimate: counting the rows exactly would cost as
+// much as reading them.
 template <typename AddNode>
-void fillPhase(app::MDIForm1* main, const QString& status, jet::Recordset rows, AddNode addNode)
+void fillPhase(app::MDIForm1* main, const QString& status, int estimate, jet::Cursor rows, AddNode addNode)
 {
     QProgressBar* progress = main ? main->progressBar1() : nullptr;
     if (main) {
@@ -33,21 +35,22 @@ void fillPhase(app::MDIForm1* main, const QString& status, jet::Recordset rows, 
     }
     if (progress) {
         progress->setValue(0);
-        progress->setMaximum(std::max(1, rows.recordCount()));
+        progress->setMaximum(std::max(1, estimate));
         progress->setVisible(true);
     }
     int done = 0;
-    const int total = rows.recordCount();
-    for (; !rows.eof(); rows.moveNext()) {
+    while (rows.next()) {
         try {
             addNode(rows);
         } catch (const controls::TreeError&) {
             // duplicate key or missing parent: this node is not shown
         }
         // Repainting the bar for every row would cost more than the fill itself.
-        if (progress && (++done % 256 == 0 || done == total))
-            progress->setValue(done);
+        if (progress && ++done % 1024 == 0)
+            progress->setValue(std::min(done, progress->maximum()));
     }
+    if (progress)
+        progress->setValue(progress->maximum());
 }
 
 } // namespace
@@ -60,26 +63,27 @@ void FillDataTree(controls::KeyedTree& treeControl, const jet::Database& db, boo
     QTreeWidgetItem* title = nullptr;
     try {
         title = tree->addNode({}, QStringLiteral("Title"), db::programState().stDBTitle, 11, 12);
-        fillPhase(main, QStringLiteral("Loading Headings ... "), db::QueryHeadings(db), [&](jet::Recordset& r) {
-            const QVariant slot = r.field(QStringLiteral("Slot"));
-            if (!slot.isNull())
-                tree->addNode(QStringLiteral("Title"), HeadingKey(slot.toString()), slot.toString(), 3, 4);
+        const db::TreeSizes sizes = main ? db::EstimateTreeSizes(db) : db::TreeSizes{};
+        fillPhase(main, QStringLiteral("Loading Headings ... "), sizes.headings, db::ReadHeadings(db), [&](jet::Cursor& r) {
+            if (!r.isNull(0)) {
+                const QString slot = r.text(0);
+                tree->addNode(QStringLiteral("Title"), HeadingKey(slot), slot, 3, 4);
+            }
         });
-        fillPhase(main, QStringLiteral("Loading Sub-Headings ... "), db::QuerySubHeadingsWithHeadings(db),
-                  [&](jet::Recordset& r) {
-                      const QVariant key = r.field(QStringLiteral("Key"));
-                      if (!key.isNull())
-                          tree->addNode(HeadingKey(r.field(QStringLiteral("Slot")).toString()),
-                                        SubHeadingKey(key.toString()), key.toString(), 5, 6);
+        fillPhase(main, QStringLiteral("Loading Sub-Headings ... "), sizes.subHeadings,
+                  db::ReadSubHeadingsWithHeadings(db), [&](jet::Cursor& r) {
+                      if (!r.isNull(1)) {
+                          const QString key = r.text(1);
+                          tree->addNode(HeadingKey(r.text(0)), SubHeadingKey(key), key, 5, 6);
+                      }
                   });
-        fillPhase(main, QStringLiteral("Loading Links ... "), db::QueryLinks(db), [&](jet::Recordset& r) {
+        fillPhase(main, QStringLiteral("Loading Links ... "), sizes.links, db::ReadLinks(db), [&](jet::Cursor& r) {
             // A Link with an empty end is listed both ways round: neither way is shown.
-            const QVariant from = r.field(QStringLiteral("LinkFrom"));
-            const QVariant toValue = r.field(QStringLiteral("LinkTo"));
-            if (from.isNull() || toValue.isNull())
+            if (r.isNull(0) || r.isNull(1))
                 return;
-            const QString to = toValue.toString();
-            tree->addNode(SubHeadingKey(from.toString()), LinkKey(from.toString(), to), to, 7, 8);
+            const QString from = r.text(0);
+            const QString to = r.text(1);
+            tree->addNode(SubHeadingKey(from), LinkKey(from, to), to, 7, 8);
         });
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e, QMessageBox::Critical);

@@ -5,10 +5,64 @@
 namespace controls {
 
 namespace {
+
 constexpr int kKeyRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;
 constexpr int kSelectedImageRole = Qt::UserRole + 3;
+
 } // namespace
+
+// A node keeps its text, key and images in members rather than as item data, and
+// draws its image from the tree's list: a tree of a million nodes then fits in a
+// fraction of the memory and is made several times faster.
+class KeyedItem : public QTreeWidgetItem {
+public:
+    KeyedItem(const QString& text, const QString& key, int image, int selectedImage)
+        : QTreeWidgetItem(UserType), text_(text), key_(key), image_(image), selectedImage_(selectedImage)
+    {
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0) {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole: return text_;
+            case kKeyRole: return key_;
+            case kImageRole: return image_;
+            case kSelectedImageRole: return selectedImage_;
+            case Qt::DecorationRole:
+                if (const auto* tree = static_cast<const KeyedTree*>(treeWidget()))
+                    return tree->image(tree->currentItem() == this ? selectedImage_ : image_);
+                return {};
+            default: break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column != 0 || (role != Qt::DisplayRole && role != Qt::EditRole && role != kKeyRole)) {
+            QTreeWidgetItem::setData(column, role, value);
+            return;
+        }
+        if (role == kKeyRole) {
+            key_ = value.toString();
+            return;
+        }
+        text_ = value.toString();
+        emitDataChanged();
+    }
+
+    void imageChanged() { emitDataChanged(); }
+
+private:
+    QString text_;
+    QString key_;
+    int image_;
+    int selectedImage_;
+};
 
 KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent)
 {
@@ -34,11 +88,7 @@ QTreeWidgetItem* KeyedTree::addChild(QTreeWidgetItem* parent, const QString& key
 {
     if (!key.isEmpty() && byKey_.contains(key))
         throw TreeError(kKeyNotUnique);
-    auto* item = new QTreeWidgetItem({text});
-    item->setData(0, kKeyRole, key);
-    item->setData(0, kImageRole, image);
-    item->setData(0, kSelectedImageRole, selectedImage);
-    item->setIcon(0, this->image(image));
+    auto* item = new KeyedItem(text, key, image, selectedImage);
     if (parent)
         parent->addChild(item);
     else if (filling_)
@@ -120,10 +170,10 @@ void KeyedTree::ensureVisible(QTreeWidgetItem* item)
 
 void KeyedTree::showImages(QTreeWidgetItem* current, QTreeWidgetItem* previous)
 {
-    if (previous)
-        previous->setIcon(0, image(previous->data(0, kImageRole).toInt()));
-    if (current)
-        current->setIcon(0, image(current->data(0, kSelectedImageRole).toInt()));
+    for (QTreeWidgetItem* item : {previous, current}) {
+        if (item && item->type() == QTreeWidgetItem::UserType)
+            static_cast<KeyedItem*>(item)->imageChanged();
+    }
 }
 
 } // namespace controls

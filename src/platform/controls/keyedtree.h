@@ -6,6 +6,8 @@
 
 namespace controls {
 
+class KeyedItem;
+
 // Tree errors, numbered as the program handles them.
 class TreeError : public std::exception {
 public:
@@ -59,6 +61,7 @@ public:
     void ensureVisible(QTreeWidgetItem* item);
 
 private:
+    friend class KeyedItem;
     void forget(QTreeWidgetItem* item);
     void showImages(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     QIcon image(int index) const;
