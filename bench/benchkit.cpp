@@ -20,7 +20,7 @@ namespace bench {
 namespace {
 
 // Raised whenever what the generator makes changes, so old files are made anew.
-constexpr int kGeneration = 1;
+constexpr int kGeneration = 2;
 
 const char* const kWords[] = {
     "river", "essay", "argument", "evidence", "source", "century", "a&b", "<note>", "\"quoted\"", "x>y",

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTreeWidgetItemIterator>
+#include <cstdlib>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -68,7 +69,8 @@ int openTree(int argc, char** argv)
     view->TreeView1_NodeClick(subHeading);
     const double linkClick = msSince(timer);
     std::printf("%.1f %d %.1f %.1f\n", open, nodes, headingClick, linkClick);
-    return 0;
+    std::fflush(stdout);
+    std::_Exit(0); // the figures are taken; tearing down a million nodes is not part of them
 }
 
 } // namespace

@@ -63,7 +63,8 @@ void FillDataTree(controls::KeyedTree& treeControl, const jet::Database& db, boo
     QTreeWidgetItem* title = nullptr;
     try {
         title = tree->addNode({}, QStringLiteral("Title"), db::programState().stDBTitle, 11, 12);
-        const db::TreeSizes sizes = main ? db::EstimateTreeSizes(db) : db::TreeSizes{};
+        const db::TreeSizes sizes = db::EstimateTreeSizes(db);
+        tree->reserve(sizes.headings + sizes.subHeadings + sizes.links);
         fillPhase(main, QStringLiteral("Loading Headings ... "), sizes.headings, db::ReadHeadings(db), [&](jet::Cursor& r) {
             if (!r.isNull(0)) {
                 const QString slot = r.text(0);
@@ -77,13 +78,26 @@ void FillDataTree(controls::KeyedTree& treeControl, const jet::Database& db, boo
                           tree->addNode(HeadingKey(r.text(0)), SubHeadingKey(key), key, 5, 6);
                       }
                   });
+        // The Links come ordered by the Sub-Heading they start from: its node is looked
+        // up once for all of them, and the keys are lower-cased a piece at a time.
+        QString from, fromLower;
+        QTreeWidgetItem* parent = nullptr;
         fillPhase(main, QStringLiteral("Loading Links ... "), sizes.links, db::ReadLinks(db), [&](jet::Cursor& r) {
             // A Link with an empty end is listed both ways round: neither way is shown.
             if (r.isNull(0) || r.isNull(1))
                 return;
-            const QString from = r.text(0);
+            if (const QString next = r.text(0); next != from) {
+                from = next;
+                fromLower = from.toLower();
+                parent = tree->findNode(QStringLiteral("level2") + fromLower);
+            }
+            if (!parent)
+                return;
             const QString to = r.text(1);
-            tree->addNode(SubHeadingKey(from), LinkKey(from, to), to, 7, 8);
+            QString key;
+            key.reserve(6 + fromLower.size() + to.size());
+            key.append(u"level3").append(fromLower).append(to);
+            tree->addChild(parent, std::move(key).toLower(), to, 7, 8); // lower-cased in place
         });
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e, QMessageBox::Critical);

@@ -86,17 +86,22 @@ QTreeWidgetItem* KeyedTree::addNode(const QString& parentKey, const QString& key
 QTreeWidgetItem* KeyedTree::addChild(QTreeWidgetItem* parent, const QString& key, const QString& text, int image,
                                      int selectedImage)
 {
-    if (!key.isEmpty() && byKey_.contains(key))
-        throw TreeError(kKeyNotUnique);
+    // One look into the table of keys, which claims the key as it looks.
+    QTreeWidgetItem** slot = nullptr;
+    if (!key.isEmpty()) {
+        slot = &byKey_[key];
+        if (*slot)
+            throw TreeError(kKeyNotUnique);
+    }
     auto* item = new KeyedItem(text, key, image, selectedImage);
+    if (slot)
+        *slot = item;
     if (parent)
         parent->addChild(item);
     else if (filling_)
         pending_ << item;
     else
         addTopLevelItem(item);
-    if (!key.isEmpty())
-        byKey_.insert(key, item);
     return item;
 }
 

@@ -40,6 +40,7 @@ public:
 
     bool hasNode(const QString& key) const { return byKey_.contains(key); }
     QTreeWidgetItem* node(const QString& key) const; // throws 35601
+    QTreeWidgetItem* findNode(const QString& key) const { return byKey_.value(key); } // or nullptr
     // Removes the node and everything under it. Throws 35601.
     void removeNode(const QString& key);
     void removeItem(QTreeWidgetItem* item);
@@ -50,6 +51,8 @@ public:
     // Between these, new top-level nodes (and all added under them) are kept aside and
     // shown at once at the end: filling a large tree is then many times faster.
     void beginFill() { filling_ = true; }
+    // Room for about this many keyed nodes.
+    void reserve(int nodes) { byKey_.reserve(nodes); }
     void endFill();
 
     QTreeWidgetItem* itemAtIndex(const QModelIndex& index) const { return itemFromIndex(index); }
