@@ -3,16 +3,22 @@
 #include "db/fileerror.h"
 #include "db/folders.h"
 #include "db/opening.h"
+#include "platform/jet/native.h"
 #include "platform/jet/workspace.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QStringDecoder>
-#include <algorithm>
+#include <functional>
+#include <sqlite3.h>
 
 namespace db {
 
 namespace {
+
+using jet::native::Connection;
+using jet::native::Statement;
 
 struct Record {
     int line; // where the record starts
@@ -27,91 +33,154 @@ ImportFileError badLine(int line, const QString& what)
                                .arg(what));
 }
 
-// RFC 4180 records; blank lines between records are skipped.
-QList<Record> parseCsv(const QString& text)
-{
-    QList<Record> records;
-    Record current{1, {}};
-    QString field;
-    bool quoted = false, wasQuoted = false, fieldStarted = false;
-    int line = 1;
-    int quoteLine = 1;
-    const auto endField = [&] {
-        current.fields << field;
-        field.clear();
-        wasQuoted = false;
-        fieldStarted = false;
-    };
-    const auto endRecord = [&] {
-        if (fieldStarted || wasQuoted || !current.fields.isEmpty())
-            endField();
-        if (!current.fields.isEmpty())
-            records << current;
-        current = Record{line + 1, {}};
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+// RFC 4180 records, read as the text arrives; blank lines between records are skipped.
+class CsvReader {
+public:
+    explicit CsvReader(std::function<void(const Record&)> onRecord) : onRecord_(std::move(onRecord)) {}
+
+    void feed(QStringView text)
+    {
+        for (const QChar c : text)
+            take(c);
+    }
+
+    void finish()
+    {
+        if (quoteInQuoted_)
+            quoteInQuoted_ = quoted_ = false;
+        if (quoted_)
+            throw badLine(quoteLine_, QStringLiteral("opens a quoted field that is never closed"));
+        if (carriageReturn_)
+            throw loneCarriageReturn();
+        endRecord();
+    }
+
+private:
+    ImportFileError loneCarriageReturn() const
+    {
+        return badLine(line_, QStringLiteral("ends with a carriage return alone, as old Mac files do; save the file "
+                                             "with LF or CR LF line ends"));
+    }
+
+    void take(QChar c)
+    {
         // SQLite would end the text at the first NUL.
         if (c.isNull())
-            throw badLine(line, QStringLiteral("holds a NUL character (code 0), which no note can hold"));
-        if (quoted) {
+            throw badLine(line_, QStringLiteral("holds a NUL character (code 0), which no note can hold"));
+        if (carriageReturn_) {
+            carriageReturn_ = false;
+            if (c != QLatin1Char('\n'))
+                throw loneCarriageReturn();
+        }
+        if (quoteInQuoted_) {
+            quoteInQuoted_ = false;
             if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
+                field_ += c; // a doubled quote
+                return;
+            }
+            quoted_ = false; // the closing quote; c is read as outside the quotes
+        }
+        if (quoted_) {
+            if (c == QLatin1Char('"')) {
+                quoteInQuoted_ = true;
             } else {
                 if (c == QLatin1Char('\n'))
-                    ++line;
-                field += c;
+                    ++line_;
+                field_ += c;
             }
-            continue;
+            return;
         }
         if (c == QLatin1Char(',')) {
             endField();
-            fieldStarted = true; // a comma always opens one more field
+            fieldStarted_ = true; // a comma always opens one more field
         } else if (c == QLatin1Char('\r')) {
-            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-                continue;
-            throw badLine(line, QStringLiteral("ends with a carriage return alone, as old Mac files do; save the file "
-                                               "with LF or CR LF line ends"));
+            carriageReturn_ = true;
         } else if (c == QLatin1Char('\n')) {
             endRecord();
-            ++line;
+            ++line_;
         } else if (c == QLatin1Char('"')) {
-            if (wasQuoted || !field.isEmpty())
-                throw badLine(line, QStringLiteral("has a quote inside a field that does not start with one"));
-            quoted = wasQuoted = fieldStarted = true;
-            quoteLine = line;
+            if (wasQuoted_ || !field_.isEmpty())
+                throw badLine(line_, QStringLiteral("has a quote inside a field that does not start with one"));
+            quoted_ = wasQuoted_ = fieldStarted_ = true;
+            quoteLine_ = line_;
         } else {
-            if (wasQuoted)
-                throw badLine(line, QStringLiteral("has text after the closing quote of a field"));
-            field += c;
-            fieldStarted = true;
+            if (wasQuoted_)
+                throw badLine(line_, QStringLiteral("has text after the closing quote of a field"));
+            field_ += c;
+            fieldStarted_ = true;
         }
     }
-    if (quoted)
-        throw badLine(quoteLine, QStringLiteral("opens a quoted field that is never closed"));
-    endRecord();
-    return records;
-}
 
-QString readText(const QString& path)
+    void endField()
+    {
+        current_.fields << field_;
+        field_.clear();
+        wasQuoted_ = false;
+        fieldStarted_ = false;
+    }
+
+    void endRecord()
+    {
+        if (fieldStarted_ || wasQuoted_ || !current_.fields.isEmpty())
+            endField();
+        if (!current_.fields.isEmpty())
+            onRecord_(current_);
+        current_ = Record{line_ + 1, {}};
+    }
+
+    std::function<void(const Record&)> onRecord_;
+    Record current_{1, {}};
+    QString field_;
+    bool quoted_ = false, wasQuoted_ = false, fieldStarted_ = false;
+    bool quoteInQuoted_ = false; // a quote inside quotes: doubled, or the closing one
+    bool carriageReturn_ = false; // a CR, which only a LF may follow
+    int line_ = 1;
+    int quoteLine_ = 1;
+};
+
+// Feeds the file to the reader a megabyte at a time, as UTF-8 text.
+void readText(const QString& path, CsvReader& reader)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError::from(file);
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decode(bytes);
-    if (decode.hasError())
-        throw ImportFileError(
+    const auto notUtf8 = [] {
+        return ImportFileError(
             QStringLiteral("The file %1 cannot be imported: it is not UTF-8 text. Nothing was imported.").arg(kImportFile));
-    return text;
+    };
+    QByteArray bytes;
+    bool first = true;
+    for (;;) {
+        const QByteArray chunk = file.read(1 << 20);
+        if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
+            throw FileError::from(file);
+        bytes += chunk;
+        if (first && bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
+        first = false;
+        // A character cut by the chunk's end waits for the rest of its bytes.
+        qsizetype whole = bytes.size();
+        if (!chunk.isEmpty()) {
+            qsizetype lead = whole;
+            while (lead > 0 && whole - lead < 4 && (uchar(bytes[lead - 1]) & 0xC0) == 0x80)
+                --lead;
+            if (lead > 0) {
+                const uchar b = uchar(bytes[lead - 1]);
+                const int length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+                if (lead - 1 + length > whole)
+                    whole = lead - 1;
+            }
+        }
+        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decode(QByteArrayView(bytes).first(whole));
+        if (decode.hasError())
+            throw notUtf8();
+        reader.feed(text);
+        bytes.remove(0, whole);
+        if (chunk.isEmpty())
+            break;
+    }
+    reader.finish();
 }
 
 QDateTime parseCreated(QString value)
@@ -126,35 +195,41 @@ QDateTime parseCreated(QString value)
     return QDateTime::fromString(value, Qt::ISODate);
 }
 
-struct Note {
-    int line;
-    QDateTime created;
-    QString heading;
-    QString contents;
-};
-
-QList<Note> readNotes(const QString& path)
+void bindText(const Statement& q, int index, const QString& text)
 {
-    const QList<Record> records = parseCsv(readText(path));
-    if (records.isEmpty())
-        throw ImportFileError(QStringLiteral("The file %1 is empty. Nothing was imported.").arg(kImportFile));
-    const QStringList header = records.first().fields;
-    auto column = [&](const QString& name) {
-        for (int i = 0; i < header.size(); ++i) {
-            if (header[i].trimmed().compare(name, Qt::CaseInsensitive) == 0)
-                return i;
-        }
-        throw ImportFileError(QStringLiteral("The file %1 cannot be imported: its first line names no column %2. "
-                                             "Nothing was imported.")
-                                  .arg(kImportFile, name));
-    };
-    const int date = column(QStringLiteral("Date_Created"));
-    const int heading = column(QStringLiteral("Heading"));
-    const int contents = column(QStringLiteral("Contents"));
+    const QByteArray bytes = text.toUtf8();
+    sqlite3_bind_text(q.get(), index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
 
-    QList<Note> notes;
-    for (qsizetype r = 1; r < records.size(); ++r) {
-        const Record& rec = records[r];
+// Reads the whole file into a private scratch database, checking every record, so
+// that a broken file is refused before the project is touched and no note is held
+// in memory longer than its own record.
+void stageNotes(const QString& path, const Connection& scratch)
+{
+    scratch.execute("CREATE TABLE staged (seq INTEGER PRIMARY KEY, created INTEGER, day TEXT, heading TEXT, contents TEXT)");
+    scratch.execute("BEGIN");
+    const Statement insert(scratch, QStringLiteral("INSERT INTO staged (created, day, heading, contents) VALUES (?, ?, ?, ?)"));
+    bool sawHeader = false;
+    QStringList header;
+    int date = 0, heading = 0, contents = 0;
+    CsvReader reader([&](const Record& rec) {
+        if (!sawHeader) {
+            sawHeader = true;
+            header = rec.fields;
+            auto column = [&](const QString& name) {
+                for (int i = 0; i < header.size(); ++i) {
+                    if (header[i].trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                        return i;
+                }
+                throw ImportFileError(QStringLiteral("The file %1 cannot be imported: its first line names no column %2. "
+                                                     "Nothing was imported.")
+                                          .arg(kImportFile, name));
+            };
+            date = column(QStringLiteral("Date_Created"));
+            heading = column(QStringLiteral("Heading"));
+            contents = column(QStringLiteral("Contents"));
+            return;
+        }
         if (rec.fields.size() != header.size())
             throw badLine(rec.line, QStringLiteral("has %1 fields where the first line has %2")
                                         .arg(rec.fields.size())
@@ -165,38 +240,84 @@ QList<Note> readNotes(const QString& path)
                                         .arg(rec.fields[date]));
         QString text = rec.fields[contents];
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        notes << Note{rec.line, created, rec.fields[heading].trimmed(), text};
-    }
-    std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.created < b.created; });
-    return notes;
+        insert.reset();
+        sqlite3_bind_int64(insert.get(), 1, created.toMSecsSinceEpoch());
+        bindText(insert, 2, created.date().toString(Qt::ISODate));
+        bindText(insert, 3, rec.fields[heading].trimmed());
+        bindText(insert, 4, text);
+        insert.next();
+    });
+    readText(path, reader);
+    if (!sawHeader)
+        throw ImportFileError(QStringLiteral("The file %1 is empty. Nothing was imported.").arg(kImportFile));
+    insert.reset();
+    scratch.execute("COMMIT");
 }
 
-bool keyTaken(const jet::Database& db, const QString& key)
-{
-    return !db.openRecordset(QStringLiteral("SELECT 1 FROM Notes WHERE \"Key\" = ?"), {key}).eof();
-}
+// The Sub-Headings the import gives: a note's heading while it is free, else the first
+// free "heading (n)". The next n to try is remembered for each heading that has been
+// taken, so notes that share a heading cost one look each, not one per earlier note.
+class SubHeadings {
+public:
+    explicit SubHeadings(const jet::Database& db)
+        : taken_(db.openCursor(QStringLiteral("SELECT 1 FROM Notes WHERE \"Key\" = ?"), {QVariant()}))
+    {
+    }
+
+    QString next(const QString& base)
+    {
+        const QString folded = base.toLower();
+        auto it = nextFree_.find(folded);
+        if (it == nextFree_.end()) {
+            if (!isTaken(base))
+                return base;
+            it = nextFree_.insert(folded, 2);
+        }
+        QString key;
+        do
+            key = base + QStringLiteral(" (%1)").arg((*it)++);
+        while (isTaken(key));
+        return key;
+    }
+
+private:
+    bool isTaken(const QString& key)
+    {
+        taken_.restart({key});
+        return taken_.next();
+    }
+
+    jet::Cursor taken_;
+    QHash<QString, int> nextFree_;
+};
 
 } // namespace
 
 ImportResult ImportNotes(const QString& project, const QString& notesFile)
 {
-    const QList<Note> notes = readNotes(notesFile);
+    const Connection scratch(QString(), Connection::Create); // a private file, gone when closed
+    stageNotes(notesFile, scratch);
     const jet::Database db = jet::Workspace::logOn(programFile(kWorkgroupFile), kOrdinaryAccount,
                                                    accountPassword(kOrdinaryAccount))
                                  .openDatabase(project);
     ImportResult result;
     jet::Transaction transaction(db);
-    for (const Note& note : notes) {
-        const QString base = note.heading.isEmpty() ? QStringLiteral("Imported note") : note.heading;
-        QString key = base;
-        for (int n = 2; keyTaken(db, key); ++n)
-            key = base + QStringLiteral(" (%1)").arg(n);
-        if (key != note.heading)
-            ++result.renamed;
-        db.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", Note, TextNote) VALUES (?, ?, ?, ?, ?)"),
-                   {note.created.date().toString(Qt::ISODate), kImportHeading, key,
-                    note.contents, note.contents});
-        ++result.imported;
+    {
+        SubHeadings subHeadings(db);
+        jet::Cursor insert = db.openCursor(
+            QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", Note, TextNote) VALUES (?, ?, ?, ?, ?)"),
+            {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+        const Statement notes(scratch, QStringLiteral("SELECT day, heading, contents FROM staged ORDER BY created, seq"));
+        while (notes.next()) {
+            const QString heading = notes.text(1);
+            const QString key = subHeadings.next(heading.isEmpty() ? QStringLiteral("Imported note") : heading);
+            if (key != heading)
+                ++result.renamed;
+            const QString contents = notes.text(2);
+            insert.restart({notes.text(0), kImportHeading, key, contents, contents});
+            insert.next();
+            ++result.imported;
+        }
     }
     transaction.commit();
     return result;

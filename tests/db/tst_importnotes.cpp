@@ -14,6 +14,9 @@ private Q_SLOTS:
     void brokenFile_isRefusedWithItsLine_data();
     void brokenFile_isRefusedWithItsLine();
     void failureWhileWriting_importsNothing();
+    void characterAcrossTheReadingPieces_data();
+    void characterAcrossTheReadingPieces();
+    void manyNotesWithOneHeading_countOnPastTakenOnes();
 
 private:
     QString notesFile(const QByteArray& content) { return fixtures::writeFile(dir_.filePath(QStringLiteral("expnotes.txt")), content); }
@@ -81,6 +84,8 @@ void TestImportNotes::brokenFile_isRefusedWithItsLine_data()
                                               << "line 2 has text after the closing quote";
     QTest::newRow("no Contents column") << QByteArray("Date_Created,Heading\n2024-01-01,a\n") << "names no column Contents";
     QTest::newRow("not UTF-8") << QByteArray("Date_Created,Heading,Contents\n2024-01-01,caf\xe9,b\n") << "not UTF-8 text";
+    QTest::newRow("cut off inside a character") << QByteArray("Date_Created,Heading,Contents\n2024-01-01,a,b\xCE")
+                                                << "not UTF-8 text";
     QTest::newRow("empty") << QByteArray() << "is empty";
     QTest::newRow("NUL byte") << QByteArray("Date_Created,Heading,Contents\n2024-01-01,a,b\n2024-01-02,Ri\0vers,c\n", 66)
                               << "line 3 holds a NUL character";
@@ -112,6 +117,47 @@ void TestImportNotes::failureWhileWriting_importsNothing()
     const QString file = notesFile("Date_Created,Heading,Contents\n2024-01-01,a,1\n2024-01-02,b,2\n2024-01-03,c,3\n");
     QVERIFY_THROWS_EXCEPTION(jet::JetError, db::ImportNotes(project_, file));
     QCOMPARE(fixtures::rows(fixtures::open(project_), QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringList{QStringLiteral("0")});
+}
+
+void TestImportNotes::characterAcrossTheReadingPieces_data()
+{
+    // The file is read a megabyte at a time; a character may be cut by the piece's end.
+    QTest::addColumn<QByteArray>("character");
+    QTest::addColumn<int>("before"); // of its bytes, how many fall in the first piece
+    QTest::newRow("Greek letter, cut after 1 byte") << QByteArray("\xCE\xB1") << 1;
+    QTest::newRow("CJK, cut after 2 bytes") << QByteArray("\xE6\x97\xA5") << 2;
+    QTest::newRow("emoji, cut after 1 byte") << QByteArray("\xF0\x9F\x93\x9A") << 1;
+    QTest::newRow("emoji, cut after 3 bytes") << QByteArray("\xF0\x9F\x93\x9A") << 3;
+    QTest::newRow("emoji, whole in the first piece") << QByteArray("\xF0\x9F\x93\x9A") << 4;
+}
+
+void TestImportNotes::characterAcrossTheReadingPieces()
+{
+    QFETCH(QByteArray, character);
+    QFETCH(int, before);
+    QByteArray file = "Date_Created,Heading,Contents\n2024-01-01,a,";
+    file += QByteArray((1 << 20) - file.size() - before, 'x');
+    file += character + "y\n2024-01-02,b," + character + "\n";
+    QCOMPARE(db::ImportNotes(project_, notesFile(file)).imported, 2);
+    const QString text = QString::fromUtf8(character);
+    QCOMPARE(fixtures::rows(fixtures::open(project_), QStringLiteral("SELECT substr(TextNote, -3) FROM Notes ORDER BY NoteID")),
+             (QStringList{QStringLiteral("x") + text + QStringLiteral("y"), text}));
+}
+
+void TestImportNotes::manyNotesWithOneHeading_countOnPastTakenOnes()
+{
+    fixtures::addNote(fixtures::open(project_), QStringLiteral("Mine"), QStringLiteral("SAME (5)"));
+    QByteArray file = "Date_Created,Heading,Contents\n";
+    for (int i = 0; i < 300; ++i)
+        file += "2024-01-01,Same," + QByteArray::number(i) + "\n";
+    const db::ImportResult result = db::ImportNotes(project_, notesFile(file));
+    QCOMPARE(result.imported, 300);
+    QCOMPARE(result.renamed, 299);
+    const QStringList keys = fixtures::rows(fixtures::open(project_),
+                                            QStringLiteral("SELECT \"Key\" FROM Notes WHERE Slot = 'FNKNotes' ORDER BY NoteID"));
+    QCOMPARE(keys.mid(0, 5), (QStringList{QStringLiteral("Same"), QStringLiteral("Same (2)"), QStringLiteral("Same (3)"),
+                                          QStringLiteral("Same (4)"), QStringLiteral("Same (6)")}));
+    QCOMPARE(keys.last(), QStringLiteral("Same (301)"));
 }
 
 QTEST_GUILESS_MAIN(TestImportNotes)

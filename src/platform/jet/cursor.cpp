@@ -29,6 +29,18 @@ Cursor::Cursor(std::shared_ptr<Connection> conn, const QString& sql, const QVari
     const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK || !stmt_)
         throw errorOf(db, rc);
+    try {
+        bind(params);
+    } catch (const JetError&) {
+        sqlite3_finalize(stmt_);
+        throw;
+    }
+    for (int i = 0; i < sqlite3_column_count(stmt_); ++i)
+        names_ << QString::fromUtf8(sqlite3_column_name(stmt_, i));
+}
+
+void Cursor::bind(const QVariantList& params)
+{
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& p = params[i];
         int bound = SQLITE_OK;
@@ -42,14 +54,16 @@ Cursor::Cursor(std::shared_ptr<Connection> conn, const QString& sql, const QVari
             const QByteArray value = p.toString().toUtf8();
             bound = sqlite3_bind_text(stmt_, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
         }
-        if (bound != SQLITE_OK) {
-            const JetError error = errorOf(db, bound);
-            sqlite3_finalize(stmt_);
-            throw error;
-        }
+        if (bound != SQLITE_OK)
+            throw errorOf(sqlite3_db_handle(stmt_), bound);
     }
-    for (int i = 0; i < sqlite3_column_count(stmt_); ++i)
-        names_ << QString::fromUtf8(sqlite3_column_name(stmt_, i));
+}
+
+void Cursor::restart(const QVariantList& params)
+{
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    bind(params);
 }
 
 Cursor::Cursor(Cursor&& other) noexcept

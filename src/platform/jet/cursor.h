@@ -24,8 +24,12 @@ public:
     Cursor(const Cursor&) = delete;
     ~Cursor();
 
-    // Steps to the next row; false after the last. Throws JetError.
+    // Steps to the next row; false after the last. Throws JetError. A statement with no
+    // rows (an INSERT …) runs on its first step.
     bool next();
+    // Runs the same statement again from the start with other values: a job that runs
+    // one statement for every row of its input prepares it once.
+    void restart(const QVariantList& params);
 
     const QStringList& fieldNames() const { return names_; }
     bool hasField(const QString& name) const;
@@ -40,6 +44,7 @@ public:
 private:
     friend class Database;
     Cursor(std::shared_ptr<Connection> conn, const QString& sql, const QVariantList& params);
+    void bind(const QVariantList& params);
 
     std::shared_ptr<Connection> conn_; // keeps the connection open while the walk lasts
     sqlite3_stmt* stmt_ = nullptr;
