@@ -22,7 +22,7 @@ using jet::native::Statement;
 
 struct Record {
     int line; // where the record starts
-    QStringList fields;
+    QList<QByteArray> fields; // UTF-8
 };
 
 ImportFileError badLine(int line, const QString& what)
@@ -33,15 +33,33 @@ ImportFileError badLine(int line, const QString& what)
                                .arg(what));
 }
 
-// RFC 4180 records, read as the text arrives; blank lines between records are skipped.
+// RFC 4180 records, read as the bytes arrive: every character the format gives a
+// meaning is ASCII, and no byte of a longer UTF-8 sequence is, so the text is split
+// as bytes and never decoded. Blank lines between records are skipped.
 class CsvReader {
 public:
     explicit CsvReader(std::function<void(const Record&)> onRecord) : onRecord_(std::move(onRecord)) {}
 
-    void feed(QStringView text)
+    void feed(QByteArrayView bytes)
     {
-        for (const QChar c : text)
-            take(c);
+        const char* p = bytes.data();
+        const char* const end = p + bytes.size();
+        while (p < end) {
+            // A run of bytes with no meaning here goes into the field whole.
+            const char* run = p;
+            if (quoted_ && !quoteInQuoted_) {
+                while (p < end && *p != '"' && *p != '\n' && *p != '\0')
+                    ++p;
+            } else if (!quoteInQuoted_ && !carriageReturn_ && !wasQuoted_) {
+                while (p < end && *p != '"' && *p != '\n' && *p != '\r' && *p != ',' && *p != '\0')
+                    ++p;
+                if (p > run)
+                    fieldStarted_ = true;
+            }
+            field_.append(run, p - run);
+            if (p < end)
+                take(*p++);
+        }
     }
 
     void finish()
@@ -62,43 +80,43 @@ private:
                                              "with LF or CR LF line ends"));
     }
 
-    void take(QChar c)
+    void take(char c)
     {
         // SQLite would end the text at the first NUL.
-        if (c.isNull())
+        if (c == '\0')
             throw badLine(line_, QStringLiteral("holds a NUL character (code 0), which no note can hold"));
         if (carriageReturn_) {
             carriageReturn_ = false;
-            if (c != QLatin1Char('\n'))
+            if (c != '\n')
                 throw loneCarriageReturn();
         }
         if (quoteInQuoted_) {
             quoteInQuoted_ = false;
-            if (c == QLatin1Char('"')) {
+            if (c == '"') {
                 field_ += c; // a doubled quote
                 return;
             }
             quoted_ = false; // the closing quote; c is read as outside the quotes
         }
         if (quoted_) {
-            if (c == QLatin1Char('"')) {
+            if (c == '"') {
                 quoteInQuoted_ = true;
             } else {
-                if (c == QLatin1Char('\n'))
+                if (c == '\n')
                     ++line_;
                 field_ += c;
             }
             return;
         }
-        if (c == QLatin1Char(',')) {
+        if (c == ',') {
             endField();
             fieldStarted_ = true; // a comma always opens one more field
-        } else if (c == QLatin1Char('\r')) {
+        } else if (c == '\r') {
             carriageReturn_ = true;
-        } else if (c == QLatin1Char('\n')) {
+        } else if (c == '\n') {
             endRecord();
             ++line_;
-        } else if (c == QLatin1Char('"')) {
+        } else if (c == '"') {
             if (wasQuoted_ || !field_.isEmpty())
                 throw badLine(line_, QStringLiteral("has a quote inside a field that does not start with one"));
             quoted_ = wasQuoted_ = fieldStarted_ = true;
@@ -130,7 +148,7 @@ private:
 
     std::function<void(const Record&)> onRecord_;
     Record current_{1, {}};
-    QString field_;
+    QByteArray field_;
     bool quoted_ = false, wasQuoted_ = false, fieldStarted_ = false;
     bool quoteInQuoted_ = false; // a quote inside quotes: doubled, or the closing one
     bool carriageReturn_ = false; // a CR, which only a LF may follow
@@ -138,16 +156,12 @@ private:
     int quoteLine_ = 1;
 };
 
-// Feeds the file to the reader a megabyte at a time, as UTF-8 text.
+// Feeds the file to the reader a megabyte at a time, checking that it is UTF-8.
 void readText(const QString& path, CsvReader& reader)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError::from(file);
-    const auto notUtf8 = [] {
-        return ImportFileError(
-            QStringLiteral("The file %1 cannot be imported: it is not UTF-8 text. Nothing was imported.").arg(kImportFile));
-    };
     QByteArray bytes;
     bool first = true;
     for (;;) {
@@ -158,7 +172,7 @@ void readText(const QString& path, CsvReader& reader)
         if (first && bytes.startsWith("\xEF\xBB\xBF"))
             bytes.remove(0, 3);
         first = false;
-        // A character cut by the chunk's end waits for the rest of its bytes.
+        // A character cut by the piece's end waits for the rest of its bytes.
         qsizetype whole = bytes.size();
         if (!chunk.isEmpty()) {
             qsizetype lead = whole;
@@ -171,10 +185,10 @@ void readText(const QString& path, CsvReader& reader)
                     whole = lead - 1;
             }
         }
-        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decode(QByteArrayView(bytes).first(whole));
-        if (decode.hasError())
-            throw notUtf8();
+        const QByteArrayView text = QByteArrayView(bytes).first(whole);
+        if (!text.isValidUtf8())
+            throw ImportFileError(
+                QStringLiteral("The file %1 cannot be imported: it is not UTF-8 text. Nothing was imported.").arg(kImportFile));
         reader.feed(text);
         bytes.remove(0, whole);
         if (chunk.isEmpty())
@@ -195,10 +209,14 @@ QDateTime parseCreated(QString value)
     return QDateTime::fromString(value, Qt::ISODate);
 }
 
-void bindText(const Statement& q, int index, const QString& text)
+void bindText(const Statement& q, int index, QByteArrayView utf8)
 {
-    const QByteArray bytes = text.toUtf8();
-    sqlite3_bind_text(q.get(), index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(q.get(), index, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+QByteArrayView columnText(const Statement& q, int column)
+{
+    return {reinterpret_cast<const char*>(sqlite3_column_text(q.get(), column)), sqlite3_column_bytes(q.get(), column)};
 }
 
 // Reads the whole file into a private scratch database, checking every record, so
@@ -215,7 +233,8 @@ void stageNotes(const QString& path, const Connection& scratch)
     CsvReader reader([&](const Record& rec) {
         if (!sawHeader) {
             sawHeader = true;
-            header = rec.fields;
+            for (const QByteArray& name : rec.fields)
+                header << QString::fromUtf8(name);
             auto column = [&](const QString& name) {
                 for (int i = 0; i < header.size(); ++i) {
                     if (header[i].trimmed().compare(name, Qt::CaseInsensitive) == 0)
@@ -234,16 +253,18 @@ void stageNotes(const QString& path, const Connection& scratch)
             throw badLine(rec.line, QStringLiteral("has %1 fields where the first line has %2")
                                         .arg(rec.fields.size())
                                         .arg(header.size()));
-        const QDateTime created = parseCreated(rec.fields[date]);
+        const QString when = QString::fromUtf8(rec.fields[date]);
+        const QDateTime created = parseCreated(when);
         if (!created.isValid())
             throw badLine(rec.line, QStringLiteral("has the date \"%1\", which is not an ISO 8601 date such as 2024-03-01")
-                                        .arg(rec.fields[date]));
-        QString text = rec.fields[contents];
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                                        .arg(when));
+        QByteArray text = rec.fields[contents];
+        if (text.contains('\r'))
+            text.replace("\r\n", "\n");
         insert.reset();
         sqlite3_bind_int64(insert.get(), 1, created.toMSecsSinceEpoch());
-        bindText(insert, 2, created.date().toString(Qt::ISODate));
-        bindText(insert, 3, rec.fields[heading].trimmed());
+        bindText(insert, 2, created.date().toString(Qt::ISODate).toUtf8());
+        bindText(insert, 3, QString::fromUtf8(rec.fields[heading]).trimmed().toUtf8());
         bindText(insert, 4, text);
         insert.next();
     });
@@ -304,17 +325,17 @@ ImportResult ImportNotes(const QString& project, const QString& notesFile)
     jet::Transaction transaction(db);
     {
         SubHeadings subHeadings(db);
+        // The contents are bound once, as both the Note and its plain text.
         jet::Cursor insert = db.openCursor(
-            QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", Note, TextNote) VALUES (?, ?, ?, ?, ?)"),
-            {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+            QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", Note, TextNote) VALUES (?1, ?2, ?3, ?4, ?4)"),
+            {QVariant(), QVariant(), QVariant(), QVariant()});
         const Statement notes(scratch, QStringLiteral("SELECT day, heading, contents FROM staged ORDER BY created, seq"));
         while (notes.next()) {
             const QString heading = notes.text(1);
             const QString key = subHeadings.next(heading.isEmpty() ? QStringLiteral("Imported note") : heading);
             if (key != heading)
                 ++result.renamed;
-            const QString contents = notes.text(2);
-            insert.restart({notes.text(0), kImportHeading, key, contents, contents});
+            insert.restart({columnText(notes, 0).toByteArray(), kImportHeading, key, columnText(notes, 2).toByteArray()});
             insert.next();
             ++result.imported;
         }

@@ -45,9 +45,12 @@ void TestImportNotes::import_keepsEveryCharacterInOrderOfCreation()
              (QStringList{QStringLiteral("2024-03-01|FNKNotes|Earlier|Plain text with <tags> & {braces} \\ backslash"),
                           QStringLiteral("2024-03-01|FNKNotes|Ελληνικά|Καλημέρα κόσμε"),
                           QStringLiteral("2024-03-02|FNKNotes|Later|Commas, \"quotes\"\nand a second line")}));
-    // The contents are the Note as well as its plain text.
+    // The contents are the Note as well as its plain text, stored as text.
     QCOMPARE(fixtures::rows(d, QStringLiteral("SELECT Note FROM Notes WHERE \"Key\" = 'Later'")),
              QStringList{QStringLiteral("Commas, \"quotes\"\nand a second line")});
+    QCOMPARE(fixtures::rows(d, QStringLiteral("SELECT DISTINCT typeof(\"Date\") || typeof(\"Key\") || typeof(Note) || "
+                                              "typeof(TextNote) FROM Notes")),
+             QStringList{QStringLiteral("texttexttexttext")});
 }
 
 void TestImportNotes::import_givesTakenOrEmptyHeadingsANewSubHeading()

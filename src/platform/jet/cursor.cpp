@@ -50,6 +50,9 @@ void Cursor::bind(const QVariantList& params)
             bound = sqlite3_bind_int64(stmt_, i + 1, p.toLongLong());
         } else if (p.typeId() == QMetaType::Double) {
             bound = sqlite3_bind_double(stmt_, i + 1, p.toDouble());
+        } else if (p.typeId() == QMetaType::QByteArray) {
+            const QByteArray value = p.toByteArray();
+            bound = sqlite3_bind_text(stmt_, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
         } else {
             const QByteArray value = p.toString().toUtf8();
             bound = sqlite3_bind_text(stmt_, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);

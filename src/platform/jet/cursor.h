@@ -28,7 +28,8 @@ public:
     // rows (an INSERT …) runs on its first step.
     bool next();
     // Runs the same statement again from the start with other values: a job that runs
-    // one statement for every row of its input prepares it once.
+    // one statement for every row of its input prepares it once. A QByteArray value is
+    // bound as UTF-8 text.
     void restart(const QVariantList& params);
 
     const QStringList& fieldNames() const { return names_; }
