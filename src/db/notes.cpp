@@ -15,21 +15,13 @@ QStringList column(jet::Cursor rows)
 }
 } // namespace
 
-jet::Cursor ReadHeadings(const jet::Database& db) { return db.openCursor(QStringLiteral("SELECT Slot FROM qdfSlots")); }
+const QString kHeadingsQuery = QStringLiteral("SELECT Slot FROM qdfSlots");
+const QString kSubHeadingsQuery = QStringLiteral("SELECT DISTINCT Slot, \"Key\" FROM qdfNotes");
+const QString kLinksQuery = QStringLiteral("SELECT LinkFrom, LinkTo FROM qdfLinks");
 
 bool HasHeadings(const jet::Database& db)
 {
     return db.openCursor(QStringLiteral("SELECT 1 FROM Notes WHERE Slot IS NOT NULL LIMIT 1")).next();
-}
-
-jet::Cursor ReadSubHeadingsWithHeadings(const jet::Database& db)
-{
-    return db.openCursor(QStringLiteral("SELECT DISTINCT Slot, \"Key\" FROM qdfNotes"));
-}
-
-jet::Cursor ReadLinks(const jet::Database& db)
-{
-    return db.openCursor(QStringLiteral("SELECT LinkFrom, LinkTo FROM qdfLinks"));
 }
 
 TreeSizes EstimateTreeSizes(const jet::Database& db)
@@ -70,7 +62,7 @@ jet::RecordSource NoNotes()
 
 QStringList HeadingList(const jet::Database& db)
 {
-    return column(ReadHeadings(db));
+    return column(db.openCursor(kHeadingsQuery));
 }
 
 QStringList SourceList(const jet::Database& db)

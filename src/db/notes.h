@@ -8,11 +8,11 @@
 namespace db {
 
 // Every Heading (one row each, the listing order), the Sub-Headings with their
-// Headings, and every Link in both directions: the three levels of the data tree,
-// read once from first to last (columns: Slot; Slot, Key; LinkFrom, LinkTo).
-jet::Cursor ReadHeadings(const jet::Database& db);
-jet::Cursor ReadSubHeadingsWithHeadings(const jet::Database& db);
-jet::Cursor ReadLinks(const jet::Database& db);
+// Headings, and every Link in both directions: the three levels of the data tree
+// (columns: Slot; Slot, Key; LinkFrom, LinkTo).
+extern const QString kHeadingsQuery;
+extern const QString kSubHeadingsQuery;
+extern const QString kLinksQuery;
 bool HasHeadings(const jet::Database& db);
 
 // About how many rows each of the three gives, for a progress bar.

@@ -8,6 +8,7 @@
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
 #include "platform/jet/jeterror.h"
+#include "platform/jet/readahead.h"
 #include "platform/shell/desktop.h"
 #include "tree/frmtree.h"
 
@@ -21,13 +22,15 @@ QString LinkKey(const QString& from, const QString& to) { return (QStringLiteral
 
 namespace {
 
-// One phase of the fill: a status text, the rows of a query read once, and a node for
-// each row where it fits. A node whose key is taken or whose parent is missing is left
-// out. The bar counts against an estimate: counting the rows exactly would cost as
-// much as reading them.
+// One phase of the fill: a status text, the rows of a query, read ahead by a second
+// thread while the nodes are made, and a node for each row where it fits. A node whose
+// key is taken or whose parent is missing is left out. The bar counts against an
+// estimate: counting the rows exactly would cost as much as reading them.
 template <typename AddNode>
-void fillPhase(app::MDIForm1* main, const QString& status, int estimate, jet::Cursor rows, AddNode addNode)
+void fillPhase(app::MDIForm1* main, const QString& status, int estimate, const jet::Database& db, const QString& query,
+               AddNode addNode)
 {
+    jet::ReadAhead rows(db, query);
     QProgressBar* progress = main ? main->progressBar1() : nullptr;
     if (main) {
         main->statusBar1()->setPanelText(1, status);
@@ -65,16 +68,16 @@ void FillDataTree(controls::KeyedTree& treeControl, const jet::Database& db, boo
         title = tree->addNode({}, QStringLiteral("Title"), db::programState().stDBTitle, 11, 12);
         const db::TreeSizes sizes = db::EstimateTreeSizes(db);
         tree->reserve(sizes.headings + sizes.subHeadings + sizes.links);
-        fillPhase(main, QStringLiteral("Loading Headings ... "), sizes.headings, db::ReadHeadings(db), [&](jet::Cursor& r) {
+        fillPhase(main, QStringLiteral("Loading Headings ... "), sizes.headings, db, db::kHeadingsQuery, [&](const jet::ReadAhead& r) {
             if (!r.isNull(0)) {
-                const QString slot = r.text(0);
+                const QString& slot = r.text(0);
                 tree->addNode(QStringLiteral("Title"), HeadingKey(slot), slot, 3, 4);
             }
         });
         fillPhase(main, QStringLiteral("Loading Sub-Headings ... "), sizes.subHeadings,
-                  db::ReadSubHeadingsWithHeadings(db), [&](jet::Cursor& r) {
+                  db, db::kSubHeadingsQuery, [&](const jet::ReadAhead& r) {
                       if (!r.isNull(1)) {
-                          const QString key = r.text(1);
+                          const QString& key = r.text(1);
                           tree->addNode(HeadingKey(r.text(0)), SubHeadingKey(key), key, 5, 6);
                       }
                   });
@@ -82,18 +85,18 @@ void FillDataTree(controls::KeyedTree& treeControl, const jet::Database& db, boo
         // up once for all of them, and the keys are lower-cased a piece at a time.
         QString from, fromLower;
         QTreeWidgetItem* parent = nullptr;
-        fillPhase(main, QStringLiteral("Loading Links ... "), sizes.links, db::ReadLinks(db), [&](jet::Cursor& r) {
+        fillPhase(main, QStringLiteral("Loading Links ... "), sizes.links, db, db::kLinksQuery, [&](const jet::ReadAhead& r) {
             // A Link with an empty end is listed both ways round: neither way is shown.
             if (r.isNull(0) || r.isNull(1))
                 return;
-            if (const QString next = r.text(0); next != from) {
+            if (const QString& next = r.text(0); next != from) {
                 from = next;
                 fromLower = from.toLower();
                 parent = tree->findNode(QStringLiteral("level2") + fromLower);
             }
             if (!parent)
                 return;
-            const QString to = r.text(1);
+            const QString& to = r.text(1);
             QString key;
             key.reserve(6 + fromLower.size() + to.size());
             key.append(u"level3").append(fromLower).append(to);

@@ -2,6 +2,7 @@
 #include "db/opening.h"
 #include "fixtures.h"
 #include "platform/jet/jeterror.h"
+#include "platform/jet/readahead.h"
 #include "platform/jet/workgroup.h"
 #include "platform/jet/workspace.h"
 
@@ -35,6 +36,9 @@ private Q_SLOTS:
     void recordset_misuseRaisesEngineErrors();
     void transaction_rollsBackEveryRowOnFailure();
     void deniedTable_refusesWritesWith3033();
+    void forwardReads_giveEveryRowAndTheEngineErrors_data();
+    void forwardReads_giveEveryRowAndTheEngineErrors();
+    void readAhead_stoppedEarlyLetsGo();
 };
 
 void TestJetDatabase::open_missingPathOrFolder_is3044WithoutCreating()
@@ -182,6 +186,71 @@ void TestJetDatabase::deniedTable_refusesWritesWith3033()
     // Other tables stay writable.
     db.execute(QStringLiteral("INSERT INTO Notes (Slot, \"Key\", Note) VALUES ('H', 'k', '{\\\\rtf1 x}')"));
     QCOMPARE(fixtures::rows(db, QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringList{QStringLiteral("1")});
+}
+
+void TestJetDatabase::forwardReads_giveEveryRowAndTheEngineErrors_data()
+{
+    QTest::addColumn<bool>("ahead"); // read by a second thread, or by the caller's cursor
+    QTest::newRow("cursor") << false;
+    QTest::newRow("read ahead") << true;
+}
+
+void TestJetDatabase::forwardReads_giveEveryRowAndTheEngineErrors()
+{
+    QFETCH(bool, ahead);
+    QTemporaryDir dir;
+    const jet::Database db = fixtures::open(fixtures::newProject(dir.path()));
+    {
+        jet::Transaction t(db);
+        // More rows than one batch of the reader, with Nulls and text of every kind.
+        for (int i = 0; i < 5000; ++i)
+            fixtures::addNote(db, i % 3 ? QVariant(QStringLiteral("Ελληνικά & <\"%1\">").arg(i)) : QVariant(),
+                              QStringLiteral("k%1").arg(i, 5, 10, QLatin1Char('0')));
+        t.commit();
+    }
+    const QString sql = QStringLiteral("SELECT Slot, \"Key\" FROM Notes ORDER BY \"Key\"");
+    QStringList seen;
+    const auto walk = [&](auto& rows) {
+        while (rows.next())
+            seen << (rows.isNull(0) ? QStringLiteral("(null)") : rows.text(0)) + QLatin1Char('|') + rows.text(1);
+    };
+    if (ahead) {
+        jet::ReadAhead rows(db, sql);
+        walk(rows);
+    } else {
+        jet::Cursor rows = db.openCursor(sql);
+        walk(rows);
+    }
+    QCOMPARE(seen.size(), 5000);
+    QCOMPARE(seen[0], QStringLiteral("(null)|k00000"));
+    QCOMPARE(seen[4999], QStringLiteral("Ελληνικά & <\"4999\">|k04999"));
+    const QString missing = QStringLiteral("SELECT * FROM NoSuchTable");
+    QCOMPARE(errorOf([&] {
+                 if (ahead)
+                     jet::ReadAhead rows(db, missing);
+                 else
+                     db.openCursor(missing);
+             }),
+             int(jet::TableNotFound));
+}
+
+void TestJetDatabase::readAhead_stoppedEarlyLetsGo()
+{
+    QTemporaryDir dir;
+    const jet::Database db = fixtures::open(fixtures::newProject(dir.path()));
+    {
+        jet::Transaction t(db);
+        for (int i = 0; i < 20000; ++i)
+            fixtures::addNote(db, QStringLiteral("H"), QStringLiteral("k%1").arg(i));
+        t.commit();
+    }
+    {
+        jet::ReadAhead rows(db, QStringLiteral("SELECT \"Key\" FROM Notes"));
+        QVERIFY(rows.next()); // the reader is batches ahead, waiting for room
+    }
+    // Gone with its connection: the file can be written again at once.
+    fixtures::addNote(db, QStringLiteral("H"), QStringLiteral("after"));
+    QCOMPARE(fixtures::rows(db, QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringList{QStringLiteral("20001")});
 }
 
 QTEST_GUILESS_MAIN(TestJetDatabase)

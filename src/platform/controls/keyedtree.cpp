@@ -89,9 +89,10 @@ QTreeWidgetItem* KeyedTree::addChild(QTreeWidgetItem* parent, const QString& key
     // One look into the table of keys, which claims the key as it looks.
     QTreeWidgetItem** slot = nullptr;
     if (!key.isEmpty()) {
-        slot = &byKey_[key];
-        if (*slot)
+        const auto [entry, fresh] = byKey_.try_emplace(key, nullptr);
+        if (!fresh)
             throw TreeError(kKeyNotUnique);
+        slot = &entry->second;
     }
     auto* item = new KeyedItem(text, key, image, selectedImage);
     if (slot)
@@ -107,7 +108,7 @@ QTreeWidgetItem* KeyedTree::addChild(QTreeWidgetItem* parent, const QString& key
 
 QTreeWidgetItem* KeyedTree::node(const QString& key) const
 {
-    QTreeWidgetItem* item = byKey_.value(key);
+    QTreeWidgetItem* item = findNode(key);
     if (!item)
         throw TreeError(kElementNotFound);
     return item;
@@ -115,11 +116,21 @@ QTreeWidgetItem* KeyedTree::node(const QString& key) const
 
 void KeyedTree::forget(QTreeWidgetItem* item)
 {
-    const QString key = keyOf(item);
-    if (!key.isEmpty() && byKey_.value(key) == item)
-        byKey_.remove(key);
+    unlist(keyOf(item), item);
     for (int i = 0; i < item->childCount(); ++i)
         forget(item->child(i));
+}
+
+QTreeWidgetItem* KeyedTree::findNode(const QString& key) const
+{
+    const auto entry = byKey_.find(key);
+    return entry == byKey_.end() ? nullptr : entry->second;
+}
+
+void KeyedTree::unlist(const QString& key, const QTreeWidgetItem* item)
+{
+    if (const auto entry = byKey_.find(key); entry != byKey_.end() && entry->second == item)
+        byKey_.erase(entry);
 }
 
 void KeyedTree::removeNode(const QString& key) { removeItem(node(key)); }
@@ -138,14 +149,12 @@ void KeyedTree::removeItem(QTreeWidgetItem* item)
 
 void KeyedTree::setKey(QTreeWidgetItem* item, const QString& key)
 {
-    if (!key.isEmpty() && byKey_.contains(key) && byKey_.value(key) != item)
+    if (QTreeWidgetItem* holder = findNode(key); holder && holder != item)
         throw TreeError(kKeyNotUnique);
-    const QString old = keyOf(item);
-    if (!old.isEmpty() && byKey_.value(old) == item)
-        byKey_.remove(old);
+    unlist(keyOf(item), item);
     item->setData(0, kKeyRole, key);
     if (!key.isEmpty())
-        byKey_.insert(key, item);
+        byKey_[key] = item;
 }
 
 void KeyedTree::endFill()

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QTreeWidget>
 #include <exception>
+#include <unordered_map>
 
 namespace controls {
 
@@ -38,9 +39,9 @@ public:
     QTreeWidgetItem* addChild(QTreeWidgetItem* parent, const QString& key, const QString& text, int image,
                               int selectedImage);
 
-    bool hasNode(const QString& key) const { return byKey_.contains(key); }
+    bool hasNode(const QString& key) const { return findNode(key) != nullptr; }
     QTreeWidgetItem* node(const QString& key) const; // throws 35601
-    QTreeWidgetItem* findNode(const QString& key) const { return byKey_.value(key); } // or nullptr
+    QTreeWidgetItem* findNode(const QString& key) const; // or nullptr
     // Removes the node and everything under it. Throws 35601.
     void removeNode(const QString& key);
     void removeItem(QTreeWidgetItem* item);
@@ -66,13 +67,18 @@ public:
 private:
     friend class KeyedItem;
     void forget(QTreeWidgetItem* item);
+    void unlist(const QString& key, const QTreeWidgetItem* item); // if the key is the item's
     void showImages(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     QIcon image(int index) const;
 
     QList<QIcon> images_;
     bool filling_ = false;
     QList<QTreeWidgetItem*> pending_;
-    QHash<QString, QTreeWidgetItem*> byKey_;
+    // Qt 6.4's QHash takes several times as long with a million keys.
+    struct KeyHash {
+        size_t operator()(const QString& key) const noexcept { return qHash(key); }
+    };
+    std::unordered_map<QString, QTreeWidgetItem*, KeyHash> byKey_;
 };
 
 } // namespace controls

@@ -3,21 +3,10 @@
 #include "platform/jet/connection.h"
 #include "platform/jet/jeterror.h"
 
-#include <QSqlError>
 #include <sqlite3.h>
 
 namespace jet {
 
-namespace {
-
-// The same numbers and texts as the statements run through Qt SQL.
-JetError errorOf(sqlite3* db, int code)
-{
-    const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
-    return JetError::fromSql(QSqlError(QString(), text, QSqlError::StatementError, QString::number(code)));
-}
-
-} // namespace
 
 Cursor::Cursor(std::shared_ptr<Connection> conn, const QString& sql, const QVariantList& params)
     : conn_(std::move(conn))
@@ -28,7 +17,7 @@ Cursor::Cursor(std::shared_ptr<Connection> conn, const QString& sql, const QVari
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK || !stmt_)
-        throw errorOf(db, rc);
+        throw JetError::fromEngine(db, rc);
     try {
         bind(params);
     } catch (const JetError&) {
@@ -58,7 +47,7 @@ void Cursor::bind(const QVariantList& params)
             bound = sqlite3_bind_text(stmt_, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
         }
         if (bound != SQLITE_OK)
-            throw errorOf(sqlite3_db_handle(stmt_), bound);
+            throw JetError::fromEngine(sqlite3_db_handle(stmt_), bound);
     }
 }
 
@@ -83,7 +72,7 @@ bool Cursor::next()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    throw errorOf(sqlite3_db_handle(stmt_), rc);
+    throw JetError::fromEngine(sqlite3_db_handle(stmt_), rc);
 }
 
 bool Cursor::hasField(const QString& name) const { return names_.contains(name, Qt::CaseInsensitive); }

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QSqlError>
+#include <sqlite3.h>
 
 namespace jet {
 
@@ -61,6 +62,12 @@ JetError JetError::fromSql(const QSqlError& error, const QString& deniedTable)
                 QStringLiteral("The database engine cannot open the file. It is already opened "
                                "exclusively by another user, or you need permission to view its data")};
     return {ReservedError, text.isEmpty() ? QStringLiteral("Reserved error") : text};
+}
+
+JetError JetError::fromEngine(sqlite3* db, int code)
+{
+    const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    return fromSql(QSqlError(QString(), text, QSqlError::StatementError, QString::number(code)));
 }
 
 } // namespace jet

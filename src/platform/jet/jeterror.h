@@ -6,6 +6,8 @@
 
 class QSqlError;
 
+struct sqlite3;
+
 namespace jet {
 
 // The engine's error numbers that callers handle by number.
@@ -42,6 +44,8 @@ public:
 
     // Translates an SQLite failure into the engine's numbering.
     static JetError fromSql(const QSqlError& error, const QString& deniedTable = {});
+    // The same for a statement run through SQLite's own interface.
+    static JetError fromEngine(sqlite3* db, int code);
 
 private:
     int number_;
