@@ -56,6 +56,7 @@ public:
     }
 
     void imageChanged() { emitDataChanged(); }
+    const QString& key() const { return key_; }
 
 private:
     QString text_;
@@ -64,7 +65,13 @@ private:
     int selectedImage_;
 };
 
-KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent)
+const QString& KeyedTree::storedKey(const QTreeWidgetItem* item)
+{
+    static const QString none;
+    return item->type() == QTreeWidgetItem::UserType ? static_cast<const KeyedItem*>(item)->key() : none;
+}
+
+KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent), byKey_(&storedKey)
 {
     setColumnCount(1);
     header()->hide();
@@ -86,17 +93,12 @@ QTreeWidgetItem* KeyedTree::addNode(const QString& parentKey, const QString& key
 QTreeWidgetItem* KeyedTree::addChild(QTreeWidgetItem* parent, const QString& key, const QString& text, int image,
                                      int selectedImage)
 {
-    // One look into the table of keys, which claims the key as it looks.
-    QTreeWidgetItem** slot = nullptr;
-    if (!key.isEmpty()) {
-        const auto [entry, fresh] = byKey_.try_emplace(key, nullptr);
-        if (!fresh)
-            throw TreeError(kKeyNotUnique);
-        slot = &entry->second;
-    }
     auto* item = new KeyedItem(text, key, image, selectedImage);
-    if (slot)
-        *slot = item;
+    // One look into the table of keys, which claims the key as it looks.
+    if (!key.isEmpty() && !byKey_.insert(item)) {
+        delete item;
+        throw TreeError(kKeyNotUnique);
+    }
     if (parent)
         parent->addChild(item);
     else if (filling_)
@@ -123,14 +125,12 @@ void KeyedTree::forget(QTreeWidgetItem* item)
 
 QTreeWidgetItem* KeyedTree::findNode(const QString& key) const
 {
-    const auto entry = byKey_.find(key);
-    return entry == byKey_.end() ? nullptr : entry->second;
+    return byKey_.find(key);
 }
 
 void KeyedTree::unlist(const QString& key, const QTreeWidgetItem* item)
 {
-    if (const auto entry = byKey_.find(key); entry != byKey_.end() && entry->second == item)
-        byKey_.erase(entry);
+    byKey_.erase(key, item);
 }
 
 void KeyedTree::removeNode(const QString& key) { removeItem(node(key)); }
@@ -154,7 +154,7 @@ void KeyedTree::setKey(QTreeWidgetItem* item, const QString& key)
     unlist(keyOf(item), item);
     item->setData(0, kKeyRole, key);
     if (!key.isEmpty())
-        byKey_[key] = item;
+        byKey_.insert(item);
 }
 
 void KeyedTree::endFill()

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/controls/keyindex.h"
+
 #include <QIcon>
 #include <QTreeWidget>
 #include <exception>
-#include <unordered_map>
 
 namespace controls {
 
@@ -74,11 +75,8 @@ private:
     QList<QIcon> images_;
     bool filling_ = false;
     QList<QTreeWidgetItem*> pending_;
-    // Qt 6.4's QHash takes several times as long with a million keys.
-    struct KeyHash {
-        size_t operator()(const QString& key) const noexcept { return qHash(key); }
-    };
-    std::unordered_map<QString, QTreeWidgetItem*, KeyHash> byKey_;
+    static const QString& storedKey(const QTreeWidgetItem* item);
+    KeyIndex byKey_;
 };
 
 } // namespace controls

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class QTreeWidgetItem;
+
+namespace controls {
+
+// The nodes of a tree by their keys: an open-addressing table of each key's hash and
+// its node, which holds the key itself. A million keys then cost 32 MB and no
+// allocation each, where a node-based table costs twice that and one allocation per key.
+class KeyIndex {
+public:
+    using KeyOf = const QString& (*)(const QTreeWidgetItem*);
+    explicit KeyIndex(KeyOf keyOf) : keyOf_(keyOf) {}
+
+    QTreeWidgetItem* find(const QString& key) const;
+    // Lists the node under its key (which it must already hold); false when another
+    // node holds the key.
+    bool insert(QTreeWidgetItem* item);
+    // Unlists the node, if it is the one listed under the key.
+    void erase(const QString& key, const QTreeWidgetItem* item);
+    void reserve(size_t keys);
+    void clear();
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        QTreeWidgetItem* item = nullptr; // null: never used
+    };
+    static QTreeWidgetItem* removed();
+    // The slot holding the key, or else the free slot where it would go.
+    size_t slotOf(const QString& key, size_t hash) const;
+    void rehash(size_t capacity);
+
+    KeyOf keyOf_;
+    std::vector<Slot> slots_;
+    size_t used_ = 0; // slots holding a node or marked removed
+};
+
+} // namespace controls
