@@ -19,7 +19,7 @@ int errorOf(F&& call)
     return 0;
 }
 
-QString key(int i) { return QStringLiteral("level2 ελληνικά %1").arg(i); }
+QString key(int i) { return QStringLiteral("level2 ελληνικά 日本 \U0001F4DA %1").arg(i); }
 
 } // namespace
 
@@ -36,7 +36,7 @@ void TestKeyedTree::keys_areUniqueAndParentsMustExist()
     tree.beginFill();
     tree.addNode({}, QStringLiteral("Title"), QStringLiteral("T"), 1, 2);
     for (int i = 0; i < 5000; ++i)
-        tree.addNode(QStringLiteral("Title"), key(i), QStringLiteral("Sub %1").arg(i), 5, 6);
+        tree.addNode(QStringLiteral("Title"), key(i), QStringLiteral("Sub \U0001F4DA %1").arg(i), 5, 6);
     tree.endFill();
     QCOMPARE(errorOf([&] { tree.addNode(QStringLiteral("Title"), key(42), QStringLiteral("again"), 5, 6); }),
              controls::kKeyNotUnique);
@@ -44,7 +44,7 @@ void TestKeyedTree::keys_areUniqueAndParentsMustExist()
              controls::kElementNotFound);
     QCOMPARE(tree.node(QStringLiteral("Title"))->childCount(), 5000); // the refused node is nowhere
     for (int i = 0; i < 5000; ++i)
-        QVERIFY(tree.node(key(i))->text(0) == QStringLiteral("Sub %1").arg(i));
+        QVERIFY(tree.node(key(i))->text(0) == QStringLiteral("Sub \U0001F4DA %1").arg(i));
     QCOMPARE(KeyedTree::keyOf(tree.node(key(7))), key(7));
     QVERIFY(!tree.hasNode(key(5000)));
 }

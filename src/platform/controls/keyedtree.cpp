@@ -1,6 +1,7 @@
 #include "platform/controls/keyedtree.h"
 
 #include <QHeaderView>
+#include <QStringEncoder>
 
 namespace controls {
 
@@ -10,6 +11,24 @@ constexpr int kKeyRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;
 constexpr int kSelectedImageRole = Qt::UserRole + 3;
 
+QByteArray exactUtf8(const QString& text)
+{
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            size += 4;
+            ++i;
+        } else {
+            size += c < 0x80 ? 1 : c < 0x800 ? 2 : 3; // a lone surrogate is written as U+FFFD
+        }
+    }
+    QByteArray utf8(size, Qt::Uninitialized);
+    QStringEncoder encode(QStringEncoder::Utf8);
+    utf8.truncate(encode.appendToBuffer(utf8.data(), text) - utf8.data());
+    return utf8;
+}
+
 } // namespace
 
 // A node keeps its text, key and images in members rather than as item data, and
@@ -18,7 +37,8 @@ constexpr int kSelectedImageRole = Qt::UserRole + 3;
 class KeyedItem : public QTreeWidgetItem {
 public:
     KeyedItem(const QString& text, const QString& key, int image, int selectedImage)
-        : QTreeWidgetItem(UserType), text_(text), key_(key), image_(image), selectedImage_(selectedImage)
+        : QTreeWidgetItem(UserType), text_(exactUtf8(text)), key_(exactUtf8(key)), image_(image),
+          selectedImage_(selectedImage)
     {
     }
 
@@ -27,8 +47,8 @@ public:
         if (column == 0) {
             switch (role) {
             case Qt::DisplayRole:
-            case Qt::EditRole: return text_;
-            case kKeyRole: return key_;
+            case Qt::EditRole: return QString::fromUtf8(text_);
+            case kKeyRole: return QString::fromUtf8(key_);
             case kImageRole: return image_;
             case kSelectedImageRole: return selectedImage_;
             case Qt::DecorationRole:
@@ -48,27 +68,28 @@ public:
             return;
         }
         if (role == kKeyRole) {
-            key_ = value.toString();
+            key_ = exactUtf8(value.toString());
             return;
         }
-        text_ = value.toString();
+        text_ = exactUtf8(value.toString());
         emitDataChanged();
     }
 
     void imageChanged() { emitDataChanged(); }
-    const QString& key() const { return key_; }
+    QByteArrayView key() const { return key_; }
 
 private:
-    QString text_;
-    QString key_;
+    // As UTF-8, in buffers of exactly their size: text and key are most of what a
+    // large tree holds.
+    QByteArray text_;
+    QByteArray key_;
     int image_;
     int selectedImage_;
 };
 
-const QString& KeyedTree::storedKey(const QTreeWidgetItem* item)
+QByteArrayView KeyedTree::storedKey(const QTreeWidgetItem* item)
 {
-    static const QString none;
-    return item->type() == QTreeWidgetItem::UserType ? static_cast<const KeyedItem*>(item)->key() : none;
+    return item->type() == QTreeWidgetItem::UserType ? static_cast<const KeyedItem*>(item)->key() : QByteArrayView();
 }
 
 KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent), byKey_(&storedKey)
@@ -95,7 +116,7 @@ QTreeWidgetItem* KeyedTree::addChild(QTreeWidgetItem* parent, const QString& key
 {
     auto* item = new KeyedItem(text, key, image, selectedImage);
     // One look into the table of keys, which claims the key as it looks.
-    if (!key.isEmpty() && !byKey_.insert(item)) {
+    if (!key.isEmpty() && !byKey_.insert(key, item)) {
         delete item;
         throw TreeError(kKeyNotUnique);
     }
@@ -154,7 +175,7 @@ void KeyedTree::setKey(QTreeWidgetItem* item, const QString& key)
     unlist(keyOf(item), item);
     item->setData(0, kKeyRole, key);
     if (!key.isEmpty())
-        byKey_.insert(item);
+        byKey_.insert(key, item);
 }
 
 void KeyedTree::endFill()

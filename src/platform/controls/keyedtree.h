@@ -75,7 +75,7 @@ private:
     QList<QIcon> images_;
     bool filling_ = false;
     QList<QTreeWidgetItem*> pending_;
-    static const QString& storedKey(const QTreeWidgetItem* item);
+    static QByteArrayView storedKey(const QTreeWidgetItem* item);
     KeyIndex byKey_;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/controls/keyindex.h"
 
+#include <QAnyStringView>
 #include <QHashFunctions>
+#include <QUtf8StringView>
 
 namespace controls {
 
@@ -25,7 +27,7 @@ size_t KeyIndex::slotOf(const QString& key, size_t hash) const
         if (s.item == removed()) {
             if (free == slots_.size())
                 free = i;
-        } else if (s.hash == hash && keyOf_(s.item) == key) {
+        } else if (s.hash == hash && QAnyStringView::equal(key, QUtf8StringView(keyOf_(s.item)))) {
             return i;
         }
     }
@@ -37,15 +39,16 @@ QTreeWidgetItem* KeyIndex::find(const QString& key) const
         return nullptr;
     const size_t hash = hashOf(key);
     const Slot& s = slots_[slotOf(key, hash)];
-    return s.item && s.item != removed() && s.hash == hash && keyOf_(s.item) == key ? s.item : nullptr;
+    return s.item && s.item != removed() && s.hash == hash && QAnyStringView::equal(key, QUtf8StringView(keyOf_(s.item)))
+        ? s.item
+        : nullptr;
 }
 
-bool KeyIndex::insert(QTreeWidgetItem* item)
+bool KeyIndex::insert(const QString& key, QTreeWidgetItem* item)
 {
     // At most half the slots in use, so that a key is found within a few steps.
     if ((used_ + 1) * 2 > slots_.size())
         rehash(std::max<size_t>(16, slots_.size() * 2));
-    const QString& key = keyOf_(item);
     const size_t hash = hashOf(key);
     Slot& s = slots_[slotOf(key, hash)];
     if (s.item && s.item != removed())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <vector>
 
@@ -8,17 +9,18 @@ class QTreeWidgetItem;
 namespace controls {
 
 // The nodes of a tree by their keys: an open-addressing table of each key's hash and
-// its node, which holds the key itself. A million keys then cost 32 MB and no
-// allocation each, where a node-based table costs twice that and one allocation per key.
+// its node, which holds the key itself, as UTF-8. A million keys then cost 32 MB and
+// no allocation each, where a node-based table costs twice that and one allocation
+// per key.
 class KeyIndex {
 public:
-    using KeyOf = const QString& (*)(const QTreeWidgetItem*);
+    using KeyOf = QByteArrayView (*)(const QTreeWidgetItem*);
     explicit KeyIndex(KeyOf keyOf) : keyOf_(keyOf) {}
 
     QTreeWidgetItem* find(const QString& key) const;
     // Lists the node under its key (which it must already hold); false when another
     // node holds the key.
-    bool insert(QTreeWidgetItem* item);
+    bool insert(const QString& key, QTreeWidgetItem* item);
     // Unlists the node, if it is the one listed under the key.
     void erase(const QString& key, const QTreeWidgetItem* item);
     void reserve(size_t keys);
