@@ -269,10 +269,22 @@ void Report(const char* job, int notes, const Run& run, const Run& floor, double
     std::fflush(stdout);
 }
 
-void Growth(const char* job, double small, double large, double limit)
+Run Fastest(int tries, const std::function<Run()>& job)
+{
+    Run best;
+    for (int i = 0; i < tries; ++i) {
+        const Run r = job();
+        if (i == 0 || r.ms < best.ms)
+            best = r;
+    }
+    return best;
+}
+
+void Growth(const char* job, double small, double large, double floorSmall, double floorLarge, double limit)
 {
     const double g = large / small;
-    std::printf("%-22s growth 20k -> 200k: %5.1fx (<= %.0fx %s)\n", job, g, limit, g <= limit ? "met" : "NOT met");
+    std::printf("%-22s growth 20k -> 200k: %5.1fx (<= %.0fx %s; the floor's: %.1fx)\n", job, g, limit,
+                g <= limit ? "met" : "NOT met", floorLarge / floorSmall);
 }
 
 } // namespace bench

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <functional>
 
 namespace bench {
 
@@ -38,10 +39,13 @@ Run Child(const QStringList& args, const QString& program = {});
 // The program's own executable, beside the benchmark.
 QString ProgramExe();
 
+// The fastest of a few runs of a job.
+Run Fastest(int tries, const std::function<Run()>& job);
+
 // One line of the report: a job against its floor.
 void Report(const char* job, int notes, const Run& run, const Run& floor, double targetRatio);
 
-// The growth of a job's time from the first size to the second.
-void Growth(const char* job, double small, double large, double limit = 11.0);
+// The growth of a job's time from the first size to the second, beside its floor's.
+void Growth(const char* job, double small, double large, double floorSmall, double floorLarge, double limit = 11.0);
 
 } // namespace bench

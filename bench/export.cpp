@@ -115,17 +115,6 @@ int floorExport(const char* kind, const char* project, const char* output)
     return 0;
 }
 
-bench::Run best(const QStringList& args, const QString& program = {})
-{
-    bench::Run b;
-    for (int i = 0; i < 3; ++i) {
-        const bench::Run r = bench::Child(args, program);
-        if (i == 0 || r.ms < b.ms)
-            b = r;
-    }
-    return b;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -135,19 +124,23 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const char* const kinds[] = {"essay-text", "essay-html", "outline-text", "outline-html"};
     double times[2][4] = {};
+    double floors[2][4] = {};
     for (int size = 0; size < 2; ++size) {
         const int notes = bench::kSizes[size];
         const QString project = bench::Project(notes);
         const QString out = project + QStringLiteral(".out");
         for (int k = 0; k < 4; ++k) {
             const QString kind = QString::fromLatin1(kinds[k]);
-            const bench::Run floor = best({QStringLiteral("floor"), kind, project, out});
-            const bench::Run run = best({QStringLiteral("export"), kind, project, out}, bench::ProgramExe());
+            const bench::Run floor =
+                bench::Fastest(3, [&] { return bench::Child({QStringLiteral("floor"), kind, project, out}); });
+            const bench::Run run = bench::Fastest(
+                3, [&] { return bench::Child({QStringLiteral("export"), kind, project, out}, bench::ProgramExe()); });
             bench::Report(kinds[k], notes, run, floor, 1.5);
             times[size][k] = run.ms;
+            floors[size][k] = floor.ms;
         }
     }
     for (int k = 0; k < 4; ++k)
-        bench::Growth(kinds[k], times[0][k], times[1][k]);
+        bench::Growth(kinds[k], times[0][k], times[1][k], floors[0][k], floors[1][k]);
     return 0;
 }

@@ -78,17 +78,6 @@ bench::Run importOnce(const QString& file, bool floor)
                  : bench::Child({QStringLiteral("import-notes"), project, file}, bench::ProgramExe());
 }
 
-bench::Run best(const QString& file, bool floor)
-{
-    bench::Run b;
-    for (int i = 0; i < 2; ++i) {
-        const bench::Run r = importOnce(file, floor);
-        if (i == 0 || r.ms < b.ms)
-            b = r;
-    }
-    return b;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,15 +87,16 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     for (const bool oneHeading : {false, true}) {
         const char* job = oneHeading ? "import, one Heading" : "import, many Headings";
-        double times[2] = {};
+        double times[2] = {}, floors[2] = {};
         for (int size = 0; size < 2; ++size) {
             const QString file = bench::NotesFile(bench::kSizes[size], oneHeading);
-            const bench::Run floor = best(file, true);
-            const bench::Run run = best(file, false);
+            const bench::Run floor = bench::Fastest(2, [&] { return importOnce(file, true); });
+            const bench::Run run = bench::Fastest(2, [&] { return importOnce(file, false); });
             bench::Report(job, bench::kSizes[size], run, floor, 1.5);
             times[size] = run.ms;
+            floors[size] = floor.ms;
         }
-        bench::Growth(job, times[0], times[1]);
+        bench::Growth(job, times[0], times[1], floors[0], floors[1]);
     }
     if (app.arguments().contains(QStringLiteral("--million"))) {
         const bench::Run run = importOnce(bench::NotesFile(1000000, false), false);

@@ -83,34 +83,35 @@ int main(int argc, char** argv)
         return openTree(argc, argv);
     QCoreApplication app(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    double opened[2] = {};
+    double opened[2] = {}, queried[2] = {};
     for (int size = 0; size < 2; ++size) {
         const int notes = bench::kSizes[size];
         const QString project = bench::Project(notes);
-        bench::Run floor, tree;
-        for (int i = 0; i < 3; ++i) {
+        const bench::Run floor = bench::Fastest(3, [&] {
             bench::Run f = bench::Child({QStringLiteral("floor"), project});
-            f.ms = f.out.split(' ').value(0).toDouble();
-            if (i == 0 || f.ms < floor.ms)
-                floor = f;
+            f.ms = f.out.split(' ').value(0).toDouble(); // the queries alone, not the start
+            return f;
+        });
+        const bench::Run tree = bench::Fastest(3, [&] {
             bench::Run t = bench::Child({QStringLiteral("tree"), project});
-            const QList<QByteArray> figures = t.out.trimmed().split(' ');
-            t.ms = figures.value(0).toDouble();
-            if (i == 0 || t.ms < tree.ms)
-                tree = t;
-        }
+            t.ms = t.out.trimmed().split(' ').value(0).toDouble(); // opening alone, in process
+            return t;
+        });
         const QList<QByteArray> figures = tree.out.trimmed().split(' ');
-        const double target = 2 * floor.ms + 300;
-        std::printf("%-22s %7d  %9.1f ms %7.1f MiB | three queries %8.1f ms | target <= %.0f ms %s; %s nodes%s\n",
-                    "Tree View ready", notes, tree.ms, tree.peakMiB, floor.ms, target,
-                    tree.ms <= target ? "met" : "NOT met", figures.value(1).constData(), tree.ok ? "" : "  FAILED RUN");
+        // At 20,000 Notes against the queries; at 200,000 against a fixed time and memory.
+        const bool small = size == 0;
+        const double target = small ? 2 * floor.ms + 300 : 3000;
+        const bool met = tree.ms <= target && (small || tree.peakMiB * 1.048576 <= 500);
+        std::printf("%-22s %7d  %9.1f ms %7.1f MiB | three queries %8.1f ms | target <= %.0f ms%s %s; %s nodes%s\n",
+                    "Tree View ready", notes, tree.ms, tree.peakMiB, floor.ms, target, small ? "" : " and <= 500 MB",
+                    met ? "met" : "NOT met", figures.value(1).constData(), tree.ok ? "" : "  FAILED RUN");
         std::printf("%-22s %7d  %9.1f ms (< 50 ms %s)\n", "click on a Heading", notes, figures.value(2).toDouble(),
                     figures.value(2).toDouble() < 50 ? "met" : "NOT met");
         std::printf("%-22s %7d  %9.1f ms (< 50 ms %s)\n", "click, follow Links", notes, figures.value(3).toDouble(),
                     figures.value(3).toDouble() < 50 ? "met" : "NOT met");
         opened[size] = tree.ms;
+        queried[size] = floor.ms;
     }
-    std::printf("Tree View at 200k: <= 3000 ms and <= 500 MB (see above)\n");
-    bench::Growth("Tree View ready", opened[0], opened[1]);
+    bench::Growth("Tree View ready", opened[0], opened[1], queried[0], queried[1]);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "export/essay.h"
 
 #include <QLocale>
+#include <cstring>
 #include <optional>
 
 namespace exporter {
@@ -52,28 +53,40 @@ public:
     const QByteArray& title() const { return title_; }
     const QByteArray& date() const { return date_; }
 
-    // A value as written: trimmed, its line breaks as CR LF, escaped in HTML. Done in
-    // one pass that copies runs of ordinary characters whole.
+    // A value as written: trimmed, its line breaks as CR LF, escaped in HTML. Written
+    // straight into room made for the longest it can become, runs of ordinary
+    // characters copied whole.
     void appendValue(QByteArray& out, QByteArrayView value) const
     {
         const QByteArrayView s = trimBlanks(value);
         const char* const data = s.data();
         const qsizetype size = s.size();
+        const qsizetype start = out.size();
+        out.resize(start + size * 6); // "&quot;" is the longest replacement
+        char* w = out.data() + start;
         qsizetype run = 0; // where the characters not yet copied start
         qsizetype i = 0;
+        const auto put = [&w](const char* from, qsizetype n) {
+            std::memcpy(w, from, size_t(n));
+            w += n;
+        };
         while (i < size) {
             while (i < size && !special_[static_cast<unsigned char>(data[i])])
                 ++i;
+            put(data + run, i - run);
             if (i == size)
                 break;
-            const char c = data[i];
-            const char* replacement = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : "\r\n";
-            out.append(data + run, i - run);
-            out.append(replacement);
-            i += c == '\r' && i + 1 < size && data[i + 1] == '\n' ? 2 : 1;
+            switch (data[i]) {
+            case '&': put("&amp;", 5); break;
+            case '<': put("&lt;", 4); break;
+            case '>': put("&gt;", 4); break;
+            case '"': put("&quot;", 6); break;
+            default: put("\r\n", 2); break;
+            }
+            i += data[i] == '\r' && i + 1 < size && data[i + 1] == '\n' ? 2 : 1;
             run = i;
         }
-        out.append(data + run, size - run);
+        out.resize(w - out.data());
     }
 
     void line(QByteArrayView text)
