@@ -17,7 +17,11 @@ QStringList column(jet::Cursor rows)
 
 const QString kHeadingsQuery = QStringLiteral("SELECT Slot FROM qdfSlots");
 const QString kSubHeadingsQuery = QStringLiteral("SELECT DISTINCT Slot, \"Key\" FROM qdfNotes");
-const QString kLinksQuery = QStringLiteral("SELECT LinkFrom, LinkTo FROM qdfLinks");
+// qdfLinks, read from the two indexes of Links merged in order. A Link stored both ways
+// round comes twice, where the view's UNION would compare every row with the one before
+// to drop it; the tree drops it anyway, by its key.
+const QString kLinksQuery = QStringLiteral("SELECT KeyFrom AS LinkFrom, KeyTo AS LinkTo FROM Links "
+                                           "UNION ALL SELECT KeyTo, KeyFrom FROM Links ORDER BY 1, 2");
 
 bool HasHeadings(const jet::Database& db)
 {

@@ -8,8 +8,8 @@
 namespace db {
 
 // Every Heading (one row each, the listing order), the Sub-Headings with their
-// Headings, and every Link in both directions: the three levels of the data tree
-// (columns: Slot; Slot, Key; LinkFrom, LinkTo).
+// Headings, and every Link in both directions (a Link stored both ways round may come
+// twice): the three levels of the data tree (columns: Slot; Slot, Key; LinkFrom, LinkTo).
 extern const QString kHeadingsQuery;
 extern const QString kSubHeadingsQuery;
 extern const QString kLinksQuery;

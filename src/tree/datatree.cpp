@@ -13,6 +13,7 @@
 #include "tree/frmtree.h"
 
 #include <QProgressBar>
+#include <cstring>
 
 namespace tree {
 
@@ -27,10 +28,8 @@ namespace {
 // key is taken or whose parent is missing is left out. The bar counts against an
 // estimate: counting the rows exactly would cost as much as reading them.
 template <typename AddNode>
-void fillPhase(app::MDIForm1* main, const QString& status, int estimate, const jet::Database& db, const QString& query,
-               AddNode addNode)
+void fillPhase(app::MDIForm1* main, const QString& status, int estimate, jet::ReadAhead&& rows, AddNode addNode)
 {
-    jet::ReadAhead rows(db, query);
     QProgressBar* progress = main ? main->progressBar1() : nullptr;
     if (main) {
         main->statusBar1()->setPanelText(1, status);
@@ -56,6 +55,42 @@ void fillPhase(app::MDIForm1* main, const QString& status, int estimate, const j
         progress->setValue(progress->maximum());
 }
 
+// A node's key, made as HeadingKey and the others make it, from lower-cased UTF-8.
+QByteArray key(const char* level, QByteArrayView first, QByteArrayView second = {})
+{
+    const qsizetype prefix = qsizetype(std::strlen(level));
+    QByteArray k(prefix + first.size() + second.size(), Qt::Uninitialized);
+    char* w = k.data();
+    std::memcpy(w, level, size_t(prefix));
+    std::memcpy(w + prefix, first.data(), size_t(first.size()));
+    std::memcpy(w + prefix + first.size(), second.data(), size_t(second.size()));
+    return k;
+}
+
+// The node of the parent named in a row's first column; rows come ordered by it, so
+// it is looked up once for all of its rows.
+class Parents {
+public:
+    Parents(const controls::KeyedTree& tree, const char* level) : tree_(tree), level_(level) {}
+    QTreeWidgetItem* of(const jet::ReadAhead& row)
+    {
+        if (row.utf8(0) != name_) {
+            name_ = row.utf8(0);
+            lowerCase_ = controls::ExactUtf8(QString::fromUtf8(name_).toLower());
+            node_ = tree_.findNodeUtf8(key(level_, lowerCase_));
+        }
+        return node_;
+    }
+    const QByteArray& lowerCase() const { return lowerCase_; }
+
+private:
+    const controls::KeyedTree& tree_;
+    const char* level_;
+    QByteArray name_;
+    QByteArray lowerCase_;
+    QTreeWidgetItem* node_ = nullptr;
+};
+
 } // namespace
 
 void FillDataTree(controls::KeyedTree& treeControl, const jet::Database& db, bool showProgress)
@@ -68,39 +103,29 @@ void FillDataTree(controls::KeyedTree& treeControl, const jet::Database& db, boo
         title = tree->addNode({}, QStringLiteral("Title"), db::programState().stDBTitle, 11, 12);
         const db::TreeSizes sizes = db::EstimateTreeSizes(db);
         tree->reserve(sizes.headings + sizes.subHeadings + sizes.links);
-        fillPhase(main, QStringLiteral("Loading Headings ... "), sizes.headings, db, db::kHeadingsQuery, [&](const jet::ReadAhead& r) {
-            if (!r.isNull(0)) {
-                const QString& slot = r.text(0);
-                tree->addNode(QStringLiteral("Title"), HeadingKey(slot), slot, 3, 4);
-            }
-        });
-        fillPhase(main, QStringLiteral("Loading Sub-Headings ... "), sizes.subHeadings,
-                  db, db::kSubHeadingsQuery, [&](const jet::ReadAhead& r) {
-                      if (!r.isNull(1)) {
-                          const QString& key = r.text(1);
-                          tree->addNode(HeadingKey(r.text(0)), SubHeadingKey(key), key, 5, 6);
-                      }
+        // The keys are those of HeadingKey, SubHeadingKey and LinkKey, made from the
+        // reader's lower-cased text without a detour through QString.
+        fillPhase(main, QStringLiteral("Loading Headings ... "), sizes.headings,
+                  jet::ReadAhead(db, db::kHeadingsQuery, {0}), [&](const jet::ReadAhead& r) {
+                      if (!r.isNull(0))
+                          tree->addChildUtf8(title, key("level1", r.lowerCase(0)), r.utf8(0), 3, 4);
                   });
-        // The Links come ordered by the Sub-Heading they start from: its node is looked
-        // up once for all of them, and the keys are lower-cased a piece at a time.
-        QString from, fromLower;
-        QTreeWidgetItem* parent = nullptr;
-        fillPhase(main, QStringLiteral("Loading Links ... "), sizes.links, db, db::kLinksQuery, [&](const jet::ReadAhead& r) {
+        Parents headings(*tree, "level1");
+        fillPhase(main, QStringLiteral("Loading Sub-Headings ... "), sizes.subHeadings,
+                  jet::ReadAhead(db, db::kSubHeadingsQuery, {1}), [&](const jet::ReadAhead& r) {
+                      if (r.isNull(1))
+                          return;
+                      if (QTreeWidgetItem* heading = r.isNull(0) ? nullptr : headings.of(r))
+                          tree->addChildUtf8(heading, key("level2", r.lowerCase(1)), r.utf8(1), 5, 6);
+                  });
+        Parents subHeadings(*tree, "level2");
+        fillPhase(main, QStringLiteral("Loading Links ... "), sizes.links, jet::ReadAhead(db, db::kLinksQuery, {1}),
+                  [&](const jet::ReadAhead& r) {
             // A Link with an empty end is listed both ways round: neither way is shown.
             if (r.isNull(0) || r.isNull(1))
                 return;
-            if (const QString& next = r.text(0); next != from) {
-                from = next;
-                fromLower = from.toLower();
-                parent = tree->findNode(QStringLiteral("level2") + fromLower);
-            }
-            if (!parent)
-                return;
-            const QString& to = r.text(1);
-            QString key;
-            key.reserve(6 + fromLower.size() + to.size());
-            key.append(u"level3").append(fromLower).append(to);
-            tree->addChild(parent, std::move(key).toLower(), to, 7, 8); // lower-cased in place
+            if (QTreeWidgetItem* from = subHeadings.of(r))
+                tree->addChildUtf8(from, key("level3", subHeadings.lowerCase(), r.lowerCase(1)), r.utf8(1), 7, 8);
         });
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e, QMessageBox::Critical);

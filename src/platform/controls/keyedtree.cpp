@@ -11,7 +11,9 @@ constexpr int kKeyRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;
 constexpr int kSelectedImageRole = Qt::UserRole + 3;
 
-QByteArray exactUtf8(const QString& text)
+} // namespace
+
+QByteArray ExactUtf8(const QString& text)
 {
     qsizetype size = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -29,15 +31,13 @@ QByteArray exactUtf8(const QString& text)
     return utf8;
 }
 
-} // namespace
-
 // A node keeps its text, key and images in members rather than as item data, and
 // draws its image from the tree's list: a tree of a million nodes then fits in a
 // fraction of the memory and is made several times faster.
 class KeyedItem : public QTreeWidgetItem {
 public:
-    KeyedItem(const QString& text, const QString& key, int image, int selectedImage)
-        : QTreeWidgetItem(UserType), text_(exactUtf8(text)), key_(exactUtf8(key)), image_(image),
+    KeyedItem(QByteArray text, QByteArray key, int image, int selectedImage)
+        : QTreeWidgetItem(UserType), text_(std::move(text)), key_(std::move(key)), image_(image),
           selectedImage_(selectedImage)
     {
     }
@@ -68,10 +68,10 @@ public:
             return;
         }
         if (role == kKeyRole) {
-            key_ = exactUtf8(value.toString());
+            key_ = ExactUtf8(value.toString());
             return;
         }
-        text_ = exactUtf8(value.toString());
+        text_ = ExactUtf8(value.toString());
         emitDataChanged();
     }
 
@@ -114,9 +114,16 @@ QTreeWidgetItem* KeyedTree::addNode(const QString& parentKey, const QString& key
 QTreeWidgetItem* KeyedTree::addChild(QTreeWidgetItem* parent, const QString& key, const QString& text, int image,
                                      int selectedImage)
 {
-    auto* item = new KeyedItem(text, key, image, selectedImage);
+    return addChildUtf8(parent, ExactUtf8(key), ExactUtf8(text), image, selectedImage);
+}
+
+QTreeWidgetItem* KeyedTree::addChildUtf8(QTreeWidgetItem* parent, QByteArray key, QByteArray text, int image,
+                                         int selectedImage)
+{
+    const bool keyed = !key.isEmpty();
+    auto* item = new KeyedItem(std::move(text), std::move(key), image, selectedImage);
     // One look into the table of keys, which claims the key as it looks.
-    if (!key.isEmpty() && !byKey_.insert(key, item)) {
+    if (keyed && !byKey_.insert(item)) {
         delete item;
         throw TreeError(kKeyNotUnique);
     }
@@ -139,20 +146,14 @@ QTreeWidgetItem* KeyedTree::node(const QString& key) const
 
 void KeyedTree::forget(QTreeWidgetItem* item)
 {
-    unlist(keyOf(item), item);
+    byKey_.erase(item);
     for (int i = 0; i < item->childCount(); ++i)
         forget(item->child(i));
 }
 
-QTreeWidgetItem* KeyedTree::findNode(const QString& key) const
-{
-    return byKey_.find(key);
-}
+QTreeWidgetItem* KeyedTree::findNode(const QString& key) const { return byKey_.find(key.toUtf8()); }
 
-void KeyedTree::unlist(const QString& key, const QTreeWidgetItem* item)
-{
-    byKey_.erase(key, item);
-}
+QTreeWidgetItem* KeyedTree::findNodeUtf8(QByteArrayView key) const { return byKey_.find(key); }
 
 void KeyedTree::removeNode(const QString& key) { removeItem(node(key)); }
 
@@ -172,10 +173,10 @@ void KeyedTree::setKey(QTreeWidgetItem* item, const QString& key)
 {
     if (QTreeWidgetItem* holder = findNode(key); holder && holder != item)
         throw TreeError(kKeyNotUnique);
-    unlist(keyOf(item), item);
+    byKey_.erase(item);
     item->setData(0, kKeyRole, key);
     if (!key.isEmpty())
-        byKey_.insert(key, item);
+        byKey_.insert(item);
 }
 
 void KeyedTree::endFill()

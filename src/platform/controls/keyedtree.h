@@ -10,6 +10,9 @@ namespace controls {
 
 class KeyedItem;
 
+// The text as UTF-8 in a buffer of exactly its size.
+QByteArray ExactUtf8(const QString& text);
+
 // Tree errors, numbered as the program handles them.
 class TreeError : public std::exception {
 public:
@@ -39,10 +42,14 @@ public:
                              int selectedImage);
     QTreeWidgetItem* addChild(QTreeWidgetItem* parent, const QString& key, const QString& text, int image,
                               int selectedImage);
+    // The same with key and text already in UTF-8, as a large tree holds them.
+    QTreeWidgetItem* addChildUtf8(QTreeWidgetItem* parent, QByteArray key, QByteArray text, int image,
+                                  int selectedImage);
 
     bool hasNode(const QString& key) const { return findNode(key) != nullptr; }
     QTreeWidgetItem* node(const QString& key) const; // throws 35601
     QTreeWidgetItem* findNode(const QString& key) const; // or nullptr
+    QTreeWidgetItem* findNodeUtf8(QByteArrayView key) const;
     // Removes the node and everything under it. Throws 35601.
     void removeNode(const QString& key);
     void removeItem(QTreeWidgetItem* item);
@@ -68,7 +75,6 @@ public:
 private:
     friend class KeyedItem;
     void forget(QTreeWidgetItem* item);
-    void unlist(const QString& key, const QTreeWidgetItem* item); // if the key is the item's
     void showImages(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     QIcon image(int index) const;
 

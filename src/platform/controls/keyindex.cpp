@@ -1,13 +1,11 @@
 #include "platform/controls/keyindex.h"
 
-#include <QAnyStringView>
 #include <QHashFunctions>
-#include <QUtf8StringView>
 
 namespace controls {
 
 namespace {
-size_t hashOf(const QString& key) { return qHash(key, QHashSeed::globalSeed()); }
+size_t hashOf(QByteArrayView key) { return qHash(key, QHashSeed::globalSeed()); }
 } // namespace
 
 QTreeWidgetItem* KeyIndex::removed()
@@ -16,7 +14,7 @@ QTreeWidgetItem* KeyIndex::removed()
     return reinterpret_cast<QTreeWidgetItem*>(&marker);
 }
 
-size_t KeyIndex::slotOf(const QString& key, size_t hash) const
+size_t KeyIndex::slotOf(QByteArrayView key, size_t hash) const
 {
     const size_t mask = slots_.size() - 1;
     size_t free = slots_.size();
@@ -27,28 +25,27 @@ size_t KeyIndex::slotOf(const QString& key, size_t hash) const
         if (s.item == removed()) {
             if (free == slots_.size())
                 free = i;
-        } else if (s.hash == hash && QAnyStringView::equal(key, QUtf8StringView(keyOf_(s.item)))) {
+        } else if (s.hash == hash && keyOf_(s.item) == key) {
             return i;
         }
     }
 }
 
-QTreeWidgetItem* KeyIndex::find(const QString& key) const
+QTreeWidgetItem* KeyIndex::find(QByteArrayView key) const
 {
     if (slots_.empty())
         return nullptr;
     const size_t hash = hashOf(key);
     const Slot& s = slots_[slotOf(key, hash)];
-    return s.item && s.item != removed() && s.hash == hash && QAnyStringView::equal(key, QUtf8StringView(keyOf_(s.item)))
-        ? s.item
-        : nullptr;
+    return s.item && s.item != removed() && s.hash == hash && keyOf_(s.item) == key ? s.item : nullptr;
 }
 
-bool KeyIndex::insert(const QString& key, QTreeWidgetItem* item)
+bool KeyIndex::insert(QTreeWidgetItem* item)
 {
     // At most half the slots in use, so that a key is found within a few steps.
     if ((used_ + 1) * 2 > slots_.size())
         rehash(std::max<size_t>(16, slots_.size() * 2));
+    const QByteArrayView key = keyOf_(item);
     const size_t hash = hashOf(key);
     Slot& s = slots_[slotOf(key, hash)];
     if (s.item && s.item != removed())
@@ -59,10 +56,11 @@ bool KeyIndex::insert(const QString& key, QTreeWidgetItem* item)
     return true;
 }
 
-void KeyIndex::erase(const QString& key, const QTreeWidgetItem* item)
+void KeyIndex::erase(const QTreeWidgetItem* item)
 {
     if (slots_.empty())
         return;
+    const QByteArrayView key = keyOf_(item);
     Slot& s = slots_[slotOf(key, hashOf(key))];
     if (s.item == item)
         s.item = removed(); // still used: the keys after it in the run must stay findable

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <QString>
 #include <vector>
 
 class QTreeWidgetItem;
@@ -17,12 +16,11 @@ public:
     using KeyOf = QByteArrayView (*)(const QTreeWidgetItem*);
     explicit KeyIndex(KeyOf keyOf) : keyOf_(keyOf) {}
 
-    QTreeWidgetItem* find(const QString& key) const;
-    // Lists the node under its key (which it must already hold); false when another
-    // node holds the key.
-    bool insert(const QString& key, QTreeWidgetItem* item);
-    // Unlists the node, if it is the one listed under the key.
-    void erase(const QString& key, const QTreeWidgetItem* item);
+    QTreeWidgetItem* find(QByteArrayView key) const;
+    // Lists the node under the key it holds; false when another node holds the key.
+    bool insert(QTreeWidgetItem* item);
+    // Unlists the node, if it is listed.
+    void erase(const QTreeWidgetItem* item);
     void reserve(size_t keys);
     void clear();
 
@@ -33,7 +31,7 @@ private:
     };
     static QTreeWidgetItem* removed();
     // The slot holding the key, or else the free slot where it would go.
-    size_t slotOf(const QString& key, size_t hash) const;
+    size_t slotOf(QByteArrayView key, size_t hash) const;
     void rehash(size_t capacity);
 
     KeyOf keyOf_;

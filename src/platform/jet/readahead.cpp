@@ -12,10 +12,28 @@ namespace jet {
 namespace {
 constexpr int kBatchRows = 2048;
 constexpr size_t kBatchesAhead = 4; // bounds the memory the reader may run ahead with
+// As QString::toLower() would make it, without decoding text that is all ASCII.
+QByteArray foldedUtf8(const QByteArray& utf8)
+{
+    bool upper = false;
+    for (const char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return QString::fromUtf8(utf8).toLower().toUtf8();
+        upper = upper || (c >= 'A' && c <= 'Z');
+    }
+    return upper ? utf8.toLower() : utf8;
+}
+
 } // namespace
 
-ReadAhead::ReadAhead(const Database& db, const QString& sql)
+ReadAhead::ReadAhead(const Database& db, const QString& sql, const std::vector<int>& lowerCaseColumns)
+    : folding_(lowerCaseColumns), folds_(int(lowerCaseColumns.size()))
 {
+    for (int i = 0; i < folds_; ++i) {
+        if (folding_[i] >= int(foldIndex_.size()))
+            foldIndex_.resize(size_t(folding_[i]) + 1, -1);
+        foldIndex_[folding_[i]] = i;
+    }
     // The same file as the caller's connection, however it was named.
     const QString path = QFileInfo(db.path()).canonicalFilePath();
     reader_ = std::thread([this, path, sql] { read(path, sql); });
@@ -73,10 +91,15 @@ void ReadAhead::read(const QString& path, const QString& sql)
             for (int c = 0; c < columns; ++c) {
                 const bool null = sqlite3_column_type(q, c) == SQLITE_NULL;
                 batch.nulls.push_back(null);
-                batch.values.push_back(null ? QString()
-                                            : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, c)),
-                                                                sqlite3_column_bytes(q, c)));
+                // Exactly the size of the text: a caller may keep millions of them.
+                QByteArray value = null ? QByteArray()
+                                        : QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(q, c)),
+                                                     sqlite3_column_bytes(q, c));
+                batch.values.push_back(std::move(value));
             }
+            for (const int c : folding_)
+                batch.folded.push_back(c < columns ? foldedUtf8(batch.values[batch.values.size() - size_t(columns - c)])
+                                                   : QByteArray());
             if (++batch.rows == kBatchRows && !hand())
                 return;
         }
@@ -111,6 +134,7 @@ bool ReadAhead::next()
     lock.unlock();
     changed_.notify_all();
     values_ = std::move(batch.values);
+    folded_ = std::move(batch.folded);
     nulls_ = std::move(batch.nulls);
     rows_ = batch.rows;
     row_ = 0;
