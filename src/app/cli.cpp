@@ -4,11 +4,13 @@
 #include "db/fileerror.h"
 #include "db/folders.h"
 #include "db/importnotes.h"
+#include "db/notes.h"
 #include "db/newproject.h"
 #include "db/opening.h"
 #include "db/programstate.h"
 #include "db/projecttitle.h"
 #include "export/essay.h"
+#include "links/linkgenerator.h"
 #include "db/utilities.h"
 #include "db/utilitymessages.h"
 #include "platform/jet/jeterror.h"
@@ -42,6 +44,11 @@ const char kUsage[] =
     "  thesaro export KIND PROJECT.tdb OUTPUT\n"
     "                                       write the essay or the outline to a file; KIND is\n"
     "                                       essay-text, essay-html, outline-text or outline-html\n"
+    "  thesaro links generate PROJECT.tdb headings|subheadings|notes TEXT\n"
+    "                                       link every Sub-Heading that TEXT matches (*, ?, # and\n"
+    "                                       [..] as in searches) to every other one\n"
+    "  thesaro links list PROJECT.tdb SUBHEADING\n"
+    "                                       the Sub-Headings linked to SUBHEADING, one a line\n"
     "  thesaro --help                       show this text\n"
     "  thesaro --version                    show the program's version\n"
     "\n"
@@ -152,6 +159,56 @@ int exportFile(const QStringList& args)
     return 0;
 }
 
+// Runs a job on an existing project, reporting the engine's errors as the other
+// commands do.
+int onProject(const QString& path, const std::function<int(const jet::Database&)>& job)
+{
+    db::programState().setProjectPath(path);
+    try {
+        const jet::Database project = db::OpenProjectFile();
+        if (!db::IsProjectDatabase(project))
+            return failed(db::kNotAProjectMessage);
+        return job(project);
+    } catch (const jet::JetError& e) {
+        if (e.number() == jet::FileLocked)
+            return failed(db::messages::ProjectInUse(path));
+        return failed(errorText(e.number(), e.description()));
+    }
+}
+
+// args: generate PROJECT PARAMETER TEXT, or list PROJECT SUBHEADING.
+int links(const QStringList& args)
+{
+    if (args[0] == QLatin1String("list") && args.size() == 3) {
+        return onProject(args[1], [&](const jet::Database& project) {
+            jet::Recordset linked = db::QueryLinksFrom(project, args[2]);
+            for (; !linked.eof(); linked.moveNext())
+                print(stdout, linked.field(QStringLiteral("LinkTo")).toString());
+            return 0;
+        });
+    }
+    if (args[0] != QLatin1String("generate") || args.size() != 4)
+        return usage(QStringLiteral("links needs generate PROJECT.tdb headings|subheadings|notes TEXT, or list "
+                                    "PROJECT.tdb SUBHEADING"));
+    qsizetype parameter = -1;
+    for (qsizetype i = 0; i < links::kParameterNames.size(); ++i) {
+        if (links::kParameterNames[i].compare(args[2], Qt::CaseInsensitive) == 0)
+            parameter = i;
+    }
+    if (parameter < 0)
+        return usage(links::kNoParameter);
+    if (args[3].isEmpty())
+        return usage(links::kNoLinkString);
+    return onProject(args[1], [&](const jet::Database& project) {
+        const QStringList matches = links::MatchingSubHeadings(project, links::LinkParameter(parameter), args[3]);
+        if (matches.isEmpty())
+            return done(links::kNoMatches);
+        print(stdout, links::FoundMessage(int(matches.size())));
+        const links::Generation generated = links::GenerateLinks(project, matches);
+        return done(links::kSucceeded + QStringLiteral("\n%1 new Link(s).").arg(generated.added));
+    });
+}
+
 struct Command {
     const char* name;
     int minArgs;
@@ -167,6 +224,7 @@ const Command kCommands[] = {
     {"repair", 1, 1, false, repair},
     {"import-notes", 1, 2, false, importNotes},
     {"export", 3, 3, false, exportFile},
+    {"links", 3, 4, false, links},
 };
 
 const Command* findCommand(const QString& name)

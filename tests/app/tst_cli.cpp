@@ -68,6 +68,16 @@ void TestCli::requests_data()
                                            << "new needs PROJECT.tdb --title TITLE";
     QTest::newRow("two paths") << QStringList{QStringLiteral("a.tdb"), QStringLiteral("b.tdb")} << 2 << ""
                                << "unknown arguments";
+    QTest::newRow("links with an unknown parameter")
+        << QStringList{QStringLiteral("links"), QStringLiteral("generate"), QStringLiteral("x.tdb"), QStringLiteral("words"),
+                       QStringLiteral("river")}
+        << 2 << "" << "thesaro: You have not selected a Link parameter.";
+    QTest::newRow("links without a text")
+        << QStringList{QStringLiteral("links"), QStringLiteral("generate"), QStringLiteral("x.tdb"), QStringLiteral("notes"),
+                       QString()}
+        << 2 << "" << "thesaro: You have not entered a Link string.";
+    QTest::newRow("links, an unknown action") << QStringList{QStringLiteral("links"), QStringLiteral("drop"), QStringLiteral("x.tdb"), QStringLiteral("A")}
+                                              << 2 << "" << "links needs generate";
 }
 
 void TestCli::requests()
@@ -104,6 +114,16 @@ void TestCli::projectCommands_workOnRealFiles()
              QStringLiteral("Lakes;Rivers;Lakes (2);Rivers (2)"));
     QCOMPARE(sql(project, QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = 'Rivers'")),
              QStringLiteral("Long, \"wide\"\nand deep"));
+
+    // Both imported Sub-Headings hold a vowel pair; the pattern is the writer's own.
+    r = thesaro({QStringLiteral("links"), QStringLiteral("generate"), project, QStringLiteral("SubHeadings"), QStringLiteral("[ei]")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringLiteral("Found 4 matches.\nGeneration of links succeeded.\n12 new Link(s).\n"));
+    r = thesaro({QStringLiteral("links"), QStringLiteral("generate"), project, QStringLiteral("notes"), QStringLiteral("\"wide\"")});
+    QCOMPARE(r.out, QStringLiteral("Found 2 matches.\nGeneration of links succeeded.\n0 new Link(s).\n"));
+    r = thesaro({QStringLiteral("links"), QStringLiteral("list"), project, QStringLiteral("rivers")});
+    QCOMPARE(r.out, QStringLiteral("Lakes\nLakes (2)\nRivers (2)\n"));
+    QCOMPARE(sql(project, QStringLiteral("SELECT COUNT(*) FROM Links")), QStringLiteral("12"));
 
     for (const char* command : {"backup", "compact", "repair"}) {
         r = thesaro({QString::fromLatin1(command), project});
