@@ -7,6 +7,7 @@
 #include "app/viewdispatch.h"
 #include "db/folders.h"
 #include "db/programstate.h"
+#include "links/frmlinks.h"
 #include "tree/datatree.h"
 #include "tree/frmtree.h"
 #include "tree/noteediting.h"
@@ -65,6 +66,7 @@ void RegisterTreeView(app::MDIForm1& main)
             app::MDIForm1::instance()->openBrowser(view.state.url);
     });
     onView("mnuVertical", [](frmTree& view) { view.NewSplit(); });
+    onChange("mnuLinks", links::OpenLinks);
     app::WireEditRoutines(main, []() -> QTextEdit* {
         frmTree* view = frmTree::instance();
         return view ? view->txtNote : nullptr;

@@ -1,0 +1,242 @@
+#include "links/frmlinks.h"
+
+#include "app/dialogs.h"
+#include "app/errorreports.h"
+#include "app/namedbutton.h"
+#include "app/waitcursor.h"
+#include "db/folders.h"
+#include "db/notes.h"
+#include "db/opening.h"
+#include "db/outline.h"
+#include "db/programstate.h"
+#include "platform/controls/keyedtree.h"
+#include "platform/jet/jeterror.h"
+#include "tree/datatree.h"
+#include "tree/frmtree.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace links {
+
+namespace {
+
+void inform(const QString& text) { app::msgBox(text, app::kAppTitle, QMessageBox::Information); }
+
+const jet::Database& project()
+{
+    db::OpenProjectDatabase();
+    return db::programState().dbProject;
+}
+
+} // namespace
+
+frmLinks::frmLinks(tree::frmTree& view, QWidget* parent) : QDialog(parent), view_(view)
+{
+    app::WaitCursor wait;
+    setObjectName(QStringLiteral("frmLinks"));
+    setWindowTitle(QStringLiteral("Thesaro ME Linked Sub-Headings"));
+    lblKeyFrom = new QLabel(view.state.currentNodeText, this);
+    lblKeyFrom->setObjectName(QStringLiteral("lblKeyFrom"));
+    lblKeyFrom->setTextFormat(Qt::PlainText);
+    DBListLinks = new QListWidget(this);
+    DBListLinks->setObjectName(QStringLiteral("DBListLinks"));
+    DBListLinks->setToolTip(QStringLiteral("Exisiting Links for this Note"));
+    DBComboAddLink = new QComboBox(this);
+    DBComboAddLink->setObjectName(QStringLiteral("DBComboAddLink"));
+    DBComboAddLink->setEditable(true);
+    DBComboAddLink->setInsertPolicy(QComboBox::NoInsert);
+    DBComboAddLink->setToolTip(QStringLiteral("Select a key from the drop list to create a link to that Key's Note"));
+    cmdAddLink = app::NamedButton(this, "cmdAddLink", QStringLiteral("&Add Link"));
+    cmdSaveLink = app::NamedButton(this, "cmdSaveLink", QStringLiteral("Save &Link"));
+    cmdCancelLink = app::NamedButton(this, "cmdCancelLink", QStringLiteral("Ca&ncel"));
+    cmdZapLink = app::NamedButton(this, "cmdZapLink", QStringLiteral("&Delete Link"));
+    cmdClose = app::NamedButton(this, "cmdClose", QStringLiteral("&Close"));
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(lblKeyFrom, 0, 0, 1, 2);
+    layout->addWidget(DBListLinks, 1, 0, 5, 1);
+    layout->addWidget(DBComboAddLink, 6, 0);
+    int row = 1;
+    for (QPushButton* b : {cmdAddLink, cmdSaveLink, cmdCancelLink, cmdZapLink, cmdClose})
+        layout->addWidget(b, row++, 1);
+    resize(520, 360);
+
+    connect(cmdAddLink, &QPushButton::clicked, this, &frmLinks::AddLink);
+    connect(cmdSaveLink, &QPushButton::clicked, this, &frmLinks::SaveLink);
+    connect(cmdCancelLink, &QPushButton::clicked, this, &frmLinks::CancelLink);
+    connect(cmdZapLink, &QPushButton::clicked, this, &frmLinks::ZapLink);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(DBListLinks, &QListWidget::itemClicked, this, [this] { ChooseLink(false); });
+    connect(DBListLinks, &QListWidget::itemDoubleClicked, this, [this] { ChooseLink(true); });
+
+    try {
+        requery();
+    } catch (const jet::JetError&) {
+        // A window that could not read its lists still opens, empty.
+    }
+    browsing();
+    cmdZapLink->setEnabled(false);
+    app::CentreWindow(this);
+}
+
+QString frmLinks::current() const { return lblKeyFrom->text(); }
+
+// The Links of the current Sub-Heading (compared as equal, ignoring case, never as a
+// pattern) and every other Sub-Heading as a possible end.
+void frmLinks::requery()
+{
+    const jet::Database& db = project();
+    DBListLinks->clear();
+    for (jet::Recordset linked = db::QueryLinksFrom(db, current()); !linked.eof(); linked.moveNext())
+        DBListLinks->addItem(linked.field(QStringLiteral("LinkTo")).toString());
+    const QString typed = DBComboAddLink->currentText();
+    DBComboAddLink->clear();
+    jet::Cursor keys = db.openCursor(QStringLiteral("SELECT \"Key\" FROM qdfKeys WHERE \"Key\" <> ? ORDER BY \"Key\""),
+                                     {current()});
+    while (keys.next())
+        DBComboAddLink->addItem(keys.text(0));
+    DBComboAddLink->setEditText(typed);
+}
+
+void frmLinks::browsing()
+{
+    DBComboAddLink->setEnabled(false);
+    cmdAddLink->setEnabled(true);
+    cmdSaveLink->setEnabled(false);
+    cmdCancelLink->setEnabled(false);
+}
+
+void frmLinks::AddLink()
+{
+    DBComboAddLink->setEnabled(true);
+    cmdAddLink->setEnabled(false);
+    cmdCancelLink->setEnabled(true);
+    cmdSaveLink->setEnabled(true);
+    DBComboAddLink->setFocus();
+    if (isVisible())
+        DBComboAddLink->showPopup();
+}
+
+void frmLinks::SaveLink()
+{
+    const QString from = current();
+    const QString to = DBComboAddLink->currentText();
+    if (to.isEmpty()) {
+        inform(QStringLiteral("You have not entered a Link."));
+        DBComboAddLink->setFocus();
+        return;
+    }
+    try {
+        db::AddLink(project(), from, to);
+    } catch (const jet::JetError& e) {
+        if (e.number() == jet::DuplicateValue) {
+            CancelLink();
+            inform(QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading."));
+        } else if (e.number() == jet::ZeroLengthString) {
+            CancelLink();
+            inform(QStringLiteral("You have not entered a Link."));
+            DBComboAddLink->setFocus();
+        } else {
+            app::StandardErrorReport(e);
+        }
+        return;
+    }
+    // Shown under both of its Sub-Headings, keyed as the data tree keys them.
+    controls::KeyedTree* t = view_.TreeView1;
+    for (const auto& [end, other] : {std::pair{from, to}, std::pair{to, from}}) {
+        if (QTreeWidgetItem* node = t->findNode(tree::SubHeadingKey(end))) {
+            try {
+                t->addChild(node, tree::LinkKey(end, other), other, 7, 8);
+            } catch (const controls::TreeError&) {
+            }
+        }
+    }
+    try {
+        requery();
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
+    }
+    DBComboAddLink->setEditText({});
+    browsing();
+    tree::PlayWave(db::programFile(db::kLinkSoundFile));
+}
+
+void frmLinks::CancelLink()
+{
+    DBComboAddLink->setEditText({});
+    browsing();
+}
+
+void frmLinks::ChooseLink(bool backToCurrent)
+{
+    QListWidgetItem* chosen = DBListLinks->currentItem();
+    if (!chosen || chosen->text().isEmpty()) {
+        inform(QStringLiteral("You have not selected a Sub-Heading from the Links list."));
+        DBListLinks->setFocus();
+        return;
+    }
+    cmdZapLink->setEnabled(true);
+    try {
+        db::OpenProjectDatabase();
+        view_.showNotesOf(backToCurrent ? current() : chosen->text());
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
+    }
+}
+
+void frmLinks::ZapLink()
+{
+    QListWidgetItem* chosen = DBListLinks->currentItem();
+    const QString linked = chosen ? chosen->text() : QString();
+    if (linked.isEmpty()) {
+        inform(QStringLiteral("You have not entered a Link."));
+        return;
+    }
+    if (app::msgBox(QStringLiteral("Are you sure want to delete this link?"), app::kAppTitle, QMessageBox::Warning,
+                    QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    try {
+        db::DeleteLink(project(), current(), linked);
+        requery();
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
+        return;
+    }
+    for (const QString& key : {tree::LinkKey(linked, current()), tree::LinkKey(current(), linked)}) {
+        if (QTreeWidgetItem* node = view_.TreeView1->findNode(key))
+            view_.TreeView1->removeItem(node);
+    }
+    cmdZapLink->setEnabled(false);
+}
+
+void frmLinks::closeEvent(QCloseEvent* event)
+{
+    if (cmdSaveLink->isEnabled()
+        && app::msgBox(QStringLiteral("You have not saved your edits. Do you still want to exit Links?"), app::kAppTitle,
+                       QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void OpenLinks(tree::frmTree& view)
+{
+    if (!view.state.subHeadingSelected) {
+        inform(QStringLiteral("You cannot work with links here."));
+        view.TreeView1->setFocus();
+        return;
+    }
+    frmLinks window(view, &view);
+    app::dialogs().execModal(window);
+}
+
+} // namespace links

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace tree {
+class frmTree;
+}
+
+namespace links {
+
+// The Links window: the Links of the Tree View's current Sub-Heading, adding one to
+// another Sub-Heading and deleting one, each written at once and mirrored in the tree.
+class frmLinks : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmLinks(tree::frmTree& view, QWidget* parent = nullptr);
+
+    QLabel* lblKeyFrom;
+    QListWidget* DBListLinks;
+    QComboBox* DBComboAddLink;
+    QPushButton *cmdAddLink, *cmdSaveLink, *cmdCancelLink, *cmdZapLink, *cmdClose;
+
+    void AddLink();
+    void SaveLink();
+    void CancelLink();
+    void ZapLink();
+    void ChooseLink(bool backToCurrent); // a click on the list, or a double-click
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QString current() const;
+    void requery();
+    void browsing();
+
+    tree::frmTree& view_;
+};
+
+// The main window's Links command: the window while a Sub-Heading is selected.
+void OpenLinks(tree::frmTree& view);
+
+} // namespace links

@@ -1,0 +1,175 @@
+#include "app/mdiform1.h"
+#include "db/programstate.h"
+#include "fixtures.h"
+#include "links/frmlinks.h"
+#include "platform/controls/keyedtree.h"
+#include "recordingdesktop.h"
+#include "scripteddialogs.h"
+#include "tree/frmtree.h"
+#include "tree/treeview.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using links::frmLinks;
+using tree::frmTree;
+
+// The Links window on a Tree View of a small project, as the Data menu opens it.
+class TestFrmLinks : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void opens_onlyOnASubHeading();
+    void save_writesOnceAndShowsBothNodes();
+    void delete_removesEitherDirectionAndBothNodes();
+    void close_asksOnlyWithAPendingAddition();
+
+private:
+    frmTree* select(const QString& subHeading);
+    QStringList linkRows() { return fixtures::rows(fixtures::open(path_), QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links ORDER BY 1")); }
+    bool hasNode(const QString& key) { return frmTree::instance()->TreeView1->hasNode(key); }
+    static QStringList listed(const frmLinks& w)
+    {
+        QStringList texts;
+        for (int i = 0; i < w.DBListLinks->count(); ++i)
+            texts << w.DBListLinks->item(i)->text();
+        return texts;
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<RecordingDesktop> desktop_;
+    std::unique_ptr<app::MDIForm1> main_;
+    QString path_;
+};
+
+void TestFrmLinks::init()
+{
+    db::programState().reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    desktop_ = std::make_unique<RecordingDesktop>(dir_->filePath(QStringLiteral("p.pdf")));
+    main_ = std::make_unique<app::MDIForm1>();
+    tree::RegisterTreeView(*main_);
+    path_ = fixtures::newProject(dir_->path());
+    const jet::Database d = fixtures::open(path_);
+    fixtures::addTitleRow(d, QStringLiteral("Rivers"));
+    for (const char* key : {"Part*", "Part one", "Say \"hi\"", "Βήτα"})
+        fixtures::addNote(d, QStringLiteral("Essay"), QString::fromUtf8(key), QStringLiteral("text"));
+    fixtures::addLink(d, QStringLiteral("Part one"), QStringLiteral("Βήτα"));
+    db::programState().setProjectPath(path_);
+    QVERIFY(tree::OpenTreeView());
+}
+
+void TestFrmLinks::cleanup()
+{
+    main_.reset();
+    desktop_.reset();
+    dialogs_.reset();
+}
+
+frmTree* TestFrmLinks::select(const QString& subHeading)
+{
+    frmTree* view = frmTree::instance();
+    QTreeWidgetItem* node = view->TreeView1->node(QStringLiteral("level2") + subHeading.toLower());
+    view->TreeView1->setCurrentItem(node);
+    view->state.selectedNode = node;
+    view->TreeView1_NodeClick(node);
+    return view;
+}
+
+void TestFrmLinks::opens_onlyOnASubHeading()
+{
+    frmTree* view = frmTree::instance();
+    view->TreeView1_NodeClick(view->TreeView1->node(QStringLiteral("level1essay")));
+    links::OpenLinks(*view);
+    QCOMPARE(dialogs_->last().text, QStringLiteral("You cannot work with links here."));
+    select(QStringLiteral("Part*"));
+    links::OpenLinks(*view);
+    QCOMPARE(dialogs_->last().kind, QStringLiteral("modal"));
+    QCOMPARE(dialogs_->last().text, QStringLiteral("frmLinks"));
+    // A name with a wildcard lists only its own Links, and is never offered to itself.
+    frmLinks w(*view);
+    QCOMPARE(w.lblKeyFrom->text(), QStringLiteral("Part*"));
+    QCOMPARE(listed(w), QStringList());
+    QStringList offered;
+    for (int i = 0; i < w.DBComboAddLink->count(); ++i)
+        offered << w.DBComboAddLink->itemText(i);
+    QCOMPARE(offered, (QStringList{QStringLiteral("Part one"), QStringLiteral("Say \"hi\""), QStringLiteral("Βήτα")}));
+    QVERIFY(w.cmdAddLink->isEnabled() && !w.cmdSaveLink->isEnabled() && !w.cmdZapLink->isEnabled());
+}
+
+void TestFrmLinks::save_writesOnceAndShowsBothNodes()
+{
+    frmLinks w(*select(QStringLiteral("Say \"hi\"")));
+    w.AddLink();
+    QVERIFY(w.cmdSaveLink->isEnabled() && !w.cmdAddLink->isEnabled());
+    w.DBComboAddLink->setEditText(QString());
+    w.SaveLink();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not entered a Link."));
+    QVERIFY(w.cmdSaveLink->isEnabled()); // still adding
+    w.DBComboAddLink->setEditText(QStringLiteral("Βήτα"));
+    w.SaveLink();
+    QCOMPARE(linkRows(), (QStringList{QStringLiteral("Part one>Βήτα"), QStringLiteral("Say \"hi\">Βήτα")}));
+    QVERIFY(hasNode(QStringLiteral("level3say \"hi\"βήτα")));
+    QVERIFY(hasNode(QStringLiteral("level3βήταsay \"hi\"")));
+    QCOMPARE(listed(w), QStringList{QStringLiteral("Βήτα")});
+    QCOMPARE(desktop_->sounds.size(), 1);
+    // The same pair again, either way round: one row, one pair of nodes.
+    w.AddLink();
+    w.DBComboAddLink->setEditText(QStringLiteral("Βήτα"));
+    w.SaveLink();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading."));
+    QCOMPARE(linkRows().size(), 2);
+    QVERIFY(w.cmdAddLink->isEnabled() && !w.cmdSaveLink->isEnabled());
+    // The other end lists it too.
+    frmLinks other(*select(QStringLiteral("Βήτα")));
+    QCOMPARE(listed(other), (QStringList{QStringLiteral("Part one"), QStringLiteral("Say \"hi\"")}));
+}
+
+void TestFrmLinks::delete_removesEitherDirectionAndBothNodes()
+{
+    frmLinks w(*select(QStringLiteral("Βήτα"))); // the Link is stored as Part one > Βήτα
+    w.ZapLink();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not entered a Link."));
+    QCOMPARE(linkRows().size(), 1);
+    w.DBListLinks->setCurrentRow(0);
+    w.ChooseLink(false);
+    QVERIFY(w.cmdZapLink->isEnabled());
+    dialogs_->answers.enqueue(int(QMessageBox::No));
+    w.ZapLink();
+    QCOMPARE(linkRows().size(), 1);
+    dialogs_->answers.enqueue(int(QMessageBox::Yes));
+    w.ZapLink();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("Are you sure want to delete this link?"));
+    QCOMPARE(linkRows(), QStringList());
+    QVERIFY(!hasNode(QStringLiteral("level3part oneβήτα")));
+    QVERIFY(!hasNode(QStringLiteral("level3βήταpart one")));
+    QCOMPARE(listed(w), QStringList());
+    QVERIFY(!w.cmdZapLink->isEnabled());
+}
+
+void TestFrmLinks::close_asksOnlyWithAPendingAddition()
+{
+    frmLinks w(*select(QStringLiteral("Part one")));
+    w.show();
+    QVERIFY(w.close());
+    const int asked = int(dialogs_->shown.size());
+    w.show();
+    w.AddLink();
+    dialogs_->answers.enqueue(int(QMessageBox::No));
+    QVERIFY(!w.close());
+    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not saved your edits. Do you still want to exit Links?"));
+    QCOMPARE(int(dialogs_->shown.size()), asked + 1);
+    dialogs_->answers.enqueue(int(QMessageBox::Yes));
+    QVERIFY(w.close());
+    QCOMPARE(linkRows().size(), 1);
+}
+
+QTEST_MAIN(TestFrmLinks)
+#include "tst_frmlinks.moc"
