@@ -16,7 +16,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -58,13 +58,17 @@ frmLinks::frmLinks(tree::frmTree& view, QWidget* parent) : QDialog(parent), view
     cmdZapLink = app::NamedButton(this, "cmdZapLink", QStringLiteral("&Delete Link"));
     cmdClose = app::NamedButton(this, "cmdClose", QStringLiteral("&Close"));
 
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(lblKeyFrom, 0, 0, 1, 2);
-    layout->addWidget(DBListLinks, 1, 0, 5, 1);
-    layout->addWidget(DBComboAddLink, 6, 0);
-    int row = 1;
+    auto* lists = new QVBoxLayout;
+    lists->addWidget(lblKeyFrom);
+    lists->addWidget(DBListLinks, 1);
+    lists->addWidget(DBComboAddLink);
+    auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {cmdAddLink, cmdSaveLink, cmdCancelLink, cmdZapLink, cmdClose})
-        layout->addWidget(b, row++, 1);
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(lists, 1);
+    layout->addLayout(buttons);
     resize(520, 360);
 
     connect(cmdAddLink, &QPushButton::clicked, this, &frmLinks::AddLink);
