@@ -4,15 +4,13 @@
 #include "app/errorreports.h"
 #include "app/namedbutton.h"
 #include "app/waitcursor.h"
-#include "db/folders.h"
 #include "db/notes.h"
 #include "db/opening.h"
-#include "db/outline.h"
 #include "db/programstate.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/jet/jeterror.h"
-#include "tree/datatree.h"
 #include "tree/frmtree.h"
+#include "tree/treelinks.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -136,30 +134,10 @@ void frmLinks::SaveLink()
         DBComboAddLink->setFocus();
         return;
     }
-    try {
-        db::AddLink(project(), from, to);
-    } catch (const jet::JetError& e) {
-        if (e.number() == jet::DuplicateValue) {
-            CancelLink();
-            inform(QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading."));
-        } else if (e.number() == jet::ZeroLengthString) {
-            CancelLink();
-            inform(QStringLiteral("You have not entered a Link."));
-            DBComboAddLink->setFocus();
-        } else {
-            app::StandardErrorReport(e);
-        }
+    if (!tree::AddShownLink(*view_.TreeView1, from, to)) {
+        CancelLink();
+        DBComboAddLink->setFocus();
         return;
-    }
-    // Shown under both of its Sub-Headings, keyed as the data tree keys them.
-    controls::KeyedTree* t = view_.TreeView1;
-    for (const auto& [end, other] : {std::pair{from, to}, std::pair{to, from}}) {
-        if (QTreeWidgetItem* node = t->findNode(tree::SubHeadingKey(end))) {
-            try {
-                t->addChild(node, tree::LinkKey(end, other), other, 7, 8);
-            } catch (const controls::TreeError&) {
-            }
-        }
     }
     try {
         requery();
@@ -168,7 +146,6 @@ void frmLinks::SaveLink()
     }
     DBComboAddLink->setEditText({});
     browsing();
-    tree::PlayWave(db::programFile(db::kLinkSoundFile));
 }
 
 void frmLinks::CancelLink()
@@ -206,16 +183,12 @@ void frmLinks::ZapLink()
                     QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
+    if (!tree::DeleteShownLink(*view_.TreeView1, current(), linked))
+        return;
     try {
-        db::DeleteLink(project(), current(), linked);
         requery();
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e);
-        return;
-    }
-    for (const QString& key : {tree::LinkKey(linked, current()), tree::LinkKey(current(), linked)}) {
-        if (QTreeWidgetItem* node = view_.TreeView1->findNode(key))
-            view_.TreeView1->removeItem(node);
     }
     cmdZapLink->setEnabled(false);
 }

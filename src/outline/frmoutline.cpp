@@ -15,11 +15,13 @@
 #include "db/opening.h"
 #include "db/outline.h"
 #include "db/programstate.h"
+#include "platform/controls/dragfollower.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
 #include "platform/jet/jeterror.h"
 #include "platform/shell/desktop.h"
 #include "tree/datatree.h"
+#include "tree/treelinks.h"
 #include "tree/treeimages.h"
 
 #include <QAction>
@@ -91,6 +93,13 @@ frmOutline::frmOutline(QWidget* parent) : QWidget(parent)
     TreeViewOutline->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     TreeViewOutline->viewport()->installEventFilter(this);
     TreeViewOutline->installEventFilter(this);
+    // Dragging a Sub-Heading onto another links them.
+    dragFollower_ = new controls::DragFollower(TreeViewOutline, [] { return true; });
+    connect(dragFollower_, &controls::DragFollower::dropped, this, [this](QTreeWidgetItem* dragged, QTreeWidgetItem* target) {
+        DropOn(dragged, target);
+        if (target && TreeViewOutline->currentItem() == target)
+            TreeViewOutline_NodeClick(target);
+    });
 
     buildMenus();
 
@@ -103,7 +112,7 @@ frmOutline::frmOutline(QWidget* parent) : QWidget(parent)
     // The node the commands act on is the one shown selected, however the selection
     // moved (keys, a drag); while a drag goes on the selection only shows the target.
     connect(TreeViewOutline, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* n) {
-        if (n && n != CurrentNode && !dragging_)
+        if (n && n != CurrentNode && !dragFollower_->dragging())
             TreeViewOutline_NodeClick(n);
     });
     // Only a finished label edit renames; other changes of a node (its picture when it
@@ -248,7 +257,7 @@ void frmOutline::RefreshOutlineTree()
 {
     TreeViewOutline->clearNodes();
     CurrentNode = nullptr;
-    dragged_ = editing_ = nullptr;
+    editing_ = nullptr;
     try {
         db::OpenProjectDatabase();
         BuildOutlineTree();
@@ -482,7 +491,7 @@ void frmOutline::mnuDelete_Click()
     }
     TreeViewOutline->removeItem(node);
     CurrentNode = nullptr;
-    dragged_ = editing_ = nullptr;
+    editing_ = nullptr;
     NodeType = QStringLiteral("Top");
     setOutlineMenu();
 }
@@ -491,31 +500,7 @@ void frmOutline::DropOn(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
 {
     if (!dragged || !target || !isSubHeading(dragged) || !isSubHeading(target) || dragged->text(0) == target->text(0))
         return;
-    const QString a = dragged->text(0);
-    const QString b = target->text(0);
-    try {
-        db::OpenProjectDatabase();
-        db::AddLink(db::programState().dbProject, a, b);
-    } catch (const jet::JetError& e) {
-        if (e.number() == jet::DuplicateValue)
-            info(QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading."));
-        else if (e.number() == jet::ZeroLengthString)
-            info(QStringLiteral("You have not entered a Link."));
-        else
-            app::StandardErrorReport(e);
-        return;
-    }
-    // The new Link is shown under both of its Sub-Headings at once.
-    const auto addLink = [this](QTreeWidgetItem* under, const QString& from, const QString& to) {
-        try {
-            TreeViewOutline->addChild(under, tree::LinkKey(from, to), to, 7, 8);
-        } catch (const controls::TreeError&) {
-            TreeViewOutline->addChild(under, {}, to, 7, 8);
-        }
-    };
-    addLink(dragged, a, b);
-    addLink(target, b, a);
-    tree::PlayWave(db::programFile(db::kLinkSoundFile));
+    tree::AddShownLink(*TreeViewOutline, dragged->text(0), target->text(0));
 }
 
 void frmOutline::mnuChangeDBTitle_Click()
@@ -547,41 +532,9 @@ bool frmOutline::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched != TreeViewOutline->viewport())
         return QWidget::eventFilter(watched, event);
-    // Dragging a Sub-Heading onto another links them. The drag is followed by hand: the
-    // tree's selection follows the pointer and shows the drop target, and nothing is
-    // ever moved.
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (mouse->button() == Qt::LeftButton) {
-            dragged_ = TreeViewOutline->itemAt(mouse->position().toPoint());
-            dragStart_ = mouse->position().toPoint();
-            dragging_ = false;
-        }
-        break;
-    case QEvent::MouseMove:
-        if ((mouse->buttons() & Qt::LeftButton) && dragged_ && !dragging_
-            && (mouse->position().toPoint() - dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
-            dragging_ = true;
-            TreeViewOutline->viewport()->setCursor(Qt::DragLinkCursor);
-        }
-        break;
-    case QEvent::MouseButtonRelease:
-        if (mouse->button() == Qt::RightButton) {
-            findChild<QMenu*>(QStringLiteral("mnuOutline"))->popup(mouse->globalPosition().toPoint());
-            return true;
-        }
-        if (mouse->button() == Qt::LeftButton && dragging_) {
-            dragging_ = false;
-            TreeViewOutline->viewport()->unsetCursor();
-            QTreeWidgetItem* target = TreeViewOutline->itemAt(mouse->position().toPoint());
-            DropOn(dragged_, target);
-            dragged_ = nullptr;
-            if (target && TreeViewOutline->currentItem() == target)
-                TreeViewOutline_NodeClick(target);
-        }
-        break;
-    default: break;
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        findChild<QMenu*>(QStringLiteral("mnuOutline"))->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

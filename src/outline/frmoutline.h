@@ -8,7 +8,10 @@ class QAction;
 class QMenu;
 class QTreeWidgetItem;
 
-namespace controls { class KeyedTree; }
+namespace controls {
+class DragFollower;
+class KeyedTree;
+} // namespace controls
 
 namespace outline {
 
@@ -69,9 +72,7 @@ private:
     bool settingText_ = false;
     bool loaded_ = false;
     bool unloaded_ = false;
-    QTreeWidgetItem* dragged_ = nullptr;
-    QPoint dragStart_;
-    bool dragging_ = false;
+    controls::DragFollower* dragFollower_;
     QTreeWidgetItem* editing_ = nullptr; // the node whose label is being edited
 };
 

@@ -1,0 +1,48 @@
+#include "platform/controls/dragfollower.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+namespace controls {
+
+DragFollower::DragFollower(QTreeWidget* tree, std::function<bool()> allowed)
+    : QObject(tree), tree_(tree), allowed_(std::move(allowed))
+{
+    tree->viewport()->installEventFilter(this);
+}
+
+bool DragFollower::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != tree_->viewport())
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() == Qt::LeftButton) {
+            dragged_ = allowed_() ? tree_->itemAt(mouse->position().toPoint()) : nullptr;
+            start_ = mouse->position().toPoint();
+            dragging_ = false;
+        }
+        break;
+    case QEvent::MouseMove:
+        if ((mouse->buttons() & Qt::LeftButton) && dragged_ && !dragging_
+            && (mouse->position().toPoint() - start_).manhattanLength() >= QApplication::startDragDistance()) {
+            dragging_ = true;
+            tree_->viewport()->setCursor(Qt::DragLinkCursor);
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (mouse->button() == Qt::LeftButton && dragging_) {
+            dragging_ = false;
+            tree_->viewport()->unsetCursor();
+            QTreeWidgetItem* dragged = std::exchange(dragged_, nullptr);
+            Q_EMIT dropped(dragged, tree_->itemAt(mouse->position().toPoint()));
+        }
+        break;
+    default: break;
+    }
+    return false;
+}
+
+} // namespace controls
