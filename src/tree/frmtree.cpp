@@ -13,6 +13,7 @@
 #include "db/opening.h"
 #include "db/programstate.h"
 #include "platform/controls/datacontrol.h"
+#include "platform/controls/dragfollower.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
 #include "platform/jet/jeterror.h"
@@ -20,6 +21,7 @@
 #include "tree/datatree.h"
 #include "tree/noteediting.h"
 #include "tree/treeimages.h"
+#include "tree/treelinks.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -29,6 +31,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
@@ -81,6 +84,9 @@ frmTree::frmTree(QWidget* parent) : QWidget(parent)
     TreeView1->setToolTip(QStringLiteral("Thesaro Tree View"));
     TreeView1->setImageList(MainMenuImageList());
     TreeView1->viewport()->installEventFilter(this);
+    // Dragging a Sub-Heading onto another links them.
+    auto* follower = new controls::DragFollower(TreeView1, [this] { return !state.editMode; });
+    connect(follower, &controls::DragFollower::dropped, this, &frmTree::DropOn);
 
     auto* notePanel = new QWidget(pbBack);
     auto* noteLayout = new QVBoxLayout(notePanel);
@@ -381,8 +387,54 @@ void frmTree::DataOutline_Reposition()
         copyFieldsToEditPanel();
 }
 
+void frmTree::DropOn(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
+{
+    const auto subHeading = [](const QTreeWidgetItem* node) {
+        const int image = controls::KeyedTree::imageOf(node);
+        return node && (image == 5 || image == 6);
+    };
+    // The sample project stays as it is.
+    if (!target || !subHeading(dragged) || !subHeading(target) || target->text(0) == dragged->text(0)
+        || db::programState().bQuickStart)
+        return;
+    const QString from = dragged->text(0);
+    if (AddShownLink(*TreeView1, from, target->text(0))) {
+        try {
+            showNotesOf(from);
+        } catch (const jet::JetError& e) {
+            app::StandardErrorReport(e);
+        }
+    }
+}
+
+void frmTree::DeleteKey()
+{
+    if (state.searchField != QLatin1String("Link")) {
+        app::msgBox(QStringLiteral("You can only delete Links using the Delete Key. Go to the data menu to delete a "
+                                   "Note. Headings and SubHeadings can be deleted in Outline View."),
+                    app::kAppTitle);
+        return;
+    }
+    QTreeWidgetItem* link = TreeView1->currentItem();
+    if (!link || !link->parent() || db::programState().bQuickStart)
+        return;
+    if (app::msgBox(QStringLiteral("Are you sure want to delete this link?"), app::kAppTitle, QMessageBox::NoIcon,
+                    QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    const QString from = link->parent()->text(0);
+    const QString to = link->text(0);
+    DeleteShownLink(*TreeView1, from, to);
+}
+
 bool frmTree::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == TreeView1 && event->type() == QEvent::KeyPress && !state.editMode
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        DeleteKey();
+        return true;
+    }
     if (watched == TreeView1 && event->type() == QEvent::KeyPress && state.editMode) {
         // Keys would move the selection away from the Note being edited, as a click would.
         treeMouseDown();

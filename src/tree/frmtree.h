@@ -58,6 +58,10 @@ public:
     void ExpandHeading(QTreeWidgetItem* node);
     void ShowNoteFields(QTreeWidgetItem* node);
     void ExpandLinks(QTreeWidgetItem* node);
+    // A Sub-Heading dropped on another: a Link between them.
+    void DropOn(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
+    // The Delete key on the tree: removes the selected Link.
+    void DeleteKey();
     void NewSplit();
     // Points the note panel at the Notes of a Sub-Heading.
     void showNotesOf(const QString& subHeading);

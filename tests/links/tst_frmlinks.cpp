@@ -28,6 +28,9 @@ private Q_SLOTS:
     void save_writesOnceAndShowsBothNodes();
     void delete_removesEitherDirectionAndBothNodes();
     void close_asksOnlyWithAPendingAddition();
+    void drop_linksOnlyTwoDistinctSubHeadings_data();
+    void drop_linksOnlyTwoDistinctSubHeadings();
+    void deleteKey_removesOnlyLinks();
 
 private:
     frmTree* select(const QString& subHeading);
@@ -169,6 +172,57 @@ void TestFrmLinks::close_asksOnlyWithAPendingAddition()
     dialogs_->answers.enqueue(int(QMessageBox::Yes));
     QVERIFY(w.close());
     QCOMPARE(linkRows().size(), 1);
+}
+
+void TestFrmLinks::drop_linksOnlyTwoDistinctSubHeadings_data()
+{
+    QTest::addColumn<QString>("dragged"); // node keys; "" for empty space
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("links");
+    QTest::newRow("Sub-Heading onto Sub-Heading") << "level2say \"hi\"" << "level2part*" << true;
+    QTest::newRow("onto itself") << "level2part*" << "level2part*" << false;
+    QTest::newRow("Heading onto Sub-Heading") << "level1essay" << "level2part*" << false;
+    QTest::newRow("Sub-Heading onto Heading") << "level2part*" << "level1essay" << false;
+    QTest::newRow("Link node onto Sub-Heading") << "level3part oneβήτα" << "level2part*" << false;
+    QTest::newRow("Title onto Sub-Heading") << "Title" << "level2part*" << false;
+    QTest::newRow("onto empty space") << "level2part*" << "" << false;
+}
+
+void TestFrmLinks::drop_linksOnlyTwoDistinctSubHeadings()
+{
+    QFETCH(QString, dragged);
+    QFETCH(QString, target);
+    QFETCH(bool, links);
+    frmTree* view = frmTree::instance();
+    controls::KeyedTree* t = view->TreeView1;
+    view->DropOn(t->findNode(dragged), target.isEmpty() ? nullptr : t->findNode(target));
+    QCOMPARE(linkRows().size(), links ? 2 : 1);
+    QCOMPARE(dialogs_->texts(), QStringList());
+    if (links) {
+        QCOMPARE(linkRows().last(), QStringLiteral("Say \"hi\">Part*"));
+        QVERIFY(hasNode(QStringLiteral("level3say \"hi\"part*")) && hasNode(QStringLiteral("level3part*say \"hi\"")));
+        // The same drop again: the message, nothing more.
+        view->DropOn(t->findNode(target), t->findNode(dragged));
+        QCOMPARE(dialogs_->texts(), QStringList{QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading.")});
+        QCOMPARE(linkRows().size(), 2);
+    }
+}
+
+void TestFrmLinks::deleteKey_removesOnlyLinks()
+{
+    frmTree* view = select(QStringLiteral("Βήτα"));
+    QTest::keyClick(view->TreeView1, Qt::Key_Delete);
+    QVERIFY(dialogs_->last().text.startsWith(QLatin1String("You can only delete Links using the Delete Key.")));
+    QCOMPARE(linkRows().size(), 1);
+    // The Link hangs under Βήτα as Part one; it is stored the other way round.
+    QTreeWidgetItem* link = view->TreeView1->node(QStringLiteral("level3βήταpart one"));
+    view->TreeView1->setCurrentItem(link);
+    view->TreeView1_NodeClick(link);
+    dialogs_->answers.enqueue(int(QMessageBox::Yes));
+    QTest::keyClick(view->TreeView1, Qt::Key_Delete);
+    QCOMPARE(dialogs_->last().text, QStringLiteral("Are you sure want to delete this link?"));
+    QCOMPARE(linkRows(), QStringList());
+    QVERIFY(!hasNode(QStringLiteral("level3βήταpart one")) && !hasNode(QStringLiteral("level3part oneβήτα")));
 }
 
 QTEST_MAIN(TestFrmLinks)
