@@ -4,6 +4,7 @@
 #include "app/viewdispatch.h"
 #include "db/programstate.h"
 #include "db/quickstart.h"
+#include "links/frmhalvionwizard.h"
 #include "outline/outlineview.h"
 #include "tree/treeview.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     app::MDIForm1 main;
     tree::RegisterTreeView(main);
     outline::RegisterOutlineView(main);
+    links::RegisterLinkGenerator();
     auto* splash = new app::frmSplash(&main);
     splash->show();
 

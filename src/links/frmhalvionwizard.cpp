@@ -1,0 +1,222 @@
+#include "links/frmhalvionwizard.h"
+
+#include "app/dialogs.h"
+#include "app/errorreports.h"
+#include "app/namedbutton.h"
+#include "app/projectacceptance.h"
+#include "app/viewdispatch.h"
+#include "app/waitcursor.h"
+#include "db/notes.h"
+#include "db/opening.h"
+#include "db/programstate.h"
+#include "links/linkgenerator.h"
+#include "platform/jet/jeterror.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace links {
+
+namespace {
+
+// Sub-Headings joined by links: circles on a ring, every one linked to every other.
+QPixmap linkPicture()
+{
+    QPixmap picture(120, 120);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    QList<QPointF> at;
+    for (int i = 0; i < 5; ++i) {
+        const double a = i * 2 * M_PI / 5 - M_PI / 2;
+        at << QPointF(60 + 42 * std::cos(a), 60 + 42 * std::sin(a));
+    }
+    p.setPen(QPen(QColor(40, 110, 60), 2));
+    for (int i = 0; i < at.size(); ++i) {
+        for (int j = i + 1; j < at.size(); ++j)
+            p.drawLine(at[i], at[j]);
+    }
+    p.setPen(QPen(QColor(20, 60, 120), 2));
+    p.setBrush(QColor(250, 235, 150));
+    for (const QPointF& c : at)
+        p.drawEllipse(c, 11, 11);
+    return picture;
+}
+
+} // namespace
+
+frmHalvionWizard::frmHalvionWizard(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmHalvionWizard"));
+    lstFields = new QListWidget(this);
+    lstFields->setObjectName(QStringLiteral("lstFields"));
+    lstFields->addItems(kParameterNames);
+    txtLinkString = new QLineEdit(this);
+    txtLinkString->setObjectName(QStringLiteral("txtLinkString"));
+    auto* fieldsLabel = new QLabel(QStringLiteral("&Select a Link Parameter:"), this);
+    fieldsLabel->setBuddy(lstFields);
+    auto* textLabel = new QLabel(QStringLiteral("&Enter a Link Word or Phrase:"), this);
+    textLabel->setBuddy(txtLinkString);
+    cmdOK = app::NamedButton(this, "cmdOK", QStringLiteral("&OK"));
+    cmdOK->setDefault(true);
+    cmdClose = app::NamedButton(this, "cmdClose", QStringLiteral("&Close"));
+    cmdCancelGeneration = app::NamedButton(this, "cmdCancelGeneration", QStringLiteral("Cancel"));
+    cmdCancelGeneration->hide();
+    lblMessage = new QLabel(this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setTextFormat(Qt::PlainText);
+    ImgHalvion = new QLabel(this);
+    ImgHalvion->setObjectName(QStringLiteral("ImgHalvion"));
+    ImgHalvion->setPixmap(linkPicture());
+    progress = new QProgressBar(this);
+    progress->hide();
+
+    auto* fields = new QVBoxLayout;
+    fields->addWidget(fieldsLabel);
+    fields->addWidget(lstFields);
+    fields->addWidget(textLabel);
+    fields->addWidget(txtLinkString);
+    fields->addWidget(lblMessage);
+    fields->addWidget(progress);
+    auto* side = new QVBoxLayout;
+    side->addWidget(ImgHalvion);
+    side->addStretch(1);
+    for (QPushButton* b : {cmdOK, cmdCancelGeneration, cmdClose})
+        side->addWidget(b);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(fields, 1);
+    layout->addLayout(side);
+    resize(520, 340);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmHalvionWizard::OK);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(cmdCancelGeneration, &QPushButton::clicked, this, [this] { cancelRequested_ = true; });
+    connect(lstFields, &QListWidget::itemClicked, lblMessage, &QLabel::clear);
+    connect(txtLinkString, &QLineEdit::textEdited, lblMessage, &QLabel::clear);
+}
+
+bool frmHalvionWizard::load()
+{
+    app::WaitCursor wait;
+    if (!app::AcceptProjectForView(this, app::ProjectView::LinkGenerator))
+        return false;
+    const db::ProgramState& s = db::programState();
+    setWindowTitle(QStringLiteral("Halvion Link Generator - Generate Links for ") + s.stDBTitle);
+    try {
+        if (!db::HasHeadings(s.dbProject)) {
+            app::msgBox(QStringLiteral("As you have not created any Headings or SubHeadings for this Project, Links "
+                                       "cannot be generated."),
+                        app::kAppTitle, QMessageBox::Information);
+            return false;
+        }
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
+        return false;
+    }
+    app::CentreWindow(this);
+    return true;
+}
+
+void frmHalvionWizard::message(const QString& text)
+{
+    lblMessage->setText(text);
+    lblMessage->repaint();
+}
+
+void frmHalvionWizard::OK()
+{
+    if (generating_)
+        return;
+    const QString text = txtLinkString->text();
+    if (text.isEmpty()) {
+        app::msgBox(kNoLinkString, app::kAppTitle);
+        return;
+    }
+    db::ProgramState& s = db::programState();
+    s.searchText = QStringLiteral("*") + text + QStringLiteral("*");
+    if (!lstFields->currentItem()) {
+        app::msgBox(kNoParameter, app::kAppTitle);
+        return;
+    }
+    const auto parameter = LinkParameter(lstFields->currentRow());
+    message(SearchingMessage(parameter));
+    try {
+        db::OpenProjectDatabase();
+        const QStringList matches = [&] {
+            app::WaitCursor wait;
+            return MatchingSubHeadings(s.dbProject, parameter, text);
+        }();
+        s.searchCount = int(matches.size());
+        if (matches.isEmpty()) {
+            message(kNoMatches);
+            return;
+        }
+        message(FoundMessage(int(matches.size())));
+        Generation done;
+        if (matches.size() > 1) {
+            message(kGenerating);
+            generating_ = true;
+            cancelRequested_ = false;
+            cmdCancelGeneration->show();
+            cmdOK->setEnabled(false);
+            progress->setRange(0, int(matches.size()));
+            progress->setValue(0);
+            progress->show();
+            // The window keeps answering while the Links are written: Cancel rolls all
+            // of them back.
+            done = GenerateLinks(s.dbProject, matches, [this](int linked, int total) {
+                progress->setValue(linked);
+                Q_UNUSED(total);
+                QApplication::processEvents();
+                return !cancelRequested_;
+            });
+            generating_ = false;
+            cmdCancelGeneration->hide();
+            cmdOK->setEnabled(true);
+            progress->hide();
+        }
+        if (done.cancelled)
+            message(QStringLiteral("Generation cancelled: no Links were added."));
+        else
+            message(kSucceeded + QStringLiteral(" %1 new Link(s).").arg(done.added));
+    } catch (const jet::JetError& e) {
+        generating_ = false;
+        cmdCancelGeneration->hide();
+        cmdOK->setEnabled(true);
+        progress->hide();
+        app::StandardErrorReport(e);
+        message(QStringLiteral("Error."));
+    }
+}
+
+void frmHalvionWizard::closeEvent(QCloseEvent* event)
+{
+    // Closing in the middle of a generation cancels it first.
+    if (generating_) {
+        cancelRequested_ = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void RegisterLinkGenerator()
+{
+    app::RegisterView(app::LinkGeneratorChoice, [] {
+        frmHalvionWizard window;
+        if (!window.load())
+            return !db::programState().bLoadFailed;
+        app::dialogs().execModal(window);
+        return true;
+    });
+}
+
+} // namespace links

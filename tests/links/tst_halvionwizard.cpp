@@ -1,0 +1,119 @@
+#include "app/mdiform1.h"
+#include "db/programstate.h"
+#include "fixtures.h"
+#include "links/frmhalvionwizard.h"
+#include "scripteddialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using links::frmHalvionWizard;
+
+// The link generator's window, on projects made by the test.
+class TestHalvionWizard : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void load_needsHeadings();
+    void ok_reportsEachStep();
+    void cancel_leavesLinksAsTheyWere();
+
+private:
+    QString project(bool withNotes);
+    QStringList linkRows() { return fixtures::rows(fixtures::open(db::programState().stDBPath), QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links ORDER BY 1")); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<app::MDIForm1> main_;
+};
+
+void TestHalvionWizard::init()
+{
+    db::programState().reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    main_ = std::make_unique<app::MDIForm1>();
+}
+
+void TestHalvionWizard::cleanup()
+{
+    main_.reset();
+    dialogs_.reset();
+}
+
+QString TestHalvionWizard::project(bool withNotes)
+{
+    const QString path = fixtures::newProject(dir_->path());
+    const jet::Database d = fixtures::open(path);
+    fixtures::addTitleRow(d, QStringLiteral("Deltas & <Rivers>"));
+    if (withNotes) {
+        for (int i = 0; i < 40; ++i)
+            fixtures::addNote(d, QStringLiteral("Essay"), QStringLiteral("Sub %1").arg(i),
+                              i % 2 ? QStringLiteral("the river's mouth") : QStringLiteral("a lake"));
+    }
+    db::programState().setProjectPath(path);
+    return path;
+}
+
+void TestHalvionWizard::load_needsHeadings()
+{
+    project(false);
+    frmHalvionWizard empty;
+    QVERIFY(!empty.load());
+    QCOMPARE(dialogs_->last().text, QStringLiteral("As you have not created any Headings or SubHeadings for this "
+                                                   "Project, Links cannot be generated."));
+    project(true);
+    frmHalvionWizard w;
+    QVERIFY(w.load());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Halvion Link Generator - Generate Links for Deltas & <Rivers>"));
+    QCOMPARE(w.lstFields->count(), 3);
+    QVERIFY(w.cmdOK->isDefault());
+}
+
+void TestHalvionWizard::ok_reportsEachStep()
+{
+    project(true);
+    frmHalvionWizard w;
+    QVERIFY(w.load());
+    w.OK();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not entered a Link string."));
+    w.txtLinkString->setText(QStringLiteral("Sub 1?"));
+    w.OK();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not selected a Link parameter."));
+    w.lstFields->setCurrentRow(1); // SubHeadings: Sub 10 … Sub 19
+    w.OK();
+    QCOMPARE(w.lblMessage->text(), QStringLiteral("Generation of links succeeded. 90 new Link(s)."));
+    QCOMPARE(linkRows().size(), 90);
+    QCOMPARE(db::programState().searchText, QStringLiteral("*Sub 1?*"));
+    QCOMPARE(db::programState().searchCount, 10);
+    w.OK(); // again: nothing new
+    QCOMPARE(w.lblMessage->text(), QStringLiteral("Generation of links succeeded. 0 new Link(s)."));
+    w.txtLinkString->setText(QStringLiteral("ocean"));
+    w.lstFields->setCurrentRow(2);
+    w.OK();
+    QCOMPARE(w.lblMessage->text(), QStringLiteral("No matches found."));
+}
+
+void TestHalvionWizard::cancel_leavesLinksAsTheyWere()
+{
+    project(true);
+    frmHalvionWizard w;
+    QVERIFY(w.load());
+    w.txtLinkString->setText(QStringLiteral("river's"));
+    w.lstFields->setCurrentRow(2); // Notes: 20 of them
+    // Cancel pressed while the Links are written.
+    QTimer::singleShot(0, w.cmdCancelGeneration, &QPushButton::click);
+    w.OK();
+    QCOMPARE(w.lblMessage->text(), QStringLiteral("Generation cancelled: no Links were added."));
+    QCOMPARE(linkRows(), QStringList());
+    QVERIFY(w.cmdOK->isEnabled() && w.cmdCancelGeneration->isHidden());
+}
+
+QTEST_MAIN(TestHalvionWizard)
+#include "tst_halvionwizard.moc"
