@@ -26,7 +26,7 @@ INSERT INTO qs VALUES
  ('3. Linking ideas', 'Why link Notes', 'Writers', '14-15', 'Argument', 0,
   'Ideas rarely sit under one Heading only. A Link joins two Sub-Headings that belong together, so that from either one you can follow the thread to the other.'),
  ('3. Linking ideas', 'Making a Link', 'Guide', '9', 'Summary', 0,
-  'In the Outline View, drag one Sub-Heading onto another to link them; the Link then shows under both. (The Links window and the Halvion Link Generator are not built yet in this version.)'),
+  'In the Tree View or the Outline View, drag one Sub-Heading onto another to link them; the Link then shows under both. Data, Links... lists and edits the Links of a Sub-Heading, and the Halvion Link Generator in the project chooser links every Sub-Heading that holds a word or phrase.'),
  ('4. Writing the essay out', 'From outline to draft', 'Guide', '20', 'Summary', 0,
   'File, Print Essay to File, To Text File or To HTML File writes the essay in outline order: the title, a table of contents, then each Heading with the Notes of its Sub-Headings, their sources and pages.'),
  ('4. Writing the essay out', 'Keeping your work safe', 'Help', NULL, 'Comment', 0,

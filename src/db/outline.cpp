@@ -57,6 +57,11 @@ void DeleteLink(const jet::Database& db, const QString& one, const QString& othe
                {one, other, other, one});
 }
 
+void ZapEmptyLinks(const jet::Database& db)
+{
+    db.execute(QStringLiteral("DELETE FROM Links WHERE KeyFrom = '' OR KeyTo = ''"));
+}
+
 void AddLink(const jet::Database& db, const QString& from, const QString& to)
 {
     // A Link has no direction: when B-A is stored, A-B is written as B-A again, which

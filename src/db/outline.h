@@ -24,6 +24,10 @@ void DeleteSubHeading(const jet::Database& db, const QString& subHeading);
 // Removes the Link between two Sub-Headings, whichever way round it is stored.
 void DeleteLink(const jet::Database& db, const QString& one, const QString& other);
 
+// Removes every Link with an empty end (an older project may hold them); a missing
+// (Null) end stays.
+void ZapEmptyLinks(const jet::Database& db);
+
 // A new Link (3022 when it exists, 3315 for an empty end).
 void AddLink(const jet::Database& db, const QString& from, const QString& to);
 

@@ -6,6 +6,7 @@
 #include "app/waitcursor.h"
 #include "db/notes.h"
 #include "db/opening.h"
+#include "db/outline.h"
 #include "db/programstate.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/jet/jeterror.h"
@@ -191,6 +192,15 @@ void frmLinks::ZapLink()
         app::StandardErrorReport(e);
     }
     cmdZapLink->setEnabled(false);
+}
+
+void frmLinks::ZapEmptyLinks()
+{
+    try {
+        db::ZapEmptyLinks(project());
+    } catch (const jet::JetError&) {
+        // A project that cannot be written keeps them; nothing else depends on it.
+    }
 }
 
 void frmLinks::closeEvent(QCloseEvent* event)

@@ -30,6 +30,8 @@ public:
     void CancelLink();
     void ZapLink();
     void ChooseLink(bool backToCurrent); // a click on the list, or a double-click
+    // Removes the Links with an empty end from the project; nothing in this window calls it.
+    static void ZapEmptyLinks();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
