@@ -94,7 +94,7 @@ frmHalvionWizard::frmHalvionWizard(QWidget* parent) : QDialog(parent)
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(fields, 1);
     layout->addLayout(side);
-    resize(520, 340);
+    resize(640, 360); // room for the caption with a project title
 
     connect(cmdOK, &QPushButton::clicked, this, &frmHalvionWizard::OK);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
