@@ -401,6 +401,7 @@ void frmTree::DropOn(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
     if (AddShownLink(*TreeView1, from, target->text(0))) {
         try {
             showNotesOf(from);
+            copyFieldsToEditPanel();
         } catch (const jet::JetError& e) {
             app::StandardErrorReport(e);
         }
