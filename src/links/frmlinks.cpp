@@ -110,7 +110,7 @@ void frmLinks::requery()
 void frmLinks::browsing()
 {
     DBComboAddLink->setEnabled(false);
-    cmdAddLink->setEnabled(true);
+    cmdAddLink->setEnabled(!db::programState().bQuickStart); // the sample stays as it is
     cmdSaveLink->setEnabled(false);
     cmdCancelLink->setEnabled(false);
 }
@@ -163,7 +163,7 @@ void frmLinks::ChooseLink(bool backToCurrent)
         DBListLinks->setFocus();
         return;
     }
-    cmdZapLink->setEnabled(true);
+    cmdZapLink->setEnabled(!db::programState().bQuickStart);
     try {
         db::OpenProjectDatabase();
         view_.showNotesOf(backToCurrent ? current() : chosen->text());

@@ -66,7 +66,7 @@ void RegisterTreeView(app::MDIForm1& main)
             app::MDIForm1::instance()->openBrowser(view.state.url);
     });
     onView("mnuVertical", [](frmTree& view) { view.NewSplit(); });
-    onChange("mnuLinks", links::OpenLinks);
+    onView("mnuLinks", links::OpenLinks); // the sample's Links can be looked at, not changed
     app::WireEditRoutines(main, []() -> QTextEdit* {
         frmTree* view = frmTree::instance();
         return view ? view->txtNote : nullptr;

@@ -105,6 +105,13 @@ void TestFrmLinks::opens_onlyOnASubHeading()
         offered << w.DBComboAddLink->itemText(i);
     QCOMPARE(offered, (QStringList{QStringLiteral("Part one"), QStringLiteral("Say \"hi\""), QStringLiteral("Βήτα")}));
     QVERIFY(w.cmdAddLink->isEnabled() && !w.cmdSaveLink->isEnabled() && !w.cmdZapLink->isEnabled());
+    // The sample project's Links are shown, never changed.
+    db::programState().bQuickStart = true;
+    frmLinks sample(*select(QStringLiteral("Βήτα")));
+    QCOMPARE(listed(sample), QStringList{QStringLiteral("Part one")});
+    sample.DBListLinks->setCurrentRow(0);
+    sample.ChooseLink(false);
+    QVERIFY(!sample.cmdAddLink->isEnabled() && !sample.cmdZapLink->isEnabled());
 }
 
 void TestFrmLinks::save_writesOnceAndShowsBothNodes()
