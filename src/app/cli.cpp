@@ -126,41 +126,8 @@ int importNotes(const QStringList& args)
     }
 }
 
-int exportFile(const QStringList& args)
-{
-    static const QHash<QString, exporter::Format> kinds{
-        {QStringLiteral("essay-text"), exporter::Format::EssayText},
-        {QStringLiteral("essay-html"), exporter::Format::EssayHtml},
-        {QStringLiteral("outline-text"), exporter::Format::OutlineText},
-        {QStringLiteral("outline-html"), exporter::Format::OutlineHtml},
-    };
-    if (!kinds.contains(args[0]))
-        return usage(QStringLiteral("export needs essay-text, essay-html, outline-text or outline-html"));
-    db::ProgramState& s = db::programState();
-    s.setProjectPath(args[1]);
-    try {
-        const jet::Database project = db::OpenProjectFile();
-        if (!db::IsProjectDatabase(project))
-            return failed(db::kNotAProjectMessage);
-        QString title = db::ReadTitle(project);
-        if (title.isEmpty())
-            title = args[1];
-        const exporter::Essay essay = exporter::OpenEssay(project, title);
-        if (essay.olderDatabase)
-            print(stderr, exporter::kOlderDatabaseWarning);
-        exporter::WriteEssay(essay, kinds.value(args[0]), args[2], QDateTime::currentDateTime());
-    } catch (const jet::JetError& e) {
-        if (e.number() == jet::FileLocked)
-            return failed(db::messages::ProjectInUse(args[1]));
-        return failed(errorText(e.number(), e.description()));
-    } catch (const db::FileError& e) {
-        return failed(errorText(e.number(), e.description()));
-    }
-    return 0;
-}
-
-// Runs a job on an existing project, reporting the engine's errors as the other
-// commands do.
+// Runs a job on an existing project, reporting the failures of opening and of the job
+// itself as every command does.
 int onProject(const QString& path, const std::function<int(const jet::Database&)>& job)
 {
     db::programState().setProjectPath(path);
@@ -173,7 +140,31 @@ int onProject(const QString& path, const std::function<int(const jet::Database&)
         if (e.number() == jet::FileLocked)
             return failed(db::messages::ProjectInUse(path));
         return failed(errorText(e.number(), e.description()));
+    } catch (const db::FileError& e) {
+        return failed(errorText(e.number(), e.description()));
     }
+}
+
+int exportFile(const QStringList& args)
+{
+    static const QHash<QString, exporter::Format> kinds{
+        {QStringLiteral("essay-text"), exporter::Format::EssayText},
+        {QStringLiteral("essay-html"), exporter::Format::EssayHtml},
+        {QStringLiteral("outline-text"), exporter::Format::OutlineText},
+        {QStringLiteral("outline-html"), exporter::Format::OutlineHtml},
+    };
+    if (!kinds.contains(args[0]))
+        return usage(QStringLiteral("export needs essay-text, essay-html, outline-text or outline-html"));
+    return onProject(args[1], [&](const jet::Database& project) {
+        QString title = db::ReadTitle(project);
+        if (title.isEmpty())
+            title = args[1];
+        const exporter::Essay essay = exporter::OpenEssay(project, title);
+        if (essay.olderDatabase)
+            print(stderr, exporter::kOlderDatabaseWarning);
+        exporter::WriteEssay(essay, kinds.value(args[0]), args[2], QDateTime::currentDateTime());
+        return 0;
+    });
 }
 
 // args: generate PROJECT PARAMETER TEXT, or list PROJECT SUBHEADING.
