@@ -1,19 +1,33 @@
 #include "app/editroutines.h"
 
 #include "app/mdiform1.h"
+#include "app/mixedbutton.h"
+#include "db/programstate.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QLocale>
-#include <QFontInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <QTextBlock>
 #include <QTextEdit>
 
 namespace app {
 
 namespace {
+
+std::function<QTextEdit*()> editors[2];
+
+QTextEdit* editor(NoteEditor which)
+{
+    const auto& find = editors[int(which)];
+    return find ? find() : nullptr;
+}
 
 // Cut, Copy, Paste and Delete act on the control that has the focus.
 template <typename LineCommand, typename TextCommand>
@@ -26,31 +40,88 @@ void onFocused(LineCommand line, TextCommand text)
         text(t);
 }
 
-void applyCharFormat(QTextEdit* editor, const std::function<void(QTextCharFormat&, const QTextCharFormat&)>& change)
+// An attribute of the selection: on or off throughout, or mixed.
+enum class Tri { Off, On, Mixed };
+using Attribute = bool (*)(const QTextCharFormat&);
+
+bool isBold(const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; }
+bool isItalic(const QTextCharFormat& f) { return f.fontItalic(); }
+bool isUnderline(const QTextCharFormat& f) { return f.fontUnderline(); }
+bool isStrikeOut(const QTextCharFormat& f) { return f.fontStrikeOut(); }
+
+Tri selectionState(const QTextEdit* e, Attribute attribute)
+{
+    const QTextCursor cursor = e->textCursor();
+    if (!cursor.hasSelection())
+        return attribute(e->currentCharFormat()) ? Tri::On : Tri::Off;
+    const int start = cursor.selectionStart(), end = cursor.selectionEnd();
+    bool on = false, off = false;
+    for (QTextBlock block = e->document()->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() <= start || fragment.position() >= end)
+                continue;
+            (attribute(fragment.charFormat()) ? on : off) = true;
+            if (on && off)
+                return Tri::Mixed;
+        }
+    }
+    return on ? Tri::On : Tri::Off;
+}
+
+// The selection gets the attribute's opposite; a mixed selection reads as neither,
+// and its opposite is applied as not set.
+void toggle(QTextEdit* e, Attribute attribute, void (*set)(QTextCharFormat&, bool))
 {
     QTextCharFormat format;
-    change(format, editor->textCursor().charFormat());
-    editor->mergeCurrentCharFormat(format);
+    set(format, selectionState(e, attribute) == Tri::Off);
+    e->mergeCurrentCharFormat(format);
+}
+
+void align(MDIForm1& main, QTextEdit* e, Qt::Alignment alignment)
+{
+    e->setAlignment(alignment);
+    main.toolButton(QStringLiteral("left"))->setChecked(alignment == Qt::AlignLeft);
+    main.toolButton(QStringLiteral("center"))->setChecked(alignment == Qt::AlignHCenter);
+    main.toolButton(QStringLiteral("right"))->setChecked(alignment == Qt::AlignRight);
+}
+
+QTextEdit* activeChildNote(MDIForm1& main)
+{
+    QMdiSubWindow* active = main.mdiArea()->activeSubWindow();
+    return active && active->widget() ? active->widget()->findChild<QTextEdit*>(QStringLiteral("txtNote")) : nullptr;
 }
 
 } // namespace
 
-void UpdateFormatButtons(MDIForm1& main, QTextEdit* editor)
+void RegisterNoteEditor(NoteEditor which, std::function<QTextEdit*()> find) { editors[int(which)] = std::move(find); }
+
+QTextEdit* TargetEditor()
 {
-    if (!editor)
+    return editor(db::programState().bDatasheetMode ? NoteEditor::Datasheet : NoteEditor::Tree);
+}
+
+void UpdateFormatButtons(MDIForm1& main)
+{
+    QTextEdit* e = TargetEditor();
+    if (!e)
         return;
-    const QTextCharFormat f = editor->currentCharFormat();
-    const auto show = [&main](const char* key, bool on) { main.toolButton(QString::fromLatin1(key))->setChecked(on); };
-    show("bold", f.fontWeight() >= QFont::Bold);
-    show("italic", f.fontItalic());
-    show("underline", f.fontUnderline());
-    show("strikethru", f.fontStrikeOut());
-    const Qt::Alignment a = editor->alignment() & Qt::AlignHorizontal_Mask;
-    show("left", a & Qt::AlignLeft || a & Qt::AlignJustify);
-    show("center", a & Qt::AlignHCenter);
-    show("right", a & Qt::AlignRight);
+    const std::pair<const char*, Attribute> pairs[] = {
+        {"bold", isBold}, {"italic", isItalic}, {"underline", isUnderline}, {"strikethru", isStrikeOut}};
+    for (const auto& [key, attribute] : pairs) {
+        QAction* button = main.toolButton(QString::fromLatin1(key));
+        const Tri state = selectionState(e, attribute);
+        SetMixed(button, state == Tri::Mixed);
+        if (state != Tri::Mixed) // a mixed button keeps the value it had
+            button->setChecked(state == Tri::On);
+    }
+    const Qt::Alignment a = e->alignment() & Qt::AlignHorizontal_Mask;
+    main.toolButton(QStringLiteral("left"))->setChecked(a & Qt::AlignLeft || a & Qt::AlignJustify);
+    main.toolButton(QStringLiteral("center"))->setChecked(a & Qt::AlignHCenter);
+    main.toolButton(QStringLiteral("right"))->setChecked(a & Qt::AlignRight);
     // The font list names the font the text at the cursor is drawn in.
-    const QString family = QFontInfo(f.font().resolve(editor->document()->defaultFont())).family();
+    const QString family = QFontInfo(e->currentCharFormat().font().resolve(e->document()->defaultFont())).family();
     QComboBox* fonts = main.cmbFont();
     int index = fonts->findText(family);
     if (index < 0) {
@@ -60,49 +131,68 @@ void UpdateFormatButtons(MDIForm1& main, QTextEdit* editor)
     fonts->setCurrentIndex(index);
 }
 
-void WireEditRoutines(MDIForm1& main, std::function<QTextEdit*()> noteEditor)
+void FormatTools(MDIForm1& main)
 {
-    const auto onEditor = [&main, noteEditor](const char* item, std::function<void(QTextEdit*)> command) {
-        main.setCommand(QString::fromLatin1(item), [&main, noteEditor, command] {
-            if (QTextEdit* editor = noteEditor()) {
-                command(editor);
-                UpdateFormatButtons(main, editor);
+    const bool sheet = db::programState().bDatasheetMode;
+    main.menuItem(QStringLiteral("mnuFilter"))->setVisible(sheet);
+    main.npToolbar()->findChild<QAction*>(QStringLiteral("cmdEditModeAction"))->setVisible(sheet);
+    for (const char* key : {"bold", "italic", "underline", "strikethru", "left", "center", "right", "datasheetFilter"})
+        main.toolButton(QString::fromLatin1(key))->setVisible(sheet);
+    main.toolButton(QStringLiteral("link"))->setVisible(!sheet);
+}
+
+void WireEditRoutines(MDIForm1& main)
+{
+    // The formatting commands act on the target editor; Time/Date on the Tree View's.
+    const auto onEditor = [&main](const char* item, QTextEdit* (*target)(), std::function<void(QTextEdit*)> command) {
+        main.setCommand(QString::fromLatin1(item), [&main, target, command] {
+            if (QTextEdit* e = target()) {
+                command(e);
+                UpdateFormatButtons(main);
             }
         });
     };
+    const auto treeEditor = [] { return editor(NoteEditor::Tree); };
     main.setCommand(QStringLiteral("mnuECut"), [] { onFocused([](QLineEdit* l) { l->cut(); }, [](QTextEdit* t) { t->cut(); }); });
     main.setCommand(QStringLiteral("mnuECopy"), [] { onFocused([](QLineEdit* l) { l->copy(); }, [](QTextEdit* t) { t->copy(); }); });
     main.setCommand(QStringLiteral("mnuEPaste"), [] { onFocused([](QLineEdit* l) { l->paste(); }, [](QTextEdit* t) { t->paste(); }); });
     main.setCommand(QStringLiteral("mnuEDelete"), [] {
         onFocused([](QLineEdit* l) { l->del(); }, [](QTextEdit* t) { t->textCursor().removeSelectedText(); });
     });
-    onEditor("mnuESelectAll", [](QTextEdit* e) { e->selectAll(); });
-    onEditor("mnuETime", [](QTextEdit* e) {
+    main.setCommand(QStringLiteral("mnuESelectAll"), [&main] {
+        if (QTextEdit* e = activeChildNote(main))
+            e->selectAll();
+    });
+    onEditor("mnuETime", treeEditor, [](QTextEdit* e) {
         e->textCursor().insertText(QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
     });
-    onEditor("mnuBold", [](QTextEdit* e) {
-        applyCharFormat(e, [](QTextCharFormat& f, const QTextCharFormat& now) {
-            f.setFontWeight(now.fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
+    onEditor("mnuBold", TargetEditor, [](QTextEdit* e) {
+        toggle(e, isBold, [](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
+    });
+    onEditor("mnuItalic", TargetEditor, [](QTextEdit* e) {
+        toggle(e, isItalic, [](QTextCharFormat& f, bool on) { f.setFontItalic(on); });
+    });
+    onEditor("mnuUnderline", TargetEditor, [](QTextEdit* e) {
+        toggle(e, isUnderline, [](QTextCharFormat& f, bool on) { f.setFontUnderline(on); });
+    });
+    onEditor("mnuStrikethrough", TargetEditor, [](QTextEdit* e) {
+        toggle(e, isStrikeOut, [](QTextCharFormat& f, bool on) { f.setFontStrikeOut(on); });
+    });
+    const auto alignCommand = [&main](const char* item, Qt::Alignment alignment) {
+        main.setCommand(QString::fromLatin1(item), [&main, alignment] {
+            if (QTextEdit* e = TargetEditor())
+                align(main, e, alignment);
         });
-    });
-    onEditor("mnuItalic", [](QTextEdit* e) {
-        applyCharFormat(e, [](QTextCharFormat& f, const QTextCharFormat& now) { f.setFontItalic(!now.fontItalic()); });
-    });
-    onEditor("mnuUnderline", [](QTextEdit* e) {
-        applyCharFormat(e, [](QTextCharFormat& f, const QTextCharFormat& now) { f.setFontUnderline(!now.fontUnderline()); });
-    });
-    onEditor("mnuStrikethrough", [](QTextEdit* e) {
-        applyCharFormat(e, [](QTextCharFormat& f, const QTextCharFormat& now) { f.setFontStrikeOut(!now.fontStrikeOut()); });
-    });
-    onEditor("mnuLeft", [](QTextEdit* e) { e->setAlignment(Qt::AlignLeft); });
-    onEditor("mnuCenter", [](QTextEdit* e) { e->setAlignment(Qt::AlignHCenter); });
-    onEditor("mnuRight", [](QTextEdit* e) { e->setAlignment(Qt::AlignRight); });
-    // The font list sets the whole editor's base font.
-    QObject::connect(main.cmbFont(), &QComboBox::textActivated, &main, [noteEditor](const QString& family) {
-        if (QTextEdit* editor = noteEditor()) {
-            QFont font = editor->document()->defaultFont();
+    };
+    alignCommand("mnuLeft", Qt::AlignLeft);
+    alignCommand("mnuCenter", Qt::AlignHCenter);
+    alignCommand("mnuRight", Qt::AlignRight);
+    // The font list sets the whole Tree View editor's base font.
+    QObject::connect(main.cmbFont(), &QComboBox::textActivated, &main, [](const QString& family) {
+        if (QTextEdit* e = editor(NoteEditor::Tree)) {
+            QFont font = e->document()->defaultFont();
             font.setFamily(family);
-            editor->document()->setDefaultFont(font);
+            e->document()->setDefaultFont(font);
         }
     });
 }

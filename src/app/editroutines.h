@@ -8,11 +8,24 @@ namespace app {
 
 class MDIForm1;
 
-// The Edit menu, the formatting commands and the font list of the main window, acting
-// on the note editor that `noteEditor` names (none: they do nothing).
-void WireEditRoutines(MDIForm1& main, std::function<QTextEdit*()> noteEditor);
+// The two note editors the Edit menu and the toolbar can act on.
+enum class NoteEditor { Tree, Datasheet };
 
-// Shows the selection's formatting on the toolbar's formatting buttons.
-void UpdateFormatButtons(MDIForm1& main, QTextEdit* editor);
+// Gives the Edit menu, the formatting commands and the font list of the main window
+// their commands.
+void WireEditRoutines(MDIForm1& main);
+
+// A view tells where its note editor is (nullptr while it is not open).
+void RegisterNoteEditor(NoteEditor which, std::function<QTextEdit*()> editor);
+
+// The editor the formatting commands act on: the Datasheet View's while
+// bDatasheetMode is set, else the Tree View's.
+QTextEdit* TargetEditor();
+
+// Shows the target editor's selection formatting on the toolbar's formatting buttons.
+void UpdateFormatButtons(MDIForm1& main);
+
+// Shows the menu items and toolbar buttons of the note editor in use.
+void FormatTools(MDIForm1& main);
 
 } // namespace app

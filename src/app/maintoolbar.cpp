@@ -1,6 +1,7 @@
 // The main window's toolbar NPToolbar: 33 buttons in order, each forwarding to a menu command.
 
 #include "app/mdiform1.h"
+#include "app/mixedbutton.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -126,6 +127,8 @@ void MDIForm1::buildToolbar()
             a->setEnabled(!(b.start & Off));
             a->setVisible(!(b.start & Hidden));
             connect(a, &QAction::triggered, this, [this, index] { NPToolbar_ButtonClick(index); });
+            if (b.kind == Kind::TwoState)
+                MakeMixedCapable(npToolbar_, a);
             break;
         }
         buttons_[index] = a;
@@ -154,6 +157,8 @@ void MDIForm1::NPToolbar_ButtonClick(int index)
 {
     if (index < 1 || index > 33)
         return;
+    if (buttons_[index] && IsMixed(buttons_[index]))
+        SetMixed(buttons_[index], false);
     const char* command = kButtons[index - 1].command;
     if (!*command)
         return;

@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/editpanel.h"
+#include "app/editroutines.h"
 #include "app/errorreports.h"
 #include "app/frmabout.h"
 #include "app/frmloaddb.h"
@@ -71,6 +72,7 @@ MDIForm1::MDIForm1()
     buildToolbar();
     buildPanels();
     wireCommands();
+    WireEditRoutines(*this);
     ownMenus_ = menuBar()->actions();
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &MDIForm1::showMenusFor);
 

@@ -142,8 +142,9 @@ frmTree::frmTree(QWidget* parent) : QWidget(parent)
     connect(DataOutline, &controls::DataControl::repositioned, this, &frmTree::DataOutline_Reposition);
     connect(DataOutline, &controls::DataControl::validating, this, [this] { DataOutline_Validate(*this); });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
-    connect(txtNote, &QTextEdit::currentCharFormatChanged, this, [this] { app::UpdateFormatButtons(mainWindow(), txtNote); });
-    connect(txtNote, &QTextEdit::cursorPositionChanged, this, [this] { app::UpdateFormatButtons(mainWindow(), txtNote); });
+    connect(txtNote, &QTextEdit::currentCharFormatChanged, this, [] { app::UpdateFormatButtons(mainWindow()); });
+    connect(txtNote, &QTextEdit::cursorPositionChanged, this, [] { app::UpdateFormatButtons(mainWindow()); });
+    connect(txtNote, &QTextEdit::selectionChanged, this, [] { app::UpdateFormatButtons(mainWindow()); });
 }
 
 frmTree::~frmTree()

@@ -144,10 +144,7 @@ void EditAddMode(frmTree& view) { setMode(view, true); }
 
 void ShowNote(frmTree& view, const QString& stored)
 {
-    if (richtext::looksLikeRtf(stored.left(16).toLatin1()))
-        richtext::readRtf(stored, view.txtNote->document());
-    else
-        view.txtNote->setPlainText(stored);
+    richtext::readStoredNote(stored, view.txtNote->document());
 }
 
 void RequeryEditLists()

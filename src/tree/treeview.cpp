@@ -67,7 +67,7 @@ void RegisterTreeView(app::MDIForm1& main)
     });
     onView("mnuVertical", [](frmTree& view) { view.NewSplit(); });
     onView("mnuLinks", links::OpenLinks); // the sample's Links can be looked at, not changed
-    app::WireEditRoutines(main, []() -> QTextEdit* {
+    app::RegisterNoteEditor(app::NoteEditor::Tree, []() -> QTextEdit* {
         frmTree* view = frmTree::instance();
         return view ? view->txtNote : nullptr;
     });

@@ -1,10 +1,9 @@
 #include "platform/controls/datacontrol.h"
 
+#include "platform/controls/navigationbar.h"
 #include "platform/jet/jeterror.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QToolButton>
 
 namespace controls {
 
@@ -12,30 +11,21 @@ DataControl::DataControl(QWidget* parent) : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    auto button = [this, row](const char* name, const QString& text, void (DataControl::*move)()) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setAutoRaise(true);
-        connect(b, &QToolButton::clicked, this, [this, move] {
+    bar_ = new NavigationBar(this);
+    row->addWidget(bar_);
+    const auto move = [this](void (DataControl::*step)()) {
+        return [this, step] {
             try {
-                (this->*move)();
+                (this->*step)();
             } catch (const jet::JetError&) {
                 // Moving past either end simply stays put.
             }
-        });
-        row->addWidget(b);
+        };
     };
-    button("cmdFirst", QStringLiteral("|◀"), &DataControl::moveFirst);
-    button("cmdPrevious", QStringLiteral("◀"), &DataControl::movePrevious);
-    caption_ = new QLabel(this);
-    caption_->setObjectName(QStringLiteral("lblCaption"));
-    caption_->setTextFormat(Qt::PlainText);
-    caption_->setAlignment(Qt::AlignCenter);
-    row->addWidget(caption_, 1);
-    button("cmdNext", QStringLiteral("▶"), &DataControl::moveNext);
-    button("cmdLast", QStringLiteral("▶|"), &DataControl::moveLast);
+    connect(bar_, &NavigationBar::firstClicked, this, move(&DataControl::moveFirst));
+    connect(bar_, &NavigationBar::previousClicked, this, move(&DataControl::movePrevious));
+    connect(bar_, &NavigationBar::nextClicked, this, move(&DataControl::moveNext));
+    connect(bar_, &NavigationBar::lastClicked, this, move(&DataControl::moveLast));
 }
 
 void DataControl::refresh()
@@ -47,8 +37,8 @@ void DataControl::refresh()
     moved();
 }
 
-void DataControl::setCaption(const QString& caption) { caption_->setText(caption); }
-QString DataControl::caption() const { return caption_->text(); }
+void DataControl::setCaption(const QString& caption) { bar_->setCaption(caption); }
+QString DataControl::caption() const { return bar_->caption(); }
 
 int DataControl::position() const
 {

@@ -5,10 +5,10 @@
 #include <QWidget>
 #include <functional>
 
-class QLabel;
-class QToolButton;
 
 namespace controls {
+
+class NavigationBar;
 
 // A data source with a navigation bar (first, previous, caption, next, last). It opens
 // its own connection, keeps a current row, and announces a new current row
@@ -63,7 +63,7 @@ private:
     jet::Database db_;
     jet::Recordset rs_;
     bool editing_ = false;
-    QLabel* caption_;
+    NavigationBar* bar_;
 };
 
 } // namespace controls

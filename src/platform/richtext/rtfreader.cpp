@@ -823,6 +823,14 @@ void readRtf(const QString& rtf, QTextDocument* document)
     readRtf(bytes, document);
 }
 
+void readStoredNote(const QString& stored, QTextDocument* document)
+{
+    if (looksLikeRtf(stored.left(16).toLatin1()))
+        readRtf(stored, document);
+    else
+        document->setPlainText(stored);
+}
+
 void readRtf(const QByteArray& rtf, QTextDocument* document)
 {
     document->clear();

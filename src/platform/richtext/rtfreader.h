@@ -20,5 +20,7 @@ void readRtf(const QByteArray& rtf, QTextDocument* document);
 // ASCII stand for themselves.
 void readRtf(const QString& rtf, QTextDocument* document);
 void insertRtf(const QByteArray& rtf, QTextCursor& cursor);
+// Shows a Note as the project stores it: RTF, or plain text from an older program.
+void readStoredNote(const QString& stored, QTextDocument* document);
 
 } // namespace richtext
