@@ -6,6 +6,7 @@
 #include "db/quickstart.h"
 #include "links/frmhalvionwizard.h"
 #include "outline/outlineview.h"
+#include "sheet/sheetview.h"
 #include "tree/treeview.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     app::MDIForm1 main;
     tree::RegisterTreeView(main);
     outline::RegisterOutlineView(main);
+    sheet::RegisterSheetView(main);
     links::RegisterLinkGenerator();
     auto* splash = new app::frmSplash(&main);
     splash->show();

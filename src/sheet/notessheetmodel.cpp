@@ -234,6 +234,7 @@ void NotesSheetModel::submitRow()
         // The new Note stays where it was typed, above a fresh empty row.
         beginInsertRows({}, row, row);
         ids_.append(id);
+        forget(id);
         endInsertRows();
         Q_EMIT headerDataChanged(Qt::Vertical, row, row + 1);
     } else {

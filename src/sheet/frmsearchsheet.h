@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QPushButton;
+
+namespace sheet {
+
+// The Datasheet Filter: narrows the Datasheet View to the Notes whose Heading, or
+// whose Sub-Heading, holds a text. Closing it removes the filter.
+class frmSearchSheet : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSearchSheet(QWidget* parent = nullptr);
+    ~frmSearchSheet() override;
+
+    static frmSearchSheet* instance();
+    // Shows the one filter window, made on first use.
+    static void showFilter();
+
+    QComboBox* DBComboSlots;
+    QComboBox* DBComboKeys;
+    QPushButton* cmdHeading;
+    QPushButton* cmdSubHeading;
+    QPushButton* cmdClear;
+    QPushButton* cmdCancel;
+
+    void cmdHeading_Click();
+    void cmdSubHeading_Click();
+    void cmdClear_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void filterBy(bool heading);
+    void showActive(QPushButton* active);
+};
+
+} // namespace sheet
