@@ -107,6 +107,10 @@ void MakeMixedCapable(QToolBar* toolbar, QAction* button)
     if (auto* widget = qobject_cast<QToolButton*>(toolbar->widgetForAction(button))) {
         widget->setProperty(kMixedCapable, true);
         widget->installEventFilter(new MixedLook(widget));
+        // A screen reader may have asked about the button before it was made one.
+        QAccessibleInterface* known = QAccessible::queryAccessibleInterface(widget);
+        if (known && !dynamic_cast<MixedAccessible*>(known))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
     }
 }
 

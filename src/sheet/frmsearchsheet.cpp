@@ -173,6 +173,8 @@ void frmSearchSheet::showActive(QPushButton* active)
 void frmSearchSheet::closeEvent(QCloseEvent* event)
 {
     cmdClear_Click();
+    if (theFilter == this)
+        theFilter = nullptr;
     event->accept();
 }
 

@@ -195,6 +195,12 @@ int frmSheetView::currentRow() const { return DBGridDataheet->currentIndex().row
 void frmSheetView::moveToRow(int row)
 {
     row = std::clamp(row, 0, model_->rowCount() - 1);
+    // The navigation bar saves the current row even where it cannot move.
+    if (row == currentRow()) {
+        if (saveCurrentRow())
+            showNoteOf(row);
+        return;
+    }
     const int column = std::max(DBGridDataheet->currentIndex().column(), int(db::ColHeading));
     DBGridDataheet->setCurrentIndex(model_->index(row, column));
     DBGridDataheet->scrollTo(model_->index(row, column));
@@ -210,9 +216,10 @@ void frmSheetView::showNoteOf(int row)
     txtNoteText->setPlainText(richtext::plainText(*txtNote->document()));
 }
 
-bool frmSheetView::saveCurrentRow()
+bool frmSheetView::saveCurrentRow() { return saveRow(currentRow()); }
+
+bool frmSheetView::saveRow(int row)
 {
-    const int row = model_->hasPendingChange() ? model_->pendingRow() : currentRow();
     if (txtNote->document()->isModified()) {
         const QString plain = richtext::plainText(*txtNote->document());
         txtNoteText->setPlainText(plain);
@@ -235,7 +242,7 @@ void frmSheetView::rowChanged(int current, int previous)
 {
     if (movingBack_)
         return;
-    if (previous >= 0 && !saveCurrentRow()) {
+    if (previous >= 0 && !saveRow(previous)) {
         // Back to the row that holds the typing; its Note stays in the editor.
         movingBack_ = true;
         DBGridDataheet->setCurrentIndex(model_->index(std::min(model_->pendingRow(), model_->rowCount() - 1),
@@ -370,6 +377,8 @@ void frmSheetView::unload()
     if (unloaded_)
         return;
     unloaded_ = true;
+    if (theSheet == this)
+        theSheet = nullptr; // closed: the commands no longer reach it
     if (frmSearchSheet* filter = frmSearchSheet::instance())
         filter->close();
     db::programState().bDatasheetMode = false;

@@ -58,6 +58,7 @@ protected:
 
 private:
     void rowChanged(int current, int previous);
+    bool saveRow(int row);
     void showNoteOf(int row);
     void layOut();
     void unload();
