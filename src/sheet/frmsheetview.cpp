@@ -20,6 +20,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -325,9 +327,21 @@ bool frmSheetView::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    // The plain-text copy follows the Note whenever the editor is left.
-    if (watched == txtNote && event->type() == QEvent::FocusOut)
-        txtNoteText->setPlainText(richtext::plainText(*txtNote->document()));
+    if (watched == txtNote) {
+        // The Edit menu is there while the Note is being written; the plain-text copy
+        // follows the Note whenever the editor is left.
+        switch (event->type()) {
+        case QEvent::FocusIn: mainItem("mnuEdit")->setVisible(true); break;
+        case QEvent::FocusOut:
+            mainItem("mnuEdit")->setVisible(false);
+            txtNoteText->setPlainText(richtext::plainText(*txtNote->document()));
+            break;
+        case QEvent::ContextMenu:
+            mainWindow().menu(QStringLiteral("mnuEdit"))->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        default: break;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
