@@ -354,7 +354,8 @@ void MDIForm1::mnuCloseDSheet_Click() { DiscardViews({"frmSheetView"}); }
 
 void MDIForm1::mnuCloseDSOpenDB_Click()
 {
-    DiscardViews({"frmSheetView"});
+    if (!DiscardViews({"frmSheetView"}))
+        return; // a row that cannot be written keeps the Datasheet View open
     db::programState().iViewChoice = TreeViewChoice;
     ShowChosenView();
 }

@@ -84,13 +84,6 @@ bool HasTextNote(const jet::Database& db)
     }
 }
 
-bool SubHeadingHasLinks(const jet::Database& db, const QString& subHeading)
-{
-    return db.openCursor(QStringLiteral("SELECT 1 FROM Links WHERE KeyFrom = ? UNION ALL SELECT 1 FROM Links WHERE KeyTo = ? LIMIT 1"),
-                         {subHeading, subHeading})
-        .next();
-}
-
 qint64 WriteSheetRow(const jet::Database& db, qint64 noteId, const SheetChange& change, bool withTextNote,
                      const QDate& today)
 {

@@ -50,9 +50,6 @@ struct SheetChange {
 qint64 WriteSheetRow(const jet::Database& db, qint64 noteId, const SheetChange& change, bool withTextNote,
                      const QDate& today = QDate::currentDate());
 
-// True when a Link names the Sub-Heading.
-bool SubHeadingHasLinks(const jet::Database& db, const QString& subHeading);
-
 // Removes one Note's row.
 void DeleteSheetRow(const jet::Database& db, qint64 noteId);
 

@@ -85,6 +85,13 @@ void RenameLinks(const jet::Database& db, const QString& oldSubHeading, const QS
     db.execute(QStringLiteral("UPDATE Links SET KeyTo = ? WHERE KeyTo = ?"), {newSubHeading, oldSubHeading});
 }
 
+bool SubHeadingHasLinks(const jet::Database& db, const QString& subHeading)
+{
+    return db.openCursor(QStringLiteral("SELECT 1 FROM Links WHERE KeyFrom = ? UNION ALL SELECT 1 FROM Links WHERE KeyTo = ? LIMIT 1"),
+                         {subHeading, subHeading})
+        .next();
+}
+
 void AddNoteType(const jet::Database& db, const QString& noteType)
 {
     jet::Recordset rs = db.openTable(QStringLiteral("tblNoteTypes"), QStringLiteral("0"));

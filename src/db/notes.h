@@ -38,6 +38,9 @@ QStringList NoteTypeList(const jet::Database& db);
 // caller's transaction, so the Note and its Links change together.
 void RenameLinks(const jet::Database& db, const QString& oldSubHeading, const QString& newSubHeading);
 
+// True when a Link names the Sub-Heading.
+bool SubHeadingHasLinks(const jet::Database& db, const QString& subHeading);
+
 // Adds a note type; an older project refuses with 3033.
 void AddNoteType(const jet::Database& db, const QString& noteType);
 

@@ -7,6 +7,7 @@
 #include "app/mdiform1.h"
 #include "app/menustates.h"
 #include "app/projectacceptance.h"
+#include "db/notes.h"
 #include "db/opening.h"
 #include "db/programstate.h"
 #include "platform/controls/navigationbar.h"

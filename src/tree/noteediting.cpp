@@ -260,10 +260,7 @@ void SaveNote(frmTree& view)
         dc.update();
         written = true;
         if (subChanged) {
-            linksRenamed = !dc.database()
-                                .openRecordset(QStringLiteral("SELECT 1 FROM Links WHERE KeyFrom = ? OR KeyTo = ?"),
-                                               {st.oldSubHeading, st.oldSubHeading})
-                                .eof();
+            linksRenamed = db::SubHeadingHasLinks(dc.database(), st.oldSubHeading);
             db::RenameLinks(dc.database(), st.oldSubHeading, subHeading);
         }
         transaction.commit();
@@ -381,11 +378,7 @@ void DeleteNote(frmTree& view)
     bool linked = node && node->childCount() > 0;
     try {
         // Links the tree has not shown yet count too: a Note is never deleted under them.
-        linked = linked
-            || !view.DataOutline->database()
-                    .openRecordset(QStringLiteral("SELECT 1 FROM Links WHERE KeyFrom = ? OR KeyTo = ?"),
-                                   {view.state.currentNodeText, view.state.currentNodeText})
-                    .eof();
+        linked = linked || db::SubHeadingHasLinks(view.DataOutline->database(), view.state.currentNodeText);
     } catch (const jet::JetError&) {
     }
     if (linked) {
