@@ -200,8 +200,8 @@ void frmSheetView::moveToRow(int row)
     row = std::clamp(row, 0, model_->rowCount() - 1);
     // The navigation bar saves the current row even where it cannot move.
     if (row == currentRow()) {
-        if (saveCurrentRow())
-            showNoteOf(row);
+        if (saveCurrentRow()) // a new Note moves up, above a fresh empty row
+            showNoteOf(currentRow());
         return;
     }
     const int column = std::max(DBGridDataheet->currentIndex().column(), int(db::ColHeading));
@@ -323,6 +323,11 @@ bool frmSheetView::eventFilter(QObject* watched, QEvent* event)
             deleteCurrentRow();
             return true;
         }
+        // Down from the last row writes it, as the navigation bar's next button does.
+        if (key == Qt::Key_Down && currentRow() == model_->rowCount() - 1) {
+            moveToRow(currentRow());
+            return true;
+        }
         if (key == Qt::Key_Escape && model_->hasPendingChange()) {
             revertCurrentRow();
             return true;
@@ -349,8 +354,10 @@ bool frmSheetView::eventFilter(QObject* watched, QEvent* event)
 void frmSheetView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && loaded_ && !unloaded_)
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && loaded_ && !unloaded_) {
         layOut();
+        DBGridDataheet->setFocus();
+    }
 }
 
 void frmSheetView::resizeEvent(QResizeEvent* event)

@@ -172,6 +172,13 @@ void TestSheetView::emptyAndOlderProjects_openWithoutAMessage()
     QCOMPARE(fixtures::rows(fixtures::open(path), QStringLiteral("SELECT Slot, Note LIKE '{\\rtf*' FROM Notes")),
              QStringList({"Ünïcode|1"}));
     QCOMPARE(view->model()->noteCount(), 1);
+    // On to a fresh empty row, where Down writes the next one.
+    QVERIFY(view->model()->isNewRow(view->currentRow()));
+    QVERIFY(view->txtNote->toPlainText().isEmpty());
+    typeInCell(view, QStringLiteral("Second"));
+    QTest::keyClick(view->DBGridDataheet, Qt::Key_Down);
+    QCOMPARE(view->model()->noteCount(), 2);
+    QCOMPARE(view->currentRow(), 2);
 }
 
 void TestSheetView::edits_writtenWhenTheRowChanges()
