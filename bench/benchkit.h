@@ -4,6 +4,7 @@
 // and jobs run as child processes, so that each has its own peak memory.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
@@ -25,6 +26,9 @@ QString NotesFile(int rows, bool oneHeading);
 
 // A fresh copy of the empty project template.
 QString EmptyProject(const QString& name);
+
+// Milliseconds on a running timer.
+inline double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 struct Run {
     bool ok = false;

@@ -18,8 +18,6 @@
 
 namespace {
 
-double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
 // The grid's order, then the eight columns of the first 40 rows.
 int floorQueries(const char* project)
 {
@@ -47,7 +45,7 @@ int floorQueries(const char* project)
     }
     sqlite3_finalize(q);
     sqlite3_close(db);
-    std::printf("%.1f %ld\n", msSince(timer), values);
+    std::printf("%.1f %ld\n", bench::msSince(timer), values);
     return 0;
 }
 
@@ -66,11 +64,11 @@ int openSheet(int argc, char** argv)
         return 1;
     QTableView* grid = sheet::frmSheetView::instance()->DBGridDataheet;
     grid->viewport()->grab(); // the first rows, painted
-    const double open = msSince(timer);
+    const double open = bench::msSince(timer);
     timer.restart();
     grid->scrollToBottom();
     grid->viewport()->grab();
-    const double scroll = msSince(timer);
+    const double scroll = bench::msSince(timer);
     std::printf("%.1f %.1f %d\n", open, scroll, sheet::frmSheetView::instance()->model()->noteCount());
     std::fflush(stdout);
     std::_Exit(0);

@@ -18,8 +18,6 @@
 
 namespace {
 
-double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
 // The three queries the tree is filled from, every value read.
 int floorQueries(const char* project)
 {
@@ -39,7 +37,7 @@ int floorQueries(const char* project)
         sqlite3_finalize(q);
     }
     sqlite3_close(db);
-    std::printf("%.1f %ld\n", msSince(timer), values);
+    std::printf("%.1f %ld\n", bench::msSince(timer), values);
     return 0;
 }
 
@@ -53,7 +51,7 @@ int openTree(int argc, char** argv)
     timer.start();
     if (!tree::OpenTreeView())
         return 1;
-    const double open = msSince(timer);
+    const double open = bench::msSince(timer);
     tree::frmTree* view = tree::frmTree::instance();
     int nodes = 0;
     for (QTreeWidgetItemIterator it(view->TreeView1); *it; ++it)
@@ -63,11 +61,11 @@ int openTree(int argc, char** argv)
     QTreeWidgetItem* heading = title->child(title->childCount() / 2);
     timer.restart();
     view->TreeView1_NodeClick(heading);
-    const double headingClick = msSince(timer);
+    const double headingClick = bench::msSince(timer);
     QTreeWidgetItem* subHeading = heading->child(0);
     timer.restart();
     view->TreeView1_NodeClick(subHeading);
-    const double linkClick = msSince(timer);
+    const double linkClick = bench::msSince(timer);
     std::printf("%.1f %d %.1f %.1f\n", open, nodes, headingClick, linkClick);
     std::fflush(stdout);
     std::_Exit(0); // the figures are taken; tearing down a million nodes is not part of them

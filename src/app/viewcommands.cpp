@@ -71,6 +71,17 @@ bool OpenViewWindow(QWidget* view, const std::function<bool()>& load)
     return true;
 }
 
+bool ConfirmNoteDelete(bool linked)
+{
+    if (linked) {
+        msgBox(QStringLiteral("You must delete all links for this note before you can delete the note."), kAppTitle);
+        return false;
+    }
+    return msgBox(QStringLiteral("Are you sure you want to delete this note?"), kAppTitle, QMessageBox::Question,
+                  QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 void PrintWindowPicture(QWidget* window)
 {
     bool printed = false;

@@ -17,6 +17,10 @@ bool OpenViewWindow(QWidget* view, const std::function<bool()>& load);
 // Prints a picture of the window, scaled to the page; says so when it cannot.
 void PrintWindowPicture(QWidget* window);
 
+// Before a Note is deleted: refused while its Sub-Heading has Links, else asked; true
+// when it may go.
+bool ConfirmNoteDelete(bool linked);
+
 // Asks for a new title and writes it to the title row; the new title, or nothing when
 // the user gave none or it could not be written (the error has been reported).
 std::optional<QString> AskAndChangeTitle();

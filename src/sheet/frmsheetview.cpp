@@ -7,6 +7,7 @@
 #include "app/mdiform1.h"
 #include "app/menustates.h"
 #include "app/projectacceptance.h"
+#include "app/viewcommands.h"
 #include "db/notes.h"
 #include "db/opening.h"
 #include "db/programstate.h"
@@ -275,14 +276,7 @@ void frmSheetView::deleteCurrentRow()
     }
     const QString subHeading = model_->index(row, db::ColSubHeading).data(Qt::EditRole).toString();
     try {
-        if (!subHeading.isEmpty() && db::SubHeadingHasLinks(model_->database(), subHeading)) {
-            app::msgBox(QStringLiteral("You must delete all links for this note before you can delete the note."),
-                        app::kAppTitle);
-            return;
-        }
-        if (app::msgBox(QStringLiteral("Are you sure you want to delete this note?"), app::kAppTitle,
-                        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes)
+        if (!app::ConfirmNoteDelete(!subHeading.isEmpty() && db::SubHeadingHasLinks(model_->database(), subHeading)))
             return;
         movingBack_ = true; // the row that follows takes its place: nothing to write
         model_->deleteRow(row);

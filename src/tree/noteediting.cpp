@@ -381,14 +381,7 @@ void DeleteNote(frmTree& view)
         linked = linked || db::SubHeadingHasLinks(view.DataOutline->database(), view.state.currentNodeText);
     } catch (const jet::JetError&) {
     }
-    if (linked) {
-        app::msgBox(QStringLiteral("You must delete all links for this note before you can delete the note."),
-                    app::kAppTitle);
-        return;
-    }
-    if (app::msgBox(QStringLiteral("Are you sure you want to delete this note?"), app::kAppTitle,
-                    QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!app::ConfirmNoteDelete(linked))
         return;
     try {
         view.DataOutline->deleteCurrent();
