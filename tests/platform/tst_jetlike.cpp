@@ -44,6 +44,9 @@ void TestJetLike::matches_data()
     QTest::newRow("accented case") << "ÉCOLE normale" << "*école*" << true;
     QTest::newRow("greek case") << "ΑΘΗΝΑ" << "αθ*" << true;
     QTest::newRow("cyrillic case") << "Москва" << "МОСК*" << true;
+    QTest::newRow("greek inside, case") << "Η ΑΘΗΝΑ σήμερα" << "*θηνα Σ*" << true;
+    QTest::newRow("beyond the BMP") << "note 😀 Straße" << "*😀 STRASSE*" << false;
+    QTest::newRow("beyond the BMP inside") << "note 😀 Straße" << "*😀 STRAßE*" << true;
     QTest::newRow("empty text star") << "" << "*" << true;
     QTest::newRow("empty text question") << "" << "?" << false;
     QTest::newRow("unclosed bracket literal") << "a[b" << "a[b" << true;

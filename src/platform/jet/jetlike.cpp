@@ -7,10 +7,55 @@ namespace jet {
 
 namespace {
 
+// Letter case is ignored by folding every character, one at a time, the same way in
+// patterns and texts.
+char32_t fold(char32_t c)
+{
+    if (c < 0x80)
+        return c >= U'A' && c <= U'Z' ? c + 32 : c;
+    return QChar::toCaseFolded(c);
+}
+
 std::u32string folded(const QString& s)
 {
-    const QList<uint> ucs = s.toCaseFolded().toUcs4();
-    return std::u32string(ucs.begin(), ucs.end());
+    const QList<uint> ucs = s.toUcs4();
+    std::u32string out;
+    out.reserve(ucs.size());
+    for (uint c : ucs)
+        out.push_back(fold(c));
+    return out;
+}
+
+// The same for UTF-8 as the engine hands it over, decoded in place; a malformed byte
+// stands for itself.
+void foldUtf8(const unsigned char* s, size_t n, std::u32string& out)
+{
+    out.clear();
+    out.reserve(n);
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            out.push_back(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            ++i;
+            continue;
+        }
+        const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        char32_t cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : c & 0x1F;
+        bool valid = extra > 0;
+        for (int k = 1; valid && k <= extra; ++k) {
+            if (i + k >= n || (s[i + k] & 0xC0) != 0x80)
+                valid = false;
+            else
+                cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        if (!valid) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        out.push_back(QChar::toCaseFolded(cp));
+        i += 1 + extra;
+    }
 }
 
 bool isDigit(char32_t c) { return QChar::isDigit(c); }
@@ -58,6 +103,14 @@ LikePattern::LikePattern(const QString& pattern)
             tokens_.emplace_back(Token::Literal, c);
         }
     }
+    // "*" literals "*"
+    if (tokens_.size() >= 2 && tokens_.front().kind == Token::AnyRun && tokens_.back().kind == Token::AnyRun) {
+        std::u32string literal;
+        for (size_t t = 1; t + 1 < tokens_.size() && tokens_[t].kind == Token::Literal; ++t)
+            literal.push_back(tokens_[t].ch);
+        if (literal.size() + 2 == tokens_.size())
+            contains_ = std::move(literal);
+    }
 }
 
 bool LikePattern::matchesOne(const Token& token, char32_t c) const
@@ -81,10 +134,21 @@ bool LikePattern::matchesOne(const Token& token, char32_t c) const
     return false;
 }
 
-bool LikePattern::matches(const QString& text) const
+bool LikePattern::matches(const QString& text) const { return matchesFolded(folded(text)); }
+
+bool LikePattern::matchesUtf8(const char* text, size_t bytes) const
 {
+    thread_local std::u32string buffer;
+    foldUtf8(reinterpret_cast<const unsigned char*>(text), bytes, buffer);
+    return matchesFolded(buffer);
+}
+
+bool LikePattern::matchesFolded(std::u32string_view s) const
+{
+    // "*text*", as every search asks: a plain substring search.
+    if (contains_)
+        return s.find(*contains_) != std::u32string_view::npos;
     // Greedy match with one remembered "*": linear backtracking, never exponential.
-    const std::u32string s = folded(text);
     size_t t = 0, j = 0;
     size_t starToken = SIZE_MAX, starPos = 0;
     while (j < s.size()) {
@@ -136,7 +200,8 @@ void likeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
             return;
         }
     }
-    sqlite3_result_int(ctx, pattern->matches(textOf(argv[1])));
+    sqlite3_result_int(ctx, pattern->matchesUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])),
+                                                 size_t(sqlite3_value_bytes(argv[1]))));
 }
 
 } // namespace

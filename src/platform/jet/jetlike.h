@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -14,6 +17,7 @@ class LikePattern {
 public:
     explicit LikePattern(const QString& pattern);
     bool matches(const QString& text) const;
+    bool matchesUtf8(const char* text, size_t bytes) const;
 
 private:
     struct Token {
@@ -25,7 +29,9 @@ private:
         std::vector<std::pair<char32_t, char32_t>> ranges;
     };
     bool matchesOne(const Token& token, char32_t c) const;
+    bool matchesFolded(std::u32string_view text) const;
     std::vector<Token> tokens_;
+    std::optional<std::u32string> contains_; // the literal of a "*literal*" pattern
 };
 
 bool jetLike(const QString& text, const QString& pattern);
