@@ -9,6 +9,7 @@
 #include "db/opening.h"
 #include "db/programstate.h"
 #include "db/projecttitle.h"
+#include "db/search.h"
 #include "export/essay.h"
 #include "links/linkgenerator.h"
 #include "db/utilities.h"
@@ -49,6 +50,11 @@ const char kUsage[] =
     "                                       [..] as in searches) to every other one\n"
     "  thesaro links list PROJECT.tdb SUBHEADING\n"
     "                                       the Sub-Headings linked to SUBHEADING, one a line\n"
+    "  thesaro search PROJECT.tdb headings|subheadings|notes TEXT\n"
+    "                                       the Notes whose Heading, Sub-Heading or text holds\n"
+    "                                       TEXT (*, ?, # and [..] as wildcards), one a line:\n"
+    "                                       Heading, Sub-Heading and NoteID, by tabs; status 0\n"
+    "                                       when some matched, 1 when none did, 2 on trouble\n"
     "  thesaro --help                       show this text\n"
     "  thesaro --version                    show the program's version\n"
     "\n"
@@ -127,21 +133,25 @@ int importNotes(const QStringList& args)
 }
 
 // Runs a job on an existing project, reporting the failures of opening and of the job
-// itself as every command does.
-int onProject(const QString& path, const std::function<int(const jet::Database&)>& job)
+// itself as every command does, with exit status `failure`.
+int onProject(const QString& path, const std::function<int(const jet::Database&)>& job, int failure = 1)
 {
+    const auto fail = [failure](const QString& message) {
+        print(stderr, message);
+        return failure;
+    };
     db::programState().setProjectPath(path);
     try {
         const jet::Database project = db::OpenProjectFile();
         if (!db::IsProjectDatabase(project))
-            return failed(db::kNotAProjectMessage);
+            return fail(db::kNotAProjectMessage);
         return job(project);
     } catch (const jet::JetError& e) {
         if (e.number() == jet::FileLocked)
-            return failed(db::messages::ProjectInUse(path));
-        return failed(errorText(e.number(), e.description()));
+            return fail(db::messages::ProjectInUse(path));
+        return fail(errorText(e.number(), e.description()));
     } catch (const db::FileError& e) {
-        return failed(errorText(e.number(), e.description()));
+        return fail(errorText(e.number(), e.description()));
     }
 }
 
@@ -200,6 +210,24 @@ int links(const QStringList& args)
     });
 }
 
+// args: PROJECT headings|subheadings|notes TEXT. As grep: 0 found, 1 nothing found, 2 trouble.
+int search(const QStringList& args)
+{
+    static const QStringList kinds{QStringLiteral("headings"), QStringLiteral("subheadings"), QStringLiteral("notes")};
+    const qsizetype kind = kinds.indexOf(args[1].toLower());
+    if (kind < 0 || args[2].isEmpty())
+        return usage(QStringLiteral("search needs PROJECT.tdb headings|subheadings|notes TEXT"));
+    return onProject(args[0], [&](const jet::Database& project) {
+        jet::Cursor found = db::FindNotes(project, db::SearchIn(kind), QLatin1Char('*') + args[2] + QLatin1Char('*'));
+        bool any = false;
+        while (found.next()) {
+            print(stdout, found.text(0) + QLatin1Char('\t') + found.text(1) + QLatin1Char('\t') + found.text(2));
+            any = true;
+        }
+        return any ? 0 : 1;
+    }, 2);
+}
+
 struct Command {
     const char* name;
     int minArgs;
@@ -216,6 +244,7 @@ const Command kCommands[] = {
     {"import-notes", 1, 2, false, importNotes},
     {"export", 3, 3, false, exportFile},
     {"links", 3, 4, false, links},
+    {"search", 3, 3, false, search},
 };
 
 const Command* findCommand(const QString& name)

@@ -1,5 +1,6 @@
 #include "links/linkgenerator.h"
 
+#include "db/search.h"
 #include "platform/jet/jeterror.h"
 
 namespace links {
@@ -15,17 +16,7 @@ QStringList MatchingSubHeadings(const jet::Database& db, LinkParameter parameter
 {
     // The text goes in as the pattern the writer typed, wildcards and all, but always
     // as a bound value.
-    QString field;
-    switch (parameter) {
-    case LinkParameter::Headings: field = QStringLiteral("Slot"); break;
-    case LinkParameter::SubHeadings: field = QStringLiteral("\"Key\""); break;
-    case LinkParameter::Notes:
-        // The plain-text copy, so that formatting codes never match.
-        field = db.fieldNames(QStringLiteral("Notes")).contains(QStringLiteral("TextNote"), Qt::CaseInsensitive)
-            ? QStringLiteral("TextNote")
-            : QStringLiteral("Note");
-        break;
-    }
+    const QString field = db::SearchColumn(db, db::SearchIn(int(parameter)));
     jet::Cursor rows = db.openCursor(
         QStringLiteral("SELECT DISTINCT \"Key\" FROM Notes WHERE \"Key\" IS NOT NULL AND %1 LIKE ? ORDER BY \"Key\"").arg(field),
         {QStringLiteral("*") + text + QStringLiteral("*")});

@@ -10,7 +10,7 @@
 // other one, in both directions.
 namespace links {
 
-enum class LinkParameter { Headings, SubHeadings, Notes };
+enum class LinkParameter { Headings, SubHeadings, Notes }; // in the order of db::SearchIn
 
 // The texts of the generator's list, in order, and the parameter each stands for.
 inline const QStringList kParameterNames{QStringLiteral("Headings"), QStringLiteral("SubHeadings"),

@@ -76,6 +76,8 @@ void TestCli::requests_data()
         << QStringList{QStringLiteral("links"), QStringLiteral("generate"), QStringLiteral("x.tdb"), QStringLiteral("notes"),
                        QString()}
         << 2 << "" << "thesaro: You have not entered a Link string.";
+    QTest::newRow("search in an unknown field") << QStringList{QStringLiteral("search"), QStringLiteral("x.tdb"), QStringLiteral("titles"), QStringLiteral("A")}
+                                                << 2 << "" << "search needs PROJECT.tdb";
     QTest::newRow("links, an unknown action") << QStringList{QStringLiteral("links"), QStringLiteral("drop"), QStringLiteral("x.tdb"), QStringLiteral("A")}
                                               << 2 << "" << "links needs generate";
 }
@@ -124,6 +126,19 @@ void TestCli::projectCommands_workOnRealFiles()
     r = thesaro({QStringLiteral("links"), QStringLiteral("list"), project, QStringLiteral("rivers")});
     QCOMPARE(r.out, QStringLiteral("Lakes\nLakes (2)\nRivers (2)\n"));
     QCOMPARE(sql(project, QStringLiteral("SELECT COUNT(*) FROM Links")), QStringLiteral("12"));
+
+    // Searches answer as grep does; the Notes are searched as text, never as RTF.
+    r = thesaro({QStringLiteral("search"), project, QStringLiteral("notes"), QStringLiteral("\"WIDE\"")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringLiteral("FNKNotes\tRivers\t2\nFNKNotes\tRivers (2)\t4\n"));
+    r = thesaro({QStringLiteral("search"), project, QStringLiteral("subheadings"), QStringLiteral("?akes (#)")});
+    QCOMPARE(r.out, QStringLiteral("FNKNotes\tLakes (2)\t3\n"));
+    r = thesaro({QStringLiteral("search"), project, QStringLiteral("notes"), QStringLiteral("rtf1")});
+    QCOMPARE(r.status, 1);
+    QVERIFY(r.out.isEmpty());
+    r = thesaro({QStringLiteral("search"), dir.filePath(QStringLiteral("gone.tdb")), QStringLiteral("notes"), QStringLiteral("x")});
+    QCOMPARE(r.status, 2);
+    QVERIFY(r.err.contains(QLatin1String("Error 3044.")));
 
     for (const char* command : {"backup", "compact", "repair"}) {
         r = thesaro({QString::fromLatin1(command), project});
