@@ -44,6 +44,10 @@ void TestJetLike::matches_data()
     QTest::newRow("accented case") << "ÉCOLE normale" << "*école*" << true;
     QTest::newRow("greek case") << "ΑΘΗΝΑ" << "αθ*" << true;
     QTest::newRow("cyrillic case") << "Москва" << "МОСК*" << true;
+    QTest::newRow("inside after a false start") << "aaab ababababc" << "*ababc*" << true;
+    QTest::newRow("inside, overlapping start") << "xaaab" << "*aab*" << true;
+    QTest::newRow("inside, cut short") << "ababab" << "*ababc*" << false;
+    QTest::newRow("Kelvin sign is a k") << QString::fromUtf8("3 \u212Aelvin") << "*kelvin*" << true;
     QTest::newRow("greek inside, case") << "Η ΑΘΗΝΑ σήμερα" << "*θηνα Σ*" << true;
     QTest::newRow("beyond the BMP") << "note 😀 Straße" << "*😀 STRASSE*" << false;
     QTest::newRow("beyond the BMP inside") << "note 😀 Straße" << "*😀 STRAßE*" << true;

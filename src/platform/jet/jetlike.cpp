@@ -26,36 +26,30 @@ std::u32string folded(const QString& s)
     return out;
 }
 
-// The same for UTF-8 as the engine hands it over, decoded in place; a malformed byte
-// stands for itself.
-void foldUtf8(const unsigned char* s, size_t n, std::u32string& out)
+// The same for UTF-8 as the engine hands it over: the character at byte i, folded,
+// with i moved past it; a malformed byte stands for itself.
+inline char32_t nextFolded(const unsigned char* s, size_t n, size_t& i)
 {
-    out.clear();
-    out.reserve(n);
-    for (size_t i = 0; i < n;) {
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            out.push_back(c >= 'A' && c <= 'Z' ? c + 32 : c);
-            ++i;
-            continue;
-        }
-        const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        char32_t cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : c & 0x1F;
-        bool valid = extra > 0;
-        for (int k = 1; valid && k <= extra; ++k) {
-            if (i + k >= n || (s[i + k] & 0xC0) != 0x80)
-                valid = false;
-            else
-                cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if (!valid) {
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        out.push_back(QChar::toCaseFolded(cp));
-        i += 1 + extra;
+    const unsigned char c = s[i];
+    if (c < 0x80) {
+        ++i;
+        return c >= 'A' && c <= 'Z' ? c + 32 : c;
     }
+    const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    char32_t cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : c & 0x1F;
+    for (int k = 1; k <= extra; ++k) {
+        if (i + k >= n || (s[i + k] & 0xC0) != 0x80) {
+            ++i;
+            return c;
+        }
+        cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    if (extra == 0) {
+        ++i;
+        return c;
+    }
+    i += 1 + extra;
+    return QChar::toCaseFolded(cp);
 }
 
 bool isDigit(char32_t c) { return QChar::isDigit(c); }
@@ -108,8 +102,18 @@ LikePattern::LikePattern(const QString& pattern)
         std::u32string literal;
         for (size_t t = 1; t + 1 < tokens_.size() && tokens_[t].kind == Token::Literal; ++t)
             literal.push_back(tokens_[t].ch);
-        if (literal.size() + 2 == tokens_.size())
+        if (literal.size() + 2 == tokens_.size()) {
+            // How far a partial match falls back on a mismatch.
+            fallback_.assign(literal.size(), 0);
+            for (size_t k = 1, m = 0; k < literal.size(); ++k) {
+                while (m > 0 && literal[k] != literal[m])
+                    m = fallback_[m - 1];
+                if (literal[k] == literal[m])
+                    ++m;
+                fallback_[k] = m;
+            }
             contains_ = std::move(literal);
+        }
     }
 }
 
@@ -138,8 +142,43 @@ bool LikePattern::matches(const QString& text) const { return matchesFolded(fold
 
 bool LikePattern::matchesUtf8(const char* text, size_t bytes) const
 {
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    if (contains_) {
+        // Read only as far as the first occurrence (Knuth-Morris-Pratt over the text),
+        // and between partial matches step over bytes that cannot begin one.
+        const std::u32string& needle = *contains_;
+        if (needle.empty())
+            return true;
+        const char32_t first = needle[0];
+        // Only ASCII folds to ASCII, but for the Kelvin sign and the long s.
+        const bool skip = first < 0x80 && first != U'k' && first != U's';
+        const bool letter = first >= U'a' && first <= U'z';
+        size_t matched = 0;
+        for (size_t i = 0; i < bytes;) {
+            if (matched == 0 && skip) {
+                if (letter) {
+                    while (i < bytes && (s[i] | 0x20) != first)
+                        ++i;
+                } else {
+                    while (i < bytes && s[i] != first)
+                        ++i;
+                }
+                if (i == bytes)
+                    return false;
+            }
+            const char32_t c = nextFolded(s, bytes, i);
+            while (matched > 0 && needle[matched] != c)
+                matched = fallback_[matched - 1];
+            if (needle[matched] == c && ++matched == needle.size())
+                return true;
+        }
+        return false;
+    }
     thread_local std::u32string buffer;
-    foldUtf8(reinterpret_cast<const unsigned char*>(text), bytes, buffer);
+    buffer.clear();
+    buffer.reserve(bytes);
+    for (size_t i = 0; i < bytes;)
+        buffer.push_back(nextFolded(s, bytes, i));
     return matchesFolded(buffer);
 }
 
