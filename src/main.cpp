@@ -6,6 +6,7 @@
 #include "db/quickstart.h"
 #include "links/frmhalvionwizard.h"
 #include "outline/outlineview.h"
+#include "search/searchcommands.h"
 #include "sheet/sheetview.h"
 #include "tree/treeview.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     tree::RegisterTreeView(main);
     outline::RegisterOutlineView(main);
     sheet::RegisterSheetView(main);
+    search::RegisterSearch(main);
     links::RegisterLinkGenerator();
     auto* splash = new app::frmSplash(&main);
     splash->show();

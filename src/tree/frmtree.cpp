@@ -371,8 +371,50 @@ void frmTree::copyFieldsToEditPanel()
     mainWindow().statusBar2()->setPanelText(2, text("Key"));
 }
 
+int frmTree::ShowSearchResults(const jet::RecordSource& results)
+{
+    db::ProgramState& s = db::programState();
+    DataOutline->setCaption(QStringLiteral("Ready"));
+    DataOutline->setRecordSource(results);
+    DataOutline->refresh();
+    s.searchCount = DataOutline->recordCount();
+    if (s.searchCount == 0)
+        return 0;
+    DataOutline->show();
+    DataOutline_Reposition(); // the caption, now that the panel shows results
+    mainWindow().statusBar2()->hide();
+    return s.searchCount;
+}
+
+bool frmTree::showingSearchResults() const { return DataOutline->isVisibleTo(this); }
+
+bool frmTree::AskClearSearchResults()
+{
+    if (app::msgBox(QStringLiteral("Do you wish to clear the Search Results for: ") + db::programState().searchText
+                        + QLatin1Char('?'),
+                    {}, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return false;
+    HideSearchResults();
+    emptyNotePanel();
+    return true;
+}
+
+void frmTree::HideSearchResults()
+{
+    DataOutline->hide();
+    mainWindow().statusBar2()->show();
+}
+
 void frmTree::DataOutline_Reposition()
 {
+    if (showingSearchResults()) {
+        const db::ProgramState& s = db::programState();
+        DataOutline->setCaption(QStringLiteral("Search Results for '%1': Record %2 of %3")
+                                    .arg(s.searchText)
+                                    .arg(DataOutline->position())
+                                    .arg(s.searchCount));
+    }
     // The hidden labels, the note panel and the main window follow the current Note.
     const auto text = [this](const char* name) { return DataOutline->field(QString::fromLatin1(name)).toString(); };
     lblSlot->setText(text("Slot"));
@@ -446,6 +488,9 @@ bool frmTree::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::MouseButtonPress) {
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
                 state.selectedNode = TreeView1->currentItem();
+            // Kept results keep the panel as it is: the click goes no further.
+            if (showingSearchResults() && !AskClearSearchResults())
+                return true;
             treeMouseDown();
             if (state.editMode)
                 return true; // the tree stands still while a Note is edited

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/jet/database.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -65,6 +67,13 @@ public:
     void NewSplit();
     // Points the note panel at the Notes of a Sub-Heading.
     void showNotesOf(const QString& subHeading);
+    // Search results in the note panel, paged through with its navigation bar: the
+    // number of Notes found (none: the panel is left as it was).
+    int ShowSearchResults(const jet::RecordSource& results);
+    bool showingSearchResults() const;
+    // Asks whether to clear the results; false when the user keeps them.
+    bool AskClearSearchResults();
+    void HideSearchResults();
     void emptyNotePanel();
 
 protected:

@@ -1,0 +1,109 @@
+#include "search/frmsearch.h"
+
+#include "app/dialogs.h"
+#include "app/errorreports.h"
+#include "app/mdiform1.h"
+#include "app/waitcursor.h"
+#include "db/opening.h"
+#include "db/programstate.h"
+#include "db/search.h"
+#include "platform/controls/keyedtree.h"
+#include "platform/controls/panelstatusbar.h"
+#include "platform/jet/jeterror.h"
+#include "tree/frmtree.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace search {
+
+frmSearch::frmSearch(const QString& field, const QString& label, QWidget* parent) : QDialog(parent), field_(field)
+{
+    setObjectName(QStringLiteral("frmSearch"));
+    setWindowTitle(QStringLiteral("Thesaro MESearch"));
+    lblSchString = new QLabel(QStringLiteral("Enter a Search String:"), this);
+    lblSchString->setObjectName(QStringLiteral("lblSchString"));
+    cmbSelection = new QComboBox(this);
+    cmbSelection->setObjectName(QStringLiteral("cmbSelection"));
+    cmbSelection->setEditable(true);
+    cmbSelection->setInsertPolicy(QComboBox::NoInsert);
+    cmbSelection->setMinimumContentsLength(32);
+    cmbSelection->setToolTip(QStringLiteral("Type in a search string or select a Slot or Key from the drop list"));
+    lblSchString->setBuddy(cmbSelection);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setToolTip(QStringLiteral("Thesaro will search your database and return all matching records"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(lblSchString, 0, 0, 1, 3);
+    grid->addWidget(cmbSelection, 1, 0, 1, 3);
+    grid->setColumnStretch(0, 1);
+    grid->addWidget(cmdOK, 2, 1);
+    grid->addWidget(cmdCancel, 2, 2);
+    connect(cmdOK, &QPushButton::clicked, this, &frmSearch::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmSearch::cmdCancel_Click);
+
+    try {
+        cmbSelection->addItems(db::SearchList(db::OpenProjectFile(), field));
+    } catch (const jet::JetError&) {
+        // The list only helps; the text can still be typed.
+    }
+    cmbSelection->setCurrentIndex(-1);
+    setWindowTitle(label + QStringLiteral(" Search"));
+    adjustSize();
+    app::CentreWindow(this);
+    cmbSelection->setFocus();
+}
+
+void frmSearch::cmdOK_Click()
+{
+    const QString text = cmbSelection->currentText();
+    if (text.isEmpty()) {
+        app::msgBox(QStringLiteral("You have not entered a search string."), app::kAppTitle, QMessageBox::Warning);
+        cmbSelection->setFocus();
+        return;
+    }
+    tree::frmTree* view = tree::frmTree::instance();
+    if (!view)
+        return;
+    db::ProgramState& s = db::programState();
+    s.searchText = QLatin1Char('*') + text + QLatin1Char('*');
+    try {
+        app::WaitCursor wait;
+        // A search from a Link looks through the Sub-Headings: Notes have no Link field.
+        const db::SearchIn in = db::SearchInField(field_).value_or(db::SearchIn::SubHeadings);
+        const jet::Database project = db::OpenProjectFile();
+        const QString pattern = s.searchText; // bound, wildcards and all
+        s.searchText = text;                  // the captions name the text as typed
+        if (view->ShowSearchResults(db::SearchResults(project, in, pattern)) == 0) {
+            QApplication::restoreOverrideCursor();
+            app::msgBox(QStringLiteral("String not found."), app::kAppTitle);
+            return;
+        }
+    } catch (const jet::JetError& e) {
+        if (e.number() != jet::DuplicateValue)
+            app::StandardErrorReport(e);
+        return;
+    }
+    accept();
+}
+
+void frmSearch::cmdCancel_Click()
+{
+    if (tree::frmTree* view = tree::frmTree::instance()) {
+        if (view->showingSearchResults())
+            view->HideSearchResults();
+        view->TreeView1->setEnabled(true);
+    }
+    if (app::MDIForm1* main = app::MDIForm1::instance())
+        main->statusBar2()->panel(2)->show();
+    reject();
+}
+
+} // namespace search

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace search {
+
+// The Search dialog: finds the Notes whose Heading, Sub-Heading or text holds a text
+// and hands them to the Tree View's note panel.
+class frmSearch : public QDialog {
+    Q_OBJECT
+public:
+    // `field` and `label`: what the Tree View's last click chose ("Slot"/"Heading" …).
+    frmSearch(const QString& field, const QString& label, QWidget* parent = nullptr);
+
+    QLabel* lblSchString;
+    QComboBox* cmbSelection;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+private:
+    QString field_;
+};
+
+} // namespace search

@@ -1,0 +1,94 @@
+#include "search/searchcommands.h"
+
+#include "app/dialogs.h"
+#include "app/errorreports.h"
+#include "app/mdiform1.h"
+#include "search/frmsearch.h"
+#include "tree/frmtree.h"
+
+#include <QAction>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace search {
+
+namespace {
+
+// The word Find last asked for and where Find Next starts: the main window's, for as
+// long as it lives.
+const char* const kWord = "findWord";
+const char* const kStart = "findStart";
+
+app::MDIForm1& mainWindow() { return *app::MDIForm1::instance(); }
+
+// Selects the word's next whole-word occurrence from `start`; remembers where the next
+// search starts.
+void findFrom(QTextEdit* note, const QString& word, int start)
+{
+    const QTextCursor found = note->document()->find(word, start, QTextDocument::FindWholeWords);
+    if (!found.isNull())
+        note->setTextCursor(found);
+    const QTextCursor now = note->textCursor();
+    mainWindow().setProperty(kStart, now.selectionStart() + (now.selectionEnd() - now.selectionStart()) + 1);
+}
+
+} // namespace
+
+void mnuSearch_Click()
+{
+    tree::frmTree* view = tree::frmTree::instance();
+    if (!view)
+        return;
+    if (view->state.searchLabel == QLatin1String("Link")) {
+        app::msgBox(QStringLiteral("You cannot conduct a search from a link.") + QLatin1Char('\n')
+                        + QStringLiteral("Click on a note and then select Search."),
+                    app::kAppTitle, QMessageBox::Information);
+        return;
+    }
+    const QString label = view->state.searchLabel.isEmpty() ? QStringLiteral("Heading") : view->state.searchLabel;
+    frmSearch dialog(view->state.searchField, label, &mainWindow());
+    app::dialogs().execModal(dialog);
+}
+
+void mnuFind_Click()
+{
+    tree::frmTree* view = tree::frmTree::instance();
+    if (!view)
+        return;
+    QTextEdit* note = view->txtNote;
+    note->setFocus();
+    const std::optional<QString> word = app::dialogs().inputBox(QStringLiteral("Enter the whole word to find."), app::kAppTitle, {});
+    QTextCursor cursor = note->textCursor();
+    if (!note->document()->isEmpty() && cursor.hasSelection()) {
+        cursor.setPosition(cursor.selectionStart());
+        note->setTextCursor(cursor);
+    }
+    if (!word || word->isEmpty())
+        return;
+    QAction* findNext = mainWindow().menuItem(QStringLiteral("mnuFindNext"));
+    findNext->setEnabled(false);
+    mainWindow().setProperty(kWord, *word);
+    findFrom(note, *word, note->textCursor().position());
+    findNext->setEnabled(true);
+}
+
+void mnuFindNext_Click()
+{
+    const QString word = mainWindow().property(kWord).toString();
+    tree::frmTree* view = tree::frmTree::instance();
+    if (word.isEmpty() || !view) {
+        mnuFind_Click();
+        return;
+    }
+    view->txtNote->setFocus();
+    findFrom(view->txtNote, word, mainWindow().property(kStart).toInt());
+}
+
+void RegisterSearch(app::MDIForm1& main)
+{
+    main.setCommand(QStringLiteral("mnuSearch"), mnuSearch_Click);
+    main.setCommand(QStringLiteral("mnuFind"), mnuFind_Click);
+    main.setCommand(QStringLiteral("mnuFindNext"), mnuFindNext_Click);
+}
+
+} // namespace search

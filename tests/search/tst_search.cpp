@@ -1,0 +1,216 @@
+#include "app/mdiform1.h"
+#include "db/programstate.h"
+#include "fixtures.h"
+#include "platform/controls/datacontrol.h"
+#include "platform/controls/keyedtree.h"
+#include "platform/controls/panelstatusbar.h"
+#include "recordingdesktop.h"
+#include "scripteddialogs.h"
+#include "search/frmsearch.h"
+#include "search/searchcommands.h"
+#include "tree/frmtree.h"
+#include "tree/treeview.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+
+using search::frmSearch;
+using tree::frmTree;
+
+class TestSearch : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void headings_fragmentFindsEveryCase_andPagesThrough();
+    void texts_data();
+    void texts();
+    void nothingFound_keepsTheDialog();
+    void fromALink_isRefused();
+    void clearingTheResults_isAsked();
+    void findAndFindNext_wholeWords();
+
+private:
+    void click(const QString& text);
+    QString caption() { return view_->DataOutline->caption(); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<RecordingDesktop> desktop_;
+    std::unique_ptr<app::MDIForm1> main_;
+    frmTree* view_ = nullptr;
+};
+
+void TestSearch::init()
+{
+    db::programState().reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    desktop_ = std::make_unique<RecordingDesktop>(dir_->filePath(QStringLiteral("p.pdf")));
+    main_ = std::make_unique<app::MDIForm1>();
+    tree::RegisterTreeView(*main_);
+    search::RegisterSearch(*main_);
+    const QString path = fixtures::newProject(dir_->path());
+    const jet::Database d = fixtures::open(path);
+    fixtures::addTitleRow(d, QStringLiteral("Search & <find>"));
+    fixtures::addNote(d, QStringLiteral("Earth"), QStringLiteral("Soil"), QStringLiteral("river rivers river"));
+    fixtures::addNote(d, QStringLiteral("Art"), QStringLiteral("Painting"), QStringLiteral("Colour & <light>"));
+    fixtures::addNote(d, QStringLiteral("Music"), QStringLiteral("Ωδή \"quoted\""), QStringLiteral("*star* 100% [x] Ελληνικά"));
+    fixtures::addLink(d, QStringLiteral("Soil"), QStringLiteral("Painting"));
+    db::programState().setProjectPath(path);
+    QVERIFY(tree::OpenTreeView());
+    view_ = frmTree::instance();
+}
+
+void TestSearch::cleanup()
+{
+    main_.reset();
+    desktop_.reset();
+    dialogs_.reset();
+}
+
+void TestSearch::click(const QString& text)
+{
+    const QList<QTreeWidgetItem*> found = view_->TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    QVERIFY2(!found.isEmpty(), qPrintable(text));
+    view_->TreeView1->setCurrentItem(found.first());
+    view_->TreeView1_NodeClick(found.first());
+}
+
+void TestSearch::headings_fragmentFindsEveryCase_andPagesThrough()
+{
+    click(QStringLiteral("Search & <find>"));
+    QCOMPARE(view_->state.searchField, QStringLiteral("Slot"));
+    frmSearch dialog(view_->state.searchField, view_->state.searchLabel);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Heading Search"));
+    QCOMPARE(dialog.cmbSelection->count(), 3);
+    dialog.cmbSelection->setEditText(QStringLiteral("art"));
+    dialog.cmdOK_Click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(view_->showingSearchResults());
+    QCOMPARE(caption(), QStringLiteral("Search Results for 'art': Record 1 of 2"));
+    QCOMPARE(view_->txtNote->toPlainText(), QStringLiteral("Colour & <light>"));
+    QCOMPARE(main_->statusBar1()->panelText(3), QStringLiteral("IDNo: 2"));
+    QCOMPARE(main_->statusBar1()->panelText(4), QStringLiteral("Heading: Art"));
+    QVERIFY(main_->statusBar2()->isHidden());
+    view_->DataOutline->findChild<QToolButton*>(QStringLiteral("cmdNext"))->click();
+    QCOMPARE(caption(), QStringLiteral("Search Results for 'art': Record 2 of 2"));
+    QCOMPARE(view_->txtNote->toPlainText(), QStringLiteral("river rivers river"));
+    QVERIFY(dialogs_->shown.isEmpty());
+}
+
+void TestSearch::texts_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("found");
+    QTest::newRow("a quote in a Sub-Heading") << "Key" << "\"quoted" << 1;
+    QTest::newRow("Greek Sub-Heading, other case") << "Key" << "ΩΔΉ" << 1;
+    QTest::newRow("a star is a wildcard") << "Note" << "s*r" << 2;
+    QTest::newRow("a question mark is one character") << "Note" << "c?lour" << 1;
+    QTest::newRow("a bracket is a list") << "Note" << "[x]" << 1;
+    QTest::newRow("percent is a character") << "Note" << "100%" << 1;
+    QTest::newRow("Greek text, other case") << "Note" << "ελληνικά" << 1;
+    QTest::newRow("markup characters") << "Note" << "& <light>" << 1;
+    QTest::newRow("an RTF control word is no text") << "Note" << "rtf1" << 0;
+    QTest::newRow("nor a font name") << "Note" << "fonttbl" << 0;
+}
+
+void TestSearch::texts()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(int, found);
+    frmSearch dialog(field, field);
+    dialog.cmbSelection->setEditText(text);
+    dialog.cmdOK_Click();
+    QCOMPARE(db::programState().searchCount, found);
+    QCOMPARE(view_->showingSearchResults(), found > 0);
+    QCOMPARE(dialogs_->texts(), found ? QStringList() : QStringList({"String not found."}));
+}
+
+void TestSearch::nothingFound_keepsTheDialog()
+{
+    frmSearch dialog(QStringLiteral("Slot"), QStringLiteral("Heading"));
+    dialog.cmdOK_Click();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not entered a search string."));
+    dialog.cmbSelection->setEditText(QStringLiteral("glacier"));
+    dialog.cmdOK_Click();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("String not found."));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    dialog.cmbSelection->setEditText(QStringLiteral("MUSIC"));
+    dialog.cmdOK_Click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(caption(), QStringLiteral("Search Results for 'MUSIC': Record 1 of 1"));
+}
+
+void TestSearch::fromALink_isRefused()
+{
+    click(QStringLiteral("Soil"));
+    const QList<QTreeWidgetItem*> links = view_->TreeView1->findItems(QStringLiteral("Painting"), Qt::MatchExactly | Qt::MatchRecursive);
+    QTreeWidgetItem* link = nullptr;
+    for (QTreeWidgetItem* n : links)
+        link = controls::KeyedTree::imageOf(n) >= 7 ? n : link;
+    QVERIFY(link);
+    view_->TreeView1_NodeClick(link);
+    main_->toolButton(QStringLiteral("search"))->setEnabled(true);
+    main_->toolButton(QStringLiteral("search"))->trigger();
+    QCOMPARE(dialogs_->texts(), QStringList({"You cannot conduct a search from a link.\nClick on a note and then select Search."}));
+    QCOMPARE(dialogs_->last().icon, QMessageBox::Information);
+}
+
+void TestSearch::clearingTheResults_isAsked()
+{
+    frmSearch dialog(QStringLiteral("Note"), QStringLiteral("Note"));
+    dialog.cmbSelection->setEditText(QStringLiteral("river"));
+    dialog.cmdOK_Click();
+    QVERIFY(view_->showingSearchResults());
+    QTreeWidget* tree = view_->TreeView1;
+    const QPoint at = tree->visualItemRect(tree->topLevelItem(0)).center();
+    dialogs_->answers << int(QMessageBox::No);
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(dialogs_->last().text, QStringLiteral("Do you wish to clear the Search Results for: river?"));
+    QVERIFY(view_->showingSearchResults());
+    QCOMPARE(view_->txtNote->toPlainText(), QStringLiteral("river rivers river"));
+    dialogs_->answers << int(QMessageBox::Yes);
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(!view_->showingSearchResults());
+    QVERIFY(!main_->statusBar2()->isHidden());
+    QCOMPARE(dialogs_->shown.size(), 2);
+}
+
+void TestSearch::findAndFindNext_wholeWords()
+{
+    click(QStringLiteral("Soil"));
+    QTextEdit* note = view_->txtNote;
+    QCOMPARE(note->toPlainText(), QStringLiteral("river rivers river"));
+    note->moveCursor(QTextCursor::Start);
+    QAction* findNext = main_->menuItem(QStringLiteral("mnuFindNext"));
+    // With no word yet, Find Next asks as Find does.
+    dialogs_->answers << QStringLiteral("RIVER");
+    search::mnuFindNext_Click();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("Enter the whole word to find."));
+    QCOMPARE(note->textCursor().selectionStart(), 0);
+    QCOMPARE(note->textCursor().selectedText(), QStringLiteral("river"));
+    QVERIFY(findNext->isEnabled());
+    findNext->trigger(); // "rivers" is no whole-word match
+    QCOMPARE(note->textCursor().selectionStart(), 13);
+    findNext->trigger(); // no more: the selection stays
+    QCOMPARE(note->textCursor().selectionStart(), 13);
+    QCOMPARE(note->textCursor().selectedText(), QStringLiteral("river"));
+    // Find starts at the insertion point: a selection collapses to its start.
+    dialogs_->answers << QStringLiteral("river");
+    main_->menuItem(QStringLiteral("mnuFind"))->trigger();
+    QCOMPARE(note->textCursor().selectionStart(), 13);
+    dialogs_->answers << QVariant(); // cancelled
+    main_->menuItem(QStringLiteral("mnuFind"))->trigger();
+    QCOMPARE(note->textCursor().position(), 13);
+    QVERIFY(!note->textCursor().hasSelection());
+}
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"
