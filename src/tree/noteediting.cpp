@@ -4,6 +4,7 @@
 #include "app/editpanel.h"
 #include "app/errorreports.h"
 #include "app/mdiform1.h"
+#include "app/notefiles.h"
 #include "app/projectacceptance.h"
 #include "app/viewcommands.h"
 #include "db/folders.h"
@@ -433,26 +434,9 @@ void AddNoteType()
 
 void SaveNoteAs(frmTree& view)
 {
-    if (view.txtNote->toPlainText().isEmpty()) {
-        app::msgBox(QStringLiteral("Nothing to save."), app::kAppTitle);
-        return;
-    }
-    const QString rtfFilter = QStringLiteral("Rich Text Format (*.rtf)");
-    QString chosen = rtfFilter;
-    const QString path = app::dialogs().saveFileName(
-        QStringLiteral("Save Note As"), db::userFolder() + QLatin1Char('/') + view.state.currentNodeText + QStringLiteral(".rtf"),
-        rtfFilter + QStringLiteral(";;Text File (*.txt);;All Files (*.*)"), &chosen);
-    if (path.isEmpty())
-        return;
-    const bool rtf = chosen == rtfFilter ? !path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)
-                                         : path.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive);
-    QSaveFile file(path);
-    const QByteArray bytes = rtf ? richtext::writeRtf(*view.txtNote->document())
-                                 : richtext::plainText(*view.txtNote->document()).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        app::msgBox(QStringLiteral("The Note could not be saved to %1: %2").arg(path, file.errorString()), app::kAppTitle,
-                    QMessageBox::Warning);
-    else
+    const QString path = app::SaveNoteAs(*view.txtNote->document(), QStringLiteral("Save Note As"),
+                                         view.state.currentNodeText + QStringLiteral(".rtf"));
+    if (!path.isEmpty())
         mainWindow().statusBar1()->setPanelText(1, QStringLiteral("Note saved to %1").arg(path));
 }
 
