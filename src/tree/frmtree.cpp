@@ -502,8 +502,15 @@ bool frmTree::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == txtNote || watched == txtNote->viewport()) {
         switch (event->type()) {
         case QEvent::MouseButtonDblClick:
-            if (item("mnuSave")->isEnabled())
+            if (item("mnuSave")->isEnabled()) {
                 QApplication::beep();
+                return false;
+            }
+            // A copy of the Note in a window of its own.
+            if (!state.editMode && !txtNote->toPlainText().isEmpty()) {
+                FileNew(*this);
+                return true;
+            }
             return false;
         case QEvent::MouseButtonRelease:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {

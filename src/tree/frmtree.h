@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/jet/database.h"
+#include "tree/frmnote.h"
 
 #include <QWidget>
 
@@ -55,6 +56,7 @@ public:
     QSplitter* pbBack;
     QLabel *lblSlot, *lblKey, *lblNoteID, *lblDate, *lblSourceShortName, *lblPageReference, *lblNoteType, *chkFootnote;
     TreeState state;
+    NotePads notePads{this};
 
     void TreeView1_NodeClick(QTreeWidgetItem* node);
     void ExpandHeading(QTreeWidgetItem* node);

@@ -41,9 +41,12 @@ QString ScriptedDialogs::openFileName(const QString& caption, const QString&, co
     return next().toString();
 }
 
-QString ScriptedDialogs::saveFileName(const QString& caption, const QString&, const QString&, QString*)
+QString ScriptedDialogs::saveFileName(const QString& caption, const QString& path, const QString&, QString* chosenFilter)
 {
     shown << Shown{QStringLiteral("save"), caption, caption, QMessageBox::NoIcon, {}};
+    offeredPath = path;
+    if (chosenFilter && !selectedFilter.isEmpty())
+        *chosenFilter = selectedFilter;
     return next().toString();
 }
 

@@ -27,6 +27,10 @@ public:
     // with its first button, everything else cancels.
     QQueue<QVariant> answers;
     QList<Shown> shown;
+    // The file dialog's filter the user picks (empty: the one offered), and the path
+    // the last save dialog offered.
+    QString selectedFilter;
+    QString offeredPath;
 
     QStringList texts() const;
     Shown last() const { return shown.value(shown.size() - 1); }
