@@ -1,4 +1,5 @@
 #include "app/cli.h"
+#include "biblio/frmbibliography.h"
 #include "app/frmsplash.h"
 #include "app/mdiform1.h"
 #include "app/viewdispatch.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     outline::RegisterOutlineView(main);
     sheet::RegisterSheetView(main);
     search::RegisterSearch(main);
+    main.setCommand(QStringLiteral("mnuBiblio"), biblio::frmBibliography::showBibliography);
     links::RegisterLinkGenerator();
     auto* splash = new app::frmSplash(&main);
     splash->show();

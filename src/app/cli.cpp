@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include "biblio/bibliofile.h"
 #include "db/acceptance.h"
 #include "db/fileerror.h"
 #include "db/folders.h"
@@ -55,6 +56,8 @@ const char kUsage[] =
     "                                       TEXT (*, ?, # and [..] as wildcards), one a line:\n"
     "                                       Heading, Sub-Heading and NoteID, by tabs; status 0\n"
     "                                       when some matched, 1 when none did, 2 on trouble\n"
+    "  thesaro bibliography PROJECT.tdb OUTPUT.txt\n"
+    "                                       write the project's sources to a text file\n"
     "  thesaro --help                       show this text\n"
     "  thesaro --version                    show the program's version\n"
     "\n"
@@ -228,6 +231,22 @@ int search(const QStringList& args)
     }, 2);
 }
 
+// args: PROJECT OUTPUT.
+int bibliography(const QStringList& args)
+{
+    return onProject(args[0], [&](const jet::Database& project) {
+        QString title = db::ReadTitle(project);
+        if (title.isEmpty())
+            title = args[0];
+        try {
+            biblio::WriteBiblioFile(project, title, args[1]);
+        } catch (const std::runtime_error& e) {
+            return failed(QStringLiteral("%1 could not be written: %2").arg(args[1], QString::fromStdString(e.what())));
+        }
+        return done(QStringLiteral("Wrote %1.").arg(args[1]));
+    });
+}
+
 struct Command {
     const char* name;
     int minArgs;
@@ -245,6 +264,7 @@ const Command kCommands[] = {
     {"export", 3, 3, false, exportFile},
     {"links", 3, 4, false, links},
     {"search", 3, 3, false, search},
+    {"bibliography", 2, 2, false, bibliography},
 };
 
 const Command* findCommand(const QString& name)

@@ -136,6 +136,13 @@ void TestCli::projectCommands_workOnRealFiles()
     r = thesaro({QStringLiteral("search"), project, QStringLiteral("notes"), QStringLiteral("rtf1")});
     QCOMPARE(r.status, 1);
     QVERIFY(r.out.isEmpty());
+    const QString sources = dir.filePath(QStringLiteral("sources.txt"));
+    r = thesaro({QStringLiteral("bibliography"), project, sources});
+    QCOMPARE(r.status, 0);
+    QFile biblio(sources);
+    QVERIFY(biblio.open(QIODevice::ReadOnly));
+    QVERIFY(biblio.readAll().startsWith("\r\nOn \"Rivers\" & <Lakes> Bibliography as of "));
+    biblio.remove();
     r = thesaro({QStringLiteral("search"), dir.filePath(QStringLiteral("gone.tdb")), QStringLiteral("notes"), QStringLiteral("x")});
     QCOMPARE(r.status, 2);
     QVERIFY(r.err.contains(QLatin1String("Error 3044.")));

@@ -28,9 +28,10 @@ QMessageBox::StandardButton ScriptedDialogs::messageBox(const app::MessageBoxReq
     return QMessageBox::Ok;
 }
 
-std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QString& title, const QString&)
+std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
     shown << Shown{QStringLiteral("input"), prompt, title, QMessageBox::NoIcon, {}};
+    offeredText = defaultText;
     const QVariant answer = next();
     return answer.isNull() ? std::nullopt : std::optional<QString>(answer.toString());
 }

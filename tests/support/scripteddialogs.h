@@ -31,6 +31,7 @@ public:
     // the last save dialog offered.
     QString selectedFilter;
     QString offeredPath;
+    QString offeredText; // the last input box's default answer
 
     QStringList texts() const;
     Shown last() const { return shown.value(shown.size() - 1); }

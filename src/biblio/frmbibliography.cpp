@@ -1,0 +1,350 @@
+#include "biblio/frmbibliography.h"
+
+#include "app/dialogs.h"
+#include "app/errorreports.h"
+#include "app/mdiform1.h"
+#include "app/waitcursor.h"
+#include "biblio/bibliofile.h"
+#include "db/folders.h"
+#include "db/opening.h"
+#include "db/programstate.h"
+#include "platform/controls/datacontrol.h"
+#include "platform/jet/jeterror.h"
+#include "platform/shell/desktop.h"
+#include "tree/noteediting.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QUrl>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace biblio {
+
+namespace {
+
+frmBibliography* theBibliography = nullptr;
+
+// Keeps only the characters a field takes, however they come (typed or pasted).
+class OnlyCharacters : public QValidator {
+public:
+    OnlyCharacters(QString allowed, QObject* parent) : QValidator(parent), allowed_(std::move(allowed)) {}
+    State validate(QString& input, int& pos) const override
+    {
+        for (qsizetype i = input.size() - 1; i >= 0; --i) {
+            if (!allowed_.contains(input[i])) {
+                input.remove(i, 1);
+                if (pos > i)
+                    --pos;
+            }
+        }
+        return Acceptable;
+    }
+
+private:
+    QString allowed_;
+};
+
+const QString kDigits = QStringLiteral("0123456789");
+
+} // namespace
+
+frmBibliography* frmBibliography::instance() { return theBibliography; }
+
+frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
+{
+    theBibliography = this;
+    setObjectName(QStringLiteral("frmBibliography"));
+    setWindowTitle(QStringLiteral(" Thesaro ME Bibliography"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* menu = new QMenuBar(this);
+    QAction* close = menu->addAction(QStringLiteral("&Close     Alt+F4"));
+    close->setObjectName(QStringLiteral("mnuClose"));
+    connect(close, &QAction::triggered, this, &QWidget::close);
+
+    DataBiblio = new controls::DataControl(this);
+    DataBiblio->setObjectName(QStringLiteral("DataBiblio"));
+    DataBiblio->setOpener(db::OpenProjectFile);
+    DataBiblio->setRecordSource({QStringLiteral("tblSources"), {}, {}, {}});
+    DataBiblio->setCaption(QStringLiteral("  Bibliography"));
+    DataBiblio->setToolTip(QStringLiteral("Use the Bibliography Data Control to move from record to record in your bibliography"));
+
+    auto* form = new QFormLayout;
+    const auto field = [this, form](const char* name, const QString& caption) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(edit);
+        form->addRow(label, edit);
+        return edit;
+    };
+    txtSourceShortName = field("txtSourceShortName", QStringLiteral("Short &Name"));
+    auto* required = qobject_cast<QLabel*>(form->labelForField(txtSourceShortName));
+    required->setToolTip(QStringLiteral("Fields with a bold caption are required fields"));
+    QFont bold = required->font();
+    bold.setBold(true);
+    required->setFont(bold);
+    DBComboSourceType = new QComboBox(this);
+    DBComboSourceType->setObjectName(QStringLiteral("DBComboSourceType"));
+    auto* typeLabel = new QLabel(QStringLiteral("T&ype"), this);
+    typeLabel->setBuddy(DBComboSourceType);
+    form->addRow(typeLabel, DBComboSourceType);
+    txtAuthor = field("txtAuthor", QStringLiteral("A&uthor"));
+    txtEditor = field("txtEditor", QStringLiteral("&Editor"));
+    txtCompiler = field("txtCompiler", QStringLiteral("Co&mpiler"));
+    txtTranslator = field("txtTranslator", QStringLiteral("T&ranslator"));
+    txtArticleTitle = field("txtArticleTitle", QStringLiteral("Article &Title"));
+    txtSourceTitle = field("txtSourceTitle", QStringLiteral("So&urceTitle"));
+    txtVolumes = field("txtVolumes", QStringLiteral("&Volumes"));
+    txtPlacePublished = field("txtPlacePublished", QStringLiteral("&City of  Publication"));
+    txtPublisher = field("txtPublisher", QStringLiteral("&Publisher"));
+    txtYearPublished = field("txtYearPublished", QStringLiteral("&Year Published"));
+    txtISBN = field("txtISBN", QStringLiteral("Dewey No / &ISBN"));
+    txtYearPublished->setValidator(new OnlyCharacters(kDigits, txtYearPublished));
+    txtISBN->setValidator(new OnlyCharacters(kDigits + QLatin1Char('-'), txtISBN));
+    for (QLineEdit* e : {txtSourceShortName, txtYearPublished, txtISBN})
+        e->installEventFilter(this);
+
+    const auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdAdd = button("cmdAdd", QStringLiteral("&Add"));
+    cmdSave = button("cmdSave", QStringLiteral("&Save"));
+    cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"));
+    cmdDelete = button("cmdDelete", QStringLiteral("&Delete"));
+    cmdBiblioFile = button("cmdBiblioFile", QStringLiteral("Create Biblio &File"));
+    cmdBiblioFile->setToolTip(QStringLiteral("Creates a text file of your bibliography and opens the file for editing "
+                                             "using your default text editor."));
+    connect(cmdAdd, &QPushButton::clicked, this, &frmBibliography::cmdAdd_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmBibliography::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmBibliography::cmdCancel_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmBibliography::cmdDelete_Click);
+    connect(cmdBiblioFile, &QPushButton::clicked, this, &frmBibliography::cmdBiblioFile_Click);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdAdd, cmdSave, cmdCancel, cmdDelete, cmdBiblioFile})
+        buttons->addWidget(b);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menu);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->addWidget(DataBiblio);
+
+    connect(DataBiblio, &controls::DataControl::repositioned, this, &frmBibliography::showCurrent);
+    connect(DataBiblio, &controls::DataControl::validating, this, &frmBibliography::takeFields);
+
+    try {
+        const jet::Database project = db::OpenProjectFile();
+        jet::Cursor types = project.openCursor(QStringLiteral("SELECT SourceType FROM tblSourceTypes"));
+        while (types.next()) {
+            if (!types.isNull(0))
+                DBComboSourceType->addItem(types.text(0));
+        }
+        DataBiblio->refresh();
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
+    }
+    ButtonNavigateMode();
+    adjustSize();
+    txtSourceShortName->setFocus();
+}
+
+frmBibliography::~frmBibliography()
+{
+    if (theBibliography == this)
+        theBibliography = nullptr;
+}
+
+void frmBibliography::showBibliography()
+{
+    app::MDIForm1* main = app::MDIForm1::instance();
+    if (!main)
+        return;
+    if (theBibliography) {
+        main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(theBibliography->parentWidget()));
+        return;
+    }
+    auto* window = new frmBibliography;
+    // The sources belong to the project: the window goes when the project's view does.
+    for (QMdiSubWindow* other : main->mdiArea()->subWindowList()) {
+        const QString name = other->widget() ? other->widget()->objectName() : QString();
+        if (name == QLatin1String("frmTree") || name == QLatin1String("frmOutline") || name == QLatin1String("frmSheetView"))
+            connect(other->widget(), &QObject::destroyed, window, &QWidget::close);
+    }
+    QMdiSubWindow* sub = main->mdiArea()->addSubWindow(window);
+    sub->show();
+    const QSize area = main->mdiArea()->viewport()->size();
+    sub->move((area.width() - sub->width()) / 2, (area.height() - sub->height()) / 2);
+}
+
+QList<QLineEdit*> frmBibliography::textFields() const
+{
+    return {txtSourceShortName, txtAuthor, txtEditor, txtCompiler, txtTranslator, txtArticleTitle,
+            txtSourceTitle, txtVolumes, txtPlacePublished, txtPublisher, txtYearPublished, txtISBN};
+}
+
+void frmBibliography::showCurrent()
+{
+    for (QLineEdit* e : textFields())
+        e->setText(DataBiblio->field(e->objectName().mid(3)).toString());
+    DBComboSourceType->setCurrentIndex(DBComboSourceType->findText(DataBiblio->field(QStringLiteral("SourceType")).toString()));
+}
+
+void frmBibliography::takeFields()
+{
+    const auto value = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
+    for (QLineEdit* e : textFields())
+        DataBiblio->setField(e->objectName().mid(3), value(e->text()));
+    DataBiblio->setField(QStringLiteral("SourceType"), value(DBComboSourceType->currentText()));
+}
+
+void frmBibliography::ButtonEditAddMode()
+{
+    cmdSave->setEnabled(true);
+    cmdCancel->setEnabled(true);
+    cmdAdd->setEnabled(false);
+    cmdDelete->setEnabled(false);
+}
+
+void frmBibliography::ButtonNavigateMode()
+{
+    cmdSave->setEnabled(false);
+    cmdCancel->setEnabled(false);
+    cmdAdd->setEnabled(true);
+    cmdDelete->setEnabled(true);
+}
+
+void frmBibliography::cmdAdd_Click()
+{
+    ButtonEditAddMode();
+    try {
+        DataBiblio->addNew();
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
+    }
+    for (QLineEdit* e : textFields())
+        e->clear();
+    DBComboSourceType->setCurrentIndex(-1);
+}
+
+void frmBibliography::cmdSave_Click()
+{
+    if (txtSourceShortName->text().isEmpty()) {
+        app::msgBox(QStringLiteral("You have not entered a Short Name."), app::kAppTitle);
+        txtSourceShortName->setFocus();
+        return;
+    }
+    try {
+        if (!DataBiblio->editing())
+            DataBiblio->edit();
+        DataBiblio->update();
+    } catch (const jet::JetError& e) {
+        // The row stays as typed, to be put right (a short name that exists, say).
+        app::StandardErrorReport(e);
+        return;
+    }
+    ButtonNavigateMode();
+    DataBiblio->moveToBookmark(DataBiblio->recordset().lastModified());
+}
+
+void frmBibliography::cmdCancel_Click()
+{
+    DataBiblio->cancelUpdate();
+    ButtonNavigateMode();
+}
+
+void frmBibliography::cmdDelete_Click()
+{
+    if (!DataBiblio->hasCurrentRow())
+        return;
+    if (app::msgBox(QStringLiteral("Are you sure?"), app::kAppTitle, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    try {
+        DataBiblio->deleteCurrent();
+        DataBiblio->moveNext();
+    } catch (const jet::JetError&) {
+    }
+    if (DataBiblio->recordset().eof() && DataBiblio->recordCount() > 0)
+        DataBiblio->moveLast();
+    showCurrent();
+}
+
+void frmBibliography::cmdBiblioFile_Click()
+{
+    const db::ProgramState& s = db::programState();
+    const std::optional<QString> name = app::dialogs().inputBox(
+        QStringLiteral("Enter a file name for your bibliography - do not add an extension. Your project will be saved in "
+                       "the Thesaro ME folder as a text file with the extension .txt.  You can then open the file in any "
+                       "Windows text editor or wordprocessor.  By clicking OK you will overwrite any file in the Thesaro "
+                       "ME folder with same name."),
+        app::kAppTitle, s.stDBTitle + QStringLiteral("_Biblio"));
+    if (!name || name->isEmpty()) {
+        app::msgBox(QStringLiteral("You have not entered a file name."), app::kAppTitle, QMessageBox::Warning);
+        return;
+    }
+    const QString path = BiblioFilePath(db::userFolder(), *name);
+    try {
+        app::WaitCursor wait;
+        WriteBiblioFile(DataBiblio->database(), s.stDBTitle, path);
+    } catch (const std::exception&) {
+        app::msgBox(QStringLiteral("Printer Error"), app::kAppTitle, QMessageBox::Critical);
+        return;
+    }
+    shell::desktop().openUrl(QUrl::fromLocalFile(path));
+}
+
+bool frmBibliography::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Typing a short name over an empty form starts a new source.
+        if (watched == txtSourceShortName && txtSourceShortName->text().isEmpty() && cmdAdd->isEnabled()
+            && !key->text().isEmpty() && key->text()[0].isPrint())
+            cmdAdd_Click();
+        // The number fields take digits (and the ISBN "-") only: Backspace is dropped too.
+        if ((watched == txtYearPublished || watched == txtISBN) && key->key() == Qt::Key_Backspace)
+            return true;
+    }
+    // A new source is not left without its short name.
+    if (watched == txtSourceShortName && event->type() == QEvent::FocusOut && cmdSave->isEnabled()
+        && txtSourceShortName->text().isEmpty() && QApplication::focusWidget() != cmdCancel) {
+        app::msgBox(QStringLiteral("You must enter a Short Name before proceeding."), app::kAppTitle,
+                    QMessageBox::Information);
+        txtSourceShortName->setFocus();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmBibliography::closeEvent(QCloseEvent* event)
+{
+    if (cmdSave->isEnabled()) {
+        if (app::msgBox(QStringLiteral("You have not saved your edits. Do you still want to exit the Bibliography?"),
+                        app::kAppTitle, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes) {
+            event->ignore();
+            return;
+        }
+        DataBiblio->cancelUpdate();
+    }
+    if (theBibliography == this)
+        theBibliography = nullptr;
+    // New short names can be given to Notes at once.
+    tree::RequeryEditLists();
+    event->accept();
+}
+
+} // namespace biblio

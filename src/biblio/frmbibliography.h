@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace controls { class DataControl; }
+
+namespace biblio {
+
+// The Bibliography window: the project's sources, one at a time, added, changed and
+// deleted, and written out as a text file.
+class frmBibliography : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmBibliography(QWidget* parent = nullptr);
+    ~frmBibliography() override;
+
+    static frmBibliography* instance();
+    // Shows the one Bibliography window of the open project, made on first use.
+    static void showBibliography();
+
+    controls::DataControl* DataBiblio;
+    QLineEdit *txtSourceShortName, *txtAuthor, *txtEditor, *txtCompiler, *txtTranslator, *txtArticleTitle,
+        *txtSourceTitle, *txtVolumes, *txtPlacePublished, *txtPublisher, *txtYearPublished, *txtISBN;
+    QComboBox* DBComboSourceType;
+    QPushButton *cmdAdd, *cmdSave, *cmdCancel, *cmdDelete, *cmdBiblioFile;
+
+    void ButtonEditAddMode();
+    void ButtonNavigateMode();
+    void cmdAdd_Click();
+    void cmdSave_Click();
+    void cmdCancel_Click();
+    void cmdDelete_Click();
+    void cmdBiblioFile_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showCurrent();
+    void takeFields();
+    QList<QLineEdit*> textFields() const;
+};
+
+} // namespace biblio

@@ -1,0 +1,222 @@
+#include "app/mdiform1.h"
+#include "biblio/bibliofile.h"
+#include "biblio/frmbibliography.h"
+#include "db/folders.h"
+#include "db/programstate.h"
+#include "fixtures.h"
+#include "platform/controls/datacontrol.h"
+#include "recordingdesktop.h"
+#include "scripteddialogs.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using biblio::frmBibliography;
+
+class TestBibliography : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void file_linesAsTheyHaveAlwaysBeen();
+    void fileName_staysInTheFolder_data();
+    void fileName_staysInTheFolder();
+    void createBiblioFile_fromTheWindow();
+    void addSaveCancelDelete();
+    void typingIntoAnEmptyShortName_startsASource();
+    void numberFields_takeDigitsOnly();
+    void duplicateShortName_keepsTheRow();
+    void closingWithAnEdit_asks();
+
+private:
+    QStringList rows(const QString& sql) { return fixtures::rows(fixtures::open(path_), sql); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<RecordingDesktop> desktop_;
+    std::unique_ptr<app::MDIForm1> main_;
+    QString path_;
+};
+
+void TestBibliography::init()
+{
+    db::programState().reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    desktop_ = std::make_unique<RecordingDesktop>(dir_->filePath(QStringLiteral("p.pdf")));
+    main_ = std::make_unique<app::MDIForm1>();
+    path_ = fixtures::newProject(dir_->path());
+    const jet::Database d = fixtures::open(path_);
+    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName) VALUES ('Short')"));
+    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceType, Author, Editor, Compiler, Translator, "
+                             "ArticleTitle, SourceTitle, Volumes, PlacePublished, Publisher, YearPublished, ISBN) VALUES "
+                             "('Smith \"2001\"', 'Book', 'Smith, Ann', 'Ed', 'Comp', 'Trans', 'On <rivers> & lakes', "
+                             "'Ποταμοί', '2', 'Zürich', 'Pub', '2001', '1-23')"));
+    db::ProgramState& s = db::programState();
+    s.setProjectPath(path_);
+    s.stDBTitle = QStringLiteral("Essay");
+}
+
+void TestBibliography::cleanup()
+{
+    main_.reset();
+    desktop_.reset();
+    dialogs_.reset();
+}
+
+void TestBibliography::file_linesAsTheyHaveAlwaysBeen()
+{
+    const QString out = dir_->filePath(QStringLiteral("b.txt"));
+    const QDate date(2026, 12, 13);
+    biblio::WriteBiblioFile(fixtures::open(path_), QStringLiteral("Essay"), out, date);
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.endsWith("\r\n"));
+    QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+    const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+    const QStringList expected{
+        "", "Essay Bibliography as of " + QLocale::system().toString(date, QLocale::ShortFormat), "", "",
+        // only a short name: its line and nine empty ones
+        "Short", "", "", "", "", "", "", "", "", "",
+        "Smith \"2001\"", "", "Book", "", "Smith, Ann", "", "Comp", "", "Trans", "", "On <rivers> & lakes", "Ποταμοί", "2",
+        "", "Zürich", "Pub", "2001", "", "1-23", "", "", ""};
+    QCOMPARE(lines, expected);
+}
+
+void TestBibliography::fileName_staysInTheFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("plain") << "Essay_Biblio" << "Essay_Biblio.txt";
+    QTest::newRow("up and out") << "../../etc/x" << ".._.._etc_x.txt";
+    QTest::newRow("absolute") << "/tmp/x" << "_tmp_x.txt";
+    QTest::newRow("non-Latin and quotes") << "Ποταμοί \"b\"" << "Ποταμοί \"b\".txt";
+}
+
+void TestBibliography::fileName_staysInTheFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    QCOMPARE(biblio::BiblioFilePath(QStringLiteral("/home/w/Documents/Thesaro ME"), name),
+             QStringLiteral("/home/w/Documents/Thesaro ME/") + file);
+}
+
+void TestBibliography::createBiblioFile_fromTheWindow()
+{
+    frmBibliography window;
+    dialogs_->answers << QVariant(QString());
+    window.cmdBiblioFile->click();
+    QCOMPARE(dialogs_->offeredText, QStringLiteral("Essay_Biblio"));
+    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not entered a file name."));
+    QVERIFY(desktop_->opened.isEmpty());
+
+    dialogs_->answers << QStringLiteral("My biblio");
+    window.cmdBiblioFile->click();
+    const QString written = db::userFolder() + QStringLiteral("/My biblio.txt");
+    QVERIFY(QFile::exists(written));
+    QCOMPARE(desktop_->opened, QStringList({QUrl::fromLocalFile(written).toString()}));
+    QFile::remove(written);
+}
+
+void TestBibliography::addSaveCancelDelete()
+{
+    frmBibliography window;
+    QCOMPARE(window.DataBiblio->caption(), QStringLiteral("  Bibliography"));
+    QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("Short"));
+    QVERIFY(window.cmdAdd->isEnabled() && !window.cmdSave->isEnabled());
+
+    window.cmdAdd->click();
+    QVERIFY(!window.cmdAdd->isEnabled() && window.cmdSave->isEnabled() && !window.cmdDelete->isEnabled());
+    QVERIFY(window.txtSourceShortName->text().isEmpty());
+    window.cmdSave->click(); // no short name
+    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not entered a Short Name."));
+    QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM tblSources")), QStringList({"2"}));
+    window.txtSourceShortName->setText(QStringLiteral("Jones & <Co>"));
+    window.txtAuthor->setText(QStringLiteral("Jones"));
+    window.DBComboSourceType->setCurrentIndex(0);
+    window.cmdSave->click();
+    QVERIFY(window.cmdAdd->isEnabled());
+    QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("Jones & <Co>"));
+    QCOMPARE(rows(QStringLiteral("SELECT Author, SourceType IS NOT NULL FROM tblSources WHERE SourceShortName = 'Jones & <Co>'")),
+             QStringList({"Jones|1"}));
+
+    window.cmdAdd->click();
+    window.txtSourceShortName->setText(QStringLiteral("Dropped"));
+    window.cmdCancel->click();
+    QVERIFY(window.cmdAdd->isEnabled());
+    QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM tblSources")), QStringList({"3"}));
+
+    dialogs_->answers << int(QMessageBox::No);
+    window.cmdDelete->click();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("Are you sure?"));
+    QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM tblSources")), QStringList({"3"}));
+    window.DataBiblio->moveLast();
+    dialogs_->answers << int(QMessageBox::Yes);
+    window.cmdDelete->click();
+    QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM tblSources")), QStringList({"2"}));
+    QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("Smith \"2001\"")); // the last one left
+}
+
+void TestBibliography::typingIntoAnEmptyShortName_startsASource()
+{
+    fixtures::open(path_).execute(QStringLiteral("DELETE FROM tblSources"));
+    frmBibliography window;
+    QVERIFY(window.txtSourceShortName->text().isEmpty());
+    QTest::keyClicks(window.txtSourceShortName, QStringLiteral("New"));
+    QVERIFY(window.cmdSave->isEnabled());
+    QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("New"));
+    window.cmdSave->click();
+    QCOMPARE(rows(QStringLiteral("SELECT SourceShortName FROM tblSources")), QStringList({"New"}));
+}
+
+void TestBibliography::numberFields_takeDigitsOnly()
+{
+    frmBibliography window;
+    window.txtYearPublished->clear();
+    QTest::keyClicks(window.txtYearPublished, QStringLiteral("19a8-4"));
+    QCOMPARE(window.txtYearPublished->text(), QStringLiteral("1984"));
+    QTest::keyClick(window.txtYearPublished, Qt::Key_Backspace);
+    QCOMPARE(window.txtYearPublished->text(), QStringLiteral("1984"));
+    window.txtISBN->clear();
+    window.txtISBN->insert(QStringLiteral("ISBN 0-19-x852"));
+    QCOMPARE(window.txtISBN->text(), QStringLiteral("0-19-852"));
+}
+
+void TestBibliography::duplicateShortName_keepsTheRow()
+{
+    frmBibliography window;
+    window.cmdAdd->click();
+    window.txtSourceShortName->setText(QStringLiteral("SHORT"));
+    window.txtAuthor->setText(QStringLiteral("typed"));
+    window.cmdSave->click();
+    QCOMPARE(dialogs_->shown.size(), 1);
+    QVERIFY(dialogs_->last().text.contains(QLatin1String("duplicate")));
+    QVERIFY(window.cmdSave->isEnabled());
+    QCOMPARE(window.txtAuthor->text(), QStringLiteral("typed"));
+    window.txtSourceShortName->setText(QStringLiteral("Short 2"));
+    window.cmdSave->click();
+    QCOMPARE(rows(QStringLiteral("SELECT Author FROM tblSources WHERE SourceShortName = 'Short 2'")), QStringList({"typed"}));
+}
+
+void TestBibliography::closingWithAnEdit_asks()
+{
+    auto* window = new frmBibliography;
+    window->cmdAdd->click();
+    window->txtSourceShortName->setText(QStringLiteral("Pending"));
+    dialogs_->answers << int(QMessageBox::No);
+    QVERIFY(!window->close());
+    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not saved your edits. Do you still want to exit the Bibliography?"));
+    dialogs_->answers << int(QMessageBox::Yes);
+    QVERIFY(window->close());
+    QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM tblSources")), QStringList({"2"}));
+}
+
+QTEST_MAIN(TestBibliography)
+#include "tst_bibliography.moc"
