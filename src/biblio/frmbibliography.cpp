@@ -142,6 +142,7 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
     layout->addLayout(form);
     layout->addLayout(buttons);
     layout->addWidget(DataBiblio);
+    layout->addStretch(1);
 
     connect(DataBiblio, &controls::DataControl::repositioned, this, &frmBibliography::showCurrent);
     connect(DataBiblio, &controls::DataControl::validating, this, &frmBibliography::takeFields);
