@@ -34,6 +34,7 @@ private Q_SLOTS:
     void workgroup_newFilesAreSlowToGuessOldFilesKeepTheirCount();
     void recordset_addEditDelete();
     void recordset_misuseRaisesEngineErrors();
+    void table_readsARowWhenItIsLookedAt();
     void transaction_rollsBackEveryRowOnFailure();
     void deniedTable_refusesWritesWith3033();
     void forwardReads_giveEveryRowAndTheEngineErrors_data();
@@ -145,6 +146,29 @@ void TestJetDatabase::recordset_misuseRaisesEngineErrors()
     QCOMPARE(errorOf([&] { empty.setField(QStringLiteral("Title"), QStringLiteral("x")); }), int(jet::UpdateWithoutAddNew));
     QCOMPARE(errorOf([&] { db.execute(QStringLiteral("SELECT NoSuchColumn FROM Notes")); }), int(jet::TooFewParameters));
     QCOMPARE(errorOf([&] { db.execute(QStringLiteral("SELECT * FROM NoSuchTable")); }), int(jet::TableNotFound));
+}
+
+void TestJetDatabase::table_readsARowWhenItIsLookedAt()
+{
+    QTemporaryDir dir;
+    const QString path = fixtures::newProject(dir.path());
+    const jet::Database db = fixtures::open(path);
+    for (const char* key : {"b", "a", "c"})
+        fixtures::addNote(db, QStringLiteral("H"), QString::fromLatin1(key), QStringLiteral("text ") + QLatin1String(key));
+    jet::Recordset rs = db.openTable(QStringLiteral("Notes"), QStringLiteral("Slot = ?"), {QStringLiteral("h")},
+                                     QStringLiteral("\"Key\""));
+    QCOMPARE(rs.recordCount(), 3);
+    // Values written after the set was opened are what a row shows when it is reached.
+    fixtures::open(path).execute(QStringLiteral("UPDATE Notes SET PageReference = 'p. 9' WHERE \"Key\" = 'b'"));
+    fixtures::open(path).execute(QStringLiteral("DELETE FROM Notes WHERE \"Key\" = 'c'"));
+    QCOMPARE(rs.field(QStringLiteral("Key")).toString(), QStringLiteral("a"));
+    rs.moveNext();
+    QCOMPARE(rs.field(QStringLiteral("PageReference")).toString(), QStringLiteral("p. 9"));
+    rs.moveNext();
+    QVERIFY(rs.field(QStringLiteral("Key")).isNull()); // deleted meanwhile: empty, no failure
+    rs.moveFirst();
+    QCOMPARE(rs.field(QStringLiteral("TextNote")).toString(), QStringLiteral("text a"));
+    QCOMPARE(errorOf([&] { db.openTable(QStringLiteral("NoSuchTable")); }), int(jet::TableNotFound));
 }
 
 void TestJetDatabase::transaction_rollsBackEveryRowOnFailure()

@@ -93,24 +93,23 @@ Recordset Database::openTable(const QString& table, const QString& where, const 
                               const QString& orderBy) const
 {
     Connection& c = require(conn_);
-    QString sql = QStringLiteral("SELECT _rowid_ AS jet_rowid, * FROM %1").arg(c.quoted(table));
+    QString sql = QStringLiteral("SELECT _rowid_ FROM %1").arg(c.quoted(table));
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     if (!orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + orderBy;
-    Recordset all = openRecordset(sql, params);
-
-    // Split the hidden row id off the visible fields.
+    // Only the rows' ids are read now; a row's values when it is looked at, so that a
+    // set of any size costs little.
     Recordset rs;
+    Cursor ids = openCursor(sql, params); // a missing table is reported here
+    while (ids.next())
+        rs.rowids_.push_back(ids.value(0).toLongLong());
     rs.conn_ = conn_;
     rs.table_ = table;
-    rs.names_ = all.names_.mid(1);
+    rs.names_ = fieldNames(table);
     for (int i = 0; i < rs.names_.size(); ++i)
         rs.columns_.insert(rs.names_[i].toLower(), i);
-    for (QVariantList& row : all.rows_) {
-        rs.rowids_.push_back(row.takeFirst().toLongLong());
-        rs.rows_.push_back(std::move(row));
-    }
+    rs.rows_.resize(rs.rowids_.size());
     rs.deleted_.assign(rs.rows_.size(), false);
     return rs;
 }

@@ -88,7 +88,21 @@ QVariant Recordset::field(const QString& name) const
     if (mode_ == EditMode::Add)
         return {};
     requireCurrent();
+    if (rows_[current_].isEmpty())
+        load(current_);
     return rows_[current_][col];
+}
+
+void Recordset::load(int row) const
+{
+    // One row of a table's set is held at a time.
+    if (loadedRow_ >= 0 && loadedRow_ != row && loadedRow_ < int(rows_.size()))
+        rows_[loadedRow_].clear();
+    reload(row, rowids_[row]);
+    loadedRow_ = row;
+    // A row another program deleted meanwhile shows as empty.
+    if (rows_[row].isEmpty())
+        rows_[row] = QVariantList(names_.size());
 }
 
 void Recordset::addNew()
@@ -155,7 +169,7 @@ void Recordset::update()
     buffer_.clear();
 }
 
-void Recordset::reload(int row, qint64 rowid)
+void Recordset::reload(int row, qint64 rowid) const
 {
     QSqlQuery q = conn_->run(QStringLiteral("SELECT * FROM %1 WHERE _rowid_ = ?").arg(conn_->quoted(table_)), {rowid});
     QVariantList values;

@@ -53,14 +53,16 @@ private:
 
     int column(const QString& name) const;
     void requireCurrent() const;
-    void reload(int row, qint64 rowid);
+    void reload(int row, qint64 rowid) const;
+    void load(int row) const;
     bool isLive(int row) const { return row >= 0 && row < int(rows_.size()) && !deleted_[row]; }
 
     std::shared_ptr<Connection> conn_;
     QString table_;            // set for updatable sets
     QStringList names_;
     QHash<QString, int> columns_; // lower-cased name -> column
-    std::vector<QVariantList> rows_;
+    mutable std::vector<QVariantList> rows_; // a table's rows: empty until looked at
+    mutable int loadedRow_ = -1;
     std::vector<qint64> rowids_;
     std::vector<bool> deleted_;
     int deletedCount_ = 0;
