@@ -4,13 +4,31 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextList>
 #include <cmath>
 
 namespace richtext {
 
 namespace {
 
-void escapeText(QByteArray& out, const QString& text)
+QString familyOf(const QTextCharFormat& f, const QTextDocument& doc)
+{
+    const QStringList families = f.fontFamilies().toStringList();
+    return families.isEmpty() ? doc.defaultFont().family() : families.first();
+}
+
+// A list item's label as a word processor shows it.
+QByteArray listLabel(const QTextBlock& block)
+{
+    const QTextList* list = block.textList();
+    if (list->format().style() > QTextListFormat::ListDecimal) // a bullet
+        return "\\u8226?";
+    return QByteArray::number(list->itemNumber(block) + 1) + '.';
+}
+
+} // namespace
+
+void escapeRtfText(QByteArray& out, const QString& text)
 {
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
@@ -31,45 +49,44 @@ void escapeText(QByteArray& out, const QString& text)
     }
 }
 
-QString familyOf(const QTextCharFormat& f, const QTextDocument& doc)
+int RtfTables::font(const QString& family)
 {
-    const QStringList families = f.fontFamilies().toStringList();
-    return families.isEmpty() ? doc.defaultFont().family() : families.first();
+    qsizetype i = fonts_.indexOf(family);
+    if (i < 0) {
+        fonts_ << family;
+        i = fonts_.size() - 1;
+    }
+    return int(i);
 }
 
-} // namespace
-
-QByteArray writeRtf(const QTextDocument& document)
+int RtfTables::color(const QColor& color)
 {
-    // First pass: the fonts and colours the text uses.
-    QStringList fonts{document.defaultFont().family()};
-    QList<QColor> colors;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat f = it.fragment().charFormat();
-            const QString family = familyOf(f, document);
-            if (!fonts.contains(family))
-                fonts << family;
-            if (f.hasProperty(QTextFormat::ForegroundBrush)) {
-                const QColor c = f.foreground().color();
-                if (!colors.contains(c))
-                    colors << c;
-            }
-        }
+    qsizetype i = colors_.indexOf(color);
+    if (i < 0) {
+        colors_ << color;
+        i = colors_.size() - 1;
     }
+    return int(i) + 1;
+}
 
-    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
-    for (int i = 0; i < fonts.size(); ++i) {
+QByteArray RtfTables::header() const
+{
+    QByteArray out = "{\\fonttbl";
+    for (int i = 0; i < fonts_.size(); ++i) {
         out += "{\\f" + QByteArray::number(i) + "\\fnil ";
-        escapeText(out, fonts[i]);
+        escapeRtfText(out, fonts_[i]);
         out += ";}";
     }
     out += "}{\\colortbl ;";
-    for (const QColor& c : colors)
+    for (const QColor& c : colors_)
         out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue"
             + QByteArray::number(c.blue()) + ';';
-    out += "}\n";
+    out += "}";
+    return out;
+}
 
+void writeRtfBody(QByteArray& out, const QTextDocument& document, RtfTables& tables, const QByteArray& atEnd)
+{
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         out += "\\pard";
         const Qt::Alignment align = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
@@ -81,11 +98,15 @@ QByteArray writeRtf(const QTextDocument& document)
             out += "\\qj";
         else
             out += "\\ql";
+        if (const QTextList* list = block.textList()) {
+            out += "\\fi-360\\li" + QByteArray::number(360 * (list->format().indent() + 1));
+            out += "{\\pntext " + listLabel(block) + "\\tab}";
+        }
         out += ' ';
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat f = fragment.charFormat();
-            out += "{\\f" + QByteArray::number(fonts.indexOf(familyOf(f, document)));
+            out += "{\\f" + QByteArray::number(tables.font(familyOf(f, document)));
             const double points = f.fontPointSize() > 0 ? f.fontPointSize() : document.defaultFont().pointSizeF();
             out += "\\fs" + QByteArray::number(std::lround(points * 2));
             if (f.fontWeight() >= QFont::Bold)
@@ -97,16 +118,24 @@ QByteArray writeRtf(const QTextDocument& document)
             if (f.fontStrikeOut())
                 out += "\\strike";
             if (f.hasProperty(QTextFormat::ForegroundBrush))
-                out += "\\cf" + QByteArray::number(colors.indexOf(f.foreground().color()) + 1);
+                out += "\\cf" + QByteArray::number(tables.color(f.foreground().color()));
             out += ' ';
-            escapeText(out, fragment.text());
+            escapeRtfText(out, fragment.text());
             out += '}';
         }
         if (block.next().isValid())
             out += "\\par\n";
     }
-    out += "}";
-    return out;
+    out += atEnd;
+}
+
+QByteArray writeRtf(const QTextDocument& document)
+{
+    RtfTables tables;
+    tables.font(document.defaultFont().family());
+    QByteArray body;
+    writeRtfBody(body, document, tables);
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1" + tables.header() + "\n" + body + "}";
 }
 
 QString plainText(const QTextDocument& document)

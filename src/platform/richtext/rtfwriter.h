@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class QTextDocument;
 
@@ -11,6 +14,22 @@ namespace richtext {
 // colours, bold, italic, underline, strike-through, alignment, paragraphs, line
 // breaks and tabs. Pure ASCII: other characters are written as \uN.
 QByteArray writeRtf(const QTextDocument& document);
+
+// The pieces, for a writer that puts many documents into one file: the font and colour
+// tables they share, and a document's paragraphs (without the last paragraph mark;
+// `atEnd` goes before it, a footnote say).
+class RtfTables {
+public:
+    int font(const QString& family); // its number, added when new
+    int color(const QColor& color);  // from 1, added when new
+    QByteArray header() const;       // {\fonttbl …}{\colortbl …}
+private:
+    QStringList fonts_;
+    QList<QColor> colors_;
+};
+void writeRtfBody(QByteArray& out, const QTextDocument& document, RtfTables& tables, const QByteArray& atEnd = {});
+// Text as RTF: braces and backslashes escaped, other characters beyond ASCII as \uN.
+void escapeRtfText(QByteArray& out, const QString& text);
 
 // The document's text, with line breaks inside a paragraph written as "\n".
 QString plainText(const QTextDocument& document);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/jet/database.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVector>
+
+// Citations of the project's sources in the draft's footnotes, and the bibliography of
+// the works cited, built from the source's fields (notes-and-bibliography style).
+namespace exporter {
+
+// A run of citation text, in italics or not.
+struct Span {
+    QString text;
+    bool italic = false;
+};
+using Spans = QVector<Span>;
+
+struct Source {
+    QString shortName, author, editor, compiler, translator, articleTitle, sourceTitle, volumes, place, publisher, year;
+};
+
+// The full form: Author, "Article," Title, Volumes (Place: Publisher, Year), pages.
+Spans FullCitation(const Source& source, const QString& pages);
+// The short form: Surname, Short Title, pages.
+Spans ShortCitation(const Source& source, const QString& pages);
+// Author. "Article." Title. Volumes. Place: Publisher, Year.
+Spans BibliographyEntry(const Source& source);
+
+// The sources of a project, cited in the order the draft meets them.
+class Citations {
+public:
+    // Reads every source. Throws jet::JetError.
+    explicit Citations(const jet::Database& db);
+    // The citation of a Note's source: full at its first citation, short after that;
+    // empty for a Note without a source. A short name no source has is cited as it is.
+    Spans cite(const QString& shortName, const QString& pages);
+    // The works cited, by author then title.
+    QVector<Spans> bibliography() const;
+
+private:
+    QHash<QString, Source> sources_; // by short name, letter case ignored
+    QSet<QString> cited_;
+};
+
+} // namespace exporter

@@ -1,0 +1,83 @@
+#include "export/draft.h"
+
+#include "platform/richtext/rtfreader.h"
+
+#include <QLocale>
+#include <QTextDocument>
+#include <memory>
+#include <optional>
+
+namespace exporter {
+
+namespace {
+
+// A Note's text waiting for the footnotes that may still be attached to it.
+struct Pending {
+    std::unique_ptr<QTextDocument> note;
+    QVector<DraftFootnote> footnotes;
+    std::vector<std::unique_ptr<QTextDocument>> footnoteNotes; // kept alive until written
+};
+
+} // namespace
+
+void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& now, DraftWriter& writer)
+{
+    Citations citations(db);
+    writer.begin(title, QLocale::system().toString(now, QLocale::ShortFormat));
+    // The rows of the essay (a Heading-only row stands for its Heading while it has no
+    // Sub-Headings), with the Note as stored, formatting and all.
+    jet::Cursor rows = db.openCursor(QStringLiteral(
+        "SELECT Slot, \"Key\", SourceShortName, PageReference, Footnote, Note FROM Notes AS n "
+        "WHERE \"Key\" IS NOT NULL OR NOT EXISTS (SELECT 1 FROM Notes AS k WHERE k.Slot = n.Slot AND k.\"Key\" IS NOT NULL) "
+        "ORDER BY Slot, \"Key\", NoteID"));
+    std::optional<QString> section;
+    Pending pending;
+    const auto flush = [&] {
+        if (pending.note)
+            writer.body(*pending.note, pending.footnotes);
+        pending = Pending();
+    };
+    while (rows.next()) {
+        // A new section where the Heading changes (letter case aside); a row without a
+        // Heading is a section of its own.
+        const bool noHeading = rows.isNull(0);
+        const QString slot = rows.text(0);
+        if (noHeading || !section || section->compare(slot, Qt::CaseInsensitive) != 0) {
+            flush();
+            section = noHeading ? std::optional<QString>() : std::optional<QString>(slot);
+            if (!noHeading)
+                writer.heading(1, slot);
+        }
+        auto note = std::make_unique<QTextDocument>();
+        richtext::readStoredNote(rows.text(5), note.get());
+        const Spans citation = citations.cite(rows.text(2), rows.text(3));
+        const bool footnote = rows.value(4).toLongLong() != 0;
+        if (footnote && pending.note && !note->isEmpty()) {
+            // A Note marked as a footnote belongs to the text before it.
+            pending.footnotes << DraftFootnote{note.get(), citation};
+            pending.footnoteNotes.push_back(std::move(note));
+            continue;
+        }
+        flush();
+        if (!rows.isNull(1))
+            writer.heading(2, rows.text(1));
+        if (note->isEmpty() && citation.isEmpty())
+            continue;
+        pending.note = std::move(note);
+        if (!citation.isEmpty())
+            pending.footnotes << DraftFootnote{nullptr, citation};
+    }
+    flush();
+    const QVector<Spans> cited = citations.bibliography();
+    if (!cited.isEmpty())
+        writer.bibliography(cited);
+}
+
+bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat format, QIODevice& sink, const QDateTime& now)
+{
+    const std::unique_ptr<DraftWriter> writer = format == DraftFormat::Rtf ? RtfWriter(sink) : MarkdownWriter(sink);
+    WalkDraft(db, title, now, *writer);
+    return writer->finish();
+}
+
+} // namespace exporter

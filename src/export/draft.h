@@ -1,0 +1,49 @@
+#pragma once
+
+#include "export/citations.h"
+#include "platform/jet/database.h"
+
+#include <QDateTime>
+#include <QIODevice>
+#include <QVector>
+
+class QTextDocument;
+
+// The essay as a draft for a word processor: each Note with its own formatting, the
+// sources cited in footnotes, a Note marked as a footnote made a footnote of the text
+// before it, and the bibliography of the works cited at the end.
+namespace exporter {
+
+// A footnote: a Note marked as one (with its citation), or a citation alone.
+struct DraftFootnote {
+    const QTextDocument* note = nullptr;
+    Spans citation;
+};
+
+// What a format makes of the draft's parts, in the order they come.
+class DraftWriter {
+public:
+    virtual ~DraftWriter() = default;
+    virtual void begin(const QString& title, const QString& date) = 0;
+    // level 1 a Heading, 2 a Sub-Heading
+    virtual void heading(int level, const QString& text) = 0;
+    // A Note's text; its footnotes are attached to its end.
+    virtual void body(const QTextDocument& note, const QVector<DraftFootnote>& footnotes) = 0;
+    virtual void bibliography(const QVector<Spans>& entries) = 0;
+    // false when the output could not be written
+    virtual bool finish() = 0;
+};
+
+enum class DraftFormat { Rtf, Markdown };
+
+// Walks the project's essay in outline order, handing a writer its parts. Throws jet::JetError.
+void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& now, DraftWriter& writer);
+
+// Writes the draft in a format to a device; false when writing failed. Throws jet::JetError.
+bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat format, QIODevice& sink, const QDateTime& now);
+
+// Writers of the formats.
+std::unique_ptr<DraftWriter> MarkdownWriter(QIODevice& sink);
+std::unique_ptr<DraftWriter> RtfWriter(QIODevice& sink);
+
+} // namespace exporter
