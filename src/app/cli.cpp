@@ -45,7 +45,9 @@ const char kUsage[] =
     "                                       one in your Thesaro ME folder)\n"
     "  thesaro export KIND PROJECT.tdb OUTPUT\n"
     "                                       write the essay or the outline to a file; KIND is\n"
-    "                                       essay-text, essay-html, outline-text or outline-html\n"
+    "                                       essay-text, essay-html, outline-text or outline-html,\n"
+    "                                       or the draft for a word processor: essay-rtf or\n"
+    "                                       essay-md (formatting, footnoted citations, bibliography)\n"
     "  thesaro links generate PROJECT.tdb headings|subheadings|notes TEXT\n"
     "                                       link every Sub-Heading that TEXT matches (*, ?, # and\n"
     "                                       [..] as in searches) to every other one\n"
@@ -165,15 +167,17 @@ int exportFile(const QStringList& args)
         {QStringLiteral("essay-html"), exporter::Format::EssayHtml},
         {QStringLiteral("outline-text"), exporter::Format::OutlineText},
         {QStringLiteral("outline-html"), exporter::Format::OutlineHtml},
+        {QStringLiteral("essay-rtf"), exporter::Format::EssayRtf},
+        {QStringLiteral("essay-md"), exporter::Format::EssayMarkdown},
     };
     if (!kinds.contains(args[0]))
-        return usage(QStringLiteral("export needs essay-text, essay-html, outline-text or outline-html"));
+        return usage(QStringLiteral("export needs essay-text, essay-html, essay-rtf, essay-md, outline-text or outline-html"));
     return onProject(args[1], [&](const jet::Database& project) {
         QString title = db::ReadTitle(project);
         if (title.isEmpty())
             title = args[1];
         const exporter::Essay essay = exporter::OpenEssay(project, title);
-        if (essay.olderDatabase)
+        if (essay.olderDatabase && !exporter::KeepsFormatting(kinds.value(args[0])))
             print(stderr, exporter::kOlderDatabaseWarning);
         exporter::WriteEssay(essay, kinds.value(args[0]), args[2], QDateTime::currentDateTime());
         return 0;

@@ -43,6 +43,8 @@ constexpr MenuEntry kMenuTree[] = {
     {"mnuFile", "mnuPrint", "&Print Essay to File", "", Submenu | Hidden},
     {"mnuPrint", "mnuPrintEssayText", "To &Text File...", "", 0},
     {"mnuPrint", "mnuPrintEssayHTML", "To &HTML File...", "", 0},
+    {"mnuPrint", "mnuPrintEssayRTF", "To &RTF File...", "", 0},
+    {"mnuPrint", "mnuPrintEssayMarkdown", "To &Markdown File...", "", 0},
     {"mnuFile", "mnuPrinterSetup", "Print &Setup ...", "Ctrl+P", 0},
     {"mnuFile", "sepPrinterSetup", "", "", Separator},
     {"mnuFile", "mnuBiblio", "&Bibliography...", "", Hidden},

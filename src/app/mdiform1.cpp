@@ -165,6 +165,11 @@ void MDIForm1::wireCommands()
     wire(QStringLiteral("mnuCloseDB"), &MDIForm1::mnuCloseDB_Click);
     wire(QStringLiteral("mnuPrintEssayText"), &MDIForm1::mnuPrintEssayText_Click);
     wire(QStringLiteral("mnuPrintEssayHTML"), &MDIForm1::mnuPrintEssayHTML_Click);
+    for (const auto& [item, format] : {std::pair{"mnuPrintEssayRTF", exporter::Format::EssayRtf},
+                                       std::pair{"mnuPrintEssayMarkdown", exporter::Format::EssayMarkdown}}) {
+        connect(menuItem(QString::fromLatin1(item)), &QAction::triggered, this, [format] { PrintEssay(format); });
+        wired_.insert(QString::fromLatin1(item));
+    }
     wire(QStringLiteral("mnuCloseDSheet"), &MDIForm1::mnuCloseDSheet_Click);
     wire(QStringLiteral("mnuCloseDSOpenDB"), &MDIForm1::mnuCloseDSOpenDB_Click);
     for (int i = 0; i < 4; ++i) {

@@ -21,8 +21,7 @@ namespace app {
 void PrintEssay(exporter::Format format)
 {
     db::ProgramState& s = db::programState();
-    const bool text = format == exporter::Format::EssayText || format == exporter::Format::OutlineText;
-    const QString extension = text ? QStringLiteral(".txt") : QStringLiteral(".htm");
+    const QString extension = exporter::FileExtension(format);
     QString name = exporter::PresetFileName(format, s.stDBTitle);
     name.replace(QLatin1Char('/'), QLatin1Char('-')); // a title is not a path
     const bool outline = format == exporter::Format::OutlineText || format == exporter::Format::OutlineHtml;
@@ -39,7 +38,7 @@ void PrintEssay(exporter::Format format)
         // The essay keeps its own hold on the project while it is written.
         const exporter::Essay essay = exporter::OpenEssay(s.dbProject, s.stDBTitle);
         s.dbProject.close();
-        if (essay.olderDatabase)
+        if (essay.olderDatabase && !exporter::KeepsFormatting(format))
             msgBox(exporter::kOlderDatabaseWarning, kAppTitle, QMessageBox::Information);
         exporter::WriteEssay(essay, format, path, QDateTime::currentDateTime());
     } catch (const jet::JetError& e) {

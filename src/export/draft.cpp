@@ -3,6 +3,8 @@
 #include "platform/richtext/rtfreader.h"
 
 #include <QLocale>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <memory>
 #include <optional>
@@ -17,6 +19,18 @@ struct Pending {
     QVector<DraftFootnote> footnotes;
     std::vector<std::unique_ptr<QTextDocument>> footnoteNotes; // kept alive until written
 };
+
+// The empty paragraph after a Note's last paragraph mark is no text to attach a footnote to.
+void dropTrailingEmptyParagraphs(QTextDocument& note)
+{
+    while (note.blockCount() > 1 && note.lastBlock().text().trimmed().isEmpty()) {
+        QTextCursor cursor(note.lastBlock());
+        cursor.movePosition(QTextCursor::PreviousBlock);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+}
 
 } // namespace
 
@@ -50,6 +64,7 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
         }
         auto note = std::make_unique<QTextDocument>();
         richtext::readStoredNote(rows.text(5), note.get());
+        dropTrailingEmptyParagraphs(*note);
         const Spans citation = citations.cite(rows.text(2), rows.text(3));
         const bool footnote = rows.value(4).toLongLong() != 0;
         if (footnote && pending.note && !note->isEmpty()) {

@@ -14,7 +14,7 @@ namespace {
 // Every ASCII punctuation character may be escaped; these would otherwise be markup.
 QString escaped(const QString& text)
 {
-    static const QString kMarkup = QStringLiteral("\\`*_{}[]<>#+-!|~^$&@");
+    static const QString kMarkup = QStringLiteral("\\`*_{}[]<>#|~^$&@");
     QString out;
     out.reserve(text.size() + 8);
     for (const QChar c : text) {
@@ -56,6 +56,19 @@ QString fragmentText(const QString& text, const QTextCharFormat& f)
         inner = QLatin1Char('[') + inner + QStringLiteral("]{.underline}");
     const qsizetype end = text.size() - start - trimmed.size();
     return text.left(start) + inner + text.right(end);
+}
+
+// A paragraph that would read as a list item ("- x", "+ x", "1. x") is not one.
+QString startsNoList(QString line)
+{
+    if (line.startsWith(QLatin1Char('-')) || line.startsWith(QLatin1Char('+')))
+        return QLatin1Char('\\') + line;
+    qsizetype digits = 0;
+    while (digits < line.size() && line[digits].isDigit())
+        ++digits;
+    if (digits > 0 && digits < line.size() && (line[digits] == QLatin1Char('.') || line[digits] == QLatin1Char(')')))
+        line.insert(digits, QLatin1Char('\\'));
+    return line;
 }
 
 QString blockText(const QTextBlock& block)
@@ -107,7 +120,7 @@ public:
                 const bool lastItem = !b.next().isValid() || b.next().textList() != list;
                 text += line + (lastItem ? QStringLiteral("\n\n") : QStringLiteral("\n"));
             } else if (!line.trimmed().isEmpty()) {
-                text += line + QStringLiteral("\n\n");
+                text += startsNoList(line) + QStringLiteral("\n\n");
             }
         }
         if (text.isEmpty())

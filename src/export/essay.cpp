@@ -13,6 +13,7 @@ namespace exporter {
 Essay OpenEssay(const jet::Database& db, const QString& title)
 {
     Essay essay;
+    essay.db = db;
     essay.title = title;
     const QStringList fields = db.openCursor(QStringLiteral("SELECT * FROM qdfPrintEssay")).fieldNames();
     essay.olderDatabase = !fields.contains(QStringLiteral("TextNote"), Qt::CaseInsensitive);
@@ -50,8 +51,21 @@ QString PresetFileName(Format format, const QString& title)
 
 QString FileFilter(Format format)
 {
-    return format == Format::EssayText || format == Format::OutlineText ? QStringLiteral("Text File (*.txt)")
-                                                                        : QStringLiteral("Text File (*.htm)");
+    switch (format) {
+    case Format::EssayText:
+    case Format::OutlineText: return QStringLiteral("Text File (*.txt)");
+    case Format::EssayHtml:
+    case Format::OutlineHtml: return QStringLiteral("Text File (*.htm)");
+    case Format::EssayRtf: return QStringLiteral("Rich Text Format (*.rtf)");
+    case Format::EssayMarkdown: return QStringLiteral("Markdown (*.md)");
+    }
+    return {};
+}
+
+QString FileExtension(Format format)
+{
+    const QString filter = FileFilter(format);
+    return filter.mid(filter.indexOf(QLatin1Char('*')) + 1).chopped(1);
 }
 
 void WriteEssay(const Essay& essay, Format format, const QString& path, const QDateTime& now)

@@ -26,12 +26,16 @@ using EssayRowVisitor = std::function<void(const EssayRow&)>;
 using EssayRows = std::function<void(bool withNotes, const EssayRowVisitor& visit)>;
 
 struct Essay {
+    jet::Database db;
     QString title;
     bool olderDatabase = false; // no plain-text copy: the rich text is written instead
     EssayRows rows;
 };
 
-enum class Format { EssayText, EssayHtml, OutlineText, OutlineHtml };
+enum class Format { EssayText, EssayHtml, OutlineText, OutlineHtml, EssayRtf, EssayMarkdown };
+
+// The drafts for a word processor read each Note's formatting, not its plain text.
+inline bool KeepsFormatting(Format format) { return format == Format::EssayRtf || format == Format::EssayMarkdown; }
 
 // The essay of an open project, read from qdfPrintEssay as it is written; the project
 // must stay open until then. Throws jet::JetError.
@@ -48,6 +52,7 @@ bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDat
 // The file dialog's preset name and filter for a format.
 QString PresetFileName(Format format, const QString& title);
 QString FileFilter(Format format);
+QString FileExtension(Format format); // ".txt" …
 
 // Shown once per export of a project made by an earlier version.
 inline const QString kOlderDatabaseWarning = QStringLiteral(

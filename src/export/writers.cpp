@@ -1,6 +1,7 @@
 // The four files: essay and outline, as text and as HTML. Each line ends with CR LF;
 // a line that needs a Null value is left out.
 
+#include "export/draft.h"
 #include "export/essay.h"
 
 #include <QLocale>
@@ -287,6 +288,9 @@ void outlineHtml(Writer& w, const Essay& essay)
 
 bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDateTime& now)
 {
+    if (format == Format::EssayRtf || format == Format::EssayMarkdown)
+        return WriteDraftTo(essay.db, essay.title, format == Format::EssayRtf ? DraftFormat::Rtf : DraftFormat::Markdown,
+                            sink, now);
     const bool html = format == Format::EssayHtml || format == Format::OutlineHtml;
     Writer w(essay, html, now, sink);
     switch (format) {
@@ -294,6 +298,8 @@ bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDat
     case Format::EssayHtml: essayHtml(w, essay); break;
     case Format::OutlineText: outlineText(w, essay); break;
     case Format::OutlineHtml: outlineHtml(w, essay); break;
+    case Format::EssayRtf:
+    case Format::EssayMarkdown: break;
     }
     w.flush();
     return !w.failed();

@@ -51,6 +51,8 @@ void escapeRtfText(QByteArray& out, const QString& text)
 
 int RtfTables::font(const QString& family)
 {
+    if (family.isEmpty() && !fonts_.isEmpty())
+        return 0; // no font named: the document's first
     qsizetype i = fonts_.indexOf(family);
     if (i < 0) {
         fonts_ << family;
