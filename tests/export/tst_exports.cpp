@@ -1,6 +1,7 @@
 #include "app/mdiform1.h"
 #include "platform/controls/panelstatusbar.h"
 #include "export/essay.h"
+#include "platform/richtext/rtfreader.h"
 #include "db/programstate.h"
 #include "fixtures.h"
 #include "recordingdesktop.h"
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 namespace {
 
@@ -45,7 +47,43 @@ QByteArray masked(QByteArray bytes)
     static const QRegularExpression stamp(QStringLiteral("^((?:<h1>)?(?:Outline of: )?Golden [^\\r]* - )[^<\\r]*"),
                                           QRegularExpression::MultilineOption);
     text.replace(stamp, QStringLiteral("\\1<DATE>"));
+    // The drafts' date line
+    static const QRegularExpression draftStamp(QStringLiteral("^(date: |\\\\pard\\\\qc )(?!\\{).*$"),
+                                               QRegularExpression::MultilineOption);
+    text.replace(draftStamp, QStringLiteral("\\1<DATE>"));
     return text.toUtf8();
+}
+
+// The drafts' project: formatting and a list, a Note marked as a footnote, one source
+// cited twice (full, then short form), a source with only its short name, one never
+// cited, a non-Latin Heading and markup characters.
+QString draftProject(const QString& folder)
+{
+    const QString path = fixtures::newProject(folder);
+    const jet::Database d = fixtures::open(path);
+    fixtures::addTitleRow(d, QStringLiteral("Draft <Essay> & \"Quotes\""));
+    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, Author, ArticleTitle, SourceTitle, PlacePublished, "
+                             "Publisher, YearPublished) VALUES ('Smith', 'Smith, Ann', 'On rivers', 'Waters of Europe', "
+                             "'Zürich', 'Pub & Co', '2001')"));
+    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName) VALUES ('Bare')"));
+    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, Author, SourceTitle) VALUES ('Unused', 'Zed', 'Never')"));
+    const auto note = [&](const char* slot, const QString& key, const QVariant& source, const QVariant& pages, int footnote,
+                          const QString& rtf) {
+        d.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, Footnote, Note, "
+                                 "TextNote) VALUES ('2026-01-02', ?, ?, ?, ?, ?, ?, 'plain')"),
+                  {QString::fromUtf8(slot), key, source, pages, footnote, rtf});
+    };
+    note("Rivers", QStringLiteral("Rhine"), QStringLiteral("smith"), QStringLiteral("12-14"), 0,
+         QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}\\pard\\f0\\fs24 The "
+                        "{\\b bold} and {\\i italic} and {\\cf1 red} Rhine \\u8212? wide.\\par\\pard\\qc Centred.\\par"
+                        "\\pard{\\pntext\\'b7\\tab}first item\\par{\\pntext\\'b7\\tab}second item\\par}"));
+    note("Rivers", QStringLiteral("Rhine, a footnote"), QVariant(), QVariant(), -1,
+         QStringLiteral("{\\rtf1\\ansi A footnote about the {\\ul Rhine}.}"));
+    note("Rivers", QStringLiteral("Danube"), QStringLiteral("Smith"), QStringLiteral("20"), 0,
+         QStringLiteral("{\\rtf1\\ansi Blue < & > [link] *star* 1. not a list}"));
+    note("Ωμέγα", QStringLiteral("Τέλος <&>"), QStringLiteral("Bare"), QStringLiteral("3"), 0,
+         QStringLiteral("{\\rtf1\\ansi Greek {\\strike struck}.}"));
+    return path;
 }
 
 // One Heading with two Sub-Headings, a non-Latin Heading with a multi-line footnote, a
@@ -80,6 +118,8 @@ class TestExports : public QObject {
 private Q_SLOTS:
     void commandLine_matchesGoldenFiles_data();
     void commandLine_matchesGoldenFiles();
+    void drafts_matchGoldenFiles_data();
+    void drafts_matchGoldenFiles();
     void olderProject_writesRichTextAndWarnsOnce();
     void unopenableProject_writesNothing_data();
     void unopenableProject_writesNothing();
@@ -116,6 +156,44 @@ void TestExports::commandLine_matchesGoldenFiles()
         f.write(masked(bytesOf(output)));
     }
     QCOMPARE(masked(bytesOf(output)), bytesOf(goldenPath));
+}
+
+void TestExports::drafts_matchGoldenFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("RTF") << "essay-rtf" << "draft.rtf";
+    QTest::newRow("Markdown") << "essay-md" << "draft.md";
+}
+
+void TestExports::drafts_matchGoldenFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, golden);
+    QTemporaryDir dir;
+    const QString project = draftProject(dir.path());
+    const QString output = dir.filePath(QStringLiteral("Entwurf ü.out"));
+    const Run r = exportFile(kind, project, output);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QString());
+    const QString goldenPath = QStringLiteral(THESARO_GOLDEN "/") + golden;
+    if (qEnvironmentVariableIsSet("THESARO_WRITE_GOLDEN")) {
+        QFile f(goldenPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(masked(bytesOf(output)));
+    }
+    QCOMPARE(masked(bytesOf(output)), bytesOf(goldenPath));
+    if (kind == QLatin1String("essay-rtf")) {
+        // The program's own reader takes the draft back: headings and text in order.
+        QTextDocument back;
+        richtext::readRtf(bytesOf(output), &back);
+        const QString text = back.toPlainText();
+        QVERIFY2(text.indexOf(QLatin1String("Danube")) < text.indexOf(QLatin1String("Blue < & >"))
+                     && text.indexOf(QLatin1String("Blue < & >")) < text.indexOf(QStringLiteral("Ωμέγα")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Smith, Ann. “On rivers.” Waters of Europe. Zürich: Pub & Co, 2001.")));
+        QVERIFY(!text.contains(QLatin1String("Never")));
+    }
 }
 
 void TestExports::olderProject_writesRichTextAndWarnsOnce()
