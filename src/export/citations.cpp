@@ -54,8 +54,13 @@ public:
     {
         if (text.trimmed().isEmpty())
             return;
-        if (!spans_.isEmpty())
+        // A comma after a quoted title goes inside the quotation marks.
+        if (!spans_.isEmpty() && separator.startsWith(QLatin1Char(',')) && spans_.last().text.endsWith(QStringLiteral("”"))) {
+            spans_.last().text.insert(spans_.last().text.size() - 1, QLatin1Char(','));
+            spans_ << Span{separator.mid(1)};
+        } else if (!spans_.isEmpty()) {
             spans_ << Span{separator};
+        }
         spans_ << Span{text.trimmed(), italic};
     }
     void append(const QString& text)
@@ -68,7 +73,12 @@ public:
     bool isEmpty() const { return spans_.isEmpty(); }
     Spans finish(const QString& end)
     {
-        if (!spans_.isEmpty() && !spans_.last().text.endsWith(end))
+        if (spans_.isEmpty())
+            return {};
+        QString& last = spans_.last().text;
+        if (last.endsWith(QStringLiteral("”")))
+            last.insert(last.size() - 1, end); // inside the quotation marks
+        else if (!last.endsWith(end))
             append(end);
         return spans_;
     }
