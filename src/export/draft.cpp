@@ -23,13 +23,18 @@ struct Pending {
 // The empty paragraph after a Note's last paragraph mark is no text to attach a footnote to.
 void dropTrailingEmptyParagraphs(QTextDocument& note)
 {
-    while (note.blockCount() > 1 && note.lastBlock().text().trimmed().isEmpty()) {
-        QTextCursor cursor(note.lastBlock());
-        cursor.movePosition(QTextCursor::PreviousBlock);
-        cursor.movePosition(QTextCursor::EndOfBlock);
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-    }
+    QTextBlock last = note.lastBlock();
+    while (last.previous().isValid() && last.text().trimmed().isEmpty())
+        last = last.previous();
+    if (last == note.lastBlock())
+        return;
+    // By positions, in an edit block: no line layout is needed for it.
+    QTextCursor cursor(&note);
+    cursor.beginEditBlock();
+    cursor.setPosition(last.position() + last.length() - 1);
+    cursor.setPosition(note.characterCount() - 1, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
 }
 
 } // namespace

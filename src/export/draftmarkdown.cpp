@@ -6,6 +6,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
+#include <array>
+#include <string_view>
 
 namespace exporter {
 
@@ -14,11 +16,16 @@ namespace {
 // Every ASCII punctuation character may be escaped; these would otherwise be markup.
 QString escaped(const QString& text)
 {
-    static const QString kMarkup = QStringLiteral("\\`*_{}[]<>#|~^$&@");
+    static const auto kMarkup = [] {
+        std::array<bool, 128> marks{};
+        for (const char c : std::string_view("\\`*_{}[]<>#|~^$&@"))
+            marks[size_t(c)] = true;
+        return marks;
+    }();
     QString out;
     out.reserve(text.size() + 8);
     for (const QChar c : text) {
-        if (kMarkup.contains(c))
+        if (c.unicode() < 128 && kMarkup[c.unicode()])
             out += QLatin1Char('\\');
         if (c == QChar::LineSeparator)
             out += QStringLiteral("\\\n");

@@ -227,6 +227,7 @@ private:
         fontBytes_.clear();
         if (fonts_.contains(fontIndex_) && !fontName_.trimmed().isEmpty())
             fonts_[fontIndex_].name = fontName_.trimmed();
+        symbolCache_.reset();
         fontName_.clear();
     }
 
@@ -550,9 +551,11 @@ private:
             fontBytes_.clear();
             if (fonts_.size() < 4096)
                 fonts_[fontIndex_] = Font{};
+            symbolCache_.reset();
         } else if (word == "fcharset" && fonts_.contains(fontIndex_)) {
             fonts_[fontIndex_].codePage = codePageOfCharset(int(param));
             fonts_[fontIndex_].symbol = param == 2;
+            symbolCache_.reset();
         }
     }
 
@@ -652,8 +655,13 @@ private:
     // The current font when it is a symbol font.
     const Font* symbolFont() const
     {
-        const auto f = fonts_.constFind(stack_.back().chars.font);
-        return f != fonts_.cend() && f->symbol ? &*f : nullptr;
+        // Asked for every character: the answer for the font last asked about is kept.
+        const int font = stack_.back().chars.font;
+        if (!symbolCache_ || symbolCache_->first != font) {
+            const auto f = fonts_.constFind(font);
+            symbolCache_ = std::pair(font, f != fonts_.cend() && f->symbol ? &*f : nullptr);
+        }
+        return symbolCache_->second;
     }
 
     QString decode(const QByteArray& bytes, int codePage)
@@ -765,6 +773,7 @@ private:
     QString text_;
     QByteArray pendingBytes_;
     QHash<int, Font> fonts_;
+    mutable std::optional<std::pair<int, const Font*>> symbolCache_;
     int fontIndex_ = -1;
     QString fontName_;
     QByteArray fontBytes_;
