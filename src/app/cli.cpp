@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include "biblio/bibliofile.h"
+#include "biblio/sourcefiles.h"
 #include "db/acceptance.h"
 #include "db/fileerror.h"
 #include "db/folders.h"
@@ -60,6 +61,9 @@ const char kUsage[] =
     "                                       when some matched, 1 when none did, 2 on trouble\n"
     "  thesaro bibliography PROJECT.tdb OUTPUT.txt\n"
     "                                       write the project's sources to a text file\n"
+    "  thesaro sources import|export PROJECT.tdb FILE.bib|FILE.ris\n"
+    "                                       add the sources of a BibTeX or RIS file, or write\n"
+    "                                       the project's sources to one\n"
     "  thesaro --help                       show this text\n"
     "  thesaro --version                    show the program's version\n"
     "\n"
@@ -251,6 +255,25 @@ int bibliography(const QStringList& args)
     });
 }
 
+// args: import|export PROJECT FILE (.bib or .ris).
+int sources(const QStringList& args)
+{
+    const bool import = args[0] == QLatin1String("import");
+    const std::optional<biblio::SourceFormat> format = biblio::SourceFormatOf(args[2]);
+    if ((!import && args[0] != QLatin1String("export")) || !format)
+        return usage(QStringLiteral("sources needs import|export PROJECT.tdb FILE.bib|FILE.ris"));
+    return onProject(args[1], [&](const jet::Database& project) {
+        try {
+            if (!import)
+                return done(QStringLiteral("%1 source(s) written to %2.").arg(biblio::ExportSources(project, args[2], *format)).arg(args[2]));
+            const biblio::SourceImport imported = biblio::ImportSources(project, args[2], *format);
+            return done(QStringLiteral("%1 source(s) added, %2 of them under a new short name.").arg(imported.added).arg(imported.renamed));
+        } catch (const biblio::SourceFileError& e) {
+            return failed(QString::fromStdString(e.what()));
+        }
+    });
+}
+
 struct Command {
     const char* name;
     int minArgs;
@@ -269,6 +292,7 @@ const Command kCommands[] = {
     {"links", 3, 4, false, links},
     {"search", 3, 3, false, search},
     {"bibliography", 2, 2, false, bibliography},
+    {"sources", 3, 3, false, sources},
 };
 
 const Command* findCommand(const QString& name)

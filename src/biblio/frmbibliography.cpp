@@ -5,6 +5,7 @@
 #include "app/mdiform1.h"
 #include "app/waitcursor.h"
 #include "biblio/bibliofile.h"
+#include "biblio/sourcefiles.h"
 #include "db/folders.h"
 #include "db/opening.h"
 #include "db/programstate.h"
@@ -128,6 +129,12 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
     cmdBiblioFile = button("cmdBiblioFile", QStringLiteral("Create Biblio &File"));
     cmdBiblioFile->setToolTip(QStringLiteral("Creates a text file of your bibliography and opens the file for editing "
                                              "using your default text editor."));
+    cmdImportSources = button("cmdImportSources", QStringLiteral("&Import Sources..."));
+    cmdImportSources->setToolTip(QStringLiteral("Adds the sources of a BibTeX or RIS file from your reference manager."));
+    cmdExportSources = button("cmdExportSources", QStringLiteral("E&xport Sources..."));
+    cmdExportSources->setToolTip(QStringLiteral("Writes the project's sources to a BibTeX or RIS file."));
+    connect(cmdImportSources, &QPushButton::clicked, this, &frmBibliography::cmdImportSources_Click);
+    connect(cmdExportSources, &QPushButton::clicked, this, &frmBibliography::cmdExportSources_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmBibliography::cmdAdd_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmBibliography::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmBibliography::cmdCancel_Click);
@@ -136,11 +143,16 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdAdd, cmdSave, cmdCancel, cmdDelete, cmdBiblioFile})
         buttons->addWidget(b);
+    auto* files = new QHBoxLayout;
+    files->addStretch(1);
+    files->addWidget(cmdImportSources);
+    files->addWidget(cmdExportSources);
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menu);
     layout->addLayout(form);
     layout->addLayout(buttons);
+    layout->addLayout(files);
     layout->addWidget(DataBiblio);
     layout->addStretch(1);
 
@@ -210,6 +222,54 @@ void frmBibliography::takeFields()
     for (QLineEdit* e : textFields())
         DataBiblio->setField(e->objectName().mid(3), value(e->text()));
     DataBiblio->setField(QStringLiteral("SourceType"), value(DBComboSourceType->currentText()));
+}
+
+namespace {
+const QString kSourceFilter = QStringLiteral("BibTeX (*.bib);;RIS (*.ris)");
+}
+
+void frmBibliography::cmdImportSources_Click()
+{
+    if (cmdSave->isEnabled())
+        return; // a source is being edited
+    const QString path = app::dialogs().openFileName(QStringLiteral("Import Sources"), db::userFolder(),
+                                                     QStringLiteral("Sources (*.bib *.ris);;") + kSourceFilter);
+    if (path.isEmpty())
+        return;
+    const std::optional<SourceFormat> format = SourceFormatOf(path);
+    if (!format) {
+        app::msgBox(QStringLiteral("Choose a BibTeX (.bib) or RIS (.ris) file."), app::kAppTitle, QMessageBox::Warning);
+        return;
+    }
+    try {
+        app::WaitCursor wait;
+        const SourceImport imported = ImportSources(DataBiblio->database(), path, *format);
+        DataBiblio->refresh();
+        app::msgBox(QStringLiteral("%1 source(s) added, %2 of them under a new short name.").arg(imported.added).arg(imported.renamed),
+                    app::kAppTitle, QMessageBox::Information);
+    } catch (const SourceFileError& e) {
+        app::msgBox(QString::fromStdString(e.what()), app::kAppTitle, QMessageBox::Warning);
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
+    }
+}
+
+void frmBibliography::cmdExportSources_Click()
+{
+    QString filter = QStringLiteral("BibTeX (*.bib)");
+    QString path = app::dialogs().saveFileName(QStringLiteral("Export Sources"),
+                                               db::userFolder() + QLatin1Char('/') + db::programState().stDBTitle + QStringLiteral(".bib"),
+                                               kSourceFilter, &filter);
+    if (path.isEmpty())
+        return;
+    if (!SourceFormatOf(path))
+        path += filter.startsWith(QLatin1String("RIS")) ? QStringLiteral(".ris") : QStringLiteral(".bib");
+    try {
+        app::WaitCursor wait;
+        ExportSources(DataBiblio->database(), path, *SourceFormatOf(path));
+    } catch (const SourceFileError& e) {
+        app::msgBox(QString::fromStdString(e.what()), app::kAppTitle, QMessageBox::Warning);
+    }
 }
 
 void frmBibliography::ButtonEditAddMode()

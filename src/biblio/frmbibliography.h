@@ -26,7 +26,7 @@ public:
     QLineEdit *txtSourceShortName, *txtAuthor, *txtEditor, *txtCompiler, *txtTranslator, *txtArticleTitle,
         *txtSourceTitle, *txtVolumes, *txtPlacePublished, *txtPublisher, *txtYearPublished, *txtISBN;
     QComboBox* DBComboSourceType;
-    QPushButton *cmdAdd, *cmdSave, *cmdCancel, *cmdDelete, *cmdBiblioFile;
+    QPushButton *cmdAdd, *cmdSave, *cmdCancel, *cmdDelete, *cmdBiblioFile, *cmdImportSources, *cmdExportSources;
 
     void ButtonEditAddMode();
     void ButtonNavigateMode();
@@ -35,6 +35,9 @@ public:
     void cmdCancel_Click();
     void cmdDelete_Click();
     void cmdBiblioFile_Click();
+    // Sources from and to reference managers' files (BibTeX, RIS).
+    void cmdImportSources_Click();
+    void cmdExportSources_Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void numberFields_takeDigitsOnly();
     void duplicateShortName_keepsTheRow();
     void closingWithAnEdit_asks();
+    void sourcesFromAndToFiles();
 
 private:
     QStringList rows(const QString& sql) { return fixtures::rows(fixtures::open(path_), sql); }
@@ -216,6 +217,26 @@ void TestBibliography::closingWithAnEdit_asks()
     dialogs_->answers << int(QMessageBox::Yes);
     QVERIFY(window->close());
     QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM tblSources")), QStringList({"2"}));
+}
+
+void TestBibliography::sourcesFromAndToFiles()
+{
+    frmBibliography window;
+    const QString bib = fixtures::writeFile(dir_->filePath(QStringLiteral("in.bib")),
+                                            "@book{short, title = {Another}, author = {Doe, Jo}}\n");
+    dialogs_->answers << bib;
+    window.cmdImportSources->click();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("1 source(s) added, 1 of them under a new short name."));
+    QCOMPARE(rows(QStringLiteral("SELECT SourceTitle FROM tblSources WHERE SourceShortName = 'short (2)'")), QStringList({"Another"}));
+    QCOMPARE(window.DataBiblio->recordCount(), 3);
+
+    const QString ris = dir_->filePath(QStringLiteral("out"));
+    dialogs_->answers << ris;
+    dialogs_->selectedFilter = QStringLiteral("RIS (*.ris)");
+    window.cmdExportSources->click();
+    QFile written(ris + QStringLiteral(".ris"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll().count("TY  - "), 3);
 }
 
 QTEST_MAIN(TestBibliography)

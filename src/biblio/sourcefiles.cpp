@@ -1,0 +1,358 @@
+#include "biblio/sourcefiles.h"
+
+#include "platform/jet/jeterror.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+#include <QRegularExpression>
+#include <QStringList>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+#include <bibutils/bibutils.h>
+extern "C" { // this header of the library does not say so itself
+#include <bibutils/name.h>
+}
+
+namespace biblio {
+
+namespace {
+
+// The fields of tblSources, in the order the statements name them.
+enum Field { ShortName, Type, Author, Editor, Compiler, Translator, Article, Title, Volumes, Place, Publisher, Year, Isbn, FieldCount };
+const char* const kColumns[FieldCount] = {"SourceShortName", "SourceType", "Author", "Editor", "Compiler", "Translator",
+                                          "ArticleTitle", "SourceTitle", "Volumes", "PlacePublished", "Publisher",
+                                          "YearPublished", "ISBN"};
+
+// Reference types both ways: the reference manager's (BibTeX and RIS, as libbibutils
+// names them) and the project's source types.
+struct TypeName {
+    const char* internal;
+    const char* sourceType;
+};
+// The genres libbibutils gives every format's references alike, then the types of
+// the formats themselves.
+const TypeName kGenres[] = {
+    {"journal article", "Journal article"}, {"magazine article", "Magazine article"},
+    {"newspaper article", "Newspaper article"}, {"book chapter", "Chapter in a book"},
+    {"conference publication", "Conference paper"}, {"report", "Report"}, {"technical report", "Report"},
+    {"thesis", "Thesis"}, {"ph.d. thesis", "Thesis"}, {"masters thesis", "Thesis"}, {"web page", "Web page"},
+    {"encyclopedia entry", "Encyclopedia entry"}, {"book", "Book"},
+};
+const TypeName kTypes[] = {
+    {"BOOK", "Book"},         {"INBOOK", "Chapter in a book"}, {"INCOLLECTION", "Chapter in a book"},
+    {"CHAP", "Chapter in a book"}, {"ARTICLE", "Journal article"}, {"JOUR", "Journal article"},
+    {"MGZN", "Magazine article"}, {"NEWS", "Newspaper article"}, {"INPROCEEDINGS", "Conference paper"},
+    {"CONF", "Conference paper"}, {"CPAPER", "Conference paper"}, {"TECHREPORT", "Report"}, {"REPORT", "Report"},
+    {"RPRT", "Report"}, {"PHDTHESIS", "Thesis"}, {"MASTERSTHESIS", "Thesis"}, {"THES", "Thesis"},
+    {"ELEC", "Web page"}, {"ONLINE", "Web page"}, {"ELECTRONIC", "Web page"}, {"ENCYC", "Encyclopedia entry"},
+};
+
+struct Bibl {
+    bibl b;
+    param p;
+    Bibl(int read, int write)
+    {
+        bibl_init(&b);
+        bibl_initparams(&p, read, write, const_cast<char*>("thesaro"));
+        p.charsetin = BIBL_CHARSET_UNICODE;
+        p.utf8in = 1;
+        p.charsetout = BIBL_CHARSET_UNICODE;
+        p.utf8out = 1;
+        p.latexout = 0;
+        p.utf8bom = 0;
+        p.verbose = 0;
+    }
+    ~Bibl()
+    {
+        bibl_free(&b);
+        bibl_freeparams(&p);
+    }
+    Bibl(const Bibl&) = delete;
+    Bibl& operator=(const Bibl&) = delete;
+};
+
+QString valueAt(fields* f, int i) { return QString::fromUtf8(static_cast<const char*>(fields_value(f, i, FIELDS_CHRP_NOUSE))); }
+QString tagAt(fields* f, int i) { return QString::fromUtf8(static_cast<const char*>(fields_tag(f, i, FIELDS_CHRP_NOUSE))); }
+
+// "Smith|Ann|B." as a person is written: "Smith, Ann B."
+QString personName(const QString& stored)
+{
+    const QStringList parts = stored.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    if (parts.size() < 2)
+        return parts.value(0);
+    return parts[0] + QStringLiteral(", ") + parts.mid(1).join(QLatin1Char(' '));
+}
+
+// The names of a field as the project keeps them: "Smith, Ann and Jones, Bob".
+QStringList namesIn(const QString& field)
+{
+    QStringList names;
+    for (QString n : field.split(QRegularExpression(QStringLiteral("\\s+and\\s+|;")), Qt::SkipEmptyParts)) {
+        n = n.trimmed();
+        if (!n.isEmpty())
+            names << n;
+    }
+    return names;
+}
+
+// A file's line where something goes wrong: an entry that is never closed.
+void checkClosed(const QByteArray& text, SourceFormat format, const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    int line = 1, depth = 0, entryLine = 0;
+    if (format == SourceFormat::BibTeX) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '\n')
+                ++line;
+            else if (c == '\\')
+                ++i; // an escaped character is no brace
+            else if (c == '@' && depth == 0)
+                entryLine = line;
+            else if (c == '{')
+                ++depth;
+            else if (c == '}' && --depth < 0)
+                throw SourceFileError(QStringLiteral("%1: line %2 closes a brace that was never opened.").arg(name).arg(line).toStdString());
+        }
+        if (depth > 0)
+            throw SourceFileError(QStringLiteral("%1: the entry that starts on line %2 is never closed.").arg(name).arg(entryLine).toStdString());
+        return;
+    }
+    // RIS: every record from "TY  -" ends with "ER  -".
+    bool open = false;
+    for (const QByteArray& l : text.split('\n')) {
+        const QByteArray tag = l.trimmed().left(2);
+        if (tag == "TY" && l.contains('-')) {
+            if (open)
+                throw SourceFileError(QStringLiteral("%1: the record that starts on line %2 has no end (ER  -).").arg(name).arg(entryLine).toStdString());
+            open = true;
+            entryLine = line;
+        } else if (tag == "ER" && l.contains('-')) {
+            open = false;
+        }
+        ++line;
+    }
+    if (open)
+        throw SourceFileError(QStringLiteral("%1: the record that starts on line %2 has no end (ER  -).").arg(name).arg(entryLine).toStdString());
+}
+
+// One reference as the project's fields.
+QStringList sourceOf(fields* f)
+{
+    QStringList s(FieldCount);
+    QStringList authors, editors, compilers, translators;
+    QString title, subtitle, hostTitle, hostSubtitle, internalType;
+    for (int i = 0; i < fields_num(f); ++i) {
+        const QString tag = tagAt(f, i);
+        const QString value = valueAt(f, i);
+        const int level = fields_level(f, i);
+        if (tag == QLatin1String("REFNUM"))
+            s[ShortName] = value;
+        else if (tag.startsWith(QLatin1String("AUTHOR")) && level == LEVEL_MAIN)
+            authors << personName(value);
+        else if (tag.startsWith(QLatin1String("EDITOR")))
+            editors << personName(value);
+        else if (tag.startsWith(QLatin1String("COMPILER")))
+            compilers << personName(value);
+        else if (tag.startsWith(QLatin1String("TRANSLATOR")))
+            translators << personName(value);
+        else if (tag == QLatin1String("TITLE") && level == LEVEL_MAIN)
+            title = value;
+        else if (tag == QLatin1String("SUBTITLE") && level == LEVEL_MAIN)
+            subtitle = value;
+        else if (tag == QLatin1String("TITLE") && level > LEVEL_MAIN && hostTitle.isEmpty())
+            hostTitle = value;
+        else if (tag == QLatin1String("SUBTITLE") && level > LEVEL_MAIN && hostSubtitle.isEmpty())
+            hostSubtitle = value;
+        else if (tag == QLatin1String("VOLUME") && s[Volumes].isEmpty())
+            s[Volumes] = value;
+        else if ((tag == QLatin1String("ADDRESS") || tag == QLatin1String("ADDRESS:PUBLISHER")) && s[Place].isEmpty())
+            s[Place] = value;
+        else if (tag == QLatin1String("PUBLISHER") && s[Publisher].isEmpty())
+            s[Publisher] = value;
+        else if ((tag == QLatin1String("DATE:YEAR") || tag == QLatin1String("PARTDATE:YEAR")) && s[Year].isEmpty())
+            s[Year] = value;
+        else if (tag == QLatin1String("ISBN") || tag == QLatin1String("ISBN13") || tag == QLatin1String("SERIALNUMBER"))
+            s[Isbn] = value;
+        else if (tag == QLatin1String("INTERNAL_TYPE"))
+            internalType = value.toUpper();
+        else if (tag.startsWith(QLatin1String("GENRE")) && level == LEVEL_MAIN && s[Type].isEmpty()) {
+            for (const TypeName& g : kGenres) {
+                if (value.compare(QLatin1String(g.internal), Qt::CaseInsensitive) == 0)
+                    s[Type] = QString::fromLatin1(g.sourceType);
+            }
+        }
+    }
+    if (!subtitle.isEmpty())
+        title += QStringLiteral(": ") + subtitle;
+    if (!hostSubtitle.isEmpty())
+        hostTitle += QStringLiteral(": ") + hostSubtitle;
+    // A work inside another (an article, a chapter) has the other's title as its source title.
+    if (!hostTitle.isEmpty()) {
+        s[Article] = title;
+        s[Title] = hostTitle;
+    } else {
+        s[Title] = title;
+    }
+    s[Author] = authors.join(QStringLiteral(" and "));
+    s[Editor] = editors.join(QStringLiteral(" and "));
+    s[Compiler] = compilers.join(QStringLiteral(" and "));
+    s[Translator] = translators.join(QStringLiteral(" and "));
+    for (const TypeName& t : kTypes) {
+        if (s[Type].isEmpty() && internalType == QLatin1String(t.internal))
+            s[Type] = QString::fromLatin1(t.sourceType);
+    }
+    return s;
+}
+
+// A short name no source has yet: "name", else "name (2)" …
+QString distinct(const QString& wanted, QSet<QString>& taken)
+{
+    QString name = wanted.isEmpty() ? QStringLiteral("Source") : wanted;
+    for (int n = 2; taken.contains(name.toCaseFolded()); ++n)
+        name = (wanted.isEmpty() ? QStringLiteral("Source") : wanted) + QStringLiteral(" (%1)").arg(n);
+    taken.insert(name.toCaseFolded());
+    return name;
+}
+
+void add(fields* f, const char* tag, const QString& value, int level = LEVEL_MAIN)
+{
+    if (!value.trimmed().isEmpty())
+        fields_add(f, tag, value.trimmed().toUtf8().constData(), level);
+}
+
+void addNames(fields* f, const char* tag, const QString& names)
+{
+    for (const QString& n : namesIn(names))
+        add_name(f, tag, n.toUtf8().constData(), LEVEL_MAIN, nullptr, nullptr);
+}
+
+// One source as a reference: a work inside another when it has an article title.
+fields* referenceOf(const QStringList& s)
+{
+    fields* f = fields_new();
+    QString key = s[ShortName];
+    key.replace(QRegularExpression(QStringLiteral("[\\s,{}%#~\\\\\"]")), QStringLiteral("_"));
+    add(f, "REFNUM", key);
+    addNames(f, "AUTHOR", s[Author]);
+    addNames(f, "EDITOR", s[Editor]);
+    addNames(f, "COMPILER", s[Compiler]);
+    addNames(f, "TRANSLATOR", s[Translator]);
+    const bool part = !s[Article].trimmed().isEmpty();
+    const QString type = s[Type];
+    const bool chapter = type == QLatin1String("Chapter in a book") || type == QLatin1String("Conference paper")
+        || type == QLatin1String("Encyclopedia entry");
+    if (part) {
+        add(f, "TITLE", s[Article]);
+        add(f, "TITLE", s[Title], LEVEL_HOST);
+        add(f, "GENRE:MARC", chapter ? QStringLiteral("book") : QStringLiteral("periodical"), LEVEL_HOST);
+        add(f, "ISSUANCE", chapter ? QStringLiteral("monographic") : QStringLiteral("continuing"), LEVEL_HOST);
+        if (!chapter)
+            add(f, "GENRE:BIBUTILS", QStringLiteral("journal article"));
+    } else {
+        add(f, "TITLE", s[Title]);
+        add(f, "GENRE:MARC", QStringLiteral("book"));
+        add(f, "ISSUANCE", QStringLiteral("monographic"));
+    }
+    add(f, "RESOURCE", QStringLiteral("text"));
+    add(f, "VOLUME", s[Volumes]);
+    add(f, "ADDRESS", s[Place]);
+    add(f, "PUBLISHER", s[Publisher]);
+    add(f, "DATE:YEAR", s[Year]);
+    add(f, "ISBN", s[Isbn]);
+    return f;
+}
+
+FILE* openFile(const QString& path, const char* mode) { return std::fopen(QFile::encodeName(path).constData(), mode); }
+
+} // namespace
+
+std::optional<SourceFormat> SourceFormatOf(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("bib") || suffix == QLatin1String("bibtex"))
+        return SourceFormat::BibTeX;
+    if (suffix == QLatin1String("ris"))
+        return SourceFormat::Ris;
+    return std::nullopt;
+}
+
+SourceImport ImportSources(const jet::Database& db, const QString& path, SourceFormat format)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw SourceFileError(QStringLiteral("%1 could not be read: %2").arg(path, file.errorString()).toStdString());
+    checkClosed(file.readAll(), format, path);
+    file.close();
+
+    Bibl in(format == SourceFormat::BibTeX ? BIBL_BIBTEXIN : BIBL_RISIN, BIBL_MODSOUT);
+    FILE* fp = openFile(path, "r");
+    if (!fp)
+        throw SourceFileError(QStringLiteral("%1 could not be read.").arg(path).toStdString());
+    const int status = bibl_read(&in.b, fp, QFile::encodeName(path).data(), &in.p);
+    std::fclose(fp);
+    if (status != BIBL_OK || in.b.n == 0)
+        throw SourceFileError(QStringLiteral("%1 holds no %2 sources.")
+                                  .arg(QFileInfo(path).fileName(), format == SourceFormat::BibTeX ? QStringLiteral("BibTeX")
+                                                                                                  : QStringLiteral("RIS"))
+                                  .toStdString());
+
+    QSet<QString> taken;
+    jet::Cursor names = db.openCursor(QStringLiteral("SELECT SourceShortName FROM tblSources"));
+    while (names.next())
+        taken.insert(names.text(0).toCaseFolded());
+
+    QString columns, marks;
+    for (int c = 0; c < FieldCount; ++c) {
+        columns += QLatin1String(c ? ", " : "") + QLatin1String(kColumns[c]);
+        marks += QLatin1String(c ? ", ?" : "?");
+    }
+    const QString insert = QStringLiteral("INSERT INTO tblSources (%1) VALUES (%2)").arg(columns, marks);
+    SourceImport result;
+    jet::Transaction transaction(db);
+    for (long i = 0; i < in.b.n; ++i) {
+        QStringList s = sourceOf(in.b.ref[i]);
+        const QString wanted = s[ShortName];
+        s[ShortName] = distinct(wanted, taken);
+        result.renamed += s[ShortName] != wanted;
+        QVariantList values;
+        for (const QString& v : s)
+            values << (v.isEmpty() ? QVariant() : QVariant(v));
+        db.execute(insert, values);
+        ++result.added;
+    }
+    transaction.commit();
+    return result;
+}
+
+int ExportSources(const jet::Database& db, const QString& path, SourceFormat format)
+{
+    Bibl out(BIBL_MODSIN, format == SourceFormat::BibTeX ? BIBL_BIBTEXOUT : BIBL_RISOUT);
+    QString columns;
+    for (int c = 0; c < FieldCount; ++c)
+        columns += QLatin1String(c ? ", " : "") + QLatin1String(kColumns[c]);
+    jet::Cursor rows = db.openCursor(QStringLiteral("SELECT %1 FROM tblSources ORDER BY SourceShortName").arg(columns));
+    while (rows.next()) {
+        QStringList s;
+        for (int c = 0; c < FieldCount; ++c)
+            s << rows.text(c);
+        bibl_addref(&out.b, referenceOf(s));
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw SourceFileError(QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()).toStdString());
+    FILE* fp = fdopen(dup(file.handle()), "w");
+    const bool written = fp && bibl_write(&out.b, fp, &out.p) == BIBL_OK;
+    if (fp)
+        std::fclose(fp);
+    if (!written || !file.commit())
+        throw SourceFileError(QStringLiteral("%1 could not be written.").arg(path).toStdString());
+    return int(out.b.n);
+}
+
+} // namespace biblio

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/jet/database.h"
+
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+// The project's sources in and out as reference managers keep them: BibTeX (and
+// BibLaTeX) and RIS, read and written by libbibutils.
+namespace biblio {
+
+enum class SourceFormat { BibTeX, Ris };
+
+// The format a file's name says (.bib or .ris); nothing for others.
+std::optional<SourceFormat> SourceFormatOf(const QString& path);
+
+// A file that cannot be read as sources; what() names the file and the line.
+struct SourceFileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct SourceImport {
+    int added = 0;
+    int renamed = 0; // short names that existed, given a distinct one
+};
+
+// Adds every source of a file in one transaction: all or nothing. Throws
+// SourceFileError and jet::JetError.
+SourceImport ImportSources(const jet::Database& db, const QString& path, SourceFormat format);
+
+// Writes every source of the project; returns how many. Throws SourceFileError.
+int ExportSources(const jet::Database& db, const QString& path, SourceFormat format);
+
+} // namespace biblio
