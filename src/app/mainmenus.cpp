@@ -44,6 +44,7 @@ constexpr MenuEntry kMenuTree[] = {
     {"mnuPrint", "mnuPrintEssayText", "To &Text File...", "", 0},
     {"mnuPrint", "mnuPrintEssayHTML", "To &HTML File...", "", 0},
     {"mnuPrint", "mnuPrintEssayRTF", "To &RTF File...", "", 0},
+    {"mnuPrint", "mnuPrintEssayODT", "To &ODT File...", "", 0},
     {"mnuPrint", "mnuPrintEssayMarkdown", "To &Markdown File...", "", 0},
     {"mnuFile", "mnuPrinterSetup", "Print &Setup ...", "Ctrl+P", 0},
     {"mnuFile", "sepPrinterSetup", "", "", Separator},

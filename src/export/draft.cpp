@@ -95,7 +95,9 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
 
 bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat format, QIODevice& sink, const QDateTime& now)
 {
-    const std::unique_ptr<DraftWriter> writer = format == DraftFormat::Rtf ? RtfWriter(sink) : MarkdownWriter(sink);
+    const std::unique_ptr<DraftWriter> writer = format == DraftFormat::Rtf ? RtfWriter(sink)
+        : format == DraftFormat::Odt                                        ? OdtWriter(sink)
+                                                                            : MarkdownWriter(sink);
     WalkDraft(db, title, now, *writer);
     return writer->finish();
 }

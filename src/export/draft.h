@@ -34,7 +34,7 @@ public:
     virtual bool finish() = 0;
 };
 
-enum class DraftFormat { Rtf, Markdown };
+enum class DraftFormat { Rtf, Markdown, Odt };
 
 // Walks the project's essay in outline order, handing a writer its parts. Throws jet::JetError.
 void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& now, DraftWriter& writer);
@@ -45,5 +45,6 @@ bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat for
 // Writers of the formats.
 std::unique_ptr<DraftWriter> MarkdownWriter(QIODevice& sink);
 std::unique_ptr<DraftWriter> RtfWriter(QIODevice& sink);
+std::unique_ptr<DraftWriter> OdtWriter(QIODevice& sink);
 
 } // namespace exporter

@@ -58,6 +58,7 @@ QString FileFilter(Format format)
     case Format::OutlineHtml: return QStringLiteral("Text File (*.htm)");
     case Format::EssayRtf: return QStringLiteral("Rich Text Format (*.rtf)");
     case Format::EssayMarkdown: return QStringLiteral("Markdown (*.md)");
+    case Format::EssayOdt: return QStringLiteral("OpenDocument Text (*.odt)");
     }
     return {};
 }

@@ -32,10 +32,13 @@ struct Essay {
     EssayRows rows;
 };
 
-enum class Format { EssayText, EssayHtml, OutlineText, OutlineHtml, EssayRtf, EssayMarkdown };
+enum class Format { EssayText, EssayHtml, OutlineText, OutlineHtml, EssayRtf, EssayMarkdown, EssayOdt };
 
 // The drafts for a word processor read each Note's formatting, not its plain text.
-inline bool KeepsFormatting(Format format) { return format == Format::EssayRtf || format == Format::EssayMarkdown; }
+inline bool KeepsFormatting(Format format)
+{
+    return format == Format::EssayRtf || format == Format::EssayMarkdown || format == Format::EssayOdt;
+}
 
 // The essay of an open project, read from qdfPrintEssay as it is written; the project
 // must stay open until then. Throws jet::JetError.

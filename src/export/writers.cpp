@@ -288,9 +288,12 @@ void outlineHtml(Writer& w, const Essay& essay)
 
 bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDateTime& now)
 {
-    if (format == Format::EssayRtf || format == Format::EssayMarkdown)
-        return WriteDraftTo(essay.db, essay.title, format == Format::EssayRtf ? DraftFormat::Rtf : DraftFormat::Markdown,
-                            sink, now);
+    if (KeepsFormatting(format)) {
+        const DraftFormat draft = format == Format::EssayRtf ? DraftFormat::Rtf
+            : format == Format::EssayOdt                     ? DraftFormat::Odt
+                                                             : DraftFormat::Markdown;
+        return WriteDraftTo(essay.db, essay.title, draft, sink, now);
+    }
     const bool html = format == Format::EssayHtml || format == Format::OutlineHtml;
     Writer w(essay, html, now, sink);
     switch (format) {
@@ -299,7 +302,8 @@ bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDat
     case Format::OutlineText: outlineText(w, essay); break;
     case Format::OutlineHtml: outlineHtml(w, essay); break;
     case Format::EssayRtf:
-    case Format::EssayMarkdown: break;
+    case Format::EssayMarkdown:
+    case Format::EssayOdt: break;
     }
     w.flush();
     return !w.failed();

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <zip.h>
 
 namespace {
 
@@ -120,6 +121,7 @@ private Q_SLOTS:
     void commandLine_matchesGoldenFiles();
     void drafts_matchGoldenFiles_data();
     void drafts_matchGoldenFiles();
+    void odtDraft_isAPackageWithStylesAndFootnotes();
     void olderProject_writesRichTextAndWarnsOnce();
     void unopenableProject_writesNothing_data();
     void unopenableProject_writesNothing();
@@ -194,6 +196,47 @@ void TestExports::drafts_matchGoldenFiles()
         QVERIFY(text.contains(QStringLiteral("Smith, Ann. “On rivers.” Waters of Europe. Zürich: Pub & Co, 2001.")));
         QVERIFY(!text.contains(QLatin1String("Never")));
     }
+}
+
+void TestExports::odtDraft_isAPackageWithStylesAndFootnotes()
+{
+    QTemporaryDir dir;
+    const QString project = draftProject(dir.path());
+    const QString output = dir.filePath(QStringLiteral("Entwurf.odt"));
+    QCOMPARE(exportFile(QStringLiteral("essay-odt"), project, output).status, 0);
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(output).constData(), ZIP_RDONLY, &error);
+    QVERIFY(z);
+    const auto entry = [z](const char* name) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        QByteArray bytes;
+        if (zip_stat(z, name, 0, &st) == 0) {
+            bytes.resize(qsizetype(st.size));
+            zip_file_t* f = zip_fopen(z, name, 0);
+            zip_fread(f, bytes.data(), st.size);
+            zip_fclose(f);
+        }
+        return bytes;
+    };
+    // The media type first, stored as it is.
+    zip_stat_t first;
+    QVERIFY(zip_stat_index(z, 0, 0, &first) == 0);
+    QCOMPARE(QByteArray(first.name), QByteArray("mimetype"));
+    QCOMPARE(first.comp_method, zip_uint16_t(ZIP_CM_STORE));
+    QCOMPARE(entry("mimetype"), QByteArray("application/vnd.oasis.opendocument.text"));
+    QVERIFY(entry("styles.xml").contains("style:name=\"Heading_20_1\""));
+    const QString content = QString::fromUtf8(entry("content.xml"));
+    zip_close(z);
+    QVERIFY(content.contains(QStringLiteral("<text:table-of-content ")));
+    QVERIFY(content.contains(QStringLiteral("<text:h text:style-name=\"Heading_20_1\" text:outline-level=\"1\">Ωμέγα</text:h>")));
+    QVERIFY(content.contains(QStringLiteral("Blue &lt; &amp; &gt; [link] *star* 1. not a list</text:span><text:note text:id=\"ftn1\" "
+                                            "text:note-class=\"footnote\"><text:note-citation>1</text:note-citation>")));
+    QCOMPARE(content.count(QStringLiteral("<text:note ")), 4);
+    QVERIFY(content.contains(QStringLiteral("A footnote about the ")));
+    QVERIFY(content.contains(QStringLiteral("fo:color=\"#c80000\"")));
+    QVERIFY(content.contains(QStringLiteral("<text:p text:style-name=\"Bibliography\">Smith, Ann. “On rivers.” ")));
+    QVERIFY(!content.contains(QStringLiteral("Never")));
 }
 
 void TestExports::olderProject_writesRichTextAndWarnsOnce()

@@ -1,0 +1,380 @@
+// The draft as OpenDocument text: heading styles, a table of contents, each Note's own
+// formatting as automatic styles, and real footnotes (text:note), zipped by libzip.
+
+#include "export/draft.h"
+
+#include <QHash>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QXmlStreamWriter>
+
+#include <zip.h>
+
+namespace exporter {
+
+namespace {
+
+const char kOffice[] = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+const char kStyle[] = "urn:oasis:names:tc:opendocument:xmlns:style:1.0";
+const char kText[] = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+const char kFo[] = "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0";
+
+const char kManifest[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">
+ <manifest:file-entry manifest:full-path="/" manifest:version="1.2" manifest:media-type="application/vnd.oasis.opendocument.text"/>
+ <manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>
+ <manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>
+</manifest:manifest>
+)";
+
+// The named styles a word processor knows: title, headings, footnotes, the contents.
+const char kStyles[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2">
+ <office:styles>
+  <style:style style:name="Standard" style:family="paragraph" style:class="text"/>
+  <style:style style:name="Text_20_body" style:display-name="Text body" style:family="paragraph" style:parent-style-name="Standard" style:class="text"><style:paragraph-properties fo:margin-bottom="0.25cm"/></style:style>
+  <style:style style:name="Title" style:family="paragraph" style:parent-style-name="Standard" style:class="chapter"><style:paragraph-properties fo:text-align="center"/><style:text-properties fo:font-size="24pt" fo:font-weight="bold"/></style:style>
+  <style:style style:name="Subtitle" style:family="paragraph" style:parent-style-name="Standard" style:class="chapter"><style:paragraph-properties fo:text-align="center"/></style:style>
+  <style:style style:name="Heading" style:family="paragraph" style:parent-style-name="Standard" style:class="text"><style:paragraph-properties fo:margin-top="0.42cm" fo:margin-bottom="0.21cm" fo:keep-with-next="always"/><style:text-properties fo:font-weight="bold"/></style:style>
+  <style:style style:name="Heading_20_1" style:display-name="Heading 1" style:family="paragraph" style:parent-style-name="Heading" style:default-outline-level="1" style:class="text"><style:text-properties fo:font-size="16pt"/></style:style>
+  <style:style style:name="Heading_20_2" style:display-name="Heading 2" style:family="paragraph" style:parent-style-name="Heading" style:default-outline-level="2" style:class="text"><style:text-properties fo:font-size="14pt"/></style:style>
+  <style:style style:name="Footnote" style:family="paragraph" style:parent-style-name="Standard" style:class="extra"><style:text-properties fo:font-size="10pt"/></style:style>
+  <style:style style:name="Contents_20_Heading" style:display-name="Contents Heading" style:family="paragraph" style:parent-style-name="Heading" style:class="index"><style:text-properties fo:font-size="16pt"/></style:style>
+  <style:style style:name="Contents_20_1" style:display-name="Contents 1" style:family="paragraph" style:parent-style-name="Standard" style:class="index"/>
+  <style:style style:name="Contents_20_2" style:display-name="Contents 2" style:family="paragraph" style:parent-style-name="Standard" style:class="index"><style:paragraph-properties fo:margin-left="0.5cm"/></style:style>
+  <style:style style:name="Bibliography" style:family="paragraph" style:parent-style-name="Text_20_body" style:class="text"><style:paragraph-properties fo:margin-left="1.27cm" fo:text-indent="-1.27cm"/></style:style>
+ </office:styles>
+</office:document-styles>
+)";
+
+QString alignmentOf(const QTextBlock& block)
+{
+    const Qt::Alignment a = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignHCenter)
+        return QStringLiteral("center");
+    if (a & Qt::AlignRight)
+        return QStringLiteral("end");
+    if (a & Qt::AlignJustify)
+        return QStringLiteral("justify");
+    return {};
+}
+
+class Odt : public DraftWriter {
+public:
+    explicit Odt(QIODevice& sink) : sink_(sink)
+    {
+        // The body waits in a file of its own: its automatic styles go before it.
+        failed_ = !body_.open();
+        xml_.setDevice(&body_);
+    }
+
+    void begin(const QString& title, const QString& date) override
+    {
+        paragraph(QStringLiteral("Title"), title);
+        paragraph(QStringLiteral("Subtitle"), date);
+        const auto toc = QStringLiteral("Table of Contents");
+        xml_.writeStartElement(QStringLiteral("text:table-of-content"));
+        xml_.writeAttribute(QStringLiteral("text:name"), toc);
+        xml_.writeStartElement(QStringLiteral("text:table-of-content-source"));
+        xml_.writeAttribute(QStringLiteral("text:outline-level"), QStringLiteral("2"));
+        xml_.writeStartElement(QStringLiteral("text:index-title-template"));
+        xml_.writeAttribute(QStringLiteral("text:style-name"), QStringLiteral("Contents_20_Heading"));
+        xml_.writeCharacters(toc);
+        xml_.writeEndElement();
+        for (int level = 1; level <= 2; ++level) {
+            xml_.writeStartElement(QStringLiteral("text:table-of-content-entry-template"));
+            xml_.writeAttribute(QStringLiteral("text:outline-level"), QString::number(level));
+            xml_.writeAttribute(QStringLiteral("text:style-name"), QStringLiteral("Contents_20_%1").arg(level));
+            xml_.writeEmptyElement(QStringLiteral("text:index-entry-text"));
+            xml_.writeEndElement();
+        }
+        xml_.writeEndElement(); // source
+        xml_.writeStartElement(QStringLiteral("text:index-body"));
+        xml_.writeStartElement(QStringLiteral("text:index-title"));
+        xml_.writeAttribute(QStringLiteral("text:name"), toc + QStringLiteral("_Head"));
+        paragraph(QStringLiteral("Contents_20_Heading"), toc);
+        xml_.writeEndElement();
+        xml_.writeEndElement(); // index-body: filled when the word processor updates it
+        xml_.writeEndElement();
+    }
+
+    void heading(int level, const QString& text) override
+    {
+        xml_.writeStartElement(QStringLiteral("text:h"));
+        xml_.writeAttribute(QStringLiteral("text:style-name"), QStringLiteral("Heading_20_%1").arg(level));
+        xml_.writeAttribute(QStringLiteral("text:outline-level"), QString::number(level));
+        xml_.writeCharacters(text);
+        xml_.writeEndElement();
+    }
+
+    void body(const QTextDocument& note, const QVector<DraftFootnote>& footnotes) override
+    {
+        for (QTextBlock b = note.begin(); b.isValid(); b = b.next()) {
+            xml_.writeStartElement(QStringLiteral("text:p"));
+            xml_.writeAttribute(QStringLiteral("text:style-name"), paragraphStyle(alignmentOf(b), QStringLiteral("Text_20_body")));
+            spans(b);
+            if (!b.next().isValid()) {
+                for (const DraftFootnote& f : footnotes)
+                    footnote(f);
+            }
+            xml_.writeEndElement();
+        }
+    }
+
+    void bibliography(const QVector<Spans>& entries) override
+    {
+        heading(1, QStringLiteral("Bibliography"));
+        for (const Spans& entry : entries) {
+            xml_.writeStartElement(QStringLiteral("text:p"));
+            xml_.writeAttribute(QStringLiteral("text:style-name"), QStringLiteral("Bibliography"));
+            citation(entry);
+            xml_.writeEndElement();
+        }
+    }
+
+    bool finish() override
+    {
+        body_.flush();
+        if (failed_ || xml_.hasError())
+            return false;
+        QTemporaryDir dir;
+        const QString content = dir.filePath(QStringLiteral("content.xml"));
+        const QString package = dir.filePath(QStringLiteral("draft.odt"));
+        return dir.isValid() && writeContent(content) && zipPackage(content, package) && copyTo(package);
+    }
+
+private:
+    void paragraph(const QString& style, const QString& text)
+    {
+        xml_.writeStartElement(QStringLiteral("text:p"));
+        xml_.writeAttribute(QStringLiteral("text:style-name"), style);
+        xml_.writeCharacters(text);
+        xml_.writeEndElement();
+    }
+
+    // Text with tabs and line breaks as their elements.
+    void characters(const QString& text)
+    {
+        QString run;
+        const auto flush = [&] {
+            if (!run.isEmpty())
+                xml_.writeCharacters(run);
+            run.clear();
+        };
+        for (const QChar c : text) {
+            if (c == QLatin1Char('\t')) {
+                flush();
+                xml_.writeEmptyElement(QStringLiteral("text:tab"));
+            } else if (c == QChar::LineSeparator || c == QLatin1Char('\n')) {
+                flush();
+                xml_.writeEmptyElement(QStringLiteral("text:line-break"));
+            } else {
+                run += c;
+            }
+        }
+        flush();
+    }
+
+    void spans(const QTextBlock& block)
+    {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString style = textStyle(fragment.charFormat());
+            if (style.isEmpty()) {
+                characters(fragment.text());
+                continue;
+            }
+            xml_.writeStartElement(QStringLiteral("text:span"));
+            xml_.writeAttribute(QStringLiteral("text:style-name"), style);
+            characters(fragment.text());
+            xml_.writeEndElement();
+        }
+    }
+
+    void citation(const Spans& spans)
+    {
+        for (const Span& s : spans) {
+            if (!s.italic) {
+                characters(s.text);
+                continue;
+            }
+            QTextCharFormat italic;
+            italic.setFontItalic(true);
+            xml_.writeStartElement(QStringLiteral("text:span"));
+            xml_.writeAttribute(QStringLiteral("text:style-name"), textStyle(italic));
+            characters(s.text);
+            xml_.writeEndElement();
+        }
+    }
+
+    void footnote(const DraftFootnote& f)
+    {
+        const QString n = QString::number(++footnotes_);
+        xml_.writeStartElement(QStringLiteral("text:note"));
+        xml_.writeAttribute(QStringLiteral("text:id"), QStringLiteral("ftn") + n);
+        xml_.writeAttribute(QStringLiteral("text:note-class"), QStringLiteral("footnote"));
+        xml_.writeTextElement(QStringLiteral("text:note-citation"), n);
+        xml_.writeStartElement(QStringLiteral("text:note-body"));
+        xml_.writeStartElement(QStringLiteral("text:p"));
+        xml_.writeAttribute(QStringLiteral("text:style-name"), QStringLiteral("Footnote"));
+        if (f.note) {
+            for (QTextBlock b = f.note->begin(); b.isValid(); b = b.next()) {
+                if (b != f.note->begin()) {
+                    xml_.writeEndElement();
+                    xml_.writeStartElement(QStringLiteral("text:p"));
+                    xml_.writeAttribute(QStringLiteral("text:style-name"), QStringLiteral("Footnote"));
+                }
+                spans(b);
+            }
+            if (!f.citation.isEmpty())
+                characters(QStringLiteral(" "));
+        }
+        citation(f.citation);
+        xml_.writeEndElement();
+        xml_.writeEndElement();
+        xml_.writeEndElement();
+    }
+
+    // An automatic paragraph style for an alignment; none needed for the default.
+    QString paragraphStyle(const QString& alignment, const QString& parent)
+    {
+        if (alignment.isEmpty())
+            return parent;
+        QString& name = paragraphStyles_[alignment];
+        if (name.isEmpty())
+            name = QStringLiteral("P%1").arg(paragraphStyles_.size());
+        return name;
+    }
+
+    // An automatic text style for a character format: its properties as ODF attributes.
+    QString textStyle(const QTextCharFormat& f)
+    {
+        QList<std::pair<QString, QString>> properties;
+        if (f.fontWeight() >= QFont::Bold)
+            properties << std::pair(QStringLiteral("fo:font-weight"), QStringLiteral("bold"));
+        if (f.fontItalic())
+            properties << std::pair(QStringLiteral("fo:font-style"), QStringLiteral("italic"));
+        if (f.fontUnderline()) {
+            properties << std::pair(QStringLiteral("style:text-underline-style"), QStringLiteral("solid"));
+            properties << std::pair(QStringLiteral("style:text-underline-width"), QStringLiteral("auto"));
+            properties << std::pair(QStringLiteral("style:text-underline-color"), QStringLiteral("font-color"));
+        }
+        if (f.fontStrikeOut())
+            properties << std::pair(QStringLiteral("style:text-line-through-style"), QStringLiteral("solid"));
+        const QStringList families = f.fontFamilies().toStringList();
+        if (!families.isEmpty() && !families.first().isEmpty())
+            properties << std::pair(QStringLiteral("fo:font-family"), families.first());
+        if (f.fontPointSize() > 0)
+            properties << std::pair(QStringLiteral("fo:font-size"), QString::number(f.fontPointSize()) + QStringLiteral("pt"));
+        if (f.hasProperty(QTextFormat::ForegroundBrush))
+            properties << std::pair(QStringLiteral("fo:color"), f.foreground().color().name());
+        if (properties.isEmpty())
+            return {};
+        QString key;
+        for (const auto& [name, value] : properties)
+            key += name + QLatin1Char('=') + value + QLatin1Char(';');
+        auto it = textStyleIndex_.constFind(key);
+        if (it == textStyleIndex_.cend()) {
+            textStyles_.append({QStringLiteral("T%1").arg(textStyles_.size() + 1), properties});
+            it = textStyleIndex_.insert(key, int(textStyles_.size()) - 1);
+        }
+        return textStyles_[*it].first;
+    }
+
+    bool writeContent(const QString& path)
+    {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly))
+            return false;
+        QXmlStreamWriter head(&out);
+        head.writeStartDocument();
+        head.writeNamespace(QString::fromLatin1(kOffice), QStringLiteral("office"));
+        head.writeNamespace(QString::fromLatin1(kStyle), QStringLiteral("style"));
+        head.writeNamespace(QString::fromLatin1(kText), QStringLiteral("text"));
+        head.writeNamespace(QString::fromLatin1(kFo), QStringLiteral("fo"));
+        head.writeStartElement(QString::fromLatin1(kOffice), QStringLiteral("document-content"));
+        head.writeAttribute(QString::fromLatin1(kOffice), QStringLiteral("version"), QStringLiteral("1.2"));
+        head.writeStartElement(QString::fromLatin1(kOffice), QStringLiteral("automatic-styles"));
+        for (auto it = paragraphStyles_.cbegin(); it != paragraphStyles_.cend(); ++it) {
+            head.writeStartElement(QStringLiteral("style:style"));
+            head.writeAttribute(QStringLiteral("style:name"), it.value());
+            head.writeAttribute(QStringLiteral("style:family"), QStringLiteral("paragraph"));
+            head.writeAttribute(QStringLiteral("style:parent-style-name"), QStringLiteral("Text_20_body"));
+            head.writeEmptyElement(QStringLiteral("style:paragraph-properties"));
+            head.writeAttribute(QStringLiteral("fo:text-align"), it.key());
+            head.writeEndElement();
+        }
+        for (auto it = textStyles_.cbegin(); it != textStyles_.cend(); ++it) {
+            head.writeStartElement(QStringLiteral("style:style"));
+            head.writeAttribute(QStringLiteral("style:name"), it->first);
+            head.writeAttribute(QStringLiteral("style:family"), QStringLiteral("text"));
+            head.writeEmptyElement(QStringLiteral("style:text-properties"));
+            for (const auto& [name, value] : it->second)
+                head.writeAttribute(name, value);
+            head.writeEndElement();
+        }
+        head.writeEndElement();
+        head.writeStartElement(QString::fromLatin1(kOffice), QStringLiteral("body"));
+        head.writeStartElement(QString::fromLatin1(kOffice), QStringLiteral("text"));
+        head.writeCharacters(QString()); // closes the start tag, so the body can follow as bytes
+        out.flush();
+        body_.seek(0);
+        while (!body_.atEnd())
+            out.write(body_.read(1 << 20));
+        out.write("</office:text></office:body></office:document-content>\n");
+        return out.error() == QFileDevice::NoError;
+    }
+
+    static bool zipPackage(const QString& content, const QString& package)
+    {
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(package).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        if (!z)
+            return false;
+        static const char kMime[] = "application/vnd.oasis.opendocument.text";
+        const auto buffer = [z](const char* data, size_t size) { return zip_source_buffer(z, data, size, 0); };
+        // The media type comes first and uncompressed, as ODF requires.
+        const zip_int64_t mime = zip_file_add(z, "mimetype", buffer(kMime, sizeof kMime - 1), ZIP_FL_ENC_UTF_8);
+        bool ok = mime >= 0 && zip_set_file_compression(z, zip_uint64_t(mime), ZIP_CM_STORE, 0) == 0;
+        ok = ok && zip_file_add(z, "META-INF/manifest.xml", buffer(kManifest, sizeof kManifest - 1), ZIP_FL_ENC_UTF_8) >= 0;
+        ok = ok && zip_file_add(z, "styles.xml", buffer(kStyles, sizeof kStyles - 1), ZIP_FL_ENC_UTF_8) >= 0;
+        zip_source_t* body = zip_source_file(z, QFile::encodeName(content).constData(), 0, -1);
+        ok = ok && body && zip_file_add(z, "content.xml", body, ZIP_FL_ENC_UTF_8) >= 0;
+        if (!ok) {
+            zip_discard(z);
+            return false;
+        }
+        return zip_close(z) == 0;
+    }
+
+    bool copyTo(const QString& package)
+    {
+        QFile in(package);
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        while (!in.atEnd()) {
+            const QByteArray bytes = in.read(1 << 20);
+            if (sink_.write(bytes) != bytes.size())
+                return false;
+        }
+        return true;
+    }
+
+    QIODevice& sink_;
+    QTemporaryFile body_;
+    QXmlStreamWriter xml_;
+    QMap<QString, QString> paragraphStyles_; // alignment -> name
+    QVector<std::pair<QString, QList<std::pair<QString, QString>>>> textStyles_; // in the order first used
+    QHash<QString, int> textStyleIndex_;
+    int footnotes_ = 0;
+    bool failed_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<DraftWriter> OdtWriter(QIODevice& sink) { return std::make_unique<Odt>(sink); }
+
+} // namespace exporter
