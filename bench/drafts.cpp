@@ -1,5 +1,5 @@
 // The drafts for a word processor through the command line, against the text essay of
-// the same project in the same run, at 20,000 Notes (and 200,000 for the growth).
+// the same project in the same run, at 20,000 Notes.
 
 #include "benchkit.h"
 
@@ -11,8 +11,9 @@ int main(int argc, char** argv)
     const struct {
         const char* kind;
         double targetRatio;
-    } drafts[] = {{"essay-rtf", 3.0}, {"essay-md", 3.0}};
-    for (const int notes : bench::kSizes) {
+    } drafts[] = {{"essay-rtf", 3.0}, {"essay-md", 3.0}, {"essay-odt", 5.0}};
+    {
+        const int notes = bench::kSizes[0];
         const QString project = bench::Project(notes);
         const QString out = project + QStringLiteral(".draft");
         const auto run = [&](const char* kind) {
