@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -22,6 +23,9 @@ QString escaped(const QString& text)
             marks[size_t(c)] = true;
         return marks;
     }();
+    const auto plain = [](QChar c) { return (c.unicode() >= 128 || !kMarkup[c.unicode()]) && c != QChar::LineSeparator; };
+    if (std::all_of(text.cbegin(), text.cend(), plain))
+        return text;
     QString out;
     out.reserve(text.size() + 8);
     for (const QChar c : text) {

@@ -1,5 +1,7 @@
 #include "platform/richtext/rtfreader.h"
 
+#include <algorithm>
+
 #include "platform/richtext/rtflists.h"
 
 #include <QColor>
@@ -37,7 +39,7 @@ enum class Dest { Text, Skip, FontTable, ColorTable, StyleSheet, ListTable, Leve
 
 // Skipped destinations with one part that is text after all: an object's result (what
 // a reader without the object shows) and the Unicode half of a \upr pair.
-const char* reopenedBy(const QByteArray& destination)
+const char* reopenedBy(QByteArrayView destination)
 {
     if (destination == "object")
         return "result";
@@ -179,8 +181,10 @@ public:
                 ++pos_;
             } else {
                 destinationPending_ = false;
-                addByte(c);
-                ++pos_;
+                if (!addPlainRun()) {
+                    addByte(c);
+                    ++pos_;
+                }
             }
         }
         flushText();
@@ -250,7 +254,8 @@ private:
         while (pos_ < in_.size() && isAlpha(in_[pos_]))
             ++pos_;
         const bool overlong = pos_ - start > 32;
-        const QByteArray word = overlong ? QByteArray() : in_.mid(start, pos_ - start);
+        // A view on the input: control words come by the thousand, one for each \uN.
+        const QByteArrayView word = overlong ? QByteArrayView() : QByteArrayView(in_).sliced(start, pos_ - start);
         long long param = 0;
         bool negative = false;
         if (pos_ < in_.size() && in_[pos_] == '-') {
@@ -272,7 +277,7 @@ private:
             --skipChars_;
             return;
         }
-        handleWord(overlong || pos_ - digits > 10 ? QByteArray() : word, hasParam ? param : 1); // a bare \b means \b1
+        handleWord(overlong || pos_ - digits > 10 ? QByteArrayView() : word, hasParam ? param : 1); // a bare \b means \b1
     }
 
     void controlSymbol(char c)
@@ -332,7 +337,7 @@ private:
         pendingBytes_ += char(hi * 16 + lo);
     }
 
-    void handleWord(const QByteArray& word, long long param)
+    void handleWord(QByteArrayView word, long long param)
     {
         const bool wasPending = destinationPending_;
         const bool ignorable = ignorableDestination_;
@@ -453,7 +458,7 @@ private:
 
     // The paragraph and character formatting words, for the text and for the styles of
     // the stylesheet alike. False for any other word.
-    bool formatWord(GroupState& s, const QByteArray& word, long long param)
+    bool formatWord(GroupState& s, QByteArrayView word, long long param)
     {
         CharState& c = s.chars;
         if (word == "pard") {
@@ -489,7 +494,7 @@ private:
         return true;
     }
 
-    void listTableWord(const QByteArray& word, long long param)
+    void listTableWord(QByteArrayView word, long long param)
     {
         const int value = int(std::clamp<long long>(param, -1000000, 1000000));
         if (word == "list") {
@@ -513,7 +518,7 @@ private:
         }
     }
 
-    void pnWord(const QByteArray& word, long long param)
+    void pnWord(QByteArrayView word, long long param)
     {
         static const std::pair<const char*, int> formats[] = {{"pndec", 0}, {"pnucrm", 1}, {"pnlcrm", 2}, {"pnucltr", 3}, {"pnlcltr", 4}};
         if (word == "pnlvlblt")
@@ -543,7 +548,7 @@ private:
             (pnAfter_ ? pnDef_.after : pnDef_.before) += c;
     }
 
-    void fontTableWord(const QByteArray& word, long long param)
+    void fontTableWord(QByteArrayView word, long long param)
     {
         if (word == "f") {
             fontIndex_ = int(std::clamp<long long>(param, 0, 32767));
@@ -559,7 +564,7 @@ private:
         }
     }
 
-    void colorTableWord(const QByteArray& word, int value)
+    void colorTableWord(QByteArrayView word, int value)
     {
         const int v = std::clamp(value, 0, 255);
         if (word == "red") color_.setRed(v);
@@ -568,7 +573,7 @@ private:
         colorSet_ = true;
     }
 
-    bool isDestination(const QByteArray& word, bool ignorable) const
+    bool isDestination(QByteArrayView word, bool ignorable) const
     {
         if (word == "fonttbl" || word == "colortbl" || word == "fldrslt" || word == "stylesheet")
             return true;
@@ -631,6 +636,26 @@ private:
             flushPending();
             text_ += QLatin1Char(c);
         }
+    }
+
+    // A run of plain ASCII text in the body, taken whole: most of a Note is that.
+    bool addPlainRun()
+    {
+        if (skipChars_ > 0 || state().dest != Dest::Text || state().chars.hidden || symbolFont())
+            return false;
+        qsizetype end = pos_;
+        while (end < in_.size()) {
+            const auto b = static_cast<unsigned char>(in_[end]);
+            if (b < 0x20 || b >= 0x80 || b == '\\' || b == '{' || b == '}')
+                break;
+            ++end;
+        }
+        if (end == pos_)
+            return false;
+        flushPending();
+        text_ += QLatin1StringView(in_.constData() + pos_, end - pos_);
+        pos_ = end;
+        return true;
     }
 
     void addChar(QChar c)
@@ -821,6 +846,11 @@ void insertRtf(const QByteArray& rtf, QTextCursor& cursor)
 
 void readRtf(const QString& rtf, QTextDocument* document)
 {
+    // RTF as programs write it is ASCII throughout.
+    if (std::all_of(rtf.cbegin(), rtf.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+        readRtf(rtf.toLatin1(), document);
+        return;
+    }
     QByteArray bytes;
     bytes.reserve(rtf.size());
     for (const QChar c : rtf) {
