@@ -4,6 +4,7 @@
 #include "export/draft.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -158,6 +159,11 @@ private:
     // Text with tabs and line breaks as their elements.
     void characters(const QString& text)
     {
+        const auto special = [](QChar c) { return c == QLatin1Char('\t') || c == QChar::LineSeparator || c == QLatin1Char('\n'); };
+        if (std::none_of(text.cbegin(), text.cend(), special)) {
+            xml_.writeCharacters(text);
+            return;
+        }
         QString run;
         const auto flush = [&] {
             if (!run.isEmpty())
@@ -342,7 +348,9 @@ private:
         ok = ok && zip_file_add(z, "META-INF/manifest.xml", buffer(kManifest, sizeof kManifest - 1), ZIP_FL_ENC_UTF_8) >= 0;
         ok = ok && zip_file_add(z, "styles.xml", buffer(kStyles, sizeof kStyles - 1), ZIP_FL_ENC_UTF_8) >= 0;
         zip_source_t* body = zip_source_file(z, QFile::encodeName(content).constData(), 0, -1);
-        ok = ok && body && zip_file_add(z, "content.xml", body, ZIP_FL_ENC_UTF_8) >= 0;
+        const zip_int64_t text = body ? zip_file_add(z, "content.xml", body, ZIP_FL_ENC_UTF_8) : -1;
+        // The text is most of the package: packed quickly, it is still a fifth of its size.
+        ok = ok && text >= 0 && zip_set_file_compression(z, zip_uint64_t(text), ZIP_CM_DEFLATE, 1) == 0;
         if (!ok) {
             zip_discard(z);
             return false;
