@@ -5,6 +5,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextList>
+#include <charconv>
 #include <cmath>
 
 namespace richtext {
@@ -30,8 +31,19 @@ QByteArray listLabel(const QTextBlock& block)
 
 void escapeRtfText(QByteArray& out, const QString& text)
 {
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
+    const auto plain = [](char16_t c) { return c >= 0x20 && c < 0x80 && c != '\\' && c != '{' && c != '}'; };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // Runs of plain ASCII, most of any text, go over whole.
+        qsizetype end = i;
+        while (end < text.size() && plain(text[end].unicode()))
+            ++end;
+        if (end > i) {
+            out += QStringView(text).sliced(i, end - i).toLatin1();
+            i = end;
+            if (i == text.size())
+                break;
+        }
+        const char16_t c = text[i].unicode();
         if (c == '\\' || c == '{' || c == '}') {
             out += '\\';
             out += char(c);
@@ -44,7 +56,11 @@ void escapeRtfText(QByteArray& out, const QString& text)
         } else if (c >= 0x20 && c < 0x80) {
             out += char(c);
         } else if (c >= 0x80) {
-            out += "\\u" + QByteArray::number(qint16(c)) + '?';
+            char number[8];
+            const auto written = std::to_chars(number, number + sizeof number, int(qint16(c)));
+            out += "\\u";
+            out.append(number, written.ptr - number);
+            out += '?';
         }
     }
 }
