@@ -14,6 +14,8 @@
 #include "platform/shell/desktop.h"
 
 #include <QFileInfo>
+#include <QProgressBar>
+#include <QScopeGuard>
 #include <QUrl>
 
 namespace app {
@@ -40,7 +42,20 @@ void PrintEssay(exporter::Format format)
         s.dbProject.close();
         if (essay.olderDatabase && !exporter::KeepsFormatting(format))
             msgBox(exporter::kOlderDatabaseWarning, kAppTitle, QMessageBox::Information);
-        exporter::WriteEssay(essay, format, path, QDateTime::currentDateTime());
+        // The drafts read every Note's formatting: on a big project that takes seconds.
+        QProgressBar* bar = MDIForm1::instance() ? MDIForm1::instance()->progressBar1() : nullptr;
+        const auto hideBar = qScopeGuard([bar] {
+            if (bar)
+                bar->hide();
+        });
+        exporter::WriteEssay(essay, format, path, QDateTime::currentDateTime(), [bar](qint64 done, qint64 total) {
+            if (!bar)
+                return;
+            bar->setRange(0, int(std::max<qint64>(total, 1)));
+            bar->setValue(int(done));
+            bar->setVisible(done < total);
+            bar->repaint();
+        });
     } catch (const jet::JetError& e) {
         if (e.number() == jet::FileLocked)
             msgBox(db::messages::ProjectInUse(s.stDBPath), kAppTitle, QMessageBox::Critical);

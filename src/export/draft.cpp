@@ -39,8 +39,15 @@ void dropTrailingEmptyParagraphs(QTextDocument& note)
 
 } // namespace
 
-void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& now, DraftWriter& writer)
+void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& now, DraftWriter& writer,
+               const DraftProgress& progress)
 {
+    qint64 total = 0, done = 0;
+    if (progress) {
+        jet::Cursor count = db.openCursor(QStringLiteral("SELECT count(*) FROM Notes"));
+        total = count.next() ? count.value(0).toLongLong() : 0;
+        progress(0, total);
+    }
     Citations citations(db);
     writer.begin(title, QLocale::system().toString(now, QLocale::ShortFormat));
     // The rows of the essay (a Heading-only row stands for its Heading while it has no
@@ -57,6 +64,8 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
         pending = Pending();
     };
     while (rows.next()) {
+        if (progress && ++done % 256 == 0)
+            progress(done, total);
         // A new section where the Heading changes (letter case aside); a row without a
         // Heading is a section of its own.
         const bool noHeading = rows.isNull(0);
@@ -88,17 +97,20 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
             pending.footnotes << DraftFootnote{nullptr, citation};
     }
     flush();
+    if (progress)
+        progress(total, total);
     const QVector<Spans> cited = citations.bibliography();
     if (!cited.isEmpty())
         writer.bibliography(cited);
 }
 
-bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat format, QIODevice& sink, const QDateTime& now)
+bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat format, QIODevice& sink, const QDateTime& now,
+                  const DraftProgress& progress)
 {
     const std::unique_ptr<DraftWriter> writer = format == DraftFormat::Rtf ? RtfWriter(sink)
         : format == DraftFormat::Odt                                        ? OdtWriter(sink)
                                                                             : MarkdownWriter(sink);
-    WalkDraft(db, title, now, *writer);
+    WalkDraft(db, title, now, *writer, progress);
     return writer->finish();
 }
 

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QIODevice>
 #include <QVector>
+#include <functional>
 
 class QTextDocument;
 
@@ -36,11 +37,16 @@ public:
 
 enum class DraftFormat { Rtf, Markdown, Odt };
 
+// Notes done of all.
+using DraftProgress = std::function<void(qint64 done, qint64 total)>;
+
 // Walks the project's essay in outline order, handing a writer its parts. Throws jet::JetError.
-void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& now, DraftWriter& writer);
+void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& now, DraftWriter& writer,
+               const DraftProgress& progress = {});
 
 // Writes the draft in a format to a device; false when writing failed. Throws jet::JetError.
-bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat format, QIODevice& sink, const QDateTime& now);
+bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat format, QIODevice& sink, const QDateTime& now,
+                  const DraftProgress& progress = {});
 
 // Writers of the formats.
 std::unique_ptr<DraftWriter> MarkdownWriter(QIODevice& sink);

@@ -69,7 +69,7 @@ QString FileExtension(Format format)
     return filter.mid(filter.indexOf(QLatin1Char('*')) + 1).chopped(1);
 }
 
-void WriteEssay(const Essay& essay, Format format, const QString& path, const QDateTime& now)
+void WriteEssay(const Essay& essay, Format format, const QString& path, const QDateTime& now, const ExportProgress& progress)
 {
     try {
         // A file that is replaced keeps its permissions; a new one gets the usual ones.
@@ -81,7 +81,7 @@ void WriteEssay(const Essay& essay, Format format, const QString& path, const QD
         QFile file;
         if (!file.open(work.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
             throw db::FileError::from(file);
-        if (!WriteEssayTo(essay, format, file, now) || !file.flush())
+        if (!WriteEssayTo(essay, format, file, now, progress) || !file.flush())
             throw db::FileError::from(file);
         file.close();
         work.replaceTarget();

@@ -44,12 +44,17 @@ inline bool KeepsFormatting(Format format)
 // must stay open until then. Throws jet::JetError.
 Essay OpenEssay(const jet::Database& db, const QString& title);
 
+// How far a long export has come: Notes done of all (the drafts report it).
+using ExportProgress = std::function<void(qint64 done, qint64 total)>;
+
 // Writes the essay or the outline to a file, replacing it only once the whole file is
 // written. Throws db::FileError.
-void WriteEssay(const Essay& essay, Format format, const QString& path, const QDateTime& now);
+void WriteEssay(const Essay& essay, Format format, const QString& path, const QDateTime& now,
+                const ExportProgress& progress = {});
 
 // The same into any device; false when writing failed.
-bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDateTime& now);
+bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDateTime& now,
+                  const ExportProgress& progress = {});
 
 
 // The file dialog's preset name and filter for a format.

@@ -286,13 +286,13 @@ void outlineHtml(Writer& w, const Essay& essay)
 
 } // namespace
 
-bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDateTime& now)
+bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDateTime& now, const ExportProgress& progress)
 {
     if (KeepsFormatting(format)) {
         const DraftFormat draft = format == Format::EssayRtf ? DraftFormat::Rtf
             : format == Format::EssayOdt                     ? DraftFormat::Odt
                                                              : DraftFormat::Markdown;
-        return WriteDraftTo(essay.db, essay.title, draft, sink, now);
+        return WriteDraftTo(essay.db, essay.title, draft, sink, now, progress);
     }
     const bool html = format == Format::EssayHtml || format == Format::OutlineHtml;
     Writer w(essay, html, now, sink);

@@ -1,5 +1,6 @@
 #include "app/mdiform1.h"
 #include "platform/controls/panelstatusbar.h"
+#include "export/draft.h"
 #include "export/essay.h"
 #include "platform/richtext/rtfreader.h"
 #include "db/programstate.h"
@@ -122,6 +123,7 @@ private Q_SLOTS:
     void drafts_matchGoldenFiles_data();
     void drafts_matchGoldenFiles();
     void odtDraft_isAPackageWithStylesAndFootnotes();
+    void draftProgress_reachesItsEnd();
     void olderProject_writesRichTextAndWarnsOnce();
     void unopenableProject_writesNothing_data();
     void unopenableProject_writesNothing();
@@ -237,6 +239,20 @@ void TestExports::odtDraft_isAPackageWithStylesAndFootnotes()
     QVERIFY(content.contains(QStringLiteral("fo:color=\"#c80000\"")));
     QVERIFY(content.contains(QStringLiteral("<text:p text:style-name=\"Bibliography\">Smith, Ann. “On rivers.” ")));
     QVERIFY(!content.contains(QStringLiteral("Never")));
+}
+
+void TestExports::draftProgress_reachesItsEnd()
+{
+    QTemporaryDir dir;
+    const jet::Database project = fixtures::open(draftProject(dir.path()));
+    QBuffer sink;
+    QVERIFY(sink.open(QIODevice::WriteOnly));
+    QList<std::pair<qint64, qint64>> seen;
+    QVERIFY(exporter::WriteDraftTo(project, QStringLiteral("T"), exporter::DraftFormat::Markdown, sink, QDateTime(),
+                                   [&seen](qint64 done, qint64 total) { seen.append({done, total}); }));
+    using Count = std::pair<qint64, qint64>;
+    QCOMPARE(seen.first(), Count(0, 4));
+    QCOMPARE(seen.last(), Count(4, 4));
 }
 
 void TestExports::olderProject_writesRichTextAndWarnsOnce()
