@@ -120,8 +120,6 @@ class TestExports : public QObject {
 private Q_SLOTS:
     void commandLine_matchesGoldenFiles_data();
     void commandLine_matchesGoldenFiles();
-    void drafts_matchGoldenFiles_data();
-    void drafts_matchGoldenFiles();
     void odtDraft_isAPackageWithStylesAndFootnotes();
     void draftProgress_reachesItsEnd();
     void olderProject_writesRichTextAndWarnsOnce();
@@ -137,46 +135,23 @@ void TestExports::commandLine_matchesGoldenFiles_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("golden");
-    QTest::newRow("essay as text") << "essay-text" << "essay.txt";
-    QTest::newRow("essay as HTML") << "essay-html" << "essay.htm";
-    QTest::newRow("outline as text") << "outline-text" << "outline.txt";
-    QTest::newRow("outline as HTML") << "outline-html" << "outline.htm";
+    QTest::addColumn<bool>("draft"); // the drafts' project, with sources and formatting
+    QTest::newRow("essay as text") << "essay-text" << "essay.txt" << false;
+    QTest::newRow("essay as HTML") << "essay-html" << "essay.htm" << false;
+    QTest::newRow("outline as text") << "outline-text" << "outline.txt" << false;
+    QTest::newRow("outline as HTML") << "outline-html" << "outline.htm" << false;
+    QTest::newRow("draft as RTF") << "essay-rtf" << "draft.rtf" << true;
+    QTest::newRow("draft as Markdown") << "essay-md" << "draft.md" << true;
 }
 
 void TestExports::commandLine_matchesGoldenFiles()
 {
     QFETCH(QString, kind);
     QFETCH(QString, golden);
+    QFETCH(bool, draft);
     QTemporaryDir dir;
-    const QString project = goldenProject(dir.path());
+    const QString project = draft ? draftProject(dir.path()) : goldenProject(dir.path());
     const QString output = dir.filePath(QStringLiteral("Ausgabe ü.out"));
-    const Run r = exportFile(kind, project, output);
-    QCOMPARE(r.status, 0);
-    QCOMPARE(r.err, QString());
-    const QString goldenPath = QStringLiteral(THESARO_GOLDEN "/") + golden;
-    if (qEnvironmentVariableIsSet("THESARO_WRITE_GOLDEN")) {
-        QFile f(goldenPath);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(masked(bytesOf(output)));
-    }
-    QCOMPARE(masked(bytesOf(output)), bytesOf(goldenPath));
-}
-
-void TestExports::drafts_matchGoldenFiles_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("golden");
-    QTest::newRow("RTF") << "essay-rtf" << "draft.rtf";
-    QTest::newRow("Markdown") << "essay-md" << "draft.md";
-}
-
-void TestExports::drafts_matchGoldenFiles()
-{
-    QFETCH(QString, kind);
-    QFETCH(QString, golden);
-    QTemporaryDir dir;
-    const QString project = draftProject(dir.path());
-    const QString output = dir.filePath(QStringLiteral("Entwurf ü.out"));
     const Run r = exportFile(kind, project, output);
     QCOMPARE(r.status, 0);
     QCOMPARE(r.err, QString());
