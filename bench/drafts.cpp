@@ -1,37 +1,81 @@
-// The drafts for a word processor through the command line, against the text essay of
-// the same project in the same run, at 20,000 Notes.
+// The drafts for a word processor through the command line, at 20,000 and 200,000 Notes,
+// against the text essay of the same project in the same run (the targets) and against
+// SQLite alone reading the draft's rows, the Notes' RTF included, and writing its bytes.
 
 #include "benchkit.h"
 
 #include <QCoreApplication>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace {
+
+int floorDraft(const char* project, const char* output)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(project, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return 1;
+    std::FILE* out = std::fopen(output, "wb");
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT Slot, \"Key\", SourceShortName, PageReference, Footnote, Note FROM Notes AS n "
+                       "WHERE \"Key\" IS NOT NULL OR NOT EXISTS (SELECT 1 FROM Notes AS k WHERE k.Slot = n.Slot AND "
+                       "k.\"Key\" IS NOT NULL) ORDER BY Slot, \"Key\", NoteID",
+                       -1, &q, nullptr);
+    while (sqlite3_step(q) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(q); ++c) {
+            const unsigned char* text = sqlite3_column_text(q, c);
+            if (text)
+                std::fwrite(text, 1, size_t(sqlite3_column_bytes(q, c)), out);
+            std::fputc('\n', out);
+        }
+    }
+    sqlite3_finalize(q);
+    std::fclose(out);
+    sqlite3_close(db);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "floor") == 0)
+        return floorDraft(argv[2], argv[3]);
     QCoreApplication app(argc, argv);
     const struct {
         const char* kind;
-        double targetRatio;
+        double targetRatio; // to the text essay
     } drafts[] = {{"essay-rtf", 3.0}, {"essay-md", 3.0}, {"essay-odt", 5.0}};
-    {
-        const int notes = bench::kSizes[0];
+    constexpr int kDrafts = int(std::size(drafts));
+    double times[2][kDrafts] = {}, floors[2] = {};
+    for (int size = 0; size < 2; ++size) {
+        const int notes = bench::kSizes[size];
         const QString project = bench::Project(notes);
         const QString out = project + QStringLiteral(".draft");
+        const int tries = size == 0 ? 3 : 1; // a draft of 200,000 Notes takes half a minute
         const auto run = [&](const char* kind) {
-            return bench::Fastest(3, [&] {
+            return bench::Fastest(tries, [&] {
                 return bench::Child({QStringLiteral("export"), QString::fromLatin1(kind), project, out}, bench::ProgramExe());
             });
         };
+        const bench::Run floor = bench::Fastest(tries, [&] { return bench::Child({QStringLiteral("floor"), project, out}); });
         const bench::Run text = run("essay-text");
-        for (const auto& d : drafts) {
-            const bench::Run draft = run(d.kind);
+        floors[size] = floor.ms;
+        for (int d = 0; d < kDrafts; ++d) {
+            const bench::Run draft = run(drafts[d].kind);
             const double ratio = draft.ms / text.ms;
-            std::printf("%-12s %7d  %9.1f ms %7.1f MiB | essay-text %8.1f ms %6.1f MiB | ratio %5.2f (<= %.0f %s), "
-                        "memory <= 100 MiB %s%s\n",
-                        d.kind, notes, draft.ms, draft.peakMiB, text.ms, text.peakMiB, ratio, d.targetRatio,
-                        ratio <= d.targetRatio ? "met" : "NOT met", draft.peakMiB * 1.048576 <= 100 ? "met" : "NOT met",
-                        draft.ok && text.ok ? "" : "  FAILED RUN");
+            std::printf("%-12s %7d  %9.1f ms %7.1f MiB | SQLite alone %8.1f ms (x%.1f) | essay-text %8.1f ms, ratio %5.2f "
+                        "(<= %.0f %s) | memory <= 100 MiB %s%s\n",
+                        drafts[d].kind, notes, draft.ms, draft.peakMiB, floor.ms, draft.ms / std::max(floor.ms, 0.1), text.ms,
+                        ratio, drafts[d].targetRatio, ratio <= drafts[d].targetRatio ? "met" : "NOT met",
+                        draft.peakMiB * 1.048576 <= 100 ? "met" : "NOT met", draft.ok && text.ok && floor.ok ? "" : "  FAILED RUN");
             std::fflush(stdout);
+            times[size][d] = draft.ms;
         }
     }
+    for (int d = 0; d < kDrafts; ++d)
+        bench::Growth(drafts[d].kind, times[0][d], times[1][d], floors[0], floors[1]);
     return 0;
 }
