@@ -3,9 +3,6 @@
 #include "platform/richtext/rtfreader.h"
 
 #include <QLocale>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <memory>
 #include <optional>
 
@@ -15,26 +12,16 @@ namespace {
 
 // A Note's text waiting for the footnotes that may still be attached to it.
 struct Pending {
-    std::unique_ptr<QTextDocument> note;
+    std::unique_ptr<richtext::Passage> note;
     QVector<DraftFootnote> footnotes;
-    std::vector<std::unique_ptr<QTextDocument>> footnoteNotes; // kept alive until written
+    std::vector<std::unique_ptr<richtext::Passage>> footnoteNotes; // kept alive until written
 };
 
-// The empty paragraph after a Note's last paragraph mark is no text to attach a footnote to.
-void dropTrailingEmptyParagraphs(QTextDocument& note)
+// The empty paragraphs after a Note's last paragraph mark are no text to attach a footnote to.
+void dropTrailingEmptyParagraphs(richtext::Passage& note)
 {
-    QTextBlock last = note.lastBlock();
-    while (last.previous().isValid() && last.text().trimmed().isEmpty())
-        last = last.previous();
-    if (last == note.lastBlock())
-        return;
-    // By positions, in an edit block: no line layout is needed for it.
-    QTextCursor cursor(&note);
-    cursor.beginEditBlock();
-    cursor.setPosition(last.position() + last.length() - 1);
-    cursor.setPosition(note.characterCount() - 1, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    cursor.endEditBlock();
+    while (note.size() > 1 && note.back().text().trimmed().isEmpty())
+        note.pop_back();
 }
 
 } // namespace
@@ -76,12 +63,11 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
             if (!noHeading)
                 writer.heading(1, slot);
         }
-        auto note = std::make_unique<QTextDocument>();
-        richtext::readStoredNote(rows.text(5), note.get());
+        auto note = std::make_unique<richtext::Passage>(richtext::readStoredPassage(rows.utf8(5)));
         dropTrailingEmptyParagraphs(*note);
         const Spans citation = citations.cite(rows.text(2), rows.text(3));
         const bool footnote = rows.value(4).toLongLong() != 0;
-        if (footnote && pending.note && !note->isEmpty()) {
+        if (footnote && pending.note && !richtext::isEmpty(*note)) {
             // A Note marked as a footnote belongs to the text before it.
             pending.footnotes << DraftFootnote{note.get(), citation};
             pending.footnoteNotes.push_back(std::move(note));
@@ -90,7 +76,7 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
         flush();
         if (!rows.isNull(1))
             writer.heading(2, rows.text(1));
-        if (note->isEmpty() && citation.isEmpty())
+        if (richtext::isEmpty(*note) && citation.isEmpty())
             continue;
         pending.note = std::move(note);
         if (!citation.isEmpty())

@@ -2,13 +2,12 @@
 
 #include "export/citations.h"
 #include "platform/jet/database.h"
+#include "platform/richtext/passage.h"
 
 #include <QDateTime>
 #include <QIODevice>
 #include <QVector>
 #include <functional>
-
-class QTextDocument;
 
 // The essay as a draft for a word processor: each Note with its own formatting, the
 // sources cited in footnotes, a Note marked as a footnote made a footnote of the text
@@ -17,7 +16,7 @@ namespace exporter {
 
 // A footnote: a Note marked as one (with its citation), or a citation alone.
 struct DraftFootnote {
-    const QTextDocument* note = nullptr;
+    const richtext::Passage* note = nullptr;
     Spans citation;
 };
 
@@ -29,7 +28,7 @@ public:
     // level 1 a Heading, 2 a Sub-Heading
     virtual void heading(int level, const QString& text) = 0;
     // A Note's text; its footnotes are attached to its end.
-    virtual void body(const QTextDocument& note, const QVector<DraftFootnote>& footnotes) = 0;
+    virtual void body(const richtext::Passage& note, const QVector<DraftFootnote>& footnotes) = 0;
     virtual void bibliography(const QVector<Spans>& entries) = 0;
     // false when the output could not be written
     virtual bool finish() = 0;

@@ -3,9 +3,6 @@
 
 #include "export/draft.h"
 
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextList>
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -47,8 +44,8 @@ QString spansText(const Spans& spans)
     return out;
 }
 
-// A fragment with its emphasis; blanks stay outside the marks, where pandoc wants them.
-QString fragmentText(const QString& text, const QTextCharFormat& f)
+// A run with its emphasis; blanks stay outside the marks, where pandoc wants them.
+QString runText(const QString& text, const richtext::TextFormat& f)
 {
     qsizetype start = 0;
     while (start < text.size() && text[start].isSpace())
@@ -57,13 +54,13 @@ QString fragmentText(const QString& text, const QTextCharFormat& f)
     if (trimmed.isEmpty())
         return escaped(text);
     QString inner = escaped(trimmed);
-    if (f.fontStrikeOut())
+    if (f.strike)
         inner = QStringLiteral("~~") + inner + QStringLiteral("~~");
-    if (f.fontItalic())
+    if (f.italic)
         inner = QLatin1Char('*') + inner + QLatin1Char('*');
-    if (f.fontWeight() >= QFont::Bold)
+    if (f.bold)
         inner = QStringLiteral("**") + inner + QStringLiteral("**");
-    if (f.fontUnderline())
+    if (f.underline)
         inner = QLatin1Char('[') + inner + QStringLiteral("]{.underline}");
     const qsizetype end = text.size() - start - trimmed.size();
     return text.left(start) + inner + text.right(end);
@@ -82,11 +79,43 @@ QString startsNoList(QString line)
     return line;
 }
 
-QString blockText(const QTextBlock& block)
+// The length of a list item's label with its tab ("•\t", "12.\t") at the start of a
+// paragraph's first run, as a list read from RTF brings it; 0 for other paragraphs.
+qsizetype listMarkLength(const richtext::Paragraph& p)
+{
+    if (p.runs.empty())
+        return 0;
+    const QString& text = p.runs.front().text;
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    if (tab < 1 || tab > 6)
+        return 0;
+    static const QString bullets = QStringLiteral("\u2022\u00B7\u25AA\u25CF\u25CB\u25A0\u2013-*o");
+    if (tab == 1 && bullets.contains(text.front()))
+        return 2;
+    qsizetype digits = 0;
+    while (digits < tab && text[digits].isDigit())
+        ++digits;
+    const bool numbered = digits > 0 && digits + 1 == tab && (text[digits] == QLatin1Char('.') || text[digits] == QLatin1Char(')'));
+    return numbered ? tab + 1 : 0;
+}
+
+// A list item's label taken from its text, as the Markdown list mark to write instead.
+QString takeListMark(richtext::Paragraph& p)
+{
+    const qsizetype length = listMarkLength(p);
+    if (length == 0)
+        return {};
+    QString& text = p.runs.front().text;
+    const QString mark = text.front().isDigit() ? text.left(length - 2) + QStringLiteral(". ") : QStringLiteral("- ");
+    text.remove(0, length);
+    return mark;
+}
+
+QString paragraphText(const richtext::Paragraph& paragraph)
 {
     QString out;
-    for (auto it = block.begin(); !it.atEnd(); ++it)
-        out += fragmentText(it.fragment().text(), it.fragment().charFormat());
+    for (const richtext::TextRun& run : paragraph.runs)
+        out += runText(run.text, run.format);
     return out;
 }
 
@@ -105,7 +134,7 @@ public:
         write(QString(level, QLatin1Char('#')) + QLatin1Char(' ') + escaped(text) + QStringLiteral("\n\n"));
     }
 
-    void body(const QTextDocument& note, const QVector<DraftFootnote>& footnotes) override
+    void body(const richtext::Passage& note, const QVector<DraftFootnote>& footnotes) override
     {
         QStringList marks, definitions;
         for (const DraftFootnote& f : footnotes) {
@@ -113,24 +142,24 @@ public:
             marks << mark;
             QStringList parts;
             if (f.note) {
-                for (QTextBlock b = f.note->begin(); b.isValid(); b = b.next())
-                    parts << blockText(b);
+                for (const richtext::Paragraph& p : *f.note)
+                    parts << paragraphText(p);
             }
             if (!f.citation.isEmpty())
                 parts << spansText(f.citation);
             definitions << mark + QStringLiteral(": ") + parts.join(QStringLiteral("\n\n    "));
         }
         QString text;
-        for (QTextBlock b = note.begin(); b.isValid(); b = b.next()) {
-            QString line = blockText(b);
-            if (const QTextList* list = b.textList()) {
-                const int depth = std::max(0, list->format().indent() - 1);
-                const bool numbered = list->format().style() <= QTextListFormat::ListDecimal; // not a bullet
-                const QString bullet = numbered ? QStringLiteral("%1. ").arg(list->itemNumber(b) + 1) : QStringLiteral("- ");
-                line = QString(depth * 4, QLatin1Char(' ')) + bullet + line;
-                const bool lastItem = !b.next().isValid() || b.next().textList() != list;
-                text += line + (lastItem ? QStringLiteral("\n\n") : QStringLiteral("\n"));
-            } else if (!line.trimmed().isEmpty()) {
+        for (size_t i = 0; i < note.size(); ++i) {
+            if (listMarkLength(note[i]) > 0) {
+                richtext::Paragraph item = note[i];
+                const QString mark = takeListMark(item);
+                const bool lastItem = i + 1 == note.size() || listMarkLength(note[i + 1]) == 0;
+                text += mark + paragraphText(item) + (lastItem ? QStringLiteral("\n\n") : QStringLiteral("\n"));
+                continue;
+            }
+            const QString line = paragraphText(note[i]);
+            if (!line.trimmed().isEmpty()) {
                 text += startsNoList(line) + QStringLiteral("\n\n");
             }
         }

@@ -8,9 +8,8 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QXmlStreamWriter>
+#include <optional>
 
 #include <zip.h>
 
@@ -51,9 +50,9 @@ const char kStyles[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </office:document-styles>
 )";
 
-QString alignmentOf(const QTextBlock& block)
+QString alignmentOf(const richtext::Paragraph& paragraph)
 {
-    const Qt::Alignment a = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment a = paragraph.align;
     if (a & Qt::AlignHCenter)
         return QStringLiteral("center");
     if (a & Qt::AlignRight)
@@ -111,13 +110,13 @@ public:
         xml_.writeEndElement();
     }
 
-    void body(const QTextDocument& note, const QVector<DraftFootnote>& footnotes) override
+    void body(const richtext::Passage& note, const QVector<DraftFootnote>& footnotes) override
     {
-        for (QTextBlock b = note.begin(); b.isValid(); b = b.next()) {
+        for (const richtext::Paragraph& p : note) {
             xml_.writeStartElement(QStringLiteral("text:p"));
-            xml_.writeAttribute(QStringLiteral("text:style-name"), paragraphStyle(alignmentOf(b), QStringLiteral("Text_20_body")));
-            spans(b);
-            if (!b.next().isValid()) {
+            xml_.writeAttribute(QStringLiteral("text:style-name"), paragraphStyle(alignmentOf(p), QStringLiteral("Text_20_body")));
+            spans(p);
+            if (&p == &note.back()) {
                 for (const DraftFootnote& f : footnotes)
                     footnote(f);
             }
@@ -184,18 +183,17 @@ private:
         flush();
     }
 
-    void spans(const QTextBlock& block)
+    void spans(const richtext::Paragraph& paragraph)
     {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QString style = textStyle(fragment.charFormat());
+        for (const richtext::TextRun& run : paragraph.runs) {
+            const QString style = textStyle(run.format);
             if (style.isEmpty()) {
-                characters(fragment.text());
+                characters(run.text);
                 continue;
             }
             xml_.writeStartElement(QStringLiteral("text:span"));
             xml_.writeAttribute(QStringLiteral("text:style-name"), style);
-            characters(fragment.text());
+            characters(run.text);
             xml_.writeEndElement();
         }
     }
@@ -207,8 +205,9 @@ private:
                 characters(s.text);
                 continue;
             }
-            QTextCharFormat italic;
-            italic.setFontItalic(true);
+            richtext::TextFormat italic;
+            italic.points = 0; // the footnote's own size
+            italic.italic = true;
             xml_.writeStartElement(QStringLiteral("text:span"));
             xml_.writeAttribute(QStringLiteral("text:style-name"), textStyle(italic));
             characters(s.text);
@@ -227,13 +226,13 @@ private:
         xml_.writeStartElement(QStringLiteral("text:p"));
         xml_.writeAttribute(QStringLiteral("text:style-name"), QStringLiteral("Footnote"));
         if (f.note) {
-            for (QTextBlock b = f.note->begin(); b.isValid(); b = b.next()) {
-                if (b != f.note->begin()) {
+            for (const richtext::Paragraph& p : *f.note) {
+                if (&p != &f.note->front()) {
                     xml_.writeEndElement();
                     xml_.writeStartElement(QStringLiteral("text:p"));
                     xml_.writeAttribute(QStringLiteral("text:style-name"), QStringLiteral("Footnote"));
                 }
-                spans(b);
+                spans(p);
             }
             if (!f.citation.isEmpty())
                 characters(QStringLiteral(" "));
@@ -256,27 +255,38 @@ private:
     }
 
     // An automatic text style for a character format: its properties as ODF attributes.
-    QString textStyle(const QTextCharFormat& f)
+    QString textStyle(const richtext::TextFormat& f)
+    {
+        // Runs come in a handful of formats: the last one asked about is answered at once.
+        if (lastFormat_ && *lastFormat_ == f)
+            return lastStyle_;
+        lastFormat_ = f;
+        lastStyle_ = newTextStyle(f);
+        return lastStyle_;
+    }
+
+    QString newTextStyle(const richtext::TextFormat& f)
     {
         QList<std::pair<QString, QString>> properties;
-        if (f.fontWeight() >= QFont::Bold)
+        if (f.bold)
             properties << std::pair(QStringLiteral("fo:font-weight"), QStringLiteral("bold"));
-        if (f.fontItalic())
+        if (f.italic)
             properties << std::pair(QStringLiteral("fo:font-style"), QStringLiteral("italic"));
-        if (f.fontUnderline()) {
+        if (f.underline) {
             properties << std::pair(QStringLiteral("style:text-underline-style"), QStringLiteral("solid"));
             properties << std::pair(QStringLiteral("style:text-underline-width"), QStringLiteral("auto"));
             properties << std::pair(QStringLiteral("style:text-underline-color"), QStringLiteral("font-color"));
         }
-        if (f.fontStrikeOut())
+        if (f.strike)
             properties << std::pair(QStringLiteral("style:text-line-through-style"), QStringLiteral("solid"));
-        const QStringList families = f.fontFamilies().toStringList();
-        if (!families.isEmpty() && !families.first().isEmpty())
-            properties << std::pair(QStringLiteral("fo:font-family"), families.first());
-        if (f.fontPointSize() > 0)
-            properties << std::pair(QStringLiteral("fo:font-size"), QString::number(f.fontPointSize()) + QStringLiteral("pt"));
-        if (f.hasProperty(QTextFormat::ForegroundBrush))
-            properties << std::pair(QStringLiteral("fo:color"), f.foreground().color().name());
+        if (f.vertical)
+            properties << std::pair(QStringLiteral("style:text-position"), f.vertical > 0 ? QStringLiteral("super 58%") : QStringLiteral("sub 58%"));
+        if (!f.family.isEmpty())
+            properties << std::pair(QStringLiteral("fo:font-family"), f.family);
+        if (f.points > 0)
+            properties << std::pair(QStringLiteral("fo:font-size"), QString::number(f.points) + QStringLiteral("pt"));
+        if (f.color.isValid())
+            properties << std::pair(QStringLiteral("fo:color"), f.color.name());
         if (properties.isEmpty())
             return {};
         QString key;
@@ -377,6 +387,8 @@ private:
     QMap<QString, QString> paragraphStyles_; // alignment -> name
     QVector<std::pair<QString, QList<std::pair<QString, QString>>>> textStyles_; // in the order first used
     QHash<QString, int> textStyleIndex_;
+    std::optional<richtext::TextFormat> lastFormat_;
+    QString lastStyle_;
     int footnotes_ = 0;
     bool failed_ = false;
 };

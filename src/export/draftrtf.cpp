@@ -49,7 +49,7 @@ public:
         out_ += "}\\par\n";
     }
 
-    void body(const QTextDocument& note, const QVector<DraftFootnote>& footnotes) override
+    void body(const richtext::Passage& note, const QVector<DraftFootnote>& footnotes) override
     {
         QByteArray marks;
         for (const DraftFootnote& f : footnotes) {

@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace richtext {
@@ -147,9 +148,92 @@ QString decodeCp1252(const QByteArray& bytes)
     return out;
 }
 
+// Where the text read goes: a document being edited, or a passage.
+class Sink {
+public:
+    virtual ~Sink() = default;
+    // Text in a format, in a paragraph with that alignment.
+    virtual void text(QString&& text, const TextFormat& format, Qt::Alignment align) = 0;
+    // A paragraph mark, the alignment of the paragraph it ends and of the next one.
+    virtual void paragraph(Qt::Alignment ending, Qt::Alignment next) = 0;
+    virtual bool atParagraphStart() const = 0;
+};
+
+class CursorSink : public Sink {
+public:
+    explicit CursorSink(QTextCursor& cursor) : cursor_(cursor) {}
+
+    void text(QString&& text, const TextFormat& format, Qt::Alignment align) override
+    {
+        QTextCharFormat f;
+        f.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(format.italic);
+        f.setFontUnderline(format.underline);
+        f.setFontStrikeOut(format.strike);
+        f.setFontPointSize(format.points);
+        f.setVerticalAlignment(format.vertical > 0   ? QTextCharFormat::AlignSuperScript
+                               : format.vertical < 0 ? QTextCharFormat::AlignSubScript
+                                                     : QTextCharFormat::AlignNormal);
+        if (!format.family.isEmpty())
+            f.setFontFamilies({format.family});
+        if (format.color.isValid())
+            f.setForeground(format.color);
+        align_(align);
+        cursor_.insertText(text, f);
+    }
+
+    void paragraph(Qt::Alignment ending, Qt::Alignment next) override
+    {
+        align_(ending);
+        QTextBlockFormat f;
+        f.setAlignment(next);
+        cursor_.insertBlock(f);
+    }
+
+    bool atParagraphStart() const override { return cursor_.atBlockStart(); }
+
+private:
+    void align_(Qt::Alignment align)
+    {
+        QTextBlockFormat block = cursor_.blockFormat();
+        if (block.alignment() != align) {
+            block.setAlignment(align);
+            cursor_.setBlockFormat(block);
+        }
+    }
+
+    QTextCursor& cursor_;
+};
+
+class PassageSink : public Sink {
+public:
+    explicit PassageSink(Passage& passage) : passage_(passage) { passage_.assign(1, Paragraph{}); }
+
+    void text(QString&& text, const TextFormat& format, Qt::Alignment align) override
+    {
+        Paragraph& p = passage_.back();
+        p.align = align;
+        if (!p.runs.empty() && p.runs.back().format == format)
+            p.runs.back().text += text; // as a document joins them
+        else
+            p.runs.push_back({std::move(text), format});
+    }
+
+    void paragraph(Qt::Alignment ending, Qt::Alignment next) override
+    {
+        passage_.back().align = ending;
+        passage_.emplace_back().align = next;
+    }
+
+    bool atParagraphStart() const override { return passage_.back().runs.empty(); }
+
+private:
+    Passage& passage_;
+};
+
 class Reader {
 public:
-    Reader(const QByteArray& rtf, QTextCursor& cursor) : in_(rtf), cursor_(cursor) {}
+    Reader(QByteArrayView rtf, Sink& sink) : in_(rtf), sink_(sink) {}
 
     void run()
     {
@@ -666,7 +750,10 @@ private:
         }
         if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
             return; // control characters are no text
-        addText(QString(c));
+        if (state().dest != Dest::Text || state().chars.hidden)
+            return;
+        flushPending();
+        text_ += c;
     }
 
     void addText(const QString& text)
@@ -723,20 +810,8 @@ private:
             return;
         flushText();
         // The paragraph that ends has the alignment in force at its mark, text or none.
-        QTextBlockFormat ending = cursor_.blockFormat();
-        if (ending.alignment() != state().align) {
-            ending.setAlignment(state().align);
-            cursor_.setBlockFormat(ending);
-        }
-        cursor_.insertBlock(blockFormat());
+        sink_.paragraph(state().align, state().align);
         labelSeen_ = false;
-    }
-
-    QTextBlockFormat blockFormat()
-    {
-        QTextBlockFormat f;
-        f.setAlignment(state().align);
-        return f;
     }
 
     void flushText()
@@ -745,26 +820,18 @@ private:
         if (text_.isEmpty())
             return;
         const CharState& c = state().chars;
-        QTextCharFormat f;
-        f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
-        f.setFontItalic(c.italic);
-        f.setFontUnderline(c.underline);
-        f.setFontStrikeOut(c.strike);
-        f.setFontPointSize(c.halfPoints / 2.0);
-        f.setVerticalAlignment(c.vertical > 0   ? QTextCharFormat::AlignSuperScript
-                               : c.vertical < 0 ? QTextCharFormat::AlignSubScript
-                                                : QTextCharFormat::AlignNormal);
-        if (fonts_.contains(c.font) && !fonts_.value(c.font).name.isEmpty())
-            f.setFontFamilies({fonts_.value(c.font).name});
-        if (c.color > 0 && c.color < int(colors_.size()) && colors_[c.color].isValid())
-            f.setForeground(colors_[c.color]);
-        // The paragraph takes the alignment in force when its text arrives.
-        QTextBlockFormat block = cursor_.blockFormat();
-        if (block.alignment() != state().align) {
-            block.setAlignment(state().align);
-            cursor_.setBlockFormat(block);
-        }
-        if (!labelSeen_ && cursor_.atBlockStart()) {
+        TextFormat f;
+        f.bold = c.bold;
+        f.italic = c.italic;
+        f.underline = c.underline;
+        f.strike = c.strike;
+        f.points = c.halfPoints / 2.0;
+        f.vertical = c.vertical;
+        if (const auto font = fonts_.constFind(c.font); font != fonts_.cend())
+            f.family = font->name;
+        if (c.color > 0 && c.color < int(colors_.size()))
+            f.color = colors_[c.color];
+        if (!labelSeen_ && sink_.atParagraphStart()) {
             // A list paragraph without label text is labelled as a word processor shows it.
             labelSeen_ = true;
             const GroupState& s = state();
@@ -772,8 +839,9 @@ private:
             if (!label.isEmpty())
                 text_.prepend(label + QLatin1Char('\t'));
         }
-        cursor_.insertText(text_, f);
-        text_.clear();
+        // The paragraph takes the alignment in force when its text arrives.
+        sink_.text(std::exchange(text_, QString()), f, state().align);
+        text_.reserve(64);
     }
 
     static bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -786,8 +854,8 @@ private:
         return -1;
     }
 
-    const QByteArray& in_;
-    QTextCursor& cursor_;
+    QByteArrayView in_;
+    Sink& sink_;
     qsizetype pos_ = 0;
     std::vector<GroupState> stack_;
     int overflow_ = 0;
@@ -840,17 +908,16 @@ void insertRtf(const QByteArray& rtf, QTextCursor& cursor)
 {
     cursor.beginEditBlock();
     const QByteArray bytes = withoutByteOrderMark(rtf);
-    Reader(bytes, cursor).run();
+    CursorSink sink(cursor);
+    Reader(bytes, sink).run();
     cursor.endEditBlock();
 }
 
-void readRtf(const QString& rtf, QTextDocument* document)
+namespace {
+
+// RTF held as text, whose characters beyond ASCII stand for themselves, as bytes.
+QByteArray asciiRtf(QStringView rtf)
 {
-    // RTF as programs write it is ASCII throughout.
-    if (std::all_of(rtf.cbegin(), rtf.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
-        readRtf(rtf.toLatin1(), document);
-        return;
-    }
     QByteArray bytes;
     bytes.reserve(rtf.size());
     for (const QChar c : rtf) {
@@ -859,7 +926,23 @@ void readRtf(const QString& rtf, QTextDocument* document)
         else // a group of its own, so no fallback character is skipped after it
             bytes += "{\\uc0\\u" + QByteArray::number(qint16(c.unicode())) + '}';
     }
-    readRtf(bytes, document);
+    return bytes;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
+void readRtf(const QString& rtf, QTextDocument* document)
+{
+    // RTF as programs write it is ASCII throughout.
+    if (std::all_of(rtf.cbegin(), rtf.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        readRtf(rtf.toLatin1(), document);
+    else
+        readRtf(asciiRtf(rtf), document);
 }
 
 void readStoredNote(const QString& stored, QTextDocument* document)
@@ -875,6 +958,28 @@ void readRtf(const QByteArray& rtf, QTextDocument* document)
     document->clear();
     QTextCursor cursor(document);
     insertRtf(rtf, cursor);
+}
+
+Passage readStoredPassage(QByteArrayView utf8)
+{
+    Passage passage;
+    if (!looksLikeRtf(utf8.first(std::min<qsizetype>(utf8.size(), 16)).toByteArray())) {
+        const QString text = QString::fromUtf8(utf8);
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            Paragraph& p = passage.emplace_back();
+            if (!line.isEmpty())
+                p.runs.push_back({line, TextFormat{}});
+        }
+        return passage;
+    }
+    PassageSink sink(passage);
+    if (isAscii(utf8)) {
+        Reader(utf8.startsWith("\xEF\xBB\xBF") ? utf8.sliced(3) : utf8, sink).run();
+    } else {
+        const QByteArray bytes = withoutByteOrderMark(asciiRtf(QString::fromUtf8(utf8)));
+        Reader(bytes, sink).run();
+    }
+    return passage;
 }
 
 } // namespace richtext

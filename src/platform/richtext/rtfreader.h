@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/richtext/passage.h"
+
 #include <QByteArray>
 
 class QTextCursor;
@@ -22,5 +24,7 @@ void readRtf(const QString& rtf, QTextDocument* document);
 void insertRtf(const QByteArray& rtf, QTextCursor& cursor);
 // Shows a Note as the project stores it: RTF, or plain text from an older program.
 void readStoredNote(const QString& stored, QTextDocument* document);
+// The same as a passage, from the stored text's UTF-8, for writers that need no editor.
+Passage readStoredPassage(QByteArrayView utf8);
 
 } // namespace richtext

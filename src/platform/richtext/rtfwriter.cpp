@@ -1,10 +1,7 @@
 #include "platform/richtext/rtfwriter.h"
 
 #include <QColor>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextFragment>
-#include <QTextList>
 #include <charconv>
 #include <cmath>
 
@@ -12,19 +9,11 @@ namespace richtext {
 
 namespace {
 
-QString familyOf(const QTextCharFormat& f, const QTextDocument& doc)
+void appendNumber(QByteArray& out, long long n)
 {
-    const QStringList families = f.fontFamilies().toStringList();
-    return families.isEmpty() ? doc.defaultFont().family() : families.first();
-}
-
-// A list item's label as a word processor shows it.
-QByteArray listLabel(const QTextBlock& block)
-{
-    const QTextList* list = block.textList();
-    if (list->format().style() > QTextListFormat::ListDecimal) // a bullet
-        return "\\u8226?";
-    return QByteArray::number(list->itemNumber(block) + 1) + '.';
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, written.ptr - digits);
 }
 
 } // namespace
@@ -38,7 +27,11 @@ void escapeRtfText(QByteArray& out, const QString& text)
         while (end < text.size() && plain(text[end].unicode()))
             ++end;
         if (end > i) {
-            out += QStringView(text).sliced(i, end - i).toLatin1();
+            const qsizetype at = out.size();
+            out.resize(at + (end - i));
+            char* to = out.data() + at;
+            for (qsizetype k = i; k < end; ++k)
+                *to++ = char(text[k].unicode());
             i = end;
             if (i == text.size())
                 break;
@@ -56,10 +49,8 @@ void escapeRtfText(QByteArray& out, const QString& text)
         } else if (c >= 0x20 && c < 0x80) {
             out += char(c);
         } else if (c >= 0x80) {
-            char number[8];
-            const auto written = std::to_chars(number, number + sizeof number, int(qint16(c)));
             out += "\\u";
-            out.append(number, written.ptr - number);
+            appendNumber(out, qint16(c));
             out += '?';
         }
     }
@@ -69,12 +60,15 @@ int RtfTables::font(const QString& family)
 {
     if (family.isEmpty() && !fonts_.isEmpty())
         return 0; // no font named: the document's first
+    if (last_ >= 0 && fonts_[last_] == family)
+        return last_; // runs come in the same font, mostly
     qsizetype i = fonts_.indexOf(family);
     if (i < 0) {
         fonts_ << family;
         i = fonts_.size() - 1;
     }
-    return int(i);
+    last_ = int(i);
+    return last_;
 }
 
 int RtfTables::color(const QColor& color)
@@ -103,45 +97,52 @@ QByteArray RtfTables::header() const
     return out;
 }
 
-void writeRtfBody(QByteArray& out, const QTextDocument& document, RtfTables& tables, const QByteArray& atEnd)
+void writeRtfBody(QByteArray& out, const Passage& passage, RtfTables& tables, const QByteArray& atEnd)
 {
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (size_t i = 0; i < passage.size(); ++i) {
+        const Paragraph& p = passage[i];
         out += "\\pard";
-        const Qt::Alignment align = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-        if (align & Qt::AlignHCenter)
+        if (p.align & Qt::AlignHCenter)
             out += "\\qc";
-        else if (align & Qt::AlignRight)
+        else if (p.align & Qt::AlignRight)
             out += "\\qr";
-        else if (align & Qt::AlignJustify)
+        else if (p.align & Qt::AlignJustify)
             out += "\\qj";
         else
             out += "\\ql";
-        if (const QTextList* list = block.textList()) {
-            out += "\\fi-360\\li" + QByteArray::number(360 * (list->format().indent() + 1));
-            out += "{\\pntext " + listLabel(block) + "\\tab}";
+        if (!p.label.isEmpty()) {
+            out += "\\fi-360\\li";
+            appendNumber(out, 360 * (p.listIndent + 1));
+            out += "{\\pntext ";
+            escapeRtfText(out, p.label);
+            out += "\\tab}";
         }
         out += ' ';
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat f = fragment.charFormat();
-            out += "{\\f" + QByteArray::number(tables.font(familyOf(f, document)));
-            const double points = f.fontPointSize() > 0 ? f.fontPointSize() : document.defaultFont().pointSizeF();
-            out += "\\fs" + QByteArray::number(std::lround(points * 2));
-            if (f.fontWeight() >= QFont::Bold)
+        for (const TextRun& run : p.runs) {
+            const TextFormat& f = run.format;
+            out += "{\\f";
+            appendNumber(out, tables.font(f.family));
+            out += "\\fs";
+            appendNumber(out, std::lround(f.points * 2));
+            if (f.bold)
                 out += "\\b";
-            if (f.fontItalic())
+            if (f.italic)
                 out += "\\i";
-            if (f.fontUnderline())
+            if (f.underline)
                 out += "\\ul";
-            if (f.fontStrikeOut())
+            if (f.strike)
                 out += "\\strike";
-            if (f.hasProperty(QTextFormat::ForegroundBrush))
-                out += "\\cf" + QByteArray::number(tables.color(f.foreground().color()));
+            if (f.vertical)
+                out += f.vertical > 0 ? "\\super" : "\\sub";
+            if (f.color.isValid()) {
+                out += "\\cf";
+                appendNumber(out, tables.color(f.color));
+            }
             out += ' ';
-            escapeRtfText(out, fragment.text());
+            escapeRtfText(out, run.text);
             out += '}';
         }
-        if (block.next().isValid())
+        if (i + 1 < passage.size())
             out += "\\par\n";
     }
     out += atEnd;
@@ -152,7 +153,7 @@ QByteArray writeRtf(const QTextDocument& document)
     RtfTables tables;
     tables.font(document.defaultFont().family());
     QByteArray body;
-    writeRtfBody(body, document, tables);
+    writeRtfBody(body, passageOf(document), tables);
     return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1" + tables.header() + "\n" + body + "}";
 }
 

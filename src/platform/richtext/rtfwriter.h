@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/richtext/passage.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QList>
@@ -25,9 +27,10 @@ public:
     QByteArray header() const;       // {\fonttbl …}{\colortbl …}
 private:
     QStringList fonts_;
+    int last_ = -1;
     QList<QColor> colors_;
 };
-void writeRtfBody(QByteArray& out, const QTextDocument& document, RtfTables& tables, const QByteArray& atEnd = {});
+void writeRtfBody(QByteArray& out, const Passage& passage, RtfTables& tables, const QByteArray& atEnd = {});
 // Text as RTF: braces and backslashes escaped, other characters beyond ASCII as \uN.
 void escapeRtfText(QByteArray& out, const QString& text);
 
