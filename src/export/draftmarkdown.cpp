@@ -12,7 +12,7 @@ namespace exporter {
 namespace {
 
 // Every ASCII punctuation character may be escaped; these would otherwise be markup.
-QString escaped(const QString& text)
+void appendEscaped(QString& out, QStringView text)
 {
     static const auto kMarkup = [] {
         std::array<bool, 128> marks{};
@@ -20,19 +20,23 @@ QString escaped(const QString& text)
             marks[size_t(c)] = true;
         return marks;
     }();
-    const auto plain = [](QChar c) { return (c.unicode() >= 128 || !kMarkup[c.unicode()]) && c != QChar::LineSeparator; };
-    if (std::all_of(text.cbegin(), text.cend(), plain))
-        return text;
-    QString out;
-    out.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        if (c.unicode() < 128 && kMarkup[c.unicode()])
-            out += QLatin1Char('\\');
-        if (c == QChar::LineSeparator)
-            out += QStringLiteral("\\\n");
-        else
-            out += c;
+    qsizetype from = 0; // the characters before it go over whole
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if ((c >= 128 || !kMarkup[c]) && c != QChar::LineSeparator)
+            continue;
+        out += text.sliced(from, i - from);
+        from = i + 1;
+        out += QLatin1Char('\\');
+        out += c == QChar::LineSeparator ? QLatin1Char('\n') : QChar(c);
     }
+    out += text.sliced(from);
+}
+
+QString escaped(QStringView text)
+{
+    QString out;
+    appendEscaped(out, text);
     return out;
 }
 
@@ -45,25 +49,28 @@ QString spansText(const Spans& spans)
 }
 
 // A run with its emphasis; blanks stay outside the marks, where pandoc wants them.
-QString runText(const QString& text, const richtext::TextFormat& f)
+void appendRun(QString& out, QStringView text, const richtext::TextFormat& f)
 {
-    qsizetype start = 0;
-    while (start < text.size() && text[start].isSpace())
-        ++start;
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return escaped(text);
-    QString inner = escaped(trimmed);
-    if (f.strike)
-        inner = QStringLiteral("~~") + inner + QStringLiteral("~~");
-    if (f.italic)
-        inner = QLatin1Char('*') + inner + QLatin1Char('*');
-    if (f.bold)
-        inner = QStringLiteral("**") + inner + QStringLiteral("**");
-    if (f.underline)
-        inner = QLatin1Char('[') + inner + QStringLiteral("]{.underline}");
-    const qsizetype end = text.size() - start - trimmed.size();
-    return text.left(start) + inner + text.right(end);
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.isEmpty() || !(f.strike || f.italic || f.bold || f.underline)) {
+        appendEscaped(out, text);
+        return;
+    }
+    const qsizetype start = trimmed.data() - text.data();
+    out += text.first(start);
+    const std::pair<QStringView, QStringView> marks[] = {
+        {u"[", u"]{.underline}"}, {u"**", u"**"}, {u"*", u"*"}, {u"~~", u"~~"}};
+    const bool on[] = {f.underline, f.bold, f.italic, f.strike};
+    for (int m = 0; m < 4; ++m) {
+        if (on[m])
+            out += marks[m].first;
+    }
+    appendEscaped(out, trimmed);
+    for (int m = 3; m >= 0; --m) {
+        if (on[m])
+            out += marks[m].second;
+    }
+    out += text.sliced(start + trimmed.size());
 }
 
 // A paragraph that would read as a list item ("- x", "+ x", "1. x") is not one.
@@ -115,7 +122,7 @@ QString paragraphText(const richtext::Paragraph& paragraph)
 {
     QString out;
     for (const richtext::TextRun& run : paragraph.runs)
-        out += runText(run.text, run.format);
+        appendRun(out, run.text, run.format);
     return out;
 }
 

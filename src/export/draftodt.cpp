@@ -2,6 +2,7 @@
 // formatting as automatic styles, and real footnotes (text:note), zipped by libzip.
 
 #include "export/draft.h"
+#include "export/xmlout.h"
 
 #include <QHash>
 #include <algorithm>
@@ -68,7 +69,6 @@ public:
     {
         // The body waits in a file of its own: its automatic styles go before it.
         failed_ = !body_.open();
-        xml_.setDevice(&body_);
     }
 
     void begin(const QString& title, const QString& date) override
@@ -137,8 +137,7 @@ public:
 
     bool finish() override
     {
-        body_.flush();
-        if (failed_ || xml_.hasError())
+        if (!xml_.flush() || failed_ || !body_.flush())
             return false;
         QTemporaryDir dir;
         const QString content = dir.filePath(QStringLiteral("content.xml"));
@@ -383,7 +382,7 @@ private:
 
     QIODevice& sink_;
     QTemporaryFile body_;
-    QXmlStreamWriter xml_;
+    XmlOut xml_{body_};
     QMap<QString, QString> paragraphStyles_; // alignment -> name
     QVector<std::pair<QString, QList<std::pair<QString, QString>>>> textStyles_; // in the order first used
     QHash<QString, int> textStyleIndex_;

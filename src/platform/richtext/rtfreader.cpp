@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,7 +41,7 @@ enum class Dest { Text, Skip, FontTable, ColorTable, StyleSheet, ListTable, Leve
 
 // Skipped destinations with one part that is text after all: an object's result (what
 // a reader without the object shows) and the Unicode half of a \upr pair.
-const char* reopenedBy(QByteArrayView destination)
+const char* reopenedBy(std::string_view destination)
 {
     if (destination == "object")
         return "result";
@@ -339,7 +340,7 @@ private:
             ++pos_;
         const bool overlong = pos_ - start > 32;
         // A view on the input: control words come by the thousand, one for each \uN.
-        const QByteArrayView word = overlong ? QByteArrayView() : QByteArrayView(in_).sliced(start, pos_ - start);
+        const std::string_view word = overlong ? std::string_view() : std::string_view(in_.data() + start, size_t(pos_ - start));
         long long param = 0;
         bool negative = false;
         if (pos_ < in_.size() && in_[pos_] == '-') {
@@ -361,7 +362,7 @@ private:
             --skipChars_;
             return;
         }
-        handleWord(overlong || pos_ - digits > 10 ? QByteArrayView() : word, hasParam ? param : 1); // a bare \b means \b1
+        handleWord(overlong || pos_ - digits > 10 ? std::string_view() : word, hasParam ? param : 1); // a bare \b means \b1
     }
 
     void controlSymbol(char c)
@@ -421,8 +422,15 @@ private:
         pendingBytes_ += char(hi * 16 + lo);
     }
 
-    void handleWord(QByteArrayView word, long long param)
+    void handleWord(std::string_view word, long long param)
     {
+        if (word == "u" && !destinationPending_ && state().dest == Dest::Text) {
+            // Most of the words of a Note in another alphabet: a character each.
+            flushPending();
+            addChar(QChar(char16_t(static_cast<int>(param) & 0xFFFF)));
+            skipChars_ = state().ucSkip;
+            return;
+        }
         const bool wasPending = destinationPending_;
         const bool ignorable = ignorableDestination_;
         destinationPending_ = false;
@@ -509,8 +517,7 @@ private:
         if (word == "u") {
             flushPending();
             // \uN is a signed 16-bit number; the next \ucN characters are its fallback.
-            const auto unit = char16_t(static_cast<int>(param) & 0xFFFF);
-            addChar(QChar(unit));
+            addChar(QChar(char16_t(static_cast<int>(param) & 0xFFFF)));
             skipChars_ = s.ucSkip;
             return;
         }
@@ -542,7 +549,7 @@ private:
 
     // The paragraph and character formatting words, for the text and for the styles of
     // the stylesheet alike. False for any other word.
-    bool formatWord(GroupState& s, QByteArrayView word, long long param)
+    bool formatWord(GroupState& s, std::string_view word, long long param)
     {
         CharState& c = s.chars;
         if (word == "pard") {
@@ -578,7 +585,7 @@ private:
         return true;
     }
 
-    void listTableWord(QByteArrayView word, long long param)
+    void listTableWord(std::string_view word, long long param)
     {
         const int value = int(std::clamp<long long>(param, -1000000, 1000000));
         if (word == "list") {
@@ -602,7 +609,7 @@ private:
         }
     }
 
-    void pnWord(QByteArrayView word, long long param)
+    void pnWord(std::string_view word, long long param)
     {
         static const std::pair<const char*, int> formats[] = {{"pndec", 0}, {"pnucrm", 1}, {"pnlcrm", 2}, {"pnucltr", 3}, {"pnlcltr", 4}};
         if (word == "pnlvlblt")
@@ -632,7 +639,7 @@ private:
             (pnAfter_ ? pnDef_.after : pnDef_.before) += c;
     }
 
-    void fontTableWord(QByteArrayView word, long long param)
+    void fontTableWord(std::string_view word, long long param)
     {
         if (word == "f") {
             fontIndex_ = int(std::clamp<long long>(param, 0, 32767));
@@ -648,7 +655,7 @@ private:
         }
     }
 
-    void colorTableWord(QByteArrayView word, int value)
+    void colorTableWord(std::string_view word, int value)
     {
         const int v = std::clamp(value, 0, 255);
         if (word == "red") color_.setRed(v);
@@ -657,7 +664,7 @@ private:
         colorSet_ = true;
     }
 
-    bool isDestination(QByteArrayView word, bool ignorable) const
+    bool isDestination(std::string_view word, bool ignorable) const
     {
         if (word == "fonttbl" || word == "colortbl" || word == "fldrslt" || word == "stylesheet")
             return true;

@@ -4,6 +4,7 @@
 #include <QTextDocument>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace richtext {
 
@@ -20,40 +21,30 @@ void appendNumber(QByteArray& out, long long n)
 
 void escapeRtfText(QByteArray& out, const QString& text)
 {
-    const auto plain = [](char16_t c) { return c >= 0x20 && c < 0x80 && c != '\\' && c != '{' && c != '}'; };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        // Runs of plain ASCII, most of any text, go over whole.
-        qsizetype end = i;
-        while (end < text.size() && plain(text[end].unicode()))
-            ++end;
-        if (end > i) {
-            const qsizetype at = out.size();
-            out.resize(at + (end - i));
-            char* to = out.data() + at;
-            for (qsizetype k = i; k < end; ++k)
-                *to++ = char(text[k].unicode());
-            i = end;
-            if (i == text.size())
-                break;
-        }
-        const char16_t c = text[i].unicode();
-        if (c == '\\' || c == '{' || c == '}') {
-            out += '\\';
-            out += char(c);
+    // Written in place: no character takes more than "\u-32768?".
+    const qsizetype at = out.size();
+    out.resize(at + text.size() * 9);
+    char* to = out.data() + at;
+    const auto put = [&to](std::string_view s) { to = std::copy(s.begin(), s.end(), to); };
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c >= 0x20 && c < 0x80) {
+            if (c == '\\' || c == '{' || c == '}')
+                *to++ = '\\';
+            *to++ = char(c);
         } else if (c == '\t') {
-            out += "\\tab ";
+            put("\\tab ");
         } else if (c == QChar::LineSeparator || c == '\n') {
-            out += "\\line ";
+            put("\\line ");
         } else if (c == QChar::Nbsp) {
-            out += "\\~";
-        } else if (c >= 0x20 && c < 0x80) {
-            out += char(c);
+            put("\\~");
         } else if (c >= 0x80) {
-            out += "\\u";
-            appendNumber(out, qint16(c));
-            out += '?';
+            put("\\u");
+            to = std::to_chars(to, to + 6, int(qint16(c))).ptr;
+            *to++ = '?';
         }
     }
+    out.resize(to - out.constData());
 }
 
 int RtfTables::font(const QString& family)
