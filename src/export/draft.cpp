@@ -1,10 +1,18 @@
 #include "export/draft.h"
 
+#include "platform/jet/jeterror.h"
+#include "platform/jet/readahead.h"
 #include "platform/richtext/rtfreader.h"
 
 #include <QLocale>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 
 namespace exporter {
 
@@ -24,6 +32,126 @@ void dropTrailingEmptyParagraphs(richtext::Passage& note)
         note.pop_back();
 }
 
+// The essay's rows with their Notes read, made ready by a second thread while the
+// writer writes the rows before them: reading the Notes' RTF is half of a draft's work.
+class DraftRows {
+public:
+    struct Row {
+        bool noHeading = false, noKey = false, footnote = false;
+        QString slot, key, source, pages;
+        richtext::Passage note;
+    };
+
+    // Throws jet::JetError.
+    explicit DraftRows(const jet::Database& db)
+        // The rows of the essay (a Heading-only row stands for its Heading while it has
+        // no Sub-Headings), with the Note as stored, formatting and all.
+        : rows_(std::make_unique<jet::ReadAhead>(
+              db, QStringLiteral("SELECT Slot, \"Key\", SourceShortName, PageReference, Footnote, Note FROM Notes AS n "
+                                 "WHERE \"Key\" IS NOT NULL OR NOT EXISTS (SELECT 1 FROM Notes AS k WHERE k.Slot = n.Slot "
+                                 "AND k.\"Key\" IS NOT NULL) ORDER BY Slot, \"Key\", NoteID")))
+    {
+        reader_ = std::thread([this] { read(); });
+    }
+
+    ~DraftRows()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        reader_.join();
+    }
+
+    // The next row, or nullptr after the last. Throws the reader's jet::JetError.
+    Row* next()
+    {
+        if (++row_ < batch_.size())
+            return &batch_[row_];
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !ready_.empty() || finished_; });
+        spent_.push_back(std::move(batch_));
+        for (richtext::Passage& note : recycled_)
+            spentNotes_.push_back(std::move(note));
+        recycled_.clear();
+        if (ready_.empty()) {
+            if (failure_)
+                std::rethrow_exception(failure_);
+            return nullptr;
+        }
+        batch_ = std::move(ready_.front());
+        ready_.pop_front();
+        lock.unlock();
+        changed_.notify_all();
+        row_ = 0;
+        return &batch_[0];
+    }
+
+    // A Note written: handed back to be freed by the thread that made it, as memory
+    // freed by another thread waits for that thread's allocator.
+    void recycle(richtext::Passage&& note) { recycled_.push_back(std::move(note)); }
+
+private:
+    static constexpr size_t kBatchRows = 256, kBatchesAhead = 4;
+
+    void read()
+    {
+        try {
+            std::vector<Row> batch;
+            const auto hand = [&] {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return ready_.size() < kBatchesAhead || stopping_; });
+                if (stopping_)
+                    return false;
+                ready_.push_back(std::exchange(batch, {}));
+                auto spent = std::exchange(spent_, {});
+                auto spentNotes = std::exchange(spentNotes_, {});
+                lock.unlock();
+                changed_.notify_all();
+                return true; // the spent rows go here, outside the lock
+            };
+            while (rows_->next()) {
+                Row& row = batch.emplace_back();
+                row.noHeading = rows_->isNull(0);
+                row.slot = rows_->text(0);
+                row.noKey = rows_->isNull(1);
+                row.key = rows_->text(1);
+                row.source = rows_->text(2);
+                row.pages = rows_->text(3);
+                row.footnote = rows_->utf8(4).toLongLong() != 0;
+                row.note = richtext::readStoredPassage(rows_->utf8(5));
+                dropTrailingEmptyParagraphs(row.note);
+                if (batch.size() == kBatchRows && !hand())
+                    return;
+            }
+            if (!batch.empty() && !hand())
+                return;
+        } catch (const jet::JetError&) {
+            std::lock_guard lock(mutex_);
+            failure_ = std::current_exception();
+        }
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    std::unique_ptr<jet::ReadAhead> rows_;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::vector<Row>> ready_;
+    bool finished_ = false, stopping_ = false;
+    std::exception_ptr failure_;
+    std::vector<std::vector<Row>> spent_;
+    std::vector<richtext::Passage> spentNotes_;
+    std::vector<Row> batch_; // the batch being walked, on the caller's side
+    std::vector<richtext::Passage> recycled_;
+    size_t row_ = 0;
+};
+
 } // namespace
 
 void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& now, DraftWriter& writer,
@@ -37,45 +165,40 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
     }
     Citations citations(db);
     writer.begin(title, QLocale::system().toString(now, QLocale::ShortFormat));
-    // The rows of the essay (a Heading-only row stands for its Heading while it has no
-    // Sub-Headings), with the Note as stored, formatting and all.
-    jet::Cursor rows = db.openCursor(QStringLiteral(
-        "SELECT Slot, \"Key\", SourceShortName, PageReference, Footnote, Note FROM Notes AS n "
-        "WHERE \"Key\" IS NOT NULL OR NOT EXISTS (SELECT 1 FROM Notes AS k WHERE k.Slot = n.Slot AND k.\"Key\" IS NOT NULL) "
-        "ORDER BY Slot, \"Key\", NoteID"));
+    DraftRows rows(db);
     std::optional<QString> section;
     Pending pending;
     const auto flush = [&] {
-        if (pending.note)
-            writer.body(*pending.note, pending.footnotes);
+        if (!pending.note)
+            return;
+        writer.body(*pending.note, pending.footnotes);
+        rows.recycle(std::move(*pending.note));
+        for (const auto& note : pending.footnoteNotes)
+            rows.recycle(std::move(*note));
         pending = Pending();
     };
-    while (rows.next()) {
+    while (DraftRows::Row* row = rows.next()) {
         if (progress && ++done % 256 == 0)
             progress(done, total);
         // A new section where the Heading changes (letter case aside); a row without a
         // Heading is a section of its own.
-        const bool noHeading = rows.isNull(0);
-        const QString slot = rows.text(0);
-        if (noHeading || !section || section->compare(slot, Qt::CaseInsensitive) != 0) {
+        if (row->noHeading || !section || section->compare(row->slot, Qt::CaseInsensitive) != 0) {
             flush();
-            section = noHeading ? std::optional<QString>() : std::optional<QString>(slot);
-            if (!noHeading)
-                writer.heading(1, slot);
+            section = row->noHeading ? std::optional<QString>() : std::optional<QString>(row->slot);
+            if (!row->noHeading)
+                writer.heading(1, row->slot);
         }
-        auto note = std::make_unique<richtext::Passage>(richtext::readStoredPassage(rows.utf8(5)));
-        dropTrailingEmptyParagraphs(*note);
-        const Spans citation = citations.cite(rows.text(2), rows.text(3));
-        const bool footnote = rows.value(4).toLongLong() != 0;
-        if (footnote && pending.note && !richtext::isEmpty(*note)) {
+        auto note = std::make_unique<richtext::Passage>(std::move(row->note));
+        const Spans citation = citations.cite(row->source, row->pages);
+        if (row->footnote && pending.note && !richtext::isEmpty(*note)) {
             // A Note marked as a footnote belongs to the text before it.
             pending.footnotes << DraftFootnote{note.get(), citation};
             pending.footnoteNotes.push_back(std::move(note));
             continue;
         }
         flush();
-        if (!rows.isNull(1))
-            writer.heading(2, rows.text(1));
+        if (!row->noKey)
+            writer.heading(2, row->key);
         if (richtext::isEmpty(*note) && citation.isEmpty())
             continue;
         pending.note = std::move(note);
