@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Thesaro ME"));
     QApplication::setApplicationVersion(QStringLiteral(THESARO_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.thesaro.ThesaroME")); // the launcher, icon and file type
 
     db::InstallQuickStart();
     app::MDIForm1 main;

@@ -5,6 +5,7 @@
 #include "app/mdiform1.h"
 #include "db/acceptance.h"
 #include "db/programstate.h"
+#include "platform/shell/recentdocuments.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -32,6 +33,7 @@ bool AcceptProjectForView(QWidget* view, ProjectView kind)
     });
     switch (result.outcome) {
     case db::Acceptance::Accepted:
+        shell::AddRecentDocument(db::programState().stDBPath, QStringLiteral("application/x-thesaro-project"));
         if (view && kind != ProjectView::LinkGenerator)
             view->setWindowTitle(ViewCaption(kind, db::programState().stDBTitle));
         return true;

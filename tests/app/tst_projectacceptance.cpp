@@ -2,9 +2,12 @@
 #include "app/projectacceptance.h"
 #include "db/programstate.h"
 #include "fixtures.h"
+#include "platform/shell/recentdocuments.h"
 #include "scripteddialogs.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 using app::ProjectView;
@@ -60,6 +63,7 @@ void TestProjectAcceptance::view()
     }
     db::programState().reset();
     db::programState().setProjectPath(path);
+    QFile::remove(shell::RecentDocumentsFile());
     ScriptedDialogs dialogs;
     app::MDIForm1 main;
     QWidget view;
@@ -73,6 +77,10 @@ void TestProjectAcceptance::view()
         QVERIFY(db::programState().bLoadFailed);
     }
     QCOMPARE(view.windowTitle(), caption.isEmpty() ? QStringLiteral("unchanged") : caption);
+    // An opened project is among the desktop's recent documents; a refused one is not.
+    QFile recent(shell::RecentDocumentsFile());
+    const QByteArray documents = recent.open(QIODevice::ReadOnly) ? recent.readAll() : QByteArray();
+    QCOMPARE(documents.contains(QUrl::fromLocalFile(path).toEncoded()), message.isEmpty());
 }
 
 void TestProjectAcceptance::olderProject_getsTheIndexesItLacks()
