@@ -18,9 +18,11 @@
 #include "db/utilitymessages.h"
 #include "platform/jet/jeterror.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <cstdio>
+#include <unistd.h>
 #include <functional>
 #include <optional>
 
@@ -120,6 +122,24 @@ int report(const db::utilities::Outcome& outcome)
     return outcome.ok ? done(outcome.message) : failed(outcome.message);
 }
 
+// A job's progress as one line on standard error, rewritten in place, when standard
+// error is a terminal; nothing otherwise, so scripts and logs see only the outcome.
+std::function<void(qint64, qint64)> terminalProgress(const QString& what)
+{
+    if (!::isatty(STDERR_FILENO))
+        return {};
+    const QByteArray label = what.toLocal8Bit();
+    return [label, shown = QElapsedTimer()](qint64 done, qint64 total) mutable {
+        if (done < total && shown.isValid() && shown.elapsed() < 200)
+            return;
+        shown.start();
+        std::fprintf(stderr, "\r%s: %lld of %lld", label.constData(), static_cast<long long>(done), static_cast<long long>(total));
+        if (done >= total)
+            std::fputc('\n', stderr);
+        std::fflush(stderr);
+    };
+}
+
 int backup(const QStringList& args) { return report(db::utilities::Backup(args[0])); }
 int compact(const QStringList& args) { return report(db::utilities::Compact(args[0])); }
 int repair(const QStringList& args) { return report(db::utilities::Repair(args[0])); }
@@ -132,7 +152,7 @@ int importNotes(const QStringList& args)
     if (!QFileInfo(notes).isFile())
         return failed(db::messages::ImportFileMissing(notes));
     try {
-        return done(db::ImportSucceededMessage(db::ImportNotes(args[0], notes)));
+        return done(db::ImportSucceededMessage(db::ImportNotes(args[0], notes, terminalProgress(QStringLiteral("importing notes")))));
     } catch (const db::ImportFileError& e) {
         return failed(e.message());
     } catch (const db::FileError& e) {
@@ -185,7 +205,8 @@ int exportFile(const QStringList& args)
         const exporter::Essay essay = exporter::OpenEssay(project, title);
         if (essay.olderDatabase && !exporter::KeepsFormatting(kinds.value(args[0])))
             print(stderr, exporter::kOlderDatabaseWarning);
-        exporter::WriteEssay(essay, kinds.value(args[0]), args[2], QDateTime::currentDateTime());
+        exporter::WriteEssay(essay, kinds.value(args[0]), args[2], QDateTime::currentDateTime(),
+                             terminalProgress(QStringLiteral("writing %1").arg(QFileInfo(args[2]).fileName())));
         return 0;
     });
 }

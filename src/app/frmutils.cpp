@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/errorreports.h"
+#include "app/jobprogress.h"
 #include "app/namedbutton.h"
 #include "app/folderpicker.h"
 #include "app/waitcursor.h"
@@ -96,7 +97,11 @@ void frmUtils::cmdImport_Click()
     db::ImportResult result;
     try {
         WaitCursor wait;
-        result = db::ImportNotes(path, notes);
+        JobProgress job(QStringLiteral("Importing notes"), QStringLiteral("notes"), JobProgress::Cancellable);
+        result = db::ImportNotes(path, notes, job.callback());
+    } catch (const JobCancelled&) {
+        msgBox(QStringLiteral("Import cancelled: no notes were added."), QStringLiteral("Import FNK Notes"), QMessageBox::Information);
+        return;
     } catch (const db::ImportFileError& e) {
         msgBox(e.message(), kAppTitle, QMessageBox::Critical);
         return;

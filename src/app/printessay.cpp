@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/errorreports.h"
+#include "app/jobprogress.h"
 #include "app/mdiform1.h"
 #include "platform/controls/panelstatusbar.h"
 #include "app/waitcursor.h"
@@ -14,8 +15,6 @@
 #include "platform/shell/desktop.h"
 
 #include <QFileInfo>
-#include <QProgressBar>
-#include <QScopeGuard>
 #include <QUrl>
 
 namespace app {
@@ -42,20 +41,13 @@ void PrintEssay(exporter::Format format)
         s.dbProject.close();
         if (essay.olderDatabase && !exporter::KeepsFormatting(format))
             msgBox(exporter::kOlderDatabaseWarning, kAppTitle, QMessageBox::Information);
-        // The drafts read every Note's formatting: on a big project that takes seconds.
-        QProgressBar* bar = MDIForm1::instance() ? MDIForm1::instance()->progressBar1() : nullptr;
-        const auto hideBar = qScopeGuard([bar] {
-            if (bar)
-                bar->hide();
-        });
-        exporter::WriteEssay(essay, format, path, QDateTime::currentDateTime(), [bar](qint64 done, qint64 total) {
-            if (!bar)
-                return;
-            bar->setRange(0, int(std::max<qint64>(total, 1)));
-            bar->setValue(int(done));
-            bar->setVisible(done < total);
-            bar->repaint();
-        });
+        JobProgress job(outline ? QStringLiteral("Writing the outline") : QStringLiteral("Writing the essay"),
+                        QStringLiteral("rows"), JobProgress::Cancellable);
+        exporter::WriteEssay(essay, format, path, QDateTime::currentDateTime(), job.callback());
+    } catch (const JobCancelled&) {
+        if (MDIForm1* main = MDIForm1::instance())
+            main->statusBar1()->setPanelText(1, QStringLiteral("Cancelled: nothing was written to %1").arg(path));
+        return;
     } catch (const jet::JetError& e) {
         if (e.number() == jet::FileLocked)
             msgBox(db::messages::ProjectInUse(s.stDBPath), kAppTitle, QMessageBox::Critical);

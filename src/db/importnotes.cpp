@@ -314,7 +314,7 @@ private:
 
 } // namespace
 
-ImportResult ImportNotes(const QString& project, const QString& notesFile)
+ImportResult ImportNotes(const QString& project, const QString& notesFile, const ImportProgress& progress)
 {
     const Connection scratch(QString(), Connection::Create); // a private file, gone when closed
     stageNotes(notesFile, scratch);
@@ -329,8 +329,16 @@ ImportResult ImportNotes(const QString& project, const QString& notesFile)
         jet::Cursor insert = db.openCursor(
             QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", Note, TextNote) VALUES (?1, ?2, ?3, ?4, ?4)"),
             {QVariant(), QVariant(), QVariant(), QVariant()});
+        qint64 total = 0, done = 0;
+        if (progress) {
+            const Statement count(scratch, QStringLiteral("SELECT count(*) FROM staged"));
+            total = count.next() ? count.text(0).toLongLong() : 0;
+            progress(0, total);
+        }
         const Statement notes(scratch, QStringLiteral("SELECT day, heading, contents FROM staged ORDER BY created, seq"));
         while (notes.next()) {
+            if (progress && ++done % 256 == 0)
+                progress(done, total);
             const QString heading = notes.text(1);
             const QString key = subHeadings.next(heading.isEmpty() ? QStringLiteral("Imported note") : heading);
             if (key != heading)
@@ -341,6 +349,8 @@ ImportResult ImportNotes(const QString& project, const QString& notesFile)
         }
     }
     transaction.commit();
+    if (progress)
+        progress(result.imported, result.imported);
     return result;
 }
 

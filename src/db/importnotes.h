@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 // Import of the notes another notes program exported to "expnotes.txt":
@@ -31,13 +32,17 @@ struct ImportResult {
     int renamed = 0; // notes given a new Sub-Heading: theirs was empty or already in use
 };
 
+// How far an import has come, in notes added of all. A callback may throw to stop
+// the import: nothing is then added.
+using ImportProgress = std::function<void(qint64 done, qint64 total)>;
+
 // Adds every note of the file to the project under the Heading "FNKNotes", in order
 // of creation, all or nothing; its contents are both its Note and its plain text (the
 // note editor shows such a Note as plain text). Each note's heading becomes its Sub-Heading; an empty
 // one, or one the project already has, gets a distinct one made from it. Throws
 // ImportFileError for a file that is not as described, FileError when it cannot be
 // read, jet::JetError when the project cannot be written.
-ImportResult ImportNotes(const QString& project, const QString& notesFile);
+ImportResult ImportNotes(const QString& project, const QString& notesFile, const ImportProgress& progress = {});
 
 // The message the program shows after a successful import.
 QString ImportSucceededMessage(const ImportResult& result);

@@ -1,4 +1,5 @@
 #include "export/draft.h"
+#include "export/essay.h"
 
 #include "platform/jet/jeterror.h"
 #include "platform/jet/readahead.h"
@@ -159,8 +160,7 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
 {
     qint64 total = 0, done = 0;
     if (progress) {
-        jet::Cursor count = db.openCursor(QStringLiteral("SELECT count(*) FROM Notes"));
-        total = count.next() ? count.value(0).toLongLong() : 0;
+        total = NoteCount(db);
         progress(0, total);
     }
     Citations citations(db);

@@ -69,6 +69,12 @@ QString FileExtension(Format format)
     return filter.mid(filter.indexOf(QLatin1Char('*')) + 1).chopped(1);
 }
 
+qint64 NoteCount(const jet::Database& db)
+{
+    jet::Cursor count = db.openCursor(QStringLiteral("SELECT count(*) FROM Notes"));
+    return count.next() ? count.value(0).toLongLong() : 0;
+}
+
 void WriteEssay(const Essay& essay, Format format, const QString& path, const QDateTime& now, const ExportProgress& progress)
 {
     try {

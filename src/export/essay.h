@@ -44,7 +44,11 @@ inline bool KeepsFormatting(Format format)
 // must stay open until then. Throws jet::JetError.
 Essay OpenEssay(const jet::Database& db, const QString& title);
 
-// How far a long export has come: Notes done of all (the drafts report it).
+// The project's Notes: what an export's progress counts against. Throws jet::JetError.
+qint64 NoteCount(const jet::Database& db);
+
+// How far a long export has come, in rows done of all. A callback may throw to stop
+// the export: the file it would replace is then left as it was.
 using ExportProgress = std::function<void(qint64 done, qint64 total)>;
 
 // Writes the essay or the outline to a file, replacing it only once the whole file is

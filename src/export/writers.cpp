@@ -295,17 +295,34 @@ bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDat
         return WriteDraftTo(essay.db, essay.title, draft, sink, now, progress);
     }
     const bool html = format == Format::EssayHtml || format == Format::OutlineHtml;
-    Writer w(essay, html, now, sink);
+    Essay counted = essay;
+    qint64 total = 0;
+    if (progress) {
+        // The essays walk the rows twice (contents, then text), the outlines once.
+        const int walks = format == Format::EssayText || format == Format::EssayHtml ? 2 : 1;
+        total = NoteCount(essay.db) * walks;
+        progress(0, total);
+        counted.rows = [&essay, &progress, total, done = qint64(0)](bool withNotes, const EssayRowVisitor& visit) mutable {
+            essay.rows(withNotes, [&](const EssayRow& row) {
+                visit(row);
+                if (++done % 512 == 0)
+                    progress(std::min(done, total), total);
+            });
+        };
+    }
+    Writer w(counted, html, now, sink);
     switch (format) {
-    case Format::EssayText: essayText(w, essay); break;
-    case Format::EssayHtml: essayHtml(w, essay); break;
-    case Format::OutlineText: outlineText(w, essay); break;
-    case Format::OutlineHtml: outlineHtml(w, essay); break;
+    case Format::EssayText: essayText(w, counted); break;
+    case Format::EssayHtml: essayHtml(w, counted); break;
+    case Format::OutlineText: outlineText(w, counted); break;
+    case Format::OutlineHtml: outlineHtml(w, counted); break;
     case Format::EssayRtf:
     case Format::EssayMarkdown:
     case Format::EssayOdt: break;
     }
     w.flush();
+    if (progress)
+        progress(total, total);
     return !w.failed();
 }
 

@@ -1,6 +1,7 @@
 #include "tree/datatree.h"
 
 #include "app/errorreports.h"
+#include "app/jobprogress.h"
 #include "app/mdiform1.h"
 #include "db/notes.h"
 #include "db/opening.h"
@@ -14,6 +15,7 @@
 
 #include <QProgressBar>
 #include <cstring>
+#include <optional>
 
 namespace tree {
 
@@ -23,23 +25,16 @@ QString LinkKey(const QString& from, const QString& to) { return (QStringLiteral
 
 namespace {
 
-// One phase of the fill: a status text, the rows of a query, read ahead by a second
-// thread while the nodes are made, and a node for each row where it fits. A node whose
-// key is taken or whose parent is missing is left out. The bar counts against an
-// estimate: counting the rows exactly would cost as much as reading them.
+// One phase of the fill: a status text with the counts, the rows of a query, read ahead
+// by a second thread while the nodes are made, and a node for each row where it fits. A
+// node whose key is taken or whose parent is missing is left out. The bar counts against
+// an estimate: counting the rows exactly would cost as much as reading them.
 template <typename AddNode>
 void fillPhase(app::MDIForm1* main, const QString& status, int estimate, jet::ReadAhead&& rows, AddNode addNode)
 {
-    QProgressBar* progress = main ? main->progressBar1() : nullptr;
-    if (main) {
-        main->statusBar1()->setPanelText(1, status);
-        main->statusBar1()->repaint();
-    }
-    if (progress) {
-        progress->setValue(0);
-        progress->setMaximum(std::max(1, estimate));
-        progress->setVisible(true);
-    }
+    std::optional<app::JobProgress> job;
+    if (main)
+        job.emplace(status, QStringLiteral("rows"), app::JobProgress::NotCancellable);
     int done = 0;
     while (rows.next()) {
         try {
@@ -47,12 +42,11 @@ void fillPhase(app::MDIForm1* main, const QString& status, int estimate, jet::Re
         } catch (const controls::TreeError&) {
             // duplicate key or missing parent: this node is not shown
         }
-        // Repainting the bar for every row would cost more than the fill itself.
-        if (progress && ++done % 1024 == 0)
-            progress->setValue(std::min(done, progress->maximum()));
+        if (job && ++done % 1024 == 0)
+            job->step(done, std::max(done, estimate));
     }
-    if (progress)
-        progress->setValue(progress->maximum());
+    if (job)
+        job->step(done, done);
 }
 
 // A node's key, made as HeadingKey and the others make it, from lower-cased UTF-8.

@@ -14,6 +14,7 @@ private Q_SLOTS:
     void brokenFile_isRefusedWithItsLine_data();
     void brokenFile_isRefusedWithItsLine();
     void failureWhileWriting_importsNothing();
+    void cancelledImport_addsNothing_andProgressReachesItsEnd();
     void characterAcrossTheReadingPieces_data();
     void characterAcrossTheReadingPieces();
     void manyNotesWithOneHeading_countOnPastTakenOnes();
@@ -120,6 +121,28 @@ void TestImportNotes::failureWhileWriting_importsNothing()
     const QString file = notesFile("Date_Created,Heading,Contents\n2024-01-01,a,1\n2024-01-02,b,2\n2024-01-03,c,3\n");
     QVERIFY_THROWS_EXCEPTION(jet::JetError, db::ImportNotes(project_, file));
     QCOMPARE(fixtures::rows(fixtures::open(project_), QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringList{QStringLiteral("0")});
+}
+
+void TestImportNotes::cancelledImport_addsNothing_andProgressReachesItsEnd()
+{
+    QByteArray file = "Date_Created,Heading,Contents\n";
+    for (int i = 0; i < 600; ++i)
+        file += "2024-01-01,note " + QByteArray::number(i) + ",text\n";
+    const QString notes = notesFile(file);
+    struct Stop {};
+    QVERIFY_THROWS_EXCEPTION(Stop, db::ImportNotes(project_, notes, [](qint64 done, qint64) {
+        if (done >= 256)
+            throw Stop{};
+    }));
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM Notes");
+    QCOMPARE(fixtures::rows(fixtures::open(project_), count), QStringList{QStringLiteral("0")});
+
+    QList<std::pair<qint64, qint64>> seen;
+    db::ImportNotes(project_, notes, [&seen](qint64 done, qint64 total) { seen.append({done, total}); });
+    using Count = std::pair<qint64, qint64>;
+    QCOMPARE(seen.first(), Count(0, 600));
+    QCOMPARE(seen.last(), Count(600, 600));
+    QCOMPARE(fixtures::rows(fixtures::open(project_), count), QStringList{QStringLiteral("600")});
 }
 
 void TestImportNotes::characterAcrossTheReadingPieces_data()

@@ -122,6 +122,8 @@ private Q_SLOTS:
     void commandLine_matchesGoldenFiles();
     void odtDraft_isAPackageWithStylesAndFootnotes();
     void draftProgress_reachesItsEnd();
+    void cancelledExport_leavesTheOldFile_data();
+    void cancelledExport_leavesTheOldFile();
     void olderProject_writesRichTextAndWarnsOnce();
     void unopenableProject_writesNothing_data();
     void unopenableProject_writesNothing();
@@ -228,6 +230,43 @@ void TestExports::draftProgress_reachesItsEnd()
     using Count = std::pair<qint64, qint64>;
     QCOMPARE(seen.first(), Count(0, 4));
     QCOMPARE(seen.last(), Count(4, 4));
+}
+
+void TestExports::cancelledExport_leavesTheOldFile_data()
+{
+    QTest::addColumn<exporter::Format>("format");
+    QTest::addColumn<qint64>("total"); // rows the progress counts
+    QTest::newRow("essay as text") << exporter::Format::EssayText << qint64(8);
+    QTest::newRow("outline as HTML") << exporter::Format::OutlineHtml << qint64(4);
+    QTest::newRow("draft as RTF") << exporter::Format::EssayRtf << qint64(4);
+    QTest::newRow("draft as ODT") << exporter::Format::EssayOdt << qint64(4);
+}
+
+// Stopped even at its last count, an export replaces nothing and leaves no part file;
+// let run, its progress reaches the end.
+void TestExports::cancelledExport_leavesTheOldFile()
+{
+    QFETCH(exporter::Format, format);
+    QFETCH(qint64, total);
+    QTemporaryDir dir;
+    const jet::Database project = fixtures::open(draftProject(dir.path()));
+    const exporter::Essay essay = exporter::OpenEssay(project, QStringLiteral("T"));
+    const QString output = dir.filePath(QStringLiteral("essay") + exporter::FileExtension(format));
+    fixtures::writeFile(output, "the old essay");
+    struct Stop {};
+    QVERIFY_THROWS_EXCEPTION(Stop, exporter::WriteEssay(essay, format, output, QDateTime(), [](qint64 done, qint64 total) {
+        if (done == total)
+            throw Stop{};
+    }));
+    QCOMPARE(bytesOf(output), QByteArray("the old essay"));
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("essay*")}, QDir::Files | QDir::Hidden), QStringList{QFileInfo(output).fileName()});
+
+    QList<std::pair<qint64, qint64>> seen;
+    exporter::WriteEssay(essay, format, output, QDateTime(), [&seen](qint64 done, qint64 total) { seen.append({done, total}); });
+    using Count = std::pair<qint64, qint64>;
+    QCOMPARE(seen.first(), Count(0, total));
+    QCOMPARE(seen.last(), Count(total, total));
+    QVERIFY(bytesOf(output) != "the old essay");
 }
 
 void TestExports::olderProject_writesRichTextAndWarnsOnce()

@@ -1,0 +1,94 @@
+#include "app/jobprogress.h"
+
+#include "app/mdiform1.h"
+#include "platform/controls/panelstatusbar.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace app {
+
+JobProgress::JobProgress(const QString& what, const QString& unit, Stop stop) : what_(what), unit_(unit)
+{
+    MDIForm1* main = MDIForm1::instance();
+    if (!main)
+        return;
+    oldStatus_ = main->statusBar1()->panelText(1);
+    main->statusBar1()->setPanelText(1, what_.trimmed().endsWith(QLatin1String("...")) ? what_ : what_ + QStringLiteral(" ..."));
+    main->progressBar1()->setRange(0, 0); // busy until the first count
+    main->progressBar1()->show();
+    if (stop == Cancellable) {
+        cancel_ = new QPushButton(tr("Cancel"), main);
+        cancel_->setObjectName(QStringLiteral("cmdCancelJob"));
+        cancel_->setAccessibleName(tr("Cancel %1").arg(what_));
+        main->statusBar1()->addPermanentWidget(cancel_);
+        connect(cancel_, &QPushButton::clicked, this, [this] { cancelled_ = true; });
+        cancel_->show();
+    }
+    qApp->installEventFilter(this);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+JobProgress::~JobProgress()
+{
+    qApp->removeEventFilter(this);
+    delete cancel_;
+    if (MDIForm1* main = MDIForm1::instance()) {
+        main->progressBar1()->hide();
+        main->statusBar1()->setPanelText(1, oldStatus_);
+    }
+}
+
+void JobProgress::step(qint64 done, qint64 total)
+{
+    // A repaint costs more than many rows: five a second keep the window alive.
+    if (done < total && sinceRepaint_.isValid() && sinceRepaint_.elapsed() < 200 && !cancelled_)
+        return;
+    sinceRepaint_.restart();
+    if (MDIForm1* main = MDIForm1::instance()) {
+        const QLocale locale;
+        QProgressBar* bar = main->progressBar1();
+        // The bar counts in thousandths: a count may pass what an int holds.
+        bar->setRange(0, 1000);
+        bar->setValue(total > 0 ? int(std::min<qint64>(done, total) * 1000 / total) : 0);
+        // A status text that ends in dots ("Loading Links ... ") takes the counts after them.
+        const QString lead = what_.trimmed().endsWith(QLatin1String("...")) ? what_.trimmed() + QLatin1Char(' ')
+                                                                             : what_ + QStringLiteral(": ");
+        main->statusBar1()->setPanelText(
+            1, lead + QStringLiteral("%1 of %2 %3").arg(locale.toString(done), locale.toString(total), unit_));
+    }
+    // The Cancel button's click and the window's repaints come through; other input
+    // is held back by the filter.
+    QApplication::processEvents();
+    if (cancelled_)
+        throw JobCancelled{};
+}
+
+bool JobProgress::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!watched->isWidgetType())
+        return false; // the window system's events reach the widgets, which are filtered
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (cancel_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            cancelled_ = true;
+        return true;
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Close:
+        // Only the Cancel button answers while the job runs.
+        return !(cancel_ && watched == cancel_.data() && event->type() != QEvent::Close);
+    default:
+        return false;
+    }
+}
+
+} // namespace app
