@@ -130,8 +130,8 @@ std::function<void(qint64, qint64)> terminalProgress(const QString& what)
         return {};
     const QByteArray label = what.toLocal8Bit();
     return [label, shown = QElapsedTimer()](qint64 done, qint64 total) mutable {
-        if (done < total && shown.isValid() && shown.elapsed() < 200)
-            return;
+        if (total <= 0 || (done < total && shown.isValid() && shown.elapsed() < 200))
+            return; // nothing to count, or shown a moment ago
         shown.start();
         std::fprintf(stderr, "\r%s: %lld of %lld", label.constData(), static_cast<long long>(done), static_cast<long long>(total));
         if (done >= total)
@@ -140,7 +140,10 @@ std::function<void(qint64, qint64)> terminalProgress(const QString& what)
     };
 }
 
-int backup(const QStringList& args) { return report(db::utilities::Backup(args[0])); }
+int backup(const QStringList& args)
+{
+    return report(db::utilities::Backup(args[0], terminalProgress(QStringLiteral("backing up (pages)"))));
+}
 int compact(const QStringList& args) { return report(db::utilities::Compact(args[0])); }
 int repair(const QStringList& args) { return report(db::utilities::Repair(args[0])); }
 

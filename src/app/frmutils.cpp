@@ -67,7 +67,8 @@ QString frmUtils::chosenFile()
     return path;
 }
 
-void frmUtils::runUtility(db::utilities::Outcome (*utility)(const QString&))
+void frmUtils::runUtility(const QString& what, const QString& unit,
+                          db::utilities::Outcome (*utility)(const QString&, const db::maintenance::Progress&))
 {
     const QString path = chosenFile();
     if (path.isEmpty())
@@ -75,14 +76,15 @@ void frmUtils::runUtility(db::utilities::Outcome (*utility)(const QString&))
     db::utilities::Outcome outcome;
     {
         WaitCursor wait;
-        outcome = utility(path);
+        JobProgress job(what, unit, JobProgress::NotCancellable);
+        outcome = utility(path, job.callback());
     }
     msgBox(outcome.message, outcome.title, outcome.ok ? QMessageBox::Information : QMessageBox::Critical);
 }
 
-void frmUtils::cmdBackup_Click() { runUtility(db::utilities::Backup); }
-void frmUtils::cmdCompact_Click() { runUtility(db::utilities::Compact); }
-void frmUtils::cmdRepair_Click() { runUtility(db::utilities::Repair); }
+void frmUtils::cmdBackup_Click() { runUtility(QStringLiteral("Backing up"), QStringLiteral("pages"), db::utilities::Backup); }
+void frmUtils::cmdCompact_Click() { runUtility(QStringLiteral("Compacting"), {}, db::utilities::Compact); }
+void frmUtils::cmdRepair_Click() { runUtility(QStringLiteral("Repairing"), {}, db::utilities::Repair); }
 
 void frmUtils::cmdImport_Click()
 {

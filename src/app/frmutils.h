@@ -36,7 +36,9 @@ private:
     // when none is selected.
     QString chosenFile();
     // Runs a utility on the chosen file under the hourglass and shows what it says.
-    void runUtility(db::utilities::Outcome (*utility)(const QString&));
+    // Runs a job on the chosen project with its progress on the main window.
+    void runUtility(const QString& what, const QString& unit,
+                    db::utilities::Outcome (*utility)(const QString&, const db::maintenance::Progress&));
 };
 
 } // namespace app

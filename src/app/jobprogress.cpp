@@ -51,6 +51,13 @@ void JobProgress::step(qint64 done, qint64 total)
     if (MDIForm1* main = MDIForm1::instance()) {
         const QLocale locale;
         QProgressBar* bar = main->progressBar1();
+        if (total <= 0) {
+            bar->setRange(0, 0); // nothing to count: the bar only shows the job is alive
+            QApplication::processEvents();
+            if (cancelled_)
+                throw JobCancelled{};
+            return;
+        }
         // The bar counts in thousandths: a count may pass what an int holds.
         bar->setRange(0, 1000);
         bar->setValue(total > 0 ? int(std::min<qint64>(done, total) * 1000 / total) : 0);

@@ -25,7 +25,8 @@ public:
     JobProgress(const QString& what, const QString& unit, Stop stop);
     ~JobProgress() override;
 
-    // Shows how far the job has come; throws JobCancelled once Cancel was pressed.
+    // Shows how far the job has come (a total of 0: only that it is alive); throws
+    // JobCancelled once Cancel was pressed.
     void step(qint64 done, qint64 total);
     // For a job that checks instead of throwing: true once Cancel was pressed.
     bool cancelled() const { return cancelled_; }

@@ -84,7 +84,26 @@ QString BackupPath(const QString& project)
     return project.left(project.size() - info.fileName().size()) + name + QStringLiteral(".bak");
 }
 
-void Backup(const QString& project)
+job::ProgressTicks::ProgressTicks(const jet::native::Connection& db, const Progress& progress) : db_(db), progress_(progress)
+{
+    if (!progress_)
+        return;
+    sqlite3_progress_handler(
+        db_.handle(), 50000,
+        [](void* self) {
+            static_cast<ProgressTicks*>(self)->progress_(0, 0);
+            return 0;
+        },
+        this);
+}
+
+job::ProgressTicks::~ProgressTicks()
+{
+    if (progress_)
+        sqlite3_progress_handler(db_.handle(), 0, nullptr, nullptr);
+}
+
+void Backup(const QString& project, const Progress& progress)
 {
     job::guarded(project, [&] {
         const mode_t mode = job::requireFile(project);
@@ -97,9 +116,20 @@ void Backup(const QString& project)
             sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
             if (!backup)
                 target.fail(sqlite3_errcode(target.handle()));
-            // One step: the whole copy is made inside one read transaction of the source.
-            const int rc = sqlite3_backup_step(backup, -1);
+            // The whole copy is made inside one read transaction of the source, a few
+            // thousand pages at a time so that the progress can be shown.
+            source.execute("BEGIN");
+            source.execute("SELECT count(*) FROM sqlite_master");
+            int rc;
+            do {
+                rc = sqlite3_backup_step(backup, 4096);
+                if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
+                    const int total = sqlite3_backup_pagecount(backup);
+                    progress(total - sqlite3_backup_remaining(backup), total);
+                }
+            } while (rc == SQLITE_OK);
             sqlite3_backup_finish(backup);
+            source.execute("COMMIT");
             if (rc != SQLITE_DONE)
                 source.fail(rc);
             // A damaged or emptied project never takes the place of a good backup.
@@ -112,7 +142,7 @@ void Backup(const QString& project)
     });
 }
 
-void Compact(const QString& project)
+void Compact(const QString& project, const Progress& progress)
 {
     job::guarded(project, [&] {
         job::requireWritable(project);
@@ -124,6 +154,7 @@ void Compact(const QString& project)
             throw MaintenanceError(MaintenanceError::Damaged, project);
         // Rewritten in place under the engine's journal: connections that other
         // programs keep open stay valid, and a killed run is rolled back.
+        const job::ProgressTicks ticks(*held, progress);
         held->execute("VACUUM");
     });
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <functional>
 
 // Backup, compact and repair of a project file that no view has open. Each job either
 // completes or leaves the project exactly as it found it; a project that another
@@ -35,18 +36,23 @@ private:
     QString detail_;
 };
 
+// How far a job has come: pages done of all for a backup; a total of 0 where the
+// engine's work cannot be counted (compact, repair), which then only keeps the window
+// answering. It must not throw.
+using Progress = std::function<void(qint64 done, qint64 total)>;
+
 // The backup of a project: its own name in its own folder, with ".tdb" (in any letter
 // case) replaced by ".bak", or ".bak" added to a name that does not end in ".tdb".
 QString BackupPath(const QString& project);
 
 // Writes a consistent snapshot of the project to its backup path. The old backup is
 // replaced only by a copy that passed its check. Throws MaintenanceError.
-void Backup(const QString& project);
+void Backup(const QString& project, const Progress& progress = {});
 
 // Rewrites the project without its unused space, logged on as the administrative
 // account, holding it exclusively throughout. The rewrite is one transaction of the
 // engine's own: a job that is killed leaves the project as it was. Throws MaintenanceError.
-void Compact(const QString& project);
+void Compact(const QString& project, const Progress& progress = {});
 
 struct RepairReport {
     bool damaged = false;      // false: the file was sound and is left as it was
@@ -59,6 +65,6 @@ struct RepairReport {
 // program's own schema, with every row of the project's tables that can still be
 // read, and the damaged original is kept beside it as "<name>.damaged". Nothing read
 // from the file is ever run as SQL. Throws MaintenanceError.
-RepairReport Repair(const QString& project);
+RepairReport Repair(const QString& project, const Progress& progress = {});
 
 } // namespace db::maintenance

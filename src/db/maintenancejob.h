@@ -40,6 +40,20 @@ mode_t requireWritable(const QString& project);
 // has it, NotAProject when it is no SQLite file).
 std::unique_ptr<jet::native::Connection> hold(const QString& project);
 
+// While it lives, the engine's long statements on a connection report now and then to
+// a job's progress (with nothing to count).
+class ProgressTicks {
+public:
+    ProgressTicks(const jet::native::Connection& db, const Progress& progress);
+    ~ProgressTicks();
+    ProgressTicks(const ProgressTicks&) = delete;
+    ProgressTicks& operator=(const ProgressTicks&) = delete;
+
+private:
+    const jet::native::Connection& db_;
+    Progress progress_;
+};
+
 // The project's title table is there.
 bool hasProjectTables(const jet::native::Connection& db);
 

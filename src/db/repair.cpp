@@ -8,6 +8,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -151,7 +152,7 @@ void fitHeaderToFile(const QString& path)
 
 // Builds `fresh` from the program's schema and the rows of `damaged` that belong to
 // the project's tables.
-RepairReport rebuild(const QString& damaged, const QString& fresh, const QString& project)
+RepairReport rebuild(const QString& damaged, const QString& fresh, const QString& project, const Progress& progress)
 {
     // Reading and writing stay on two connections: a damaged page then troubles
     // only the reading one.
@@ -165,6 +166,7 @@ RepairReport rebuild(const QString& damaged, const QString& fresh, const QString
     }
 
     const Connection dst(fresh, Connection::Create);
+    const job::ProgressTicks ticks(dst, progress);
     dst.execute("BEGIN");
     dst.execute(SchemaScript("tables.sql").constData());
     const QStringList ours = column0(dst, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
@@ -218,22 +220,24 @@ void keepDamaged(const Connection& original, const QString& project, const QStri
 
 } // namespace
 
-RepairReport Repair(const QString& project)
+RepairReport Repair(const QString& project, const Progress& progress)
 {
     return job::guarded(project, [&] {
         const mode_t mode = job::requireWritable(project);
         const auto held = job::hold(project);
         files::WorkFile fresh(project, QStringLiteral("repair"), mode);
         files::WorkFile readable(project, QStringLiteral("repair-read"));
+        std::optional<job::ProgressTicks> checking(std::in_place, *held, progress);
         if (held->isSound()) {
             if (!job::hasProjectTables(*held))
                 throw MaintenanceError(MaintenanceError::NotAProject, project);
             return RepairReport{};
         }
+        checking.reset();
         // Rows are read from a copy, so that the original stays exactly as it was found.
         copyBytes(*held, readable);
         fitHeaderToFile(readable.path());
-        RepairReport report = rebuild(readable.path(), fresh.path(), project);
+        RepairReport report = rebuild(readable.path(), fresh.path(), project, progress);
         report.damagedCopy = project + QStringLiteral(".damaged");
         keepDamaged(*held, project, report.damagedCopy, mode);
         fresh.replaceTarget();

@@ -87,26 +87,26 @@ Outcome run(Job job, const QString& project, Body body)
 
 } // namespace
 
-Outcome Backup(const QString& project)
+Outcome Backup(const QString& project, const maintenance::Progress& progress)
 {
     return run(Job::Backup, project, [&] {
-        maintenance::Backup(project);
+        maintenance::Backup(project, progress);
         return Outcome{true, QStringLiteral("Backup successful."), QStringLiteral("Backup")};
     });
 }
 
-Outcome Compact(const QString& project)
+Outcome Compact(const QString& project, const maintenance::Progress& progress)
 {
     return run(Job::Compact, project, [&] {
-        maintenance::Compact(project);
+        maintenance::Compact(project, progress);
         return Outcome{true, QStringLiteral("Your database has been compacted."), kTitle};
     });
 }
 
-Outcome Repair(const QString& project)
+Outcome Repair(const QString& project, const maintenance::Progress& progress)
 {
     return run(Job::Repair, project, [&] {
-        const maintenance::RepairReport report = maintenance::Repair(project);
+        const maintenance::RepairReport report = maintenance::Repair(project, progress);
         QString message = QStringLiteral("Your database has been repaired.");
         if (!report.damaged) {
             message += QStringLiteral("\nNo damage was found; the file was left as it was.");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/maintenance.h"
+
 #include <QString>
 
 // The maintenance utilities as the user meets them, in the utilities window and on the
@@ -12,8 +14,9 @@ struct Outcome {
     QString title; // of the message box
 };
 
-Outcome Backup(const QString& project);
-Outcome Compact(const QString& project);
-Outcome Repair(const QString& project);
+// `progress` as the maintenance jobs take it.
+Outcome Backup(const QString& project, const maintenance::Progress& progress = {});
+Outcome Compact(const QString& project, const maintenance::Progress& progress = {});
+Outcome Repair(const QString& project, const maintenance::Progress& progress = {});
 
 } // namespace db::utilities

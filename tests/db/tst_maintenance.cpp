@@ -143,7 +143,10 @@ void TestMaintenance::backup_writesBakBesideAndReplacesTheOldOne()
     QCOMPARE(QFile::permissions(bak), QFile::permissions(path)); // a private project's backup stays private
 
     fixtures::addNote(fixtures::open(path), QStringLiteral("H"), QStringLiteral("after the first backup"));
-    maintenance::Backup(path);
+    QList<std::pair<qint64, qint64>> seen; // pages copied of all
+    maintenance::Backup(path, [&seen](qint64 done, qint64 total) { seen.append({done, total}); });
+    QVERIFY(!seen.isEmpty() && seen.last().second > 0);
+    QCOMPARE(seen.last().first, seen.last().second);
     QCOMPARE(fixtures::rows(fixtures::open(bak), QStringLiteral("SELECT * FROM Notes")),
              fixtures::rows(fixtures::open(path), QStringLiteral("SELECT * FROM Notes")));
     QCOMPARE(otherFiles(dir.path(), {QStringLiteral("project.tdb"), QStringLiteral("project.bak")}), QStringList());
@@ -263,7 +266,7 @@ void TestMaintenance::jobs_refuseAProjectInUse()
     const auto run = job == QLatin1String("backup")    ? db::utilities::Backup
                      : job == QLatin1String("compact") ? db::utilities::Compact
                                                        : db::utilities::Repair;
-    const db::utilities::Outcome outcome = run(path);
+    const db::utilities::Outcome outcome = run(path, {});
     QVERIFY(!outcome.ok);
     QCOMPARE(outcome.message, QStringLiteral("File error. Close down Thesaro ME and try again"));
     QCOMPARE(bytesOf(path), before);
