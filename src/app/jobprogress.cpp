@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,10 +22,19 @@ JobProgress::JobProgress(const QString& what, const QString& unit, Stop stop) : 
     main->progressBar1()->setRange(0, 0); // busy until the first count
     main->progressBar1()->show();
     if (stop == Cancellable) {
-        cancel_ = new QPushButton(tr("Cancel"), main);
+        // Beside the bar; or, when a dialog holds the input, at the foot of the dialog.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != main && modal->layout()) {
+            dialog_ = modal;
+            dialogSize_ = modal->size();
+            cancel_ = new QPushButton(tr("Stop %1").arg(what_.trimmed().toLower()), modal);
+            modal->layout()->addWidget(cancel_);
+        } else {
+            cancel_ = new QPushButton(tr("Cancel"), main);
+            main->statusBar1()->addPermanentWidget(cancel_);
+        }
         cancel_->setObjectName(QStringLiteral("cmdCancelJob"));
         cancel_->setAccessibleName(tr("Cancel %1").arg(what_));
-        main->statusBar1()->addPermanentWidget(cancel_);
         connect(cancel_, &QPushButton::clicked, this, [this] { cancelled_ = true; });
         cancel_->show();
     }
@@ -36,6 +46,10 @@ JobProgress::~JobProgress()
 {
     qApp->removeEventFilter(this);
     delete cancel_;
+    if (dialog_) {
+        dialog_->layout()->activate();
+        dialog_->resize(dialogSize_); // as it was before the button came
+    }
     if (MDIForm1* main = MDIForm1::instance()) {
         main->progressBar1()->hide();
         main->statusBar1()->setPanelText(1, oldStatus_);

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 class QPushButton;
@@ -15,7 +16,8 @@ struct JobCancelled {};
 
 // A long job's progress on the main window: ProgressBar1, and the first status panel with
 // the counts ("Writing the essay: 1,200 of 20,000 Notes"), repainted as the job goes.
-// A job that can stop safely gets a Cancel button beside the bar (Esc presses it too);
+// A job that can stop safely gets a Cancel button beside the bar, or at the foot of the
+// dialog that holds the input ("Stop searching"); Esc presses it too;
 // until the job ends every other key and click waits, so no command runs in between.
 class JobProgress : public QObject {
     Q_OBJECT
@@ -42,6 +44,8 @@ protected:
 private:
     QString what_, unit_, oldStatus_;
     QPointer<QPushButton> cancel_;
+    QPointer<QWidget> dialog_; // the dialog the button went to, and its size before
+    QSize dialogSize_;
     QElapsedTimer sinceRepaint_;
     bool cancelled_ = false;
 };

@@ -36,6 +36,15 @@ MaintenanceError translate(const files::SystemError& e)
     return {MaintenanceError::DiskError, e.path(), e.text()};
 }
 
+jet::TickScope progressTicks(const Progress& progress)
+{
+    return jet::TickScope([progress] {
+        if (progress)
+            progress(0, 0);
+        return true;
+    });
+}
+
 mode_t requireFile(const QString& project)
 {
     struct stat st {};
@@ -82,25 +91,6 @@ QString BackupPath(const QString& project)
     if (name.endsWith(QLatin1String(".tdb"), Qt::CaseInsensitive))
         name.chop(4);
     return project.left(project.size() - info.fileName().size()) + name + QStringLiteral(".bak");
-}
-
-job::ProgressTicks::ProgressTicks(const jet::native::Connection& db, const Progress& progress) : db_(db), progress_(progress)
-{
-    if (!progress_)
-        return;
-    sqlite3_progress_handler(
-        db_.handle(), 50000,
-        [](void* self) {
-            static_cast<ProgressTicks*>(self)->progress_(0, 0);
-            return 0;
-        },
-        this);
-}
-
-job::ProgressTicks::~ProgressTicks()
-{
-    if (progress_)
-        sqlite3_progress_handler(db_.handle(), 0, nullptr, nullptr);
 }
 
 void Backup(const QString& project, const Progress& progress)
@@ -154,7 +144,7 @@ void Compact(const QString& project, const Progress& progress)
             throw MaintenanceError(MaintenanceError::Damaged, project);
         // Rewritten in place under the engine's journal: connections that other
         // programs keep open stay valid, and a killed run is rolled back.
-        const job::ProgressTicks ticks(*held, progress);
+        const jet::TickScope ticks = job::progressTicks(progress);
         held->execute("VACUUM");
     });
 }

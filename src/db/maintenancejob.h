@@ -7,6 +7,7 @@
 #include "platform/files/workfile.h"
 #include "platform/jet/jeterror.h"
 #include "platform/jet/native.h"
+#include "platform/jet/ticks.h"
 
 #include <memory>
 #include <sys/types.h>
@@ -40,19 +41,9 @@ mode_t requireWritable(const QString& project);
 // has it, NotAProject when it is no SQLite file).
 std::unique_ptr<jet::native::Connection> hold(const QString& project);
 
-// While it lives, the engine's long statements on a connection report now and then to
-// a job's progress (with nothing to count).
-class ProgressTicks {
-public:
-    ProgressTicks(const jet::native::Connection& db, const Progress& progress);
-    ~ProgressTicks();
-    ProgressTicks(const ProgressTicks&) = delete;
-    ProgressTicks& operator=(const ProgressTicks&) = delete;
-
-private:
-    const jet::native::Connection& db_;
-    Progress progress_;
-};
+// The engine's long statements, while it lives, report to a job's progress with
+// nothing to count.
+jet::TickScope progressTicks(const Progress& progress);
 
 // The project's title table is there.
 bool hasProjectTables(const jet::native::Connection& db);

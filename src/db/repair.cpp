@@ -8,7 +8,6 @@
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
-#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -166,7 +165,6 @@ RepairReport rebuild(const QString& damaged, const QString& fresh, const QString
     }
 
     const Connection dst(fresh, Connection::Create);
-    const job::ProgressTicks ticks(dst, progress);
     dst.execute("BEGIN");
     dst.execute(SchemaScript("tables.sql").constData());
     const QStringList ours = column0(dst, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
@@ -227,13 +225,12 @@ RepairReport Repair(const QString& project, const Progress& progress)
         const auto held = job::hold(project);
         files::WorkFile fresh(project, QStringLiteral("repair"), mode);
         files::WorkFile readable(project, QStringLiteral("repair-read"));
-        std::optional<job::ProgressTicks> checking(std::in_place, *held, progress);
+        const jet::TickScope ticks = job::progressTicks(progress);
         if (held->isSound()) {
             if (!job::hasProjectTables(*held))
                 throw MaintenanceError(MaintenanceError::NotAProject, project);
             return RepairReport{};
         }
-        checking.reset();
         // Rows are read from a copy, so that the original stays exactly as it was found.
         copyBytes(*held, readable);
         fitHeaderToFile(readable.path());

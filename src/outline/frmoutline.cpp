@@ -230,7 +230,7 @@ bool frmOutline::load()
             TreeViewOutline->addNode({}, QStringLiteral("HandSubH"), s.stDBTitle, 11, 12);
             s.dbProject.close();
         } else {
-            BuildOutlineTree();
+            BuildOutlineTree(true);
         }
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e, QMessageBox::Critical);
@@ -245,9 +245,9 @@ bool frmOutline::load()
     return true;
 }
 
-void frmOutline::BuildOutlineTree()
+void frmOutline::BuildOutlineTree(bool showProgress)
 {
-    tree::FillDataTree(*TreeViewOutline, db::programState().dbProject, false);
+    tree::FillDataTree(*TreeViewOutline, db::programState().dbProject, showProgress);
     db::programState().dbProject.close();
     for (int i = 0; i < TreeViewOutline->topLevelItemCount(); ++i)
         makeEditable(TreeViewOutline->topLevelItem(i));
@@ -260,7 +260,7 @@ void frmOutline::RefreshOutlineTree()
     editing_ = nullptr;
     try {
         db::OpenProjectDatabase();
-        BuildOutlineTree();
+        BuildOutlineTree(false);
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e, QMessageBox::Critical);
     }

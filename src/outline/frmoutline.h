@@ -66,7 +66,8 @@ private:
     void setOutlineMenu();
     void unload();
     void revertLabel(QTreeWidgetItem* node);
-    void BuildOutlineTree();
+    // The counts show on the status bar as the outline is first built.
+    void BuildOutlineTree(bool showProgress);
 
     QHash<QString, QAction*> items_;
     bool settingText_ = false;

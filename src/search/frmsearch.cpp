@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/errorreports.h"
+#include "app/jobprogress.h"
 #include "app/mdiform1.h"
 #include "app/waitcursor.h"
 #include "db/opening.h"
@@ -10,6 +11,7 @@
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
 #include "platform/jet/jeterror.h"
+#include "platform/jet/ticks.h"
 #include "tree/frmtree.h"
 
 #include <QApplication>
@@ -74,7 +76,14 @@ void frmSearch::cmdOK_Click()
         return;
     db::ProgramState& s = db::programState();
     s.searchText = QLatin1Char('*') + text + QLatin1Char('*');
+    // A search through every Note of a big project takes seconds: it shows that it is
+    // alive, and Cancel stops it where it is.
+    app::JobProgress job(QStringLiteral("Searching"), {}, app::JobProgress::Cancellable);
     try {
+        const jet::TickScope ticks([&job] {
+            job.step(0, 0);
+            return true;
+        });
         app::WaitCursor wait;
         // A search from a Link looks through the Sub-Headings: Notes have no Link field.
         const db::SearchIn in = db::SearchInField(field_).value_or(db::SearchIn::SubHeadings);
@@ -87,6 +96,10 @@ void frmSearch::cmdOK_Click()
             return;
         }
     } catch (const jet::JetError& e) {
+        if (job.cancelled()) {
+            view->HideSearchResults();
+            return; // the dialog stays, for another search
+        }
         if (e.number() != jet::DuplicateValue)
             app::StandardErrorReport(e);
         return;

@@ -15,7 +15,7 @@ class frmTree;
 // connection when done.
 void BuildDataTree(frmTree& view);
 
-// The fill itself, shared with the Outline View (which shows no progress): the
+// The fill itself, shared with the Outline View (its progress on the main window when asked): the
 // title, Headings, Sub-Headings and Links of an open project.
 void FillDataTree(controls::KeyedTree& tree, const jet::Database& db, bool showProgress);
 

@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "platform/jet/jeterror.h"
 #include "platform/jet/readahead.h"
+#include "platform/jet/ticks.h"
 #include "platform/jet/workgroup.h"
 #include "platform/jet/workspace.h"
 
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void forwardReads_giveEveryRowAndTheEngineErrors_data();
     void forwardReads_giveEveryRowAndTheEngineErrors();
     void readAhead_stoppedEarlyLetsGo();
+    void tickScope_ticksLongStatementsAndInterruptsThem();
 };
 
 void TestJetDatabase::open_missingPathOrFolder_is3044WithoutCreating()
@@ -275,6 +277,33 @@ void TestJetDatabase::readAhead_stoppedEarlyLetsGo()
     // Gone with its connection: the file can be written again at once.
     fixtures::addNote(db, QStringLiteral("H"), QStringLiteral("after"));
     QCOMPARE(fixtures::rows(db, QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringList{QStringLiteral("20001")});
+}
+
+void TestJetDatabase::tickScope_ticksLongStatementsAndInterruptsThem()
+{
+    QTemporaryDir dir;
+    const jet::Database db = fixtures::open(fixtures::newProject(dir.path()));
+    const QString longCount = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) SELECT count(*) FROM n");
+    int outerTicks = 0, innerTicks = 0;
+    {
+        const jet::TickScope outer([&outerTicks] { return ++outerTicks > 0; });
+        QCOMPARE(fixtures::rows(db, longCount), QStringList{QStringLiteral("300000")});
+        QVERIFY(outerTicks > 0);
+        const int before = outerTicks;
+        {
+            // The innermost scope ticks, and a tick that says stop interrupts.
+            const jet::TickScope inner([&innerTicks] { return ++innerTicks < 3; });
+            QVERIFY_THROWS_EXCEPTION(jet::JetError, fixtures::rows(db, longCount));
+            QCOMPARE(innerTicks, 3);
+        }
+        QCOMPARE(outerTicks, before);
+        // The connection is usable after an interruption.
+        QCOMPARE(fixtures::rows(db, QStringLiteral("SELECT 1")), QStringList{QStringLiteral("1")});
+    }
+    const int after = outerTicks;
+    fixtures::rows(db, longCount); // no scope: nothing ticks
+    QCOMPARE(outerTicks, after);
 }
 
 QTEST_GUILESS_MAIN(TestJetDatabase)

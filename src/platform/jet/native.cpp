@@ -1,6 +1,7 @@
 #include "platform/jet/native.h"
 
 #include "platform/jet/jeterror.h"
+#include "platform/jet/ticks.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -45,6 +46,7 @@ Connection::Connection(const QString& path, Mode mode)
     // side effects, and writes may not reach around SQLite's own checks.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    InstallTickHook(db_);
 }
 
 Connection::~Connection() { sqlite3_close_v2(db_); }
