@@ -13,10 +13,11 @@ namespace app {
 FolderPicker::FolderPicker(const QString& filePattern, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("folderPicker"));
-    drvChange = new controls::DriveList(this);
-    drvChange->setObjectName(QStringLiteral("drvChange"));
+    // Made in the order Tab visits them: folders, drives below them, then files.
     dirLook = new controls::FolderList(this);
     dirLook->setObjectName(QStringLiteral("dirLook"));
+    drvChange = new controls::DriveList(this);
+    drvChange->setObjectName(QStringLiteral("drvChange"));
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

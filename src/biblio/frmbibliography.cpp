@@ -155,6 +155,14 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
     layout->addLayout(files);
     layout->addWidget(DataBiblio);
     layout->addStretch(1);
+    // Tab goes through the form and its buttons before the record buttons below them.
+    QWidget* before = cmdExportSources;
+    for (QWidget* w : DataBiblio->findChildren<QWidget*>()) {
+        if (w->focusPolicy() & Qt::TabFocus) {
+            setTabOrder(before, w);
+            before = w;
+        }
+    }
 
     connect(DataBiblio, &controls::DataControl::repositioned, this, &frmBibliography::showCurrent);
     connect(DataBiblio, &controls::DataControl::validating, this, &frmBibliography::takeFields);

@@ -63,6 +63,7 @@ frmHalvionWizard::frmHalvionWizard(QWidget* parent) : QDialog(parent)
     txtLinkString->setObjectName(QStringLiteral("txtLinkString"));
     auto* fieldsLabel = new QLabel(QStringLiteral("&Select a Link Parameter:"), this);
     fieldsLabel->setBuddy(lstFields);
+    lstFields->setAccessibleName(QStringLiteral("Link Parameter")); // a list does not take its label's
     auto* textLabel = new QLabel(QStringLiteral("&Enter a Link Word or Phrase:"), this);
     textLabel->setBuddy(txtLinkString);
     cmdOK = app::NamedButton(this, "cmdOK", QStringLiteral("&OK"));

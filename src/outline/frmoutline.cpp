@@ -88,6 +88,7 @@ frmOutline::frmOutline(QWidget* parent) : QWidget(parent)
 
     TreeViewOutline = new controls::KeyedTree(this);
     TreeViewOutline->setObjectName(QStringLiteral("TreeViewOutline"));
+    TreeViewOutline->setAccessibleName(QStringLiteral("Outline"));
     TreeViewOutline->setImageList(tree::MainMenuImageList());
     TreeViewOutline->setItemDelegate(new LabelDelegate(this));
     TreeViewOutline->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);

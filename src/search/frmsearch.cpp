@@ -36,6 +36,7 @@ frmSearch::frmSearch(const QString& field, const QString& label, QWidget* parent
     cmbSelection->setMinimumContentsLength(32);
     cmbSelection->setToolTip(QStringLiteral("Type in a search string or select a Slot or Key from the drop list"));
     lblSchString->setBuddy(cmbSelection);
+    cmbSelection->lineEdit()->setAccessibleName(QStringLiteral("Search string")); // where the typing goes
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setToolTip(QStringLiteral("Thesaro will search your database and return all matching records"));

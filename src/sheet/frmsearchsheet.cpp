@@ -59,6 +59,10 @@ frmSearchSheet::frmSearchSheet(QWidget* parent) : QDialog(parent)
     };
     DBComboSlots = combo("DBComboSlots");
     DBComboKeys = combo("DBComboKeys");
+    for (auto [c, name] : {std::pair(DBComboSlots, QStringLiteral("Heading")), std::pair(DBComboKeys, QStringLiteral("SubHeading"))}) {
+        c->setAccessibleName(name);
+        c->lineEdit()->setAccessibleName(name); // where the typing goes
+    }
     cmdHeading = button("cmdHeading", QStringLiteral("By &Heading"));
     cmdSubHeading = button("cmdSubHeading", QStringLiteral("By &SubHeading"));
     cmdClear = button("cmdClear", QStringLiteral("&Remove Filter"));

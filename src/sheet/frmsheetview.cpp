@@ -71,6 +71,7 @@ frmSheetView::frmSheetView(QWidget* parent) : QWidget(parent), model_(new NotesS
 
     DBGridDataheet = new QTableView(this);
     DBGridDataheet->setObjectName(QStringLiteral("DBGridDataheet"));
+    DBGridDataheet->setAccessibleName(QStringLiteral("Notes"));
     DBGridDataheet->setModel(model_);
     DBGridDataheet->setToolTip(QStringLiteral("Add new, edit or delete notes. Move between records to save edits. "
                                               "<Delete> to delete record. Drag column borders to widen."));

@@ -81,6 +81,7 @@ frmTree::frmTree(QWidget* parent) : QWidget(parent)
 
     TreeView1 = new controls::KeyedTree(pbBack);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setAccessibleName(QStringLiteral("Headings, Sub-Headings and Links"));
     TreeView1->setToolTip(QStringLiteral("Thesaro Tree View"));
     TreeView1->setImageList(MainMenuImageList());
     TreeView1->viewport()->installEventFilter(this);
@@ -98,6 +99,7 @@ frmTree::frmTree(QWidget* parent) : QWidget(parent)
     DataOutline->hide();
     txtNote = new QTextEdit(notePanel);
     txtNote->setObjectName(QStringLiteral("txtNote"));
+    txtNote->setAccessibleName(QStringLiteral("Note"));
     // What is typed is drawn in the desktop's own font, at a size made for reading.
     QFont reading = QApplication::font();
     reading.setPointSizeF(std::max(reading.pointSizeF(), 11.0));

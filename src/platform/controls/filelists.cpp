@@ -43,6 +43,7 @@ void DriveList::setDriveOf(const QString& folder)
 
 FolderList::FolderList(QWidget* parent) : QListWidget(parent)
 {
+    setAccessibleName(QStringLiteral("Folders"));
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         const QString folder = item->data(Qt::UserRole).toString();
         if (folder != path_ && setPath(folder))
@@ -84,6 +85,7 @@ bool FolderList::setPath(const QString& folder)
 
 FileList::FileList(const QString& pattern, QWidget* parent) : QListView(parent), model_(new QFileSystemModel(this))
 {
+    setAccessibleName(QStringLiteral("Files"));
     model_->setFilter(QDir::Files);
     model_->setNameFilters({pattern});
     model_->setNameFilterDisables(false);
