@@ -2,6 +2,7 @@
 
 #include "app/mdiform1.h"
 #include "app/mixedbutton.h"
+#include "platform/controls/drawnicon.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -72,19 +73,16 @@ QIcon toolbarIcon(const char* themeName, const char* glyph)
     const QIcon themed = QIcon::fromTheme(QString::fromLatin1(themeName));
     if (!themed.isNull())
         return themed;
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(60, 70, 110));
-    p.setBrush(QColor(226, 232, 246));
-    p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(14);
-    p.setFont(f);
-    p.drawText(pm.rect(), Qt::AlignCenter, QString::fromUtf8(glyph));
-    return QIcon(pm);
+    return controls::DrawnIcon(QSize(24, 24), [glyph](QPainter& p) {
+        p.setPen(QColor(60, 70, 110));
+        p.setBrush(QColor(226, 232, 246));
+        p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
+        QFont f = p.font();
+        f.setBold(true);
+        f.setPixelSize(14);
+        p.setFont(f);
+        p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, QString::fromUtf8(glyph));
+    });
 }
 
 } // namespace

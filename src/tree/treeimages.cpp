@@ -1,5 +1,9 @@
 #include "tree/treeimages.h"
 
+#include "platform/controls/drawnicon.h"
+
+#include <QGuiApplication>
+#include <QPalette>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -9,47 +13,47 @@ namespace {
 
 enum class Shape { Book, Folder, Page, Link };
 
+// Drawn for the palette in use: on a dark ground the ink and the link are light.
 QIcon draw(Shape shape, bool selected)
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = selected ? QColor(20, 60, 150) : QColor(70, 70, 80);
-    p.setPen(QPen(ink, 1));
-    switch (shape) {
-    case Shape::Book:
-        p.setBrush(selected ? QColor(120, 160, 230) : QColor(170, 120, 80));
-        p.drawRoundedRect(QRectF(2.5, 1.5, 11, 13), 1.5, 1.5);
-        p.drawLine(QPointF(5, 1.5), QPointF(5, 14.5));
-        break;
-    case Shape::Folder: {
-        p.setBrush(selected ? QColor(250, 215, 110) : QColor(235, 195, 90));
-        QPainterPath path;
-        path.moveTo(1.5, 4);
-        path.lineTo(6, 4);
-        path.lineTo(7.5, 2.5);
-        path.lineTo(14.5, 2.5);
-        path.lineTo(14.5, 13.5);
-        path.lineTo(1.5, 13.5);
-        path.closeSubpath();
-        p.drawPath(path);
-        break;
-    }
-    case Shape::Page:
-        p.setBrush(selected ? QColor(220, 235, 255) : Qt::white);
-        p.drawRect(QRectF(3.5, 1.5, 9, 13));
-        for (int y = 5; y <= 11; y += 3)
-            p.drawLine(QPointF(5.5, y), QPointF(10.5, y));
-        break;
-    case Shape::Link:
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(selected ? QColor(20, 90, 200) : QColor(60, 130, 90), 2));
-        p.drawEllipse(QRectF(2, 5, 7, 6));
-        p.drawEllipse(QRectF(7, 5, 7, 6));
-        break;
-    }
-    return QIcon(pm);
+    const bool dark = controls::IsDark(QGuiApplication::palette());
+    return controls::DrawnIcon(QSize(16, 16), [&](QPainter& p) {
+        const QColor ink = selected ? QColor(20, 60, 150) : dark ? QColor(215, 215, 225) : QColor(70, 70, 80);
+        p.setPen(QPen(ink, 1));
+        switch (shape) {
+        case Shape::Book:
+            p.setBrush(selected ? QColor(120, 160, 230) : QColor(170, 120, 80));
+            p.drawRoundedRect(QRectF(2.5, 1.5, 11, 13), 1.5, 1.5);
+            p.drawLine(QPointF(5, 1.5), QPointF(5, 14.5));
+            break;
+        case Shape::Folder: {
+            p.setBrush(selected ? QColor(250, 215, 110) : QColor(235, 195, 90));
+            QPainterPath path;
+            path.moveTo(1.5, 4);
+            path.lineTo(6, 4);
+            path.lineTo(7.5, 2.5);
+            path.lineTo(14.5, 2.5);
+            path.lineTo(14.5, 13.5);
+            path.lineTo(1.5, 13.5);
+            path.closeSubpath();
+            p.drawPath(path);
+            break;
+        }
+        case Shape::Page:
+            p.setBrush(selected ? QColor(220, 235, 255) : Qt::white);
+            p.drawRect(QRectF(3.5, 1.5, 9, 13));
+            p.setPen(QPen(selected || !dark ? ink : QColor(70, 70, 80), 1)); // the lines are on the white page
+            for (int y = 5; y <= 11; y += 3)
+                p.drawLine(QPointF(5.5, y), QPointF(10.5, y));
+            break;
+        case Shape::Link:
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(selected ? QColor(20, 90, 200) : dark ? QColor(120, 215, 150) : QColor(60, 130, 90), 2));
+            p.drawEllipse(QRectF(2, 5, 7, 6));
+            p.drawEllipse(QRectF(7, 5, 7, 6));
+            break;
+        }
+    });
 }
 
 } // namespace
