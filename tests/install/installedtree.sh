@@ -21,7 +21,10 @@ for f in newquenda.ndb quenda.mda "Quick Start.tdb" link.wav thesarohlp.html; do
 done
 [ ! -e "$prefix/bin/quenda.mda" ] || fail "resources beside the installed program"
 
-desktop-file-validate "$prefix/share/applications/org.thesaro.ThesaroME.desktop" || fail "desktop-file-validate"
+launcher="$prefix/share/applications/org.thesaro.ThesaroME.desktop"
+desktop-file-validate "$launcher" || fail "desktop-file-validate"
+# The launcher starts the installed program, by its full path.
+grep -qx "Exec=\"$prefix/bin/thesaro\" %f" "$launcher" || fail "the launcher's Exec line"
 appstreamcli validate --no-net --explain "$prefix/share/metainfo/org.thesaro.ThesaroME.metainfo.xml" || fail "appstreamcli validate"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/org.thesaro.ThesaroME.svg" ] || fail "program icon"
 [ -f "$prefix/share/icons/hicolor/scalable/mimetypes/application-x-thesaro-project.svg" ] || fail "project icon"
