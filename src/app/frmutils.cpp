@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/errorreports.h"
+#include "app/history.h"
 #include "app/jobprogress.h"
 #include "app/namedbutton.h"
 #include "app/folderpicker.h"
@@ -100,6 +101,7 @@ void frmUtils::cmdImport_Click()
     try {
         WaitCursor wait;
         JobProgress job(QStringLiteral("Importing notes"), QStringLiteral("notes"), JobProgress::Cancellable);
+        const Change change(QStringLiteral("Import Notes"));
         result = db::ImportNotes(path, notes, job.callback());
     } catch (const JobCancelled&) {
         msgBox(QStringLiteral("Import cancelled: no notes were added."), QStringLiteral("Import FNK Notes"), QMessageBox::Information);

@@ -60,6 +60,9 @@ constexpr MenuEntry kMenuTree[] = {
     {"mnuFile", "mnuRecentFile3", "", "", Hidden},
 
     {nullptr, "mnuEdit", "&Edit", "", Submenu | Hidden},
+    {"mnuEdit", "mnuUndo", "&Undo", "Ctrl+Z", Disabled},
+    {"mnuEdit", "mnuRedo", "&Redo", "Ctrl+Shift+Z", Disabled},
+    {"mnuEdit", "sepRedo", "", "", Separator},
     {"mnuEdit", "mnuECut", "Cu&t", "Ctrl+X", 0},
     {"mnuEdit", "mnuECopy", "&Copy", "Ctrl+C", 0},
     {"mnuEdit", "mnuEPaste", "&Paste", "Ctrl+V", 0},

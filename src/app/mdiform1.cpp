@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/editpanel.h"
 #include "app/editroutines.h"
+#include "app/history.h"
 #include "app/errorreports.h"
 #include "app/frmabout.h"
 #include "app/frmloaddb.h"
@@ -73,6 +74,7 @@ MDIForm1::MDIForm1()
     buildPanels();
     wireCommands();
     WireEditRoutines(*this);
+    WireHistory(*this);
     ownMenus_ = menuBar()->actions();
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &MDIForm1::showMenusFor);
 
@@ -354,9 +356,17 @@ void MDIForm1::mnuRecentFile_Click(int index)
     dialogs().execModal(chooser);
 }
 
-void MDIForm1::mnuCloseDB_Click() { DiscardViews({"frmTree", "frmOutline"}); }
+void MDIForm1::mnuCloseDB_Click()
+{
+    if (DiscardViews({"frmTree", "frmOutline"}))
+        History::instance().clear(); // the history lasts while the project is open
+}
 
-void MDIForm1::mnuCloseDSheet_Click() { DiscardViews({"frmSheetView"}); }
+void MDIForm1::mnuCloseDSheet_Click()
+{
+    if (DiscardViews({"frmSheetView"}))
+        History::instance().clear();
+}
 
 void MDIForm1::mnuCloseDSOpenDB_Click()
 {

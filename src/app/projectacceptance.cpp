@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/errorreports.h"
+#include "app/history.h"
 #include "app/mdiform1.h"
 #include "db/acceptance.h"
 #include "db/programstate.h"
@@ -34,6 +35,7 @@ bool AcceptProjectForView(QWidget* view, ProjectView kind)
     switch (result.outcome) {
     case db::Acceptance::Accepted:
         shell::AddRecentDocument(db::programState().stDBPath, QStringLiteral("application/x-thesaro-project"));
+        History::instance().setProject(db::programState().stDBPath);
         if (view && kind != ProjectView::LinkGenerator)
             view->setWindowTitle(ViewCaption(kind, db::programState().stDBTitle));
         return true;

@@ -25,10 +25,12 @@ QString accountPassword(const QString& account)
         .toString();
 }
 
-jet::Database OpenProjectFile()
+jet::Database OpenProjectFile() { return OpenProjectAt(programState().stDBPath); }
+
+jet::Database OpenProjectAt(const QString& path)
 {
     return jet::Workspace::logOn(programFile(kWorkgroupFile), kOrdinaryAccount, accountPassword(kOrdinaryAccount))
-        .openDatabase(programState().stDBPath);
+        .openDatabase(path);
 }
 
 void OpenProjectDatabase()

@@ -16,6 +16,8 @@ QString accountPassword(const QString& account);
 // A connection of its own to stDBPath, logged on as the ordinary account (the data
 // sources of the windows use one each).
 jet::Database OpenProjectFile();
+// The same for a project file named.
+jet::Database OpenProjectAt(const QString& path);
 
 // Logs on as the ordinary account and opens stDBPath into dbProject and wsProject.
 // Engine errors (3028, 3029 log-on; 3044 missing file …) pass to the caller as JetError.

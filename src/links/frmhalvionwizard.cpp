@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/errorreports.h"
+#include "app/history.h"
 #include "app/namedbutton.h"
 #include "app/projectacceptance.h"
 #include "app/viewdispatch.h"
@@ -173,6 +174,7 @@ void frmHalvionWizard::OK()
             progress->show();
             // The window keeps answering while the Links are written: Cancel rolls all
             // of them back.
+            const app::Change change(QStringLiteral("Generate Links for '%1'").arg(text));
             done = GenerateLinks(s.dbProject, matches, [this](int linked, int total) {
                 progress->setValue(linked);
                 Q_UNUSED(total);

@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/editpanel.h"
 #include "app/errorreports.h"
+#include "app/history.h"
 #include "app/mdiform1.h"
 #include "app/menustates.h"
 #include "app/printessay.h"
@@ -126,6 +127,7 @@ frmOutline::frmOutline(QWidget* parent) : QWidget(parent)
         EditPending = false;
         editing_ = nullptr;
     });
+    connect(&app::History::instance(), &app::History::rowsRestored, this, &frmOutline::RefreshOutlineTree);
 }
 
 frmOutline::~frmOutline()
@@ -181,6 +183,9 @@ void frmOutline::buildMenus()
     add(outline, "mnuNewSubH", QStringLiteral("New &Subheading..."), &frmOutline::mnuNewSubH_Click);
     add(outline, "mnuDelete", QStringLiteral("&Delete"), &frmOutline::mnuDelete_Click);
     separator(outline, "sep2");
+    outline->addAction(mainWindow().menuItem(QStringLiteral("mnuUndo")));
+    outline->addAction(mainWindow().menuItem(QStringLiteral("mnuRedo")));
+    separator(outline, "sepRedo");
     add(outline, "mnuChangeDBTitle", QStringLiteral("Change Database &Title"), &frmOutline::mnuChangeDBTitle_Click);
     separator(outline, "sep2a");
     add(outline, "mnuRefreshOutline", QStringLiteral("&Refresh Outline"), &frmOutline::RefreshOutlineTree);
@@ -351,6 +356,7 @@ void frmOutline::mnuNewH_Click()
         return;
     }
     try {
+        const app::Change change(QStringLiteral("New Heading '%1'").arg(*answer));
         db::OpenProjectDatabase();
         db::AddHeading(db::programState().dbProject, *answer);
     } catch (const jet::JetError& e) {
@@ -371,6 +377,7 @@ void frmOutline::mnuNewSubH_Click()
     if (!answer || answer->isEmpty())
         return;
     try {
+        const app::Change change(QStringLiteral("New Sub-Heading '%1'").arg(*answer));
         db::OpenProjectDatabase();
         db::AddSubHeading(db::programState().dbProject, CurrentNode->text(0), *answer);
     } catch (const jet::JetError& e) {
@@ -420,6 +427,7 @@ void frmOutline::Rename(QTreeWidgetItem* node)
         return;
     }
     try {
+        const app::Change change(QStringLiteral("Rename '%1'").arg(OldText));
         db::OpenProjectDatabase();
         const jet::Database& db = db::programState().dbProject;
         if (isHeading(node)) {
@@ -465,6 +473,7 @@ void frmOutline::mnuDelete_Click()
             == QMessageBox::Yes;
     };
     try {
+        const app::Change change(QStringLiteral("Delete '%1'").arg(node->text(0)));
         db::OpenProjectDatabase();
         const jet::Database& db = db::programState().dbProject;
         const QString text = node->text(0);

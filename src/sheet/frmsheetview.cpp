@@ -4,6 +4,7 @@
 #include "app/editroutines.h"
 #include "app/editpanel.h"
 #include "app/errorreports.h"
+#include "app/history.h"
 #include "app/mdiform1.h"
 #include "app/menustates.h"
 #include "app/projectacceptance.h"
@@ -68,6 +69,7 @@ frmSheetView::frmSheetView(QWidget* parent) : QWidget(parent), model_(new NotesS
     setObjectName(QStringLiteral("frmSheetView"));
     setWindowTitle(QStringLiteral("Thesaro ME Datasheet View"));
     setAttribute(Qt::WA_DeleteOnClose);
+    connect(&app::History::instance(), &app::History::rowsRestored, this, [this] { applyFilter(model_->filter()); });
 
     DBGridDataheet = new QTableView(this);
     DBGridDataheet->setObjectName(QStringLiteral("DBGridDataheet"));
@@ -232,6 +234,7 @@ bool frmSheetView::saveRow(int row)
         txtNote->document()->setModified(false);
     }
     try {
+        const app::Change change(QStringLiteral("Edit Note '%1'").arg(model_->index(row, db::ColSubHeading).data(Qt::EditRole).toString()));
         model_->submitRow();
         return true;
     } catch (const jet::JetError&) {
@@ -280,6 +283,7 @@ void frmSheetView::deleteCurrentRow()
         if (!app::ConfirmNoteDelete(!subHeading.isEmpty() && db::SubHeadingHasLinks(model_->database(), subHeading)))
             return;
         movingBack_ = true; // the row that follows takes its place: nothing to write
+        const app::Change change(QStringLiteral("Delete Note '%1'").arg(subHeading));
         model_->deleteRow(row);
         movingBack_ = false;
     } catch (const jet::JetError& e) {

@@ -4,6 +4,7 @@
 #include "app/editpanel.h"
 #include "app/editroutines.h"
 #include "app/errorreports.h"
+#include "app/history.h"
 #include "app/mdiform1.h"
 #include "app/menustates.h"
 #include "app/projectacceptance.h"
@@ -142,6 +143,10 @@ frmTree::frmTree(QWidget* parent) : QWidget(parent)
     resize(900, 560);
 
     connect(DataOutline, &controls::DataControl::repositioned, this, &frmTree::DataOutline_Reposition);
+    connect(&app::History::instance(), &app::History::rowsRestored, this, [this] {
+        emptyNotePanel(); // the Note shown may be gone or another now
+        RefreshDataTree(*this);
+    });
     connect(DataOutline, &controls::DataControl::validating, this, [this] { DataOutline_Validate(*this); });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
     connect(txtNote, &QTextEdit::currentCharFormatChanged, this, [] { app::UpdateFormatButtons(mainWindow()); });

@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/editpanel.h"
 #include "app/errorreports.h"
+#include "app/history.h"
 #include "app/mdiform1.h"
 #include "app/notefiles.h"
 #include "app/projectacceptance.h"
@@ -255,6 +256,7 @@ void SaveNote(frmTree& view)
     bool written = false;
     controls::DataControl& dc = *view.DataOutline;
     try {
+        const app::Change change(QStringLiteral("Save Note '%1'").arg(subHeading));
         // The Note and the Links that name it change together or not at all.
         jet::Transaction transaction(dc.database());
         dc.update();
@@ -384,6 +386,7 @@ void DeleteNote(frmTree& view)
     if (!app::ConfirmNoteDelete(linked))
         return;
     try {
+        const app::Change change(QStringLiteral("Delete Note '%1'").arg(view.state.currentNodeText));
         view.DataOutline->deleteCurrent();
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e);

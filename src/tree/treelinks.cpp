@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/errorreports.h"
+#include "app/history.h"
 #include "db/folders.h"
 #include "db/opening.h"
 #include "db/outline.h"
@@ -15,6 +16,7 @@ namespace tree {
 bool AddShownLink(controls::KeyedTree& tree, const QString& from, const QString& to)
 {
     try {
+        const app::Change change(QStringLiteral("Link '%1' and '%2'").arg(from, to));
         db::OpenProjectDatabase();
         db::AddLink(db::programState().dbProject, from, to);
     } catch (const jet::JetError& e) {
@@ -43,6 +45,7 @@ bool AddShownLink(controls::KeyedTree& tree, const QString& from, const QString&
 bool DeleteShownLink(controls::KeyedTree& tree, const QString& one, const QString& other)
 {
     try {
+        const app::Change change(QStringLiteral("Unlink '%1' and '%2'").arg(one, other));
         db::OpenProjectDatabase();
         db::DeleteLink(db::programState().dbProject, one, other);
     } catch (const jet::JetError& e) {

@@ -114,6 +114,8 @@ void TestMainWindow::startMenuStates_data()
         {"mnuRecentFile0", "", "", "h"},
         {"mnuRecentFile3", "", "", "h"},
         {"mnuEdit", "&Edit", "", "h"},
+        {"mnuUndo", "&Undo", "Ctrl+Z", "d"},
+        {"mnuRedo", "&Redo", "Ctrl+Shift+Z", "d"}, // and Ctrl+Y
         {"mnuECut", "Cu&t", "Ctrl+X", ""},
         {"mnuECopy", "&Copy", "Ctrl+C", ""},
         {"mnuEPaste", "&Paste", "Ctrl+V", ""},
@@ -198,7 +200,7 @@ void TestMainWindow::separators_standWhereTheyBelong()
                             "mnuPrintForm | mnuPrint mnuPrinterSetup | mnuBiblio mnuText mnuHTML | mnuExit | "
                             "mnuRecentFile0 mnuRecentFile1 mnuRecentFile2 mnuRecentFile3"));
     QCOMPARE(layout("mnuEdit"),
-             QStringLiteral("mnuECut mnuECopy mnuEPaste mnuEDelete | mnuESelectAll mnuETime | mnuFind mnuFindNext | "
+             QStringLiteral("mnuUndo mnuRedo | mnuECut mnuECopy mnuEPaste mnuEDelete | mnuESelectAll mnuETime | mnuFind mnuFindNext | "
                             "mnuBold mnuItalic mnuUnderline mnuStrikethrough | mnuLeft mnuCenter mnuRight"));
     QCOMPARE(layout("mnuData"),
              QStringLiteral("mnuNew mnuEditNote mnuCancel | mnuDelete mnuSave | mnuLinks | mnuSearch | mnuSaveAs "

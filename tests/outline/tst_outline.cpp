@@ -1,3 +1,4 @@
+#include "app/history.h"
 #include "app/mdiform1.h"
 #include "db/programstate.h"
 #include "fixtures.h"
@@ -22,6 +23,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 
 using outline::frmOutline;
 
@@ -224,6 +226,20 @@ void TestOutline::rename()
     // The status bars name the node as it is now called.
     for (const QString& text : {main_->statusBar1()->panelText(4), main_->statusBar2()->panelText(2)})
         QVERIFY2(!text.endsWith(QStringLiteral(": ") + node) || newText.compare(node, Qt::CaseInsensitive) == 0, qPrintable(text));
+    if (newText == QLatin1String("b ONE"))
+        return; // refused: nothing to take back
+    // Ctrl+Z takes the rename back, rows and outline; Ctrl+Y makes it again.
+    QCOMPARE(app::History::instance().stack()->count(), 1);
+    main_->show();
+    main_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    view_->TreeViewOutline->setFocus();
+    QTest::keyClick(view_->TreeViewOutline, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(this->rows(check) != rows);
+    QVERIFY(this->node(node));
+    QTest::keyClick(view_->TreeViewOutline, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(this->rows(check), rows);
+    QVERIFY(this->node(newText));
 }
 
 void TestOutline::delete_refusalsAndKinds()
@@ -363,7 +379,8 @@ void TestOutline::contextMenu_fromTheKeyboard()
             commands << a->objectName();
     }
     QCOMPARE(commands, (QStringList{QStringLiteral("mnuNewH"), QStringLiteral("mnuNewSubH"), QStringLiteral("mnuDelete"),
-                                    QStringLiteral("mnuChangeDBTitle"), QStringLiteral("mnuRefreshOutline")}));
+                                    QStringLiteral("mnuUndo"), QStringLiteral("mnuRedo"), QStringLiteral("mnuChangeDBTitle"),
+                                    QStringLiteral("mnuRefreshOutline")}));
     menu->hide();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/jet/connection.h"
 #include "platform/jet/jeterror.h"
+#include "platform/jet/changes.h"
 #include "platform/jet/jetlike.h"
 #include "platform/jet/ticks.h"
 #include "platform/jet/workgroup.h"
@@ -86,6 +87,7 @@ Database Workspace::openDatabase(const QString& path) const
             throw JetError(ReservedError, QStringLiteral("The database engine could not be initialised"));
         sqlite3_set_authorizer(handle, authorizer, conn.get());
         InstallTickHook(handle);
+        InstallChangeHook(handle);
     }
 
     // Which tables this account may not write; a file that is not a database has no

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/jet/database.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <map>
+#include <optional>
+
+struct sqlite3;
+
+// The rows a change touches, as they were before it and as they are after it: what
+// taking a change back, and doing it again, writes.
+namespace jet {
+
+// A row's values in the table's column order; nothing for a row that is not there.
+using RowImage = std::optional<QVariantList>;
+// The rows of one table by rowid.
+using RowImages = std::map<qint64, RowImage>;
+
+// While a ChangeCapture lives on a thread, every row that the thread's connections
+// insert, update or delete in the named tables of a main database is noted, with its
+// values before its first change. Scopes nest: the innermost one notes.
+class ChangeCapture {
+public:
+    explicit ChangeCapture(const QStringList& tables);
+    ~ChangeCapture();
+    ChangeCapture(const ChangeCapture&) = delete;
+    ChangeCapture& operator=(const ChangeCapture&) = delete;
+
+    // By table: the rows touched, as they were before.
+    const QHash<QString, RowImages>& before() const { return before_; }
+
+private:
+    friend void noteChange(void*, sqlite3*, int, const char*, const char*, long long, long long);
+    QStringList tables_;
+    QHash<QString, RowImages> before_;
+    ChangeCapture* outer_;
+};
+
+// Lets a connection's row changes be noted: every connection the program opens gets it.
+void InstallChangeHook(sqlite3* db);
+
+// The rows of a table with these rowids as they are now. Throws JetError.
+RowImages ReadRows(const Database& db, const QString& table, const RowImages& which);
+
+// Writes rows back as the images have them (a row without an image is deleted),
+// keeping their rowids. Part of the caller's transaction. Throws JetError.
+void WriteRows(const Database& db, const QString& table, const RowImages& rows);
+
+} // namespace jet

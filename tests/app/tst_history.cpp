@@ -1,0 +1,174 @@
+#include "app/history.h"
+#include "app/mdiform1.h"
+#include "db/outline.h"
+#include "db/programstate.h"
+#include "fixtures.h"
+#include "links/linkgenerator.h"
+#include "platform/jet/jeterror.h"
+#include "scripteddialogs.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+namespace {
+
+// Every row of the tables the history keeps, rowids included.
+QStringList everything(const QString& path)
+{
+    const jet::Database db = fixtures::open(path);
+    return fixtures::rows(db, QStringLiteral("SELECT rowid, * FROM Notes ORDER BY rowid"))
+        + fixtures::rows(db, QStringLiteral("SELECT rowid, * FROM Links ORDER BY rowid"));
+}
+
+} // namespace
+
+// Each change made in a Change scope is one step; undo and redo write back exactly the
+// rows as they were, whatever the change touched.
+class TestHistory : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        db::programState().reset();
+        dir_ = std::make_unique<QTemporaryDir>();
+        dialogs_ = std::make_unique<ScriptedDialogs>();
+        main_ = std::make_unique<app::MDIForm1>();
+        path_ = fixtures::newProject(dir_->path());
+        const jet::Database d = fixtures::open(path_);
+        fixtures::addTitleRow(d, QStringLiteral("History"));
+        fixtures::addNote(d, QStringLiteral("Rivers"), QStringLiteral("Danube"), QStringLiteral("Blue \"river\" <b>"));
+        fixtures::addNote(d, QStringLiteral("Rivers"), QStringLiteral("Rhine"), QStringLiteral("Wide"));
+        fixtures::addNote(d, QStringLiteral("Ωμέγα"), QStringLiteral("Τέλος"), QStringLiteral("End"));
+        fixtures::addLink(d, QStringLiteral("Danube"), QStringLiteral("Rhine"));
+        fixtures::addLink(d, QStringLiteral("Τέλος"), QStringLiteral("Danube"));
+        db::programState().setProjectPath(path_);
+        app::History::instance().setProject(path_);
+        app::History::instance().clear();
+    }
+    void cleanup()
+    {
+        app::History::instance().clear();
+        main_.reset();
+        dialogs_.reset();
+    }
+
+    void eachKindOfChange_isOneStepBackAndForth_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* k : {"rename heading", "rename sub-heading", "delete sub-heading with links", "new heading",
+                              "new sub-heading", "link", "unlink", "link generation"})
+            QTest::newRow(k) << k;
+    }
+    void eachKindOfChange_isOneStepBackAndForth()
+    {
+        QFETCH(QString, kind);
+        const QStringList before = everything(path_);
+        {
+            const app::Change change(kind);
+            const jet::Database db = fixtures::open(path_);
+            if (kind == QLatin1String("rename heading"))
+                db::RenameHeading(db, QStringLiteral("Rivers"), QStringLiteral("Streams"));
+            else if (kind == QLatin1String("rename sub-heading"))
+                db::RenameSubHeading(db, QStringLiteral("Danube"), QStringLiteral("Donau"));
+            else if (kind == QLatin1String("delete sub-heading with links"))
+                db::DeleteSubHeading(db, QStringLiteral("Danube"));
+            else if (kind == QLatin1String("new heading"))
+                db::AddHeading(db, QStringLiteral("Lakes"));
+            else if (kind == QLatin1String("new sub-heading"))
+                db::AddSubHeading(db, QStringLiteral("Rivers"), QStringLiteral("Elbe"));
+            else if (kind == QLatin1String("link"))
+                db::AddLink(db, QStringLiteral("Rhine"), QStringLiteral("Τέλος"));
+            else if (kind == QLatin1String("unlink"))
+                db::DeleteLink(db, QStringLiteral("Rhine"), QStringLiteral("Danube"));
+            else
+                links::GenerateLinks(db, {QStringLiteral("Danube"), QStringLiteral("Rhine"), QStringLiteral("Τέλος")});
+        }
+        const QStringList after = everything(path_);
+        QVERIFY(after != before);
+        QUndoStack* stack = app::History::instance().stack();
+        QCOMPARE(stack->count(), 1);
+        QCOMPARE(main_->menuItem(QStringLiteral("mnuUndo"))->text(), QStringLiteral("&Undo ") + kind);
+        QVERIFY(main_->menuItem(QStringLiteral("mnuUndo"))->isEnabled());
+
+        app::History::instance().undo();
+        QCOMPARE(everything(path_), before);
+        QCOMPARE(main_->menuItem(QStringLiteral("mnuRedo"))->text(), QStringLiteral("&Redo ") + kind);
+        app::History::instance().redo();
+        QCOMPARE(everything(path_), after);
+        app::History::instance().undo();
+        QCOMPARE(everything(path_), before);
+        QCOMPARE(dialogs_->texts(), QStringList());
+    }
+
+    void thousandsOfGeneratedLinks_goBackInOneStep()
+    {
+        QStringList matches;
+        {
+            const jet::Database d = fixtures::open(path_);
+            jet::Transaction t(d);
+            for (int i = 0; i < 60; ++i) {
+                fixtures::addNote(d, QStringLiteral("Many"), QStringLiteral("s%1").arg(i));
+                matches << QStringLiteral("s%1").arg(i);
+            }
+            t.commit();
+        }
+        const QStringList before = everything(path_);
+        {
+            const app::Change change(QStringLiteral("Generate Links"));
+            links::GenerateLinks(fixtures::open(path_), matches);
+        }
+        QCOMPARE(fixtures::rows(fixtures::open(path_), QStringLiteral("SELECT COUNT(*) FROM Links")), QStringList{QStringLiteral("3542")});
+        QCOMPARE(app::History::instance().stack()->count(), 1);
+        app::History::instance().undo();
+        QCOMPARE(everything(path_), before);
+    }
+
+    void changeThatChangesNothing_leavesNoStep()
+    {
+        {
+            const app::Change change(QStringLiteral("refused"));
+            const jet::Database db = fixtures::open(path_);
+            QVERIFY_THROWS_EXCEPTION(jet::JetError, db::AddLink(db, QStringLiteral("Danube"), QStringLiteral("Rhine")));
+        }
+        QCOMPARE(app::History::instance().stack()->count(), 0);
+        QVERIFY(!main_->menuItem(QStringLiteral("mnuUndo"))->isEnabled());
+    }
+
+    void rowsChangedByAnotherProgram_refuseTheStepAndClearTheHistory()
+    {
+        {
+            const app::Change change(QStringLiteral("Rename 'Rhine'"));
+            db::RenameSubHeading(fixtures::open(path_), QStringLiteral("Rhine"), QStringLiteral("Rhein"));
+        }
+        // Another program writes the same row meanwhile.
+        fixtures::open(path_).execute(QStringLiteral("UPDATE Notes SET TextNote = 'changed elsewhere' WHERE \"Key\" = 'Rhein'"));
+        const QStringList now = everything(path_);
+        app::History::instance().undo();
+        QCOMPARE(everything(path_), now); // nothing written
+        QCOMPARE(dialogs_->texts().size(), 1);
+        QVERIFY(dialogs_->texts().first().contains(QStringLiteral("history has been cleared")));
+        QCOMPARE(app::History::instance().stack()->count(), 0);
+    }
+
+    void anotherProject_startsANewHistory()
+    {
+        {
+            const app::Change change(QStringLiteral("New Heading 'Lakes'"));
+            db::AddHeading(fixtures::open(path_), QStringLiteral("Lakes"));
+        }
+        QCOMPARE(app::History::instance().stack()->count(), 1);
+        app::History::instance().setProject(fixtures::newProject(dir_->path(), QStringLiteral("other.tdb")));
+        QCOMPARE(app::History::instance().stack()->count(), 0);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<app::MDIForm1> main_;
+    QString path_;
+};
+
+QTEST_MAIN(TestHistory)
+#include "tst_history.moc"
