@@ -1,5 +1,7 @@
 #include "db/datasheet.h"
 
+#include "db/ownorder.h"
+
 #include "db/notes.h"
 #include "platform/jet/jeterror.h"
 
@@ -18,16 +20,18 @@ QVariant orNull(const QString& text) { return text.isEmpty() ? QVariant() : QVar
 
 QVector<qint64> SheetNoteIds(const jet::Database& db, const SheetFilter& filter)
 {
-    // Read from the (Slot, Key) index, which holds the NoteID too: no table row is touched.
+    // Alphabetically, read from the (Slot, Key) index, which holds the NoteID too: no
+    // table row is touched. In the writer's order, through the places.
+    const bool own = KeepsOwnOrder(db);
+    const QString select = QStringLiteral("SELECT n.NoteID FROM Notes AS n") + OrderJoins(own);
+    const QString order = QStringLiteral(" ORDER BY ") + OrderTerms(own);
     jet::Cursor rows = [&] {
         switch (filter.by) {
-        case SheetFilter::Heading:
-            return db.openCursor(QStringLiteral("SELECT NoteID FROM qdfNotes WHERE Slot LIKE ?"), {filter.pattern});
-        case SheetFilter::SubHeading:
-            return db.openCursor(QStringLiteral("SELECT NoteID FROM qdfNotes WHERE \"Key\" LIKE ?"), {filter.pattern});
+        case SheetFilter::Heading: return db.openCursor(select + QStringLiteral("WHERE n.Slot LIKE ?") + order, {filter.pattern});
+        case SheetFilter::SubHeading: return db.openCursor(select + QStringLiteral("WHERE n.\"Key\" LIKE ?") + order, {filter.pattern});
         case SheetFilter::All: break;
         }
-        return db.openCursor(QStringLiteral("SELECT NoteID FROM Notes ORDER BY Slot, \"Key\", NoteID"));
+        return db.openCursor(select + order);
     }();
     QVector<qint64> ids;
     while (rows.next())
@@ -136,6 +140,9 @@ qint64 WriteSheetRow(const jet::Database& db, qint64 noteId, const SheetChange& 
                 throw jet::JetError(jet::ZeroLengthString, QStringLiteral("Field 'Key' can't be a zero-length string"));
             RenameLinks(db, oldSubHeading, *change.subHeading);
         }
+        // So does its place in the writer's order.
+        if (change.subHeading && !oldSubHeading.isEmpty() && !change.subHeading->isEmpty())
+            RenameInOrder(db, OrderLevel::SubHeading, oldSubHeading, *change.subHeading);
     }
     transaction.commit();
     return noteId;

@@ -1,6 +1,7 @@
 #include "db/outline.h"
 
 #include "db/notes.h"
+#include "db/ownorder.h"
 
 namespace db {
 
@@ -18,6 +19,7 @@ void RenameHeading(const jet::Database& db, const QString& oldHeading, const QSt
 {
     jet::Transaction t(db);
     db.execute(QStringLiteral("UPDATE Notes SET Slot = ? WHERE Slot = ?"), {newHeading, oldHeading});
+    RenameInOrder(db, OrderLevel::Heading, oldHeading, newHeading);
     t.commit();
 }
 
@@ -29,6 +31,7 @@ bool RenameSubHeading(const jet::Database& db, const QString& oldSubHeading, con
                                           {oldSubHeading, oldSubHeading})
                              .eof();
     RenameLinks(db, oldSubHeading, newSubHeading);
+    RenameInOrder(db, OrderLevel::SubHeading, oldSubHeading, newSubHeading);
     t.commit();
     return linked;
 }
@@ -40,7 +43,10 @@ bool HeadingHasSubHeadings(const jet::Database& db, const QString& heading)
 
 void DeleteHeading(const jet::Database& db, const QString& heading)
 {
+    jet::Transaction t(db);
     db.execute(QStringLiteral("DELETE FROM Notes WHERE Slot = ? AND \"Key\" IS NULL"), {heading});
+    DropFromOrder(db, OrderLevel::Heading, heading);
+    t.commit();
 }
 
 void DeleteSubHeading(const jet::Database& db, const QString& subHeading)
@@ -48,6 +54,7 @@ void DeleteSubHeading(const jet::Database& db, const QString& subHeading)
     jet::Transaction t(db);
     db.execute(QStringLiteral("DELETE FROM Notes WHERE \"Key\" = ?"), {subHeading});
     db.execute(QStringLiteral("DELETE FROM Links WHERE KeyTo = ? OR KeyFrom = ?"), {subHeading, subHeading});
+    DropFromOrder(db, OrderLevel::SubHeading, subHeading);
     t.commit();
 }
 

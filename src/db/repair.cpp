@@ -167,6 +167,7 @@ RepairReport rebuild(const QString& damaged, const QString& fresh, const QString
     const Connection dst(fresh, Connection::Create);
     dst.execute("BEGIN");
     dst.execute(SchemaScript("tables.sql").constData());
+    dst.execute(SchemaScript("ownorder.sql").constData());
     const QStringList ours = column0(dst, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
                                                          "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
     RepairReport report;

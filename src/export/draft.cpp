@@ -1,6 +1,7 @@
 #include "export/draft.h"
-#include "export/essay.h"
 
+#include "db/ownorder.h"
+#include "export/essay.h"
 #include "platform/jet/jeterror.h"
 #include "platform/jet/readahead.h"
 #include "platform/richtext/rtfreader.h"
@@ -47,10 +48,7 @@ public:
     explicit DraftRows(const jet::Database& db)
         // The rows of the essay (a Heading-only row stands for its Heading while it has
         // no Sub-Headings), with the Note as stored, formatting and all.
-        : rows_(std::make_unique<jet::ReadAhead>(
-              db, QStringLiteral("SELECT Slot, \"Key\", SourceShortName, PageReference, Footnote, Note FROM Notes AS n "
-                                 "WHERE \"Key\" IS NOT NULL OR NOT EXISTS (SELECT 1 FROM Notes AS k WHERE k.Slot = n.Slot "
-                                 "AND k.\"Key\" IS NOT NULL) ORDER BY Slot, \"Key\", NoteID")))
+        : rows_(std::make_unique<jet::ReadAhead>(db, query(db::KeepsOwnOrder(db))))
     {
         reader_ = std::thread([this] { read(); });
     }
@@ -94,6 +92,15 @@ public:
     void recycle(richtext::Passage&& note) { recycled_.push_back(std::move(note)); }
 
 private:
+    static QString query(bool ownOrder)
+    {
+        return QStringLiteral("SELECT n.Slot, n.\"Key\", n.SourceShortName, n.PageReference, n.Footnote, n.Note FROM Notes AS n")
+            + db::OrderJoins(ownOrder)
+            + QStringLiteral("WHERE n.\"Key\" IS NOT NULL OR NOT EXISTS (SELECT 1 FROM Notes AS e WHERE e.Slot = n.Slot "
+                             "AND e.\"Key\" IS NOT NULL) ORDER BY ")
+            + db::OrderTerms(ownOrder);
+    }
+
     static constexpr size_t kBatchRows = 256, kBatchesAhead = 4;
 
     void read()

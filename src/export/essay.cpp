@@ -1,6 +1,7 @@
 #include "export/essay.h"
 
 #include "db/fileerror.h"
+#include "db/ownorder.h"
 #include "platform/files/workfile.h"
 #include "platform/jet/jeterror.h"
 
@@ -18,12 +19,19 @@ Essay OpenEssay(const jet::Database& db, const QString& title)
     const QStringList fields = db.openCursor(QStringLiteral("SELECT * FROM qdfPrintEssay")).fieldNames();
     essay.olderDatabase = !fields.contains(QStringLiteral("TextNote"), Qt::CaseInsensitive);
     const QString text = essay.olderDatabase ? QStringLiteral("Note") : QStringLiteral("TextNote");
-    essay.rows = [db, text](bool withNotes, const EssayRowVisitor& visit) {
+    // In the writer's order, qdfPrintEssay's rows through the places.
+    const QString source = db::KeepsOwnOrder(db)
+        ? QStringLiteral("(SELECT n.Slot, n.\"Key\", n.SourceShortName, n.PageReference, n.NoteType, "
+                         "CASE WHEN n.Footnote <> 0 THEN 'Yes' END AS FNote, n.%1 FROM Notes AS n%2"
+                         "WHERE n.\"Key\" IS NOT NULL OR NOT EXISTS (SELECT 1 FROM Notes AS e WHERE e.Slot = n.Slot "
+                         "AND e.\"Key\" IS NOT NULL) ORDER BY %3)")
+              .arg(text, db::OrderJoins(true), db::OrderTerms(true))
+        : QStringLiteral("qdfPrintEssay");
+    essay.rows = [db, text, source](bool withNotes, const EssayRowVisitor& visit) {
         jet::Cursor rows = db.openCursor(
-            withNotes ? QStringLiteral("SELECT Slot, \"Key\", SourceShortName, PageReference, NoteType, FNote, %1 "
-                                       "FROM qdfPrintEssay")
-                            .arg(text)
-                      : QStringLiteral("SELECT Slot, \"Key\" FROM qdfPrintEssay"));
+            withNotes ? QStringLiteral("SELECT Slot, \"Key\", SourceShortName, PageReference, NoteType, FNote, %1 FROM %2")
+                            .arg(text, source)
+                      : QStringLiteral("SELECT Slot, \"Key\" FROM %1").arg(source));
         const auto value = [&rows](int column) {
             return rows.isNull(column) ? EssayValue() : EssayValue(rows.utf8(column));
         };

@@ -15,6 +15,7 @@
 #include "db/notes.h"
 #include "db/opening.h"
 #include "db/outline.h"
+#include "db/ownorder.h"
 #include "db/programstate.h"
 #include "platform/controls/dragfollower.h"
 #include "platform/controls/keyedtree.h"
@@ -29,6 +30,7 @@
 #include <QCloseEvent>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
@@ -95,9 +97,14 @@ frmOutline::frmOutline(QWidget* parent) : QWidget(parent)
     TreeViewOutline->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     TreeViewOutline->viewport()->installEventFilter(this);
     TreeViewOutline->installEventFilter(this);
-    // Dragging a Sub-Heading onto another links them.
+    // Dragging a Sub-Heading onto another links them; with Alt held, in the writer's
+    // order, it moves there instead.
     dragFollower_ = new controls::DragFollower(TreeViewOutline, [] { return true; });
     connect(dragFollower_, &controls::DragFollower::dropped, this, [this](QTreeWidgetItem* dragged, QTreeWidgetItem* target) {
+        if (ownOrder_ && (QGuiApplication::keyboardModifiers() & Qt::AltModifier)) {
+            MoveSubHeadingTo(dragged, target);
+            return;
+        }
         DropOn(dragged, target);
         if (target && TreeViewOutline->currentItem() == target)
             TreeViewOutline_NodeClick(target);
@@ -182,6 +189,17 @@ void frmOutline::buildMenus()
     add(outline, "mnuNewH", QStringLiteral("New &Heading..."), &frmOutline::mnuNewH_Click);
     add(outline, "mnuNewSubH", QStringLiteral("New &Subheading..."), &frmOutline::mnuNewSubH_Click);
     add(outline, "mnuDelete", QStringLiteral("&Delete"), &frmOutline::mnuDelete_Click);
+    separator(outline, "sepOrder");
+    QAction* ownOrder = add(outline, "mnuOwnOrder", QStringLiteral("&Keep My Own Order"), [this] {
+        mnuOwnOrder_Click(items_.value(QStringLiteral("mnuOwnOrder"))->isChecked());
+    });
+    ownOrder->setCheckable(true);
+    add(outline, "mnuMoveUp", QStringLiteral("Move &Up"), [this] { MoveNode(-1); })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
+    add(outline, "mnuMoveDown", QStringLiteral("Move Do&wn"), [this] { MoveNode(1); })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+    for (const char* name : {"mnuMoveUp", "mnuMoveDown"}) {
+        items_.value(QString::fromLatin1(name))->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(items_.value(QString::fromLatin1(name))); // the keys work in the outline itself
+    }
     separator(outline, "sep2");
     outline->addAction(mainWindow().menuItem(QStringLiteral("mnuUndo")));
     outline->addAction(mainWindow().menuItem(QStringLiteral("mnuRedo")));
@@ -210,6 +228,84 @@ void frmOutline::setOutlineMenu()
     items_.value(QStringLiteral("mnuDelete"))->setEnabled(!top);
     items_.value(QStringLiteral("sep2"))->setVisible(top);
     items_.value(QStringLiteral("mnuChangeDBTitle"))->setVisible(top);
+    items_.value(QStringLiteral("mnuOwnOrder"))->setChecked(ownOrder_);
+    const bool movable = ownOrder_ && CurrentNode && (isHeading(CurrentNode) || isSubHeading(CurrentNode));
+    items_.value(QStringLiteral("mnuMoveUp"))->setEnabled(movable);
+    items_.value(QStringLiteral("mnuMoveDown"))->setEnabled(movable);
+}
+
+void frmOutline::mnuOwnOrder_Click(bool keep)
+{
+    try {
+        const app::Change change(keep ? QStringLiteral("Keep My Own Order") : QStringLiteral("Alphabetical Order"));
+        db::OpenProjectDatabase();
+        db::SetKeepOwnOrder(db::programState().dbProject, keep);
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
+    }
+    RefreshOutlineTree();
+}
+
+void frmOutline::placeChildren(QTreeWidgetItem* parent, const QString& added)
+{
+    QStringList names;
+    for (int i = 0; i < parent->childCount(); ++i)
+        names << parent->child(i)->text(0);
+    if (!added.isEmpty())
+        names << added;
+    db::PlaceInOrder(db::programState().dbProject, isHeading(parent) ? db::OrderLevel::SubHeading : db::OrderLevel::Heading, names);
+}
+
+void frmOutline::MoveNode(int by)
+{
+    QTreeWidgetItem* node = CurrentNode;
+    if (!ownOrder_ || !node || !(isHeading(node) || isSubHeading(node)) || !node->parent())
+        return;
+    QTreeWidgetItem* parent = node->parent();
+    const int at = parent->indexOfChild(node);
+    const int to = at + by;
+    if (to < 0 || to >= parent->childCount())
+        return;
+    const bool expanded = node->isExpanded();
+    parent->takeChild(at);
+    parent->insertChild(to, node);
+    node->setExpanded(expanded);
+    try {
+        const app::Change change(QStringLiteral("Move '%1'").arg(node->text(0)));
+        db::OpenProjectDatabase();
+        placeChildren(parent);
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
+        RefreshOutlineTree();
+        return;
+    }
+    TreeViewOutline->setCurrentItem(node);
+    CurrentNode = node;
+}
+
+void frmOutline::MoveSubHeadingTo(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
+{
+    if (!ownOrder_ || !dragged || !target || !isSubHeading(dragged) || dragged == target)
+        return;
+    QTreeWidgetItem* heading = isHeading(target) ? target : isSubHeading(target) ? target->parent() : nullptr;
+    if (!heading)
+        return;
+    // Under a Heading dropped on: first; after a Sub-Heading dropped on: right after it.
+    const bool expanded = dragged->isExpanded();
+    dragged->parent()->removeChild(dragged);
+    heading->insertChild(isHeading(target) ? 0 : heading->indexOfChild(target) + 1, dragged);
+    dragged->setExpanded(expanded);
+    QStringList names;
+    for (int i = 0; i < heading->childCount(); ++i)
+        names << heading->child(i)->text(0);
+    try {
+        const app::Change change(QStringLiteral("Move '%1'").arg(dragged->text(0)));
+        db::OpenProjectDatabase();
+        db::MoveSubHeading(db::programState().dbProject, dragged->text(0), heading->text(0), names);
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
+    }
+    RefreshOutlineTree();
 }
 
 bool frmOutline::load()
@@ -253,6 +349,7 @@ bool frmOutline::load()
 
 void frmOutline::BuildOutlineTree(bool showProgress)
 {
+    ownOrder_ = db::KeepsOwnOrder(db::programState().dbProject);
     tree::FillDataTree(*TreeViewOutline, db::programState().dbProject, showProgress);
     db::programState().dbProject.close();
     for (int i = 0; i < TreeViewOutline->topLevelItemCount(); ++i)
@@ -270,6 +367,8 @@ void frmOutline::RefreshOutlineTree()
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e, QMessageBox::Critical);
     }
+    NodeType = QStringLiteral("Top");
+    setOutlineMenu();
 }
 
 void frmOutline::TreeViewOutline_NodeClick(QTreeWidgetItem* node)
@@ -359,6 +458,8 @@ void frmOutline::mnuNewH_Click()
         const app::Change change(QStringLiteral("New Heading '%1'").arg(*answer));
         db::OpenProjectDatabase();
         db::AddHeading(db::programState().dbProject, *answer);
+        if (ownOrder_)
+            placeChildren(TreeViewOutline->topLevelItem(0), *answer);
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e);
         return;
@@ -380,6 +481,8 @@ void frmOutline::mnuNewSubH_Click()
         const app::Change change(QStringLiteral("New Sub-Heading '%1'").arg(*answer));
         db::OpenProjectDatabase();
         db::AddSubHeading(db::programState().dbProject, CurrentNode->text(0), *answer);
+        if (ownOrder_)
+            placeChildren(CurrentNode, *answer);
     } catch (const jet::JetError& e) {
         TreeViewOutline->setFocus();
         if (e.number() == jet::DuplicateValue)

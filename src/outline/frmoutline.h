@@ -55,6 +55,15 @@ public:
     void Rename(QTreeWidgetItem* node);
     // A Sub-Heading dropped on another: a new Link, shown under both.
     void DropOn(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
+    // Outline › Keep My Own Order: the writer's order of Headings and Sub-Headings, or
+    // their text's.
+    void mnuOwnOrder_Click(bool keep);
+    // Moves the selected Heading or Sub-Heading among its siblings, up (-1) or down (1).
+    void MoveNode(int by);
+    // A Sub-Heading dropped on a Heading, or after another Sub-Heading, with Alt held:
+    // moved there, its Note with it.
+    void MoveSubHeadingTo(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
+    bool ownOrder() const { return ownOrder_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -75,6 +84,9 @@ private:
     bool unloaded_ = false;
     controls::DragFollower* dragFollower_;
     QTreeWidgetItem* editing_ = nullptr; // the node whose label is being edited
+    bool ownOrder_ = false;               // the project keeps the writer's order
+    // Writes the places of a node's siblings as the outline shows them, `added` last.
+    void placeChildren(QTreeWidgetItem* parent, const QString& added = {});
 };
 
 } // namespace outline

@@ -5,6 +5,7 @@
 #include "app/mdiform1.h"
 #include "db/notes.h"
 #include "db/opening.h"
+#include "db/ownorder.h"
 #include "db/programstate.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
@@ -96,17 +97,18 @@ void FillDataTree(controls::KeyedTree& treeControl, const jet::Database& db, boo
     try {
         title = tree->addNode({}, QStringLiteral("Title"), db::programState().stDBTitle, 11, 12);
         const db::TreeSizes sizes = db::EstimateTreeSizes(db);
+        const bool ownOrder = db::KeepsOwnOrder(db);
         tree->reserve(sizes.headings + sizes.subHeadings + sizes.links);
         // The keys are those of HeadingKey, SubHeadingKey and LinkKey, made from the
         // reader's lower-cased text without a detour through QString.
         fillPhase(main, QStringLiteral("Loading Headings ... "), sizes.headings,
-                  jet::ReadAhead(db, db::kHeadingsQuery, {0}), [&](const jet::ReadAhead& r) {
+                  jet::ReadAhead(db, db::HeadingsQuery(ownOrder), {0}), [&](const jet::ReadAhead& r) {
                       if (!r.isNull(0))
                           tree->addChildUtf8(title, key("level1", r.lowerCase(0)), r.utf8(0), 3, 4);
                   });
         Parents headings(*tree, "level1");
         fillPhase(main, QStringLiteral("Loading Sub-Headings ... "), sizes.subHeadings,
-                  jet::ReadAhead(db, db::kSubHeadingsQuery, {1}), [&](const jet::ReadAhead& r) {
+                  jet::ReadAhead(db, db::SubHeadingsQuery(ownOrder), {1}), [&](const jet::ReadAhead& r) {
                       if (r.isNull(1))
                           return;
                       if (QTreeWidgetItem* heading = r.isNull(0) ? nullptr : headings.of(r))

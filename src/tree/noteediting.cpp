@@ -11,6 +11,7 @@
 #include "db/folders.h"
 #include "db/notes.h"
 #include "db/opening.h"
+#include "db/ownorder.h"
 #include "db/programstate.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/keyedtree.h"
@@ -264,6 +265,7 @@ void SaveNote(frmTree& view)
         if (subChanged) {
             linksRenamed = db::SubHeadingHasLinks(dc.database(), st.oldSubHeading);
             db::RenameLinks(dc.database(), st.oldSubHeading, subHeading);
+            db::RenameInOrder(dc.database(), db::OrderLevel::SubHeading, st.oldSubHeading, subHeading);
         }
         transaction.commit();
     } catch (const jet::JetError& e) {

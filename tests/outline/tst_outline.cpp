@@ -46,6 +46,7 @@ private Q_SLOTS:
     void contextMenu_fromTheKeyboard();
     void printScreen_andSwitchToTreeView();
     void selectingAnotherNode_afterACancelledEdit_renamesNothing();
+    void ownOrder_movesByKeysAndAltDrag_andUndoes();
     void draggingWithTheMouse_linksTwoSubHeadings();
 
 private:
@@ -379,6 +380,7 @@ void TestOutline::contextMenu_fromTheKeyboard()
             commands << a->objectName();
     }
     QCOMPARE(commands, (QStringList{QStringLiteral("mnuNewH"), QStringLiteral("mnuNewSubH"), QStringLiteral("mnuDelete"),
+                                    QStringLiteral("mnuOwnOrder"), QStringLiteral("mnuMoveUp"), QStringLiteral("mnuMoveDown"),
                                     QStringLiteral("mnuUndo"), QStringLiteral("mnuRedo"), QStringLiteral("mnuChangeDBTitle"),
                                     QStringLiteral("mnuRefreshOutline")}));
     menu->hide();
@@ -478,6 +480,58 @@ void TestOutline::draggingWithTheMouse_linksTwoSubHeadings()
     QCOMPARE(view_->CurrentNode, view_->TreeViewOutline->currentItem());
     view_->TreeViewOutline->setCurrentItem(node(QStringLiteral("Beta")));
     QCOMPARE(view_->CurrentNode, node(QStringLiteral("Beta")));
+}
+
+// The writer's order: switched on from the Outline menu, Headings moved with Alt+Down,
+// a Sub-Heading moved under another Heading by an Alt-drag, each step undone.
+void TestOutline::ownOrder_movesByKeysAndAltDrag_andUndoes()
+{
+    QVERIFY(open());
+    main_->show();
+    main_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    const auto headings = [this] {
+        QStringList names;
+        QTreeWidgetItem* title = view_->TreeViewOutline->topLevelItem(0);
+        for (int i = 0; i < title->childCount(); ++i)
+            names << title->child(i)->text(0);
+        return names;
+    };
+    QCOMPARE(headings(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Empty")}));
+    QVERIFY(!view_->menuItem(QStringLiteral("mnuMoveUp"))->isEnabled());
+    view_->menuItem(QStringLiteral("mnuOwnOrder"))->trigger();
+    QVERIFY(view_->ownOrder());
+    QVERIFY(view_->menuItem(QStringLiteral("mnuOwnOrder"))->isChecked());
+
+    click(QStringLiteral("Alpha"));
+    view_->TreeViewOutline->setCurrentItem(node(QStringLiteral("Alpha")));
+    view_->TreeViewOutline->setFocus();
+    QTest::keyClick(view_->TreeViewOutline, Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(headings(), (QStringList{QStringLiteral("Beta"), QStringLiteral("Alpha"), QStringLiteral("Empty")}));
+    view_->RefreshOutlineTree(); // as the project now lists them
+    QCOMPARE(headings(), (QStringList{QStringLiteral("Beta"), QStringLiteral("Alpha"), QStringLiteral("Empty")}));
+
+    // "A two" under "Beta", after "B one"; its Note goes with it, its Link stays.
+    view_->MoveSubHeadingTo(node(QStringLiteral("A two")), node(QStringLiteral("B one")));
+    QCOMPARE(rows(QStringLiteral("SELECT Slot FROM Notes WHERE \"Key\" = 'A two'")), QStringList{QStringLiteral("Beta")});
+    QCOMPARE(node(QStringLiteral("A two"))->parent()->text(0), QStringLiteral("Beta"));
+    QCOMPARE(node(QStringLiteral("Beta"))->indexOfChild(node(QStringLiteral("A two"))), 1);
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyTo = 'A two'")), QStringList{QStringLiteral("1")});
+
+    QTest::keyClick(view_->TreeViewOutline, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(node(QStringLiteral("A two"))->parent()->text(0), QStringLiteral("Alpha"));
+    QTest::keyClick(view_->TreeViewOutline, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(headings(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Empty")}));
+
+    QTest::keyClick(view_->TreeViewOutline, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(headings(), (QStringList{QStringLiteral("Beta"), QStringLiteral("Alpha"), QStringLiteral("Empty")}));
+
+    // Off: by text again, the places kept for later.
+    view_->menuItem(QStringLiteral("mnuOwnOrder"))->trigger();
+    QVERIFY(!view_->ownOrder());
+    QCOMPARE(headings(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Empty")}));
+    view_->menuItem(QStringLiteral("mnuOwnOrder"))->trigger();
+    QCOMPARE(headings(), (QStringList{QStringLiteral("Beta"), QStringLiteral("Alpha"), QStringLiteral("Empty")}));
 }
 
 QTEST_MAIN(TestOutline)

@@ -1,0 +1,113 @@
+#include "db/ownorder.h"
+
+#include "db/notes.h"
+#include "db/schema.h"
+
+#include <QRegularExpression>
+
+namespace db {
+
+namespace {
+
+const QString kModeName = QStringLiteral("Keep My Own Order");
+
+bool hasOrderTable(const jet::Database& db)
+{
+    return db.openCursor(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'OutlineOrder'")).next();
+}
+
+// The table and its queries, from the program's own script, one statement at a time.
+void createOrderTable(const jet::Database& db)
+{
+    QString script = QString::fromUtf8(SchemaScript("ownorder.sql"));
+    script.remove(QRegularExpression(QStringLiteral("--[^\\n]*")));
+    for (const QString& statement : script.split(QLatin1Char(';'))) {
+        if (!statement.trimmed().isEmpty())
+            db.execute(statement.trimmed());
+    }
+}
+
+} // namespace
+
+bool KeepsOwnOrder(const jet::Database& db)
+{
+    if (!hasOrderTable(db))
+        return false;
+    jet::Cursor mode = db.openCursor(QStringLiteral("SELECT Position FROM OutlineOrder WHERE Level = 0 AND Name = ?"), {kModeName});
+    return mode.next() && mode.value(0).toLongLong() != 0;
+}
+
+void SetKeepOwnOrder(const jet::Database& db, bool keep)
+{
+    jet::Transaction transaction(db);
+    if (!hasOrderTable(db)) {
+        if (!keep)
+            return; // never kept: the project stays as it is
+        createOrderTable(db);
+    }
+    db.execute(QStringLiteral("INSERT OR REPLACE INTO OutlineOrder (Level, Name, Position) VALUES (0, ?, ?)"),
+               {kModeName, keep ? 1 : 0});
+    transaction.commit();
+}
+
+QString HeadingsQuery(bool ownOrder) { return ownOrder ? QStringLiteral("SELECT Slot FROM qdfSlotsOwnOrder") : kHeadingsQuery; }
+
+QString SubHeadingsQuery(bool ownOrder)
+{
+    return ownOrder ? QStringLiteral("SELECT Slot, \"Key\" FROM qdfNotesOwnOrder WHERE \"Key\" IS NOT NULL") : kSubHeadingsQuery;
+}
+
+QString OrderJoins(bool ownOrder)
+{
+    return ownOrder ? QStringLiteral(" LEFT JOIN OutlineOrder AS h ON h.Level = 1 AND h.Name = n.Slot "
+                                     "LEFT JOIN OutlineOrder AS k ON k.Level = 2 AND k.Name = n.\"Key\" ")
+                    : QStringLiteral(" ");
+}
+
+QString OrderTerms(bool ownOrder)
+{
+    return ownOrder ? QStringLiteral("h.Position IS NULL, h.Position, n.Slot, n.\"Key\" IS NOT NULL, k.Position IS NULL, "
+                                     "k.Position, n.\"Key\", n.NoteID")
+                    : QStringLiteral("n.Slot, n.\"Key\", n.NoteID");
+}
+
+
+// Part of the caller's transaction.
+void place(const jet::Database& db, OrderLevel level, const QStringList& names)
+{
+    jet::Cursor place = db.openCursor(QStringLiteral("INSERT OR REPLACE INTO OutlineOrder (Level, Name, Position) VALUES (?, ?, ?)"),
+                                      {0, QString(), 0});
+    for (int i = 0; i < names.size(); ++i) {
+        place.restart({int(level), names[i], i + 1});
+        place.next();
+    }
+}
+
+void PlaceInOrder(const jet::Database& db, OrderLevel level, const QStringList& names)
+{
+    jet::Transaction transaction(db);
+    place(db, level, names);
+    transaction.commit();
+}
+
+void RenameInOrder(const jet::Database& db, OrderLevel level, const QString& oldName, const QString& newName)
+{
+    if (hasOrderTable(db))
+        db.execute(QStringLiteral("UPDATE OutlineOrder SET Name = ? WHERE Level = ? AND Name = ?"), {newName, int(level), oldName});
+}
+
+void DropFromOrder(const jet::Database& db, OrderLevel level, const QString& name)
+{
+    if (hasOrderTable(db))
+        db.execute(QStringLiteral("DELETE FROM OutlineOrder WHERE Level = ? AND Name = ?"), {int(level), name});
+}
+
+void MoveSubHeading(const jet::Database& db, const QString& subHeading, const QString& toHeading, const QStringList& newSiblings)
+{
+    jet::Transaction transaction(db);
+    db.execute(QStringLiteral("UPDATE Notes SET Slot = ? WHERE \"Key\" = ?"), {toHeading, subHeading});
+    place(db, OrderLevel::SubHeading, newSiblings);
+    transaction.commit();
+}
+
+} // namespace db

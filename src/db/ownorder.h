@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/jet/database.h"
+
+#include <QString>
+#include <QStringList>
+
+// The writer's own order of Headings and Sub-Headings (Outline › Keep My Own Order),
+// kept in the project's table OutlineOrder beside the alphabetical saved queries.
+namespace db {
+
+enum class OrderLevel { Heading = 1, SubHeading = 2 };
+
+// True while the project keeps the writer's order. Throws jet::JetError.
+bool KeepsOwnOrder(const jet::Database& db);
+// Switches the project to the writer's order or back to alphabetical; the places are
+// kept for later. An older project gets the order table and its queries on first use.
+void SetKeepOwnOrder(const jet::Database& db, bool keep);
+
+// What the views read through, in the project's order: a query of every Heading
+// (Slot); a query of the Sub-Headings under their Headings (Slot, Key).
+QString HeadingsQuery(bool ownOrder);
+QString SubHeadingsQuery(bool ownOrder);
+// For a query of Notes AS n: the joins to the places and the ORDER BY terms.
+QString OrderJoins(bool ownOrder);
+QString OrderTerms(bool ownOrder);
+
+// Places these siblings (Headings, or one Heading's Sub-Headings) in this order.
+void PlaceInOrder(const jet::Database& db, OrderLevel level, const QStringList& names);
+
+// Keeps the order in step with a rename or a delete (in the caller's transaction); a
+// project without the order table has nothing to keep.
+void RenameInOrder(const jet::Database& db, OrderLevel level, const QString& oldName, const QString& newName);
+void DropFromOrder(const jet::Database& db, OrderLevel level, const QString& name);
+
+// Moves a Sub-Heading, its Note with it, under another Heading, placed after these
+// of that Heading's Sub-Headings; its Links stay. One transaction.
+void MoveSubHeading(const jet::Database& db, const QString& subHeading, const QString& toHeading, const QStringList& newSiblings);
+
+} // namespace db
