@@ -23,6 +23,10 @@ QString olderProject(const QString& folder, const QString& name)
 {
     const QString path = newProject(folder, name);
     const jet::Database d = open(path);
+    // Made before the writer's own order existed.
+    d.execute(QStringLiteral("DROP VIEW qdfSlotsOwnOrder"));
+    d.execute(QStringLiteral("DROP VIEW qdfNotesOwnOrder"));
+    d.execute(QStringLiteral("DROP TABLE OutlineOrder"));
     d.execute(QStringLiteral("DROP VIEW qdfPrintEssay"));
     d.execute(QStringLiteral("ALTER TABLE Notes DROP COLUMN TextNote"));
     d.execute(QStringLiteral(
