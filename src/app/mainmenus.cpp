@@ -97,6 +97,8 @@ constexpr MenuEntry kMenuTree[] = {
     {"mnuData", "sepSearch", "", "", Separator},
     {"mnuData", "mnuSaveAs", "Save Note &As...", "", 0},
     {"mnuData", "mnuRefreshTree", "&Refresh DataTree", "Ctrl+R", 0},
+    {"mnuData", "mnuMoveUp", "Move &Up", "Alt+Up", 0},
+    {"mnuData", "mnuMoveDown", "Move Do&wn", "Alt+Down", 0},
     {"mnuData", "sepRefreshTree", "", "", Separator},
     {"mnuData", "mnuOpenURL", "Open &URL", "", Disabled},
     {"mnuData", "sepOpenURL", "", "", Separator},

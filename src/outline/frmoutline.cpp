@@ -23,6 +23,7 @@
 #include "platform/jet/jeterror.h"
 #include "platform/shell/desktop.h"
 #include "tree/datatree.h"
+#include "tree/outlinemoves.h"
 #include "tree/treelinks.h"
 #include "tree/treeimages.h"
 
@@ -229,7 +230,7 @@ void frmOutline::setOutlineMenu()
     items_.value(QStringLiteral("sep2"))->setVisible(top);
     items_.value(QStringLiteral("mnuChangeDBTitle"))->setVisible(top);
     items_.value(QStringLiteral("mnuOwnOrder"))->setChecked(ownOrder_);
-    const bool movable = ownOrder_ && CurrentNode && (isHeading(CurrentNode) || isSubHeading(CurrentNode));
+    const bool movable = ownOrder_ && tree::HasPlace(CurrentNode);
     items_.value(QStringLiteral("mnuMoveUp"))->setEnabled(movable);
     items_.value(QStringLiteral("mnuMoveDown"))->setEnabled(movable);
 }
@@ -246,41 +247,16 @@ void frmOutline::mnuOwnOrder_Click(bool keep)
     RefreshOutlineTree();
 }
 
-void frmOutline::placeChildren(QTreeWidgetItem* parent, const QString& added)
-{
-    QStringList names;
-    for (int i = 0; i < parent->childCount(); ++i)
-        names << parent->child(i)->text(0);
-    if (!added.isEmpty())
-        names << added;
-    db::PlaceInOrder(db::programState().dbProject, isHeading(parent) ? db::OrderLevel::SubHeading : db::OrderLevel::Heading, names);
-}
-
 void frmOutline::MoveNode(int by)
 {
-    QTreeWidgetItem* node = CurrentNode;
-    if (!ownOrder_ || !node || !(isHeading(node) || isSubHeading(node)) || !node->parent())
+    if (!ownOrder_)
         return;
-    QTreeWidgetItem* parent = node->parent();
-    const int at = parent->indexOfChild(node);
-    const int to = at + by;
-    if (to < 0 || to >= parent->childCount())
-        return;
-    const bool expanded = node->isExpanded();
-    parent->takeChild(at);
-    parent->insertChild(to, node);
-    node->setExpanded(expanded);
     try {
-        const app::Change change(QStringLiteral("Move '%1'").arg(node->text(0)));
-        db::OpenProjectDatabase();
-        placeChildren(parent);
+        if (tree::MoveAmongSiblings(CurrentNode, by))
+            TreeViewOutline->setCurrentItem(CurrentNode);
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e);
-        RefreshOutlineTree();
-        return;
     }
-    TreeViewOutline->setCurrentItem(node);
-    CurrentNode = node;
 }
 
 void frmOutline::MoveSubHeadingTo(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
@@ -459,7 +435,7 @@ void frmOutline::mnuNewH_Click()
         db::OpenProjectDatabase();
         db::AddHeading(db::programState().dbProject, *answer);
         if (ownOrder_)
-            placeChildren(TreeViewOutline->topLevelItem(0), *answer);
+            tree::PlaceChildren(TreeViewOutline->topLevelItem(0), *answer);
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e);
         return;
@@ -482,7 +458,7 @@ void frmOutline::mnuNewSubH_Click()
         db::OpenProjectDatabase();
         db::AddSubHeading(db::programState().dbProject, CurrentNode->text(0), *answer);
         if (ownOrder_)
-            placeChildren(CurrentNode, *answer);
+            tree::PlaceChildren(CurrentNode, *answer);
     } catch (const jet::JetError& e) {
         TreeViewOutline->setFocus();
         if (e.number() == jet::DuplicateValue)

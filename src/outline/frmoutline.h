@@ -85,8 +85,6 @@ private:
     controls::DragFollower* dragFollower_;
     QTreeWidgetItem* editing_ = nullptr; // the node whose label is being edited
     bool ownOrder_ = false;               // the project keeps the writer's order
-    // Writes the places of a node's siblings as the outline shows them, `added` last.
-    void placeChildren(QTreeWidgetItem* parent, const QString& added = {});
 };
 
 } // namespace outline

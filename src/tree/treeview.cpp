@@ -5,12 +5,18 @@
 #include "app/mdiform1.h"
 #include "app/viewcommands.h"
 #include "app/viewdispatch.h"
+#include "app/errorreports.h"
 #include "db/folders.h"
+#include "db/opening.h"
+#include "db/ownorder.h"
 #include "db/programstate.h"
 #include "links/frmlinks.h"
 #include "tree/datatree.h"
 #include "tree/frmtree.h"
 #include "tree/noteediting.h"
+#include "tree/outlinemoves.h"
+#include "platform/controls/keyedtree.h"
+#include "platform/jet/jeterror.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -61,6 +67,22 @@ void RegisterTreeView(app::MDIForm1& main)
     onChange("mnuText", OpenTextFile);
     onChange("mnuChangeDBTitle", ChangeDatabaseTitle);
     onView("mnuRefreshTree", RefreshDataTree);
+    // In the writer's own order (set in the Outline View), the selected Heading or
+    // Sub-Heading moves among its siblings.
+    for (const auto& [item, by] : {std::pair{"mnuMoveUp", -1}, std::pair{"mnuMoveDown", 1}}) {
+        main.setCommand(QString::fromLatin1(item), [by] {
+            frmTree* view = frmTree::instance();
+            if (!view || db::programState().bQuickStart)
+                return;
+            try {
+                db::OpenProjectDatabase();
+                if (db::KeepsOwnOrder(db::programState().dbProject))
+                    MoveAmongSiblings(view->TreeView1->currentItem(), by);
+            } catch (const jet::JetError& e) {
+                app::StandardErrorReport(e);
+            }
+        });
+    }
     onView("mnuOpenURL", [](frmTree& view) {
         if (!view.state.url.isEmpty())
             app::MDIForm1::instance()->openBrowser(view.state.url);

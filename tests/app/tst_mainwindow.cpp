@@ -141,6 +141,8 @@ void TestMainWindow::startMenuStates_data()
         {"mnuSearch", "&Search...", "", ""},
         {"mnuSaveAs", "Save Note &As...", "", ""},
         {"mnuRefreshTree", "&Refresh DataTree", "Ctrl+R", ""},
+        {"mnuMoveUp", "Move &Up", "Alt+Up", ""},
+        {"mnuMoveDown", "Move Do&wn", "Alt+Down", ""},
         {"mnuOpenURL", "Open &URL", "", "d"},
         {"mnuChangeDBTitle", "Change Database &Title", "", ""},
         {"mnuOptions", "&Options", "", "h"},
@@ -204,7 +206,7 @@ void TestMainWindow::separators_standWhereTheyBelong()
                             "mnuBold mnuItalic mnuUnderline mnuStrikethrough | mnuLeft mnuCenter mnuRight"));
     QCOMPARE(layout("mnuData"),
              QStringLiteral("mnuNew mnuEditNote mnuCancel | mnuDelete mnuSave | mnuLinks | mnuSearch | mnuSaveAs "
-                            "mnuRefreshTree | mnuOpenURL | mnuChangeDBTitle"));
+                            "mnuRefreshTree mnuMoveUp mnuMoveDown | mnuOpenURL | mnuChangeDBTitle"));
     QCOMPARE(layout("mnuUtils"), QStringLiteral("mnuBackup mnuCompact mnuRepair | mnuImport"));
     QCOMPARE(layout("mnuHelp"), QStringLiteral("mnuHelpContents mnuWhatsNew | mnuQS | mnuAbout"));
     QCOMPARE(main_->menuItem(QStringLiteral("sep1a"))->isSeparator(), true);

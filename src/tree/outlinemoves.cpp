@@ -1,0 +1,54 @@
+#include "tree/outlinemoves.h"
+
+#include "app/history.h"
+#include "db/opening.h"
+#include "db/ownorder.h"
+#include "db/programstate.h"
+#include "platform/controls/keyedtree.h"
+
+namespace tree {
+
+namespace {
+bool isHeading(const QTreeWidgetItem* n) { const int i = controls::KeyedTree::imageOf(n); return i == 3 || i == 4; }
+bool isSubHeading(const QTreeWidgetItem* n) { const int i = controls::KeyedTree::imageOf(n); return i == 5 || i == 6; }
+} // namespace
+
+bool HasPlace(const QTreeWidgetItem* node) { return node && (isHeading(node) || isSubHeading(node)); }
+
+void PlaceChildren(QTreeWidgetItem* parent, const QString& added)
+{
+    QStringList names;
+    for (int i = 0; i < parent->childCount(); ++i)
+        names << parent->child(i)->text(0);
+    if (!added.isEmpty())
+        names << added;
+    db::OpenProjectDatabase();
+    db::PlaceInOrder(db::programState().dbProject, isHeading(parent) ? db::OrderLevel::SubHeading : db::OrderLevel::Heading, names);
+}
+
+bool MoveAmongSiblings(QTreeWidgetItem* node, int by)
+{
+    QTreeWidgetItem* parent = HasPlace(node) ? node->parent() : nullptr;
+    if (!parent)
+        return false;
+    const int at = parent->indexOfChild(node);
+    const int to = at + by;
+    if (to < 0 || to >= parent->childCount())
+        return false;
+    const bool expanded = node->isExpanded();
+    parent->takeChild(at);
+    parent->insertChild(to, node);
+    node->setExpanded(expanded);
+    try {
+        const app::Change change(QStringLiteral("Move '%1'").arg(node->text(0)));
+        PlaceChildren(parent);
+    } catch (...) {
+        parent->takeChild(to);
+        parent->insertChild(at, node);
+        node->setExpanded(expanded);
+        throw;
+    }
+    return true;
+}
+
+} // namespace tree

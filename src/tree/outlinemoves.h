@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QTreeWidgetItem;
+
+// Moves in the writer's own order, as the Tree View and the Outline View make them: the
+// tree shows the new order at once and the project's places follow, one step of the
+// history each.
+namespace tree {
+
+// True for the nodes of Headings and of Sub-Headings, the ones that have places.
+bool HasPlace(const QTreeWidgetItem* node);
+
+// Moves a Heading or Sub-Heading node up (-1) or down (1) among its siblings; false
+// when it cannot go that way. Throws jet::JetError (the tree is then as it was).
+bool MoveAmongSiblings(QTreeWidgetItem* node, int by);
+
+// Writes the places of a Heading's Sub-Headings, or of the title's Headings, as the
+// tree shows them, `added` after them. Part of the caller's change. Throws jet::JetError.
+void PlaceChildren(QTreeWidgetItem* parent, const QString& added = {});
+
+} // namespace tree
