@@ -35,17 +35,19 @@ bool MoveAmongSiblings(QTreeWidgetItem* node, int by)
     const int to = at + by;
     if (to < 0 || to >= parent->childCount())
         return false;
-    const bool expanded = node->isExpanded();
-    parent->takeChild(at);
-    parent->insertChild(to, node);
-    node->setExpanded(expanded);
+    const auto putAt = [&](int from, int place) {
+        const bool expanded = node->isExpanded();
+        parent->takeChild(from);
+        parent->insertChild(place, node);
+        node->setExpanded(expanded);
+        node->treeWidget()->setCurrentItem(node); // taken out, it lost the selection
+    };
+    putAt(at, to);
     try {
         const app::Change change(QStringLiteral("Move '%1'").arg(node->text(0)));
         PlaceChildren(parent);
     } catch (...) {
-        parent->takeChild(to);
-        parent->insertChild(at, node);
-        node->setExpanded(expanded);
+        putAt(to, at);
         throw;
     }
     return true;

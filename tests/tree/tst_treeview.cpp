@@ -1,5 +1,6 @@
 #include "app/editpanel.h"
 #include "app/mdiform1.h"
+#include "db/ownorder.h"
 #include "db/programstate.h"
 #include "fixtures.h"
 #include "platform/controls/datacontrol.h"
@@ -12,6 +13,7 @@
 #include "app/viewdispatch.h"
 #include "db/folders.h"
 #include "tree/frmtree.h"
+#include "tree/datatree.h"
 #include "tree/noteediting.h"
 #include "tree/treeview.h"
 
@@ -89,6 +91,7 @@ private Q_SLOTS:
     void newNote_isSelectedAtItsPlace_keysAskDuringAnEdit();
     void pendingEdit_isAskedAboutByEveryWayOut_data();
     void pendingEdit_isAskedAboutByEveryWayOut();
+    void ownOrder_moveUpAndDown_andANoteSaveUndone();
 
 private:
     frmTree* open(const QString& path);
@@ -745,6 +748,45 @@ void TestTreeView::pendingEdit_isAskedAboutByEveryWayOut()
     dialogs_->answers << int(QMessageBox::Yes);
     leave();
     QVERIFY(!frmTree::instance() || frmTree::instance() != view || !view->isVisible());
+}
+
+// In the writer's order the Data menu moves Headings and Sub-Headings; a Note saved in
+// the Tree View is one step of the history, taken back whole.
+void TestTreeView::ownOrder_moveUpAndDown_andANoteSaveUndone()
+{
+    db::SetKeepOwnOrder(db(), true);
+    frmTree* view = open(path_);
+    QVERIFY(view);
+    QTreeWidgetItem* title = view->TreeView1->topLevelItem(0);
+    const auto children = [](QTreeWidgetItem* parent) {
+        QStringList names;
+        for (int i = 0; i < parent->childCount(); ++i)
+            names << parent->child(i)->text(0);
+        return names;
+    };
+    QCOMPARE(children(title), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
+    view->TreeView1->setCurrentItem(find(view, QStringLiteral("Gamma")));
+    main_->menuItem(QStringLiteral("mnuMoveUp"))->trigger();
+    main_->menuItem(QStringLiteral("mnuMoveUp"))->trigger();
+    QCOMPARE(children(title), (QStringList{QStringLiteral("Gamma"), QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    tree::RefreshDataTree(*view); // as the project now lists them
+    title = view->TreeView1->topLevelItem(0);
+    QCOMPARE(children(title), (QStringList{QStringLiteral("Gamma"), QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    view->TreeView1->setCurrentItem(find(view, QStringLiteral("A two")));
+    main_->menuItem(QStringLiteral("mnuMoveUp"))->trigger();
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT Name FROM OutlineOrder WHERE Level = 2 ORDER BY Position")),
+             (QStringList{QStringLiteral("A one"), QStringLiteral("A two"), QStringLiteral("A three")}));
+
+    // A Note's edit, saved, then taken back: the row as it was.
+    const QStringList before = fixtures::rows(db(), QStringLiteral("SELECT * FROM Notes ORDER BY NoteID"));
+    click(view, QStringLiteral("B one"));
+    tree::EditNote(*view);
+    view->txtNote->setPlainText(QStringLiteral("Rewritten"));
+    tree::SaveNote(*view);
+    QVERIFY(fixtures::rows(db(), QStringLiteral("SELECT * FROM Notes ORDER BY NoteID")) != before);
+    QCOMPARE(main_->menuItem(QStringLiteral("mnuUndo"))->text(), QStringLiteral("&Undo Save Note 'B one'"));
+    main_->menuItem(QStringLiteral("mnuUndo"))->trigger();
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT * FROM Notes ORDER BY NoteID")), before);
 }
 
 QTEST_MAIN(TestTreeView)
