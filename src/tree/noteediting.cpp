@@ -21,6 +21,7 @@
 #include "platform/richtext/rtfwriter.h"
 #include "tree/datatree.h"
 #include "tree/frmtree.h"
+#include "tree/outlinemoves.h"
 
 #include <QAction>
 #include <QSignalBlocker>
@@ -103,18 +104,36 @@ void sortIntoPlace(QTreeWidgetItem* node)
     parent->insertChild(at, node);
 }
 
+// In the writer's own order a new node goes right after the selected one among its
+// siblings (or last), and the siblings' places are written; otherwise by its text.
+void putInPlace(QTreeWidgetItem* node, const QTreeWidgetItem* selected, bool ownOrder)
+{
+    QTreeWidgetItem* parent = node->parent();
+    if (!ownOrder || !parent) {
+        sortIntoPlace(node);
+        return;
+    }
+    while (selected && selected->parent() && selected->parent() != parent)
+        selected = selected->parent(); // a Sub-Heading selected: a new Heading goes after its Heading
+    parent->removeChild(node);
+    const int after = selected && selected->parent() == parent ? parent->indexOfChild(const_cast<QTreeWidgetItem*>(selected)) : -1;
+    parent->insertChild(after >= 0 ? after + 1 : parent->childCount(), node);
+    PlaceChildren(parent);
+}
+
 // Adds the Heading node (unless it is there) and the Sub-Heading node under it, each
 // at its place in the outline's order.
-QTreeWidgetItem* addNoteNodes(frmTree& view, const QString& heading, const QString& subHeading)
+QTreeWidgetItem* addNoteNodes(frmTree& view, const QString& heading, const QString& subHeading, const QTreeWidgetItem* selected,
+                              bool ownOrder)
 {
     controls::KeyedTree* t = view.TreeView1;
     try {
-        sortIntoPlace(t->addNode(QStringLiteral("Title"), HeadingKey(heading), heading, 3, 4));
+        putInPlace(t->addNode(QStringLiteral("Title"), HeadingKey(heading), heading, 3, 4), selected, ownOrder);
     } catch (const controls::TreeError&) {
     }
     try {
         QTreeWidgetItem* node = t->addNode(HeadingKey(heading), SubHeadingKey(subHeading), subHeading, 5, 6);
-        sortIntoPlace(node);
+        putInPlace(node, selected, ownOrder);
         t->ensureVisible(node);
         return node;
     } catch (const controls::TreeError&) {
@@ -256,8 +275,9 @@ void SaveNote(frmTree& view)
     bool linksRenamed = false;
     bool written = false;
     controls::DataControl& dc = *view.DataOutline;
+    // The Note, its Links and its place are one step of the history.
+    const app::Change change(QStringLiteral("Save Note '%1'").arg(subHeading));
     try {
-        const app::Change change(QStringLiteral("Save Note '%1'").arg(subHeading));
         // The Note and the Links that name it change together or not at all.
         jet::Transaction transaction(dc.database());
         dc.update();
@@ -294,8 +314,9 @@ void SaveNote(frmTree& view)
     controls::KeyedTree* t = view.TreeView1;
     QTreeWidgetItem* current = st.currentNode;
     try {
+        const bool ownOrder = db::KeepsOwnOrder(dc.database());
         if (!existing) {
-            if (QTreeWidgetItem* node = addNoteNodes(view, heading, subHeading))
+            if (QTreeWidgetItem* node = addNoteNodes(view, heading, subHeading, current, ownOrder))
                 st.currentNode = node;
         } else if (!subChanged && !headingChanged) {
             if (current)
@@ -322,11 +343,13 @@ void SaveNote(frmTree& view)
             const int image = controls::KeyedTree::imageOf(oldHeading);
             if (oldHeading && oldHeading->childCount() == 0 && (image == 3 || image == 4))
                 t->removeItem(oldHeading);
-            if (QTreeWidgetItem* node = addNoteNodes(view, heading, subHeading))
+            if (QTreeWidgetItem* node = addNoteNodes(view, heading, subHeading, nullptr, ownOrder))
                 st.currentNode = node;
         }
     } catch (const controls::TreeError&) {
         // a node already there or already gone: the tree shows the rest
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e); // the Note is saved; its place could not be written
     }
     RequeryEditLists();
     try {

@@ -777,6 +777,23 @@ void TestTreeView::ownOrder_moveUpAndDown_andANoteSaveUndone()
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT Name FROM OutlineOrder WHERE Level = 2 ORDER BY Position")),
              (QStringList{QStringLiteral("A one"), QStringLiteral("A two"), QStringLiteral("A three")}));
 
+    // A new Note goes right after the Sub-Heading selected, in the tree and in the project.
+    click(view, QStringLiteral("A one"));
+    tree::NewNote(*view);
+    view->txtNote->setPlainText(QStringLiteral("Placed"));
+    app::EditPanel& fields = *main_->picEditToolBar();
+    fields.DBComboSlots->setEditText(QStringLiteral("Alpha"));
+    fields.txtKeys->setText(QStringLiteral("A new"));
+    tree::SaveNote(*view);
+    QCOMPARE(children(find(view, QStringLiteral("Alpha"))),
+             (QStringList{QStringLiteral("A one"), QStringLiteral("A new"), QStringLiteral("A two"), QStringLiteral("A three")}));
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT Name FROM OutlineOrder WHERE Level = 2 ORDER BY Position")),
+             (QStringList{QStringLiteral("A one"), QStringLiteral("A new"), QStringLiteral("A two"), QStringLiteral("A three")}));
+    main_->menuItem(QStringLiteral("mnuUndo"))->trigger(); // the Note and its place go together
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT COUNT(*) FROM Notes WHERE \"Key\" = 'A new'")), QStringList{QStringLiteral("0")});
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT Name FROM OutlineOrder WHERE Level = 2 ORDER BY Position")),
+             (QStringList{QStringLiteral("A one"), QStringLiteral("A two"), QStringLiteral("A three")}));
+
     // A Note's edit, saved, then taken back: the row as it was.
     const QStringList before = fixtures::rows(db(), QStringLiteral("SELECT * FROM Notes ORDER BY NoteID"));
     click(view, QStringLiteral("B one"));
