@@ -261,27 +261,15 @@ void frmOutline::MoveNode(int by)
 
 void frmOutline::MoveSubHeadingTo(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
 {
-    if (!ownOrder_ || !dragged || !target || !isSubHeading(dragged) || dragged == target)
+    if (!ownOrder_)
         return;
-    QTreeWidgetItem* heading = isHeading(target) ? target : isSubHeading(target) ? target->parent() : nullptr;
-    if (!heading)
-        return;
-    // Under a Heading dropped on: first; after a Sub-Heading dropped on: right after it.
-    const bool expanded = dragged->isExpanded();
-    dragged->parent()->removeChild(dragged);
-    heading->insertChild(isHeading(target) ? 0 : heading->indexOfChild(target) + 1, dragged);
-    dragged->setExpanded(expanded);
-    QStringList names;
-    for (int i = 0; i < heading->childCount(); ++i)
-        names << heading->child(i)->text(0);
     try {
-        const app::Change change(QStringLiteral("Move '%1'").arg(dragged->text(0)));
-        db::OpenProjectDatabase();
-        db::MoveSubHeading(db::programState().dbProject, dragged->text(0), heading->text(0), names);
+        if (!tree::MoveUnder(dragged, target))
+            return;
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e);
     }
-    RefreshOutlineTree();
+    RefreshOutlineTree(); // the outline as the project now has it
 }
 
 bool frmOutline::load()

@@ -12,6 +12,7 @@
 #include "app/waitcursor.h"
 #include "db/notes.h"
 #include "db/opening.h"
+#include "db/ownorder.h"
 #include "db/programstate.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dragfollower.h"
@@ -20,6 +21,7 @@
 #include "platform/jet/jeterror.h"
 #include "platform/richtext/rtfreader.h"
 #include "tree/datatree.h"
+#include "tree/outlinemoves.h"
 #include "tree/noteediting.h"
 #include "tree/treeimages.h"
 #include "tree/treelinks.h"
@@ -31,6 +33,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -439,6 +442,17 @@ void frmTree::DataOutline_Reposition()
 
 void frmTree::DropOn(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
 {
+    // With Alt held, in the writer's own order, the Sub-Heading moves there instead.
+    if ((QGuiApplication::keyboardModifiers() & Qt::AltModifier) && !db::programState().bQuickStart) {
+        try {
+            db::OpenProjectDatabase();
+            if (db::KeepsOwnOrder(db::programState().dbProject) && MoveUnder(dragged, target))
+                RefreshDataTree(*this);
+        } catch (const jet::JetError& e) {
+            app::StandardErrorReport(e);
+        }
+        return;
+    }
     const auto subHeading = [](const QTreeWidgetItem* node) {
         const int image = controls::KeyedTree::imageOf(node);
         return node && (image == 5 || image == 6);

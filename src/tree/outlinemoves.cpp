@@ -26,6 +26,25 @@ void PlaceChildren(QTreeWidgetItem* parent, const QString& added)
     db::PlaceInOrder(db::programState().dbProject, isHeading(parent) ? db::OrderLevel::SubHeading : db::OrderLevel::Heading, names);
 }
 
+bool MoveUnder(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
+{
+    if (!dragged || !target || !isSubHeading(dragged) || dragged == target)
+        return false;
+    QTreeWidgetItem* heading = isHeading(target) ? target : isSubHeading(target) ? target->parent() : nullptr;
+    if (!heading)
+        return false;
+    QStringList names;
+    for (int i = 0; i < heading->childCount(); ++i) {
+        if (heading->child(i) != dragged)
+            names << heading->child(i)->text(0);
+    }
+    names.insert(isHeading(target) ? 0 : names.indexOf(target->text(0)) + 1, dragged->text(0));
+    const app::Change change(QStringLiteral("Move '%1'").arg(dragged->text(0)));
+    db::OpenProjectDatabase();
+    db::MoveSubHeading(db::programState().dbProject, dragged->text(0), heading->text(0), names);
+    return true;
+}
+
 bool MoveAmongSiblings(QTreeWidgetItem* node, int by)
 {
     QTreeWidgetItem* parent = HasPlace(node) ? node->parent() : nullptr;

@@ -16,6 +16,11 @@ bool HasPlace(const QTreeWidgetItem* node);
 // when it cannot go that way. Throws jet::JetError (the tree is then as it was).
 bool MoveAmongSiblings(QTreeWidgetItem* node, int by);
 
+// A Sub-Heading dragged onto a Heading (to its first place) or onto a Sub-Heading (to
+// right after it): moved under that Heading, its Note with it, its Links staying. False
+// when the drop names no such place. Throws jet::JetError.
+bool MoveUnder(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
+
 // Writes the places of a Heading's Sub-Headings, or of the title's Headings, as the
 // tree shows them, `added` after them. Part of the caller's change. Throws jet::JetError.
 void PlaceChildren(QTreeWidgetItem* parent, const QString& added = {});
