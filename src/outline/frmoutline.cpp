@@ -53,13 +53,10 @@ void status1(int panel, const QString& text) { setPanel(mainWindow().statusBar1(
 void status2(int panel, const QString& text) { setPanel(mainWindow().statusBar2(), panel, text); }
 void info(const QString& text) { app::msgBox(text, app::kAppTitle, QMessageBox::Information); }
 
-bool isHeading(const QTreeWidgetItem* n) { const int i = controls::KeyedTree::imageOf(n); return i == 3 || i == 4; }
-bool isSubHeading(const QTreeWidgetItem* n) { const int i = controls::KeyedTree::imageOf(n); return i == 5 || i == 6; }
-
 // Headings and Sub-Headings are renamed by editing their labels.
 void makeEditable(QTreeWidgetItem* item)
 {
-    if (isHeading(item) || isSubHeading(item))
+    if (tree::IsHeadingNode(item) || tree::IsSubHeadingNode(item))
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     for (int i = 0; i < item->childCount(); ++i)
         makeEditable(item->child(i));
@@ -350,11 +347,11 @@ void frmOutline::TreeViewOutline_NodeClick(QTreeWidgetItem* node)
         status2(2, QStringLiteral("SubH: ") + parentText);
         status1(4, QStringLiteral("Link: ") + node->text(0));
         status1(1, QStringLiteral("Click on a label to edit the label"));
-    } else if (isSubHeading(node)) {
+    } else if (tree::IsSubHeadingNode(node)) {
         NodeType = QStringLiteral("Key");
         status2(2, QStringLiteral("Heading: ") + parentText);
         status1(1, QStringLiteral("Dbl-click to expand SubHdg"));
-    } else if (isHeading(node)) {
+    } else if (tree::IsHeadingNode(node)) {
         NodeType = QStringLiteral("Slot");
         status2(2, QStringLiteral("Heading: ") + node->text(0));
         status1(1, QStringLiteral("Dbl-click to expand Hdg"));
@@ -436,7 +433,7 @@ void frmOutline::mnuNewH_Click()
 
 void frmOutline::mnuNewSubH_Click()
 {
-    if (!CurrentNode || !isHeading(CurrentNode))
+    if (!CurrentNode || !tree::IsHeadingNode(CurrentNode))
         return;
     const auto answer = app::dialogs().inputBox(QStringLiteral("Enter a new SubHeading."), QStringLiteral("New Thesaro ME SubHeading"));
     if (!answer || answer->isEmpty())
@@ -497,9 +494,9 @@ void frmOutline::Rename(QTreeWidgetItem* node)
         const app::Change change(QStringLiteral("Rename '%1'").arg(OldText));
         db::OpenProjectDatabase();
         const jet::Database& db = db::programState().dbProject;
-        if (isHeading(node)) {
+        if (tree::IsHeadingNode(node)) {
             db::RenameHeading(db, OldText, newText);
-        } else if (isSubHeading(node)) {
+        } else if (tree::IsSubHeadingNode(node)) {
             if (db::RenameSubHeading(db, OldText, newText) || node->childCount() > 0) {
                 info(QStringLiteral("As this Note is linked to other notes, the data tree will be refreshed. "));
                 RefreshOutlineTree();
@@ -575,7 +572,7 @@ void frmOutline::mnuDelete_Click()
 
 void frmOutline::DropOn(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
 {
-    if (!dragged || !target || !isSubHeading(dragged) || !isSubHeading(target) || dragged->text(0) == target->text(0))
+    if (!dragged || !target || !tree::IsSubHeadingNode(dragged) || !tree::IsSubHeadingNode(target) || dragged->text(0) == target->text(0))
         return;
     tree::AddShownLink(*TreeViewOutline, dragged->text(0), target->text(0));
 }

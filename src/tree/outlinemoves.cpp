@@ -4,16 +4,13 @@
 #include "db/opening.h"
 #include "db/ownorder.h"
 #include "db/programstate.h"
-#include "platform/controls/keyedtree.h"
+#include "tree/treeimages.h"
+
+#include <QTreeWidgetItem>
 
 namespace tree {
 
-namespace {
-bool isHeading(const QTreeWidgetItem* n) { const int i = controls::KeyedTree::imageOf(n); return i == 3 || i == 4; }
-bool isSubHeading(const QTreeWidgetItem* n) { const int i = controls::KeyedTree::imageOf(n); return i == 5 || i == 6; }
-} // namespace
-
-bool HasPlace(const QTreeWidgetItem* node) { return node && (isHeading(node) || isSubHeading(node)); }
+bool HasPlace(const QTreeWidgetItem* node) { return node && (IsHeadingNode(node) || IsSubHeadingNode(node)); }
 
 void PlaceChildren(QTreeWidgetItem* parent, const QString& added)
 {
@@ -23,14 +20,14 @@ void PlaceChildren(QTreeWidgetItem* parent, const QString& added)
     if (!added.isEmpty())
         names << added;
     db::OpenProjectDatabase();
-    db::PlaceInOrder(db::programState().dbProject, isHeading(parent) ? db::OrderLevel::SubHeading : db::OrderLevel::Heading, names);
+    db::PlaceInOrder(db::programState().dbProject, IsHeadingNode(parent) ? db::OrderLevel::SubHeading : db::OrderLevel::Heading, names);
 }
 
 bool MoveUnder(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
 {
-    if (!dragged || !target || !isSubHeading(dragged) || dragged == target)
+    if (!dragged || !target || !IsSubHeadingNode(dragged) || dragged == target)
         return false;
-    QTreeWidgetItem* heading = isHeading(target) ? target : isSubHeading(target) ? target->parent() : nullptr;
+    QTreeWidgetItem* heading = IsHeadingNode(target) ? target : IsSubHeadingNode(target) ? target->parent() : nullptr;
     if (!heading)
         return false;
     QStringList names;
@@ -38,7 +35,7 @@ bool MoveUnder(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
         if (heading->child(i) != dragged)
             names << heading->child(i)->text(0);
     }
-    names.insert(isHeading(target) ? 0 : names.indexOf(target->text(0)) + 1, dragged->text(0));
+    names.insert(IsHeadingNode(target) ? 0 : names.indexOf(target->text(0)) + 1, dragged->text(0));
     const app::Change change(QStringLiteral("Move '%1'").arg(dragged->text(0)));
     db::OpenProjectDatabase();
     db::MoveSubHeading(db::programState().dbProject, dragged->text(0), heading->text(0), names);

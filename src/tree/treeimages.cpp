@@ -1,6 +1,7 @@
 #include "tree/treeimages.h"
 
 #include "platform/controls/drawnicon.h"
+#include "platform/controls/keyedtree.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -64,6 +65,18 @@ QList<QIcon> MainMenuImageList()
             draw(Shape::Folder, true),  draw(Shape::Page, false),  draw(Shape::Page, true),
             draw(Shape::Link, false),   draw(Shape::Link, true),   draw(Shape::Page, false),
             draw(Shape::Page, true),    draw(Shape::Book, false),  draw(Shape::Book, true)};
+}
+
+bool IsHeadingNode(const QTreeWidgetItem* node)
+{
+    const int image = controls::KeyedTree::imageOf(node);
+    return image == 3 || image == 4;
+}
+
+bool IsSubHeadingNode(const QTreeWidgetItem* node)
+{
+    const int image = controls::KeyedTree::imageOf(node);
+    return image == 5 || image == 6;
 }
 
 } // namespace tree
