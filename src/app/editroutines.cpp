@@ -87,6 +87,10 @@ void align(MDIForm1& main, QTextEdit* e, Qt::Alignment alignment)
     main.toolButton(QStringLiteral("right"))->setChecked(alignment == Qt::AlignRight);
 }
 
+// A Note shown read-only (navigation mode, the sample project, a note window) is only
+// looked at: no command changes it, whatever a widget would let through.
+bool writable(const QTextEdit* e) { return e && !e->isReadOnly(); }
+
 QTextEdit* activeChildNote(MDIForm1& main)
 {
     QMdiSubWindow* active = main.mdiArea()->activeSubWindow();
@@ -146,18 +150,23 @@ void WireEditRoutines(MDIForm1& main)
     // The formatting commands act on the target editor; Time/Date on the Tree View's.
     const auto onEditor = [&main](const char* item, QTextEdit* (*target)(), std::function<void(QTextEdit*)> command) {
         main.setCommand(QString::fromLatin1(item), [&main, target, command] {
-            if (QTextEdit* e = target()) {
+            if (QTextEdit* e = target(); writable(e)) {
                 command(e);
                 UpdateFormatButtons(main);
             }
         });
     };
     const auto treeEditor = [] { return editor(NoteEditor::Tree); };
-    main.setCommand(QStringLiteral("mnuECut"), [] { onFocused([](QLineEdit* l) { l->cut(); }, [](QTextEdit* t) { t->cut(); }); });
+    main.setCommand(QStringLiteral("mnuECut"), [] {
+        onFocused([](QLineEdit* l) { if (!l->isReadOnly()) l->cut(); }, [](QTextEdit* t) { if (writable(t)) t->cut(); });
+    });
     main.setCommand(QStringLiteral("mnuECopy"), [] { onFocused([](QLineEdit* l) { l->copy(); }, [](QTextEdit* t) { t->copy(); }); });
-    main.setCommand(QStringLiteral("mnuEPaste"), [] { onFocused([](QLineEdit* l) { l->paste(); }, [](QTextEdit* t) { t->paste(); }); });
+    main.setCommand(QStringLiteral("mnuEPaste"), [] {
+        onFocused([](QLineEdit* l) { if (!l->isReadOnly()) l->paste(); }, [](QTextEdit* t) { if (writable(t)) t->paste(); });
+    });
     main.setCommand(QStringLiteral("mnuEDelete"), [] {
-        onFocused([](QLineEdit* l) { l->del(); }, [](QTextEdit* t) { t->textCursor().removeSelectedText(); });
+        onFocused([](QLineEdit* l) { if (!l->isReadOnly()) l->del(); },
+                  [](QTextEdit* t) { if (writable(t)) t->textCursor().removeSelectedText(); });
     });
     main.setCommand(QStringLiteral("mnuESelectAll"), [&main] {
         if (QTextEdit* e = activeChildNote(main))
@@ -180,7 +189,7 @@ void WireEditRoutines(MDIForm1& main)
     });
     const auto alignCommand = [&main](const char* item, Qt::Alignment alignment) {
         main.setCommand(QString::fromLatin1(item), [&main, alignment] {
-            if (QTextEdit* e = TargetEditor())
+            if (QTextEdit* e = TargetEditor(); writable(e))
                 align(main, e, alignment);
         });
     };
@@ -189,7 +198,7 @@ void WireEditRoutines(MDIForm1& main)
     alignCommand("mnuRight", Qt::AlignRight);
     // The font list sets the whole Tree View editor's base font.
     QObject::connect(main.cmbFont(), &QComboBox::textActivated, &main, [](const QString& family) {
-        if (QTextEdit* e = editor(NoteEditor::Tree)) {
+        if (QTextEdit* e = editor(NoteEditor::Tree); writable(e)) {
             QFont font = e->document()->defaultFont();
             font.setFamily(family);
             e->document()->setDefaultFont(font);

@@ -114,8 +114,8 @@ void WireHistory(MDIForm1& main)
     redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
     for (QAction* a : {undo, redo})
         main.addAction(a); // their keys work while the Edit menu is hidden too
-    QObject::connect(undo, &QAction::triggered, &history, &History::undo);
-    QObject::connect(redo, &QAction::triggered, &history, &History::redo);
+    main.setCommand(QStringLiteral("mnuUndo"), [&history] { history.undo(); });
+    main.setCommand(QStringLiteral("mnuRedo"), [&history] { history.redo(); });
     const auto name = [](QAction* a, const QString& verb, const QString& step) {
         a->setText(step.isEmpty() ? verb : verb + QLatin1Char(' ') + step);
     };

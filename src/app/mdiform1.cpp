@@ -1,5 +1,6 @@
 #include "app/mdiform1.h"
 
+#include "app/childframe.h"
 #include "app/dialogs.h"
 #include "app/editpanel.h"
 #include "app/editroutines.h"
@@ -276,12 +277,35 @@ void MDIForm1::ShowNoProject()
 
 bool MDIForm1::anyViewOpen() const
 {
-    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
-        const QString name = sub->widget() ? sub->widget()->objectName() : QString();
-        if (name == QLatin1String("frmTree") || name == QLatin1String("frmOutline") || name == QLatin1String("frmSheetView"))
+    for (const char* name : {"frmTree", "frmOutline", "frmSheetView"}) {
+        if (childWindow(QString::fromLatin1(name)))
             return true;
     }
     return false;
+}
+
+QMdiSubWindow* MDIForm1::addChildWindow(QWidget* window)
+{
+    return mdiArea_->addSubWindow(new ChildFrame(window));
+}
+
+QList<QWidget*> MDIForm1::childWindows() const
+{
+    QList<QWidget*> windows;
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList(QMdiArea::CreationOrder)) {
+        if (sub->widget())
+            windows << sub->widget();
+    }
+    return windows;
+}
+
+QWidget* MDIForm1::childWindow(const QString& name) const
+{
+    for (QWidget* window : childWindows()) {
+        if (window->objectName() == name)
+            return window;
+    }
+    return nullptr;
 }
 
 void MDIForm1::applyRecentCaptions(const QStringList& captions)
@@ -381,10 +405,7 @@ void MDIForm1::mnuFile_Opening()
     // A file chosen for a utility is no project opened.
     if (anyViewOpen())
         UpdateFileMenu(db::programState().stDBPath);
-    bool treeLoaded = false;
-    for (QMdiSubWindow* sub : mdiArea_->subWindowList())
-        treeLoaded = treeLoaded || (sub->widget() && sub->widget()->objectName() == QLatin1String("frmTree"));
-    menuItem(QStringLiteral("mnuCloseDB"))->setEnabled(treeLoaded);
+    menuItem(QStringLiteral("mnuCloseDB"))->setEnabled(childWindow(QStringLiteral("frmTree")) != nullptr);
 }
 
 void MDIForm1::openBrowser(const QString& address)
@@ -392,7 +413,7 @@ void MDIForm1::openBrowser(const QString& address)
     auto* browser = new frmHTMLBrowser;
     browser->setAttribute(Qt::WA_DeleteOnClose);
     connect(browser, &frmHTMLBrowser::newWindowRequested, this, &MDIForm1::openBrowser);
-    QMdiSubWindow* sub = mdiArea_->addSubWindow(browser);
+    QMdiSubWindow* sub = addChildWindow(browser);
     sub->setWindowIcon(QIcon::fromTheme(QStringLiteral("text-html")));
     browser->navigate(address);
     // At least two thirds of the work area: a page one can read.

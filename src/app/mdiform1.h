@@ -45,6 +45,11 @@ public:
     QAction* toolButton(const QString& key) const;
 
     QMdiArea* mdiArea() const { return mdiArea_; }
+    // Puts a window in the frame, in a frame of its own that closes with it (not shown yet).
+    QMdiSubWindow* addChildWindow(QWidget* window);
+    // The windows in the frame, oldest first, and the one with this object name (or nullptr).
+    QList<QWidget*> childWindows() const;
+    QWidget* childWindow(const QString& name) const;
     QToolBar* npToolbar() const { return npToolbar_; }
     QComboBox* cmbFont() const { return cmbFont_; }
     QPushButton* cmdEditMode() const { return cmdEditMode_; }

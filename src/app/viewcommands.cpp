@@ -11,7 +11,6 @@
 #include "platform/shell/desktop.h"
 
 #include <QEvent>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrinter>
@@ -60,7 +59,7 @@ bool OpenViewWindow(QWidget* view, const std::function<bool()>& load)
     MDIForm1* main = MDIForm1::instance();
     if (!main)
         return false;
-    QMdiSubWindow* sub = main->mdiArea()->addSubWindow(view);
+    QMdiSubWindow* sub = main->addChildWindow(view);
     if (!load()) {
         sub->close();
         return false;

@@ -9,8 +9,7 @@
 #include "platform/jet/jeterror.h"
 
 #include <QMap>
-#include <QMdiArea>
-#include <QMdiSubWindow>
+#include <QPointer>
 
 namespace app {
 
@@ -50,17 +49,34 @@ void WriteTitleOfUnopenedProject(const QString& title)
     }
 }
 
+bool CloseProjectWindows()
+{
+    MDIForm1* main = MDIForm1::instance();
+    if (!main)
+        return true;
+    const QList<QWidget*> windows = main->childWindows();
+    const QList<QPointer<QWidget>> newestFirst(windows.crbegin(), windows.crend());
+    for (const QPointer<QWidget>& window : newestFirst) {
+        if (!window)
+            continue;
+        const QString name = window->objectName();
+        if (name != QLatin1String("frmTree") && name != QLatin1String("frmOutline") && name != QLatin1String("frmSheetView")
+            && name != QLatin1String("frmHTMLBrowser") && !window->close())
+            return false;
+    }
+    return true;
+}
+
 bool DiscardViews(std::initializer_list<const char*> names)
 {
     MDIForm1* main = MDIForm1::instance();
     if (!main)
         return true;
     bool closed = true;
-    for (QMdiSubWindow* sub : main->mdiArea()->subWindowList()) {
-        for (const char* name : names) {
-            if (sub->widget() && sub->widget()->objectName() == QLatin1String(name))
-                closed = sub->close() && closed;
-        }
+    for (const char* name : names) {
+        // Closing one view may close other windows: each is looked up afresh.
+        if (QWidget* view = main->childWindow(QString::fromLatin1(name)))
+            closed = view->close() && closed;
     }
     return closed;
 }

@@ -26,6 +26,11 @@ ViewOutcome ShowChosenView();
 // new project's flags; errors are reported.
 void WriteTitleOfUnopenedProject(const QString& title);
 
+// Closes the windows that work on the open project (Bibliography, note windows, Links),
+// newest first, each through its own close handling; false when one stayed open. A view
+// does this before it closes, while the project is still open.
+bool CloseProjectWindows();
+
 // Closes the view windows with these object names ("frmTree", "frmOutline", "frmSheetView"),
 // each through its own close handling; false when one stayed open.
 bool DiscardViews(std::initializer_list<const char*> names);

@@ -164,8 +164,16 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
         }
     }
 
-    connect(DataBiblio, &controls::DataControl::repositioned, this, &frmBibliography::showCurrent);
-    connect(DataBiblio, &controls::DataControl::validating, this, &frmBibliography::takeFields);
+    // The fields are bound to the source's row: a change begins an edit, which the
+    // navigation bar writes before it moves, and closing asks about.
+    for (QLineEdit* e : {txtSourceShortName, txtAuthor, txtEditor, txtCompiler, txtTranslator, txtArticleTitle,
+                         txtSourceTitle, txtVolumes, txtPlacePublished, txtPublisher, txtYearPublished, txtISBN})
+        DataBiblio->bind(e, e->objectName().mid(3));
+    DataBiblio->bind(DBComboSourceType, QStringLiteral("SourceType"));
+    DataBiblio->setRowCheck([this] { return hasShortName(); });
+    DataBiblio->setErrorHandler([](const jet::JetError& e) { app::StandardErrorReport(e); });
+    connect(DataBiblio, &controls::DataControl::editingChanged, this,
+            [this](bool editing) { editing ? ButtonEditAddMode() : ButtonNavigateMode(); });
 
     try {
         const jet::Database project = db::OpenProjectFile();
@@ -198,38 +206,21 @@ void frmBibliography::showBibliography()
         main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(theBibliography->parentWidget()));
         return;
     }
+    // The sources belong to the project: the frame closes the window before the project's view.
     auto* window = new frmBibliography;
-    // The sources belong to the project: the window goes when the project's view does.
-    for (QMdiSubWindow* other : main->mdiArea()->subWindowList()) {
-        const QString name = other->widget() ? other->widget()->objectName() : QString();
-        if (name == QLatin1String("frmTree") || name == QLatin1String("frmOutline") || name == QLatin1String("frmSheetView"))
-            connect(other->widget(), &QObject::destroyed, window, &QWidget::close);
-    }
-    QMdiSubWindow* sub = main->mdiArea()->addSubWindow(window);
+    QMdiSubWindow* sub = main->addChildWindow(window);
     sub->show();
     const QSize area = main->mdiArea()->viewport()->size();
     sub->move((area.width() - sub->width()) / 2, (area.height() - sub->height()) / 2);
 }
 
-QList<QLineEdit*> frmBibliography::textFields() const
+bool frmBibliography::hasShortName()
 {
-    return {txtSourceShortName, txtAuthor, txtEditor, txtCompiler, txtTranslator, txtArticleTitle,
-            txtSourceTitle, txtVolumes, txtPlacePublished, txtPublisher, txtYearPublished, txtISBN};
-}
-
-void frmBibliography::showCurrent()
-{
-    for (QLineEdit* e : textFields())
-        e->setText(DataBiblio->field(e->objectName().mid(3)).toString());
-    DBComboSourceType->setCurrentIndex(DBComboSourceType->findText(DataBiblio->field(QStringLiteral("SourceType")).toString()));
-}
-
-void frmBibliography::takeFields()
-{
-    const auto value = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
-    for (QLineEdit* e : textFields())
-        DataBiblio->setField(e->objectName().mid(3), value(e->text()));
-    DataBiblio->setField(QStringLiteral("SourceType"), value(DBComboSourceType->currentText()));
+    if (!txtSourceShortName->text().isEmpty())
+        return true;
+    app::msgBox(QStringLiteral("You have not entered a Short Name."), app::kAppTitle);
+    txtSourceShortName->setFocus();
+    return false;
 }
 
 namespace {
@@ -300,33 +291,17 @@ void frmBibliography::cmdAdd_Click()
 {
     ButtonEditAddMode();
     try {
-        DataBiblio->addNew();
+        DataBiblio->addNew(); // empties the fields
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e);
     }
-    for (QLineEdit* e : textFields())
-        e->clear();
-    DBComboSourceType->setCurrentIndex(-1);
 }
 
 void frmBibliography::cmdSave_Click()
 {
-    if (txtSourceShortName->text().isEmpty()) {
-        app::msgBox(QStringLiteral("You have not entered a Short Name."), app::kAppTitle);
-        txtSourceShortName->setFocus();
-        return;
-    }
-    try {
-        if (!DataBiblio->editing())
-            DataBiblio->edit();
-        DataBiblio->update();
-    } catch (const jet::JetError& e) {
-        // The row stays as typed, to be put right (a short name that exists, say).
-        app::StandardErrorReport(e);
-        return;
-    }
-    ButtonNavigateMode();
-    DataBiblio->moveToBookmark(DataBiblio->recordset().lastModified());
+    // A row the project refuses (a short name that exists, say) stays as typed, to be put right.
+    if (!DataBiblio->editing() || DataBiblio->savePending())
+        ButtonNavigateMode();
 }
 
 void frmBibliography::cmdCancel_Click()
@@ -349,7 +324,8 @@ void frmBibliography::cmdDelete_Click()
     }
     if (DataBiblio->recordset().eof() && DataBiblio->recordCount() > 0)
         DataBiblio->moveLast();
-    showCurrent();
+    else if (DataBiblio->recordCount() == 0)
+        DataBiblio->cancelUpdate(); // shows the empty form
 }
 
 void frmBibliography::cmdBiblioFile_Click()

@@ -44,9 +44,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showCurrent();
-    void takeFields();
-    QList<QLineEdit*> textFields() const;
+    // Says so and puts the focus there when the Short Name is empty.
+    bool hasShortName();
 };
 
 } // namespace biblio

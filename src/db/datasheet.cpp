@@ -150,7 +150,18 @@ qint64 WriteSheetRow(const jet::Database& db, qint64 noteId, const SheetChange& 
 
 void DeleteSheetRow(const jet::Database& db, qint64 noteId)
 {
+    jet::Transaction transaction(db);
+    QString subHeading, heading;
+    {
+        jet::Cursor note = db.openCursor(QStringLiteral("SELECT \"Key\", Slot FROM Notes WHERE NoteID = ?"), {noteId});
+        if (note.next()) {
+            subHeading = note.text(0);
+            heading = note.text(1);
+        }
+    }
     db.execute(QStringLiteral("DELETE FROM Notes WHERE NoteID = ?"), {noteId});
+    DropDeletedNote(db, subHeading, heading);
+    transaction.commit();
 }
 
 QStringList SubHeadingList(const jet::Database& db)

@@ -102,6 +102,16 @@ void DropFromOrder(const jet::Database& db, OrderLevel level, const QString& nam
         db.execute(QStringLiteral("DELETE FROM OutlineOrder WHERE Level = ? AND Name = ?"), {int(level), name});
 }
 
+void DropDeletedNote(const jet::Database& db, const QString& subHeading, const QString& heading)
+{
+    if (!hasOrderTable(db))
+        return;
+    if (!subHeading.isEmpty())
+        DropFromOrder(db, OrderLevel::SubHeading, subHeading);
+    if (!heading.isEmpty() && db.openCursor(QStringLiteral("SELECT 1 FROM Notes WHERE Slot = ? LIMIT 1"), {heading}).next() == false)
+        DropFromOrder(db, OrderLevel::Heading, heading);
+}
+
 void MoveSubHeading(const jet::Database& db, const QString& subHeading, const QString& toHeading, const QStringList& newSiblings)
 {
     jet::Transaction transaction(db);

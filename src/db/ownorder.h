@@ -32,6 +32,9 @@ void PlaceInOrder(const jet::Database& db, OrderLevel level, const QStringList& 
 // project without the order table has nothing to keep.
 void RenameInOrder(const jet::Database& db, OrderLevel level, const QString& oldName, const QString& newName);
 void DropFromOrder(const jet::Database& db, OrderLevel level, const QString& name);
+// After a Note is deleted: its Sub-Heading leaves the order, and so does its Heading
+// when no row is left under it (a freed name may be given again).
+void DropDeletedNote(const jet::Database& db, const QString& subHeading, const QString& heading);
 
 // Moves a Sub-Heading, its Note with it, under another Heading, placed after these
 // of that Heading's Sub-Headings; its Links stay. One transaction.

@@ -54,7 +54,7 @@ QPixmap linkPicture()
 
 } // namespace
 
-frmHalvionWizard::frmHalvionWizard(QWidget* parent) : QDialog(parent)
+frmHalvionWizard::frmHalvionWizard(QWidget* parent) : ClosingDialog(parent)
 {
     setObjectName(QStringLiteral("frmHalvionWizard"));
     lstFields = new QListWidget(this);
@@ -200,15 +200,12 @@ void frmHalvionWizard::OK()
     }
 }
 
-void frmHalvionWizard::closeEvent(QCloseEvent* event)
+bool frmHalvionWizard::mayClose()
 {
     // Closing in the middle of a generation cancels it first.
-    if (generating_) {
+    if (generating_)
         cancelRequested_ = true;
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+    return !generating_;
 }
 
 void RegisterLinkGenerator()

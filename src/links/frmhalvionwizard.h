@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/controls/closingdialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -13,7 +13,7 @@ namespace links {
 // The Halvion Link Generator: links every Sub-Heading that a word or phrase matches to
 // every other one. A long generation shows its progress and can be cancelled, which
 // leaves Links as it was.
-class frmHalvionWizard : public QDialog {
+class frmHalvionWizard : public controls::ClosingDialog {
     Q_OBJECT
 public:
     explicit frmHalvionWizard(QWidget* parent = nullptr);
@@ -31,7 +31,7 @@ public:
     void OK();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool mayClose() override;
 
 private:
     void message(const QString& text);

@@ -35,7 +35,7 @@ const jet::Database& project()
 
 } // namespace
 
-frmLinks::frmLinks(tree::frmTree& view, QWidget* parent) : QDialog(parent), view_(view)
+frmLinks::frmLinks(tree::frmTree& view, QWidget* parent) : ClosingDialog(parent), view_(view)
 {
     app::WaitCursor wait;
     setObjectName(QStringLiteral("frmLinks"));
@@ -203,16 +203,12 @@ void frmLinks::ZapEmptyLinks()
     }
 }
 
-void frmLinks::closeEvent(QCloseEvent* event)
+bool frmLinks::mayClose()
 {
-    if (cmdSaveLink->isEnabled()
-        && app::msgBox(QStringLiteral("You have not saved your edits. Do you still want to exit Links?"), app::kAppTitle,
+    return !cmdSaveLink->isEnabled()
+        || app::msgBox(QStringLiteral("You have not saved your edits. Do you still want to exit Links?"), app::kAppTitle,
                        QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+        == QMessageBox::Yes;
 }
 
 void OpenLinks(tree::frmTree& view)

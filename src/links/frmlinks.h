@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/controls/closingdialog.h"
 
 class QComboBox;
 class QLabel;
@@ -15,7 +15,7 @@ namespace links {
 
 // The Links window: the Links of the Tree View's current Sub-Heading, adding one to
 // another Sub-Heading and deleting one, each written at once and mirrored in the tree.
-class frmLinks : public QDialog {
+class frmLinks : public controls::ClosingDialog {
     Q_OBJECT
 public:
     explicit frmLinks(tree::frmTree& view, QWidget* parent = nullptr);
@@ -34,7 +34,7 @@ public:
     static void ZapEmptyLinks();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool mayClose() override;
 
 private:
     QString current() const;

@@ -636,6 +636,10 @@ void frmOutline::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (!app::CloseProjectWindows()) {
+        event->ignore(); // a window kept its pending edit
+        return;
+    }
     unload();
     event->accept();
 }

@@ -35,7 +35,7 @@ const QString kSearchTip = QStringLiteral("Thesaro will search your database and
 
 frmSearchSheet* frmSearchSheet::instance() { return theFilter; }
 
-frmSearchSheet::frmSearchSheet(QWidget* parent) : QDialog(parent)
+frmSearchSheet::frmSearchSheet(QWidget* parent) : ClosingDialog(parent)
 {
     theFilter = this;
     setObjectName(QStringLiteral("frmSearchSheet"));
@@ -174,12 +174,11 @@ void frmSearchSheet::showActive(QPushButton* active)
     }
 }
 
-void frmSearchSheet::closeEvent(QCloseEvent* event)
+void frmSearchSheet::closing()
 {
     cmdClear_Click();
     if (theFilter == this)
         theFilter = nullptr;
-    event->accept();
 }
 
 } // namespace sheet

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/controls/closingdialog.h"
 
 class QComboBox;
 class QPushButton;
@@ -9,7 +9,7 @@ namespace sheet {
 
 // The Datasheet Filter: narrows the Datasheet View to the Notes whose Heading, or
 // whose Sub-Heading, holds a text. Closing it removes the filter.
-class frmSearchSheet : public QDialog {
+class frmSearchSheet : public controls::ClosingDialog {
     Q_OBJECT
 public:
     explicit frmSearchSheet(QWidget* parent = nullptr);
@@ -31,7 +31,7 @@ public:
     void cmdClear_Click();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void closing() override;
 
 private:
     void filterBy(bool heading);

@@ -6,6 +6,7 @@
 #include "app/errorreports.h"
 #include "app/history.h"
 #include "app/mdiform1.h"
+#include "app/viewdispatch.h"
 #include "app/menustates.h"
 #include "app/projectacceptance.h"
 #include "app/viewcommands.h"
@@ -385,7 +386,7 @@ void frmSheetView::layOut()
 void frmSheetView::closeEvent(QCloseEvent* event)
 {
     // What was typed in the current row is written, or the window stays to put it right.
-    if (loaded_ && !unloaded_ && !saveCurrentRow()) {
+    if (loaded_ && !unloaded_ && (!saveCurrentRow() || !app::CloseProjectWindows())) {
         event->ignore();
         return;
     }

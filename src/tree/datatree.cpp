@@ -15,7 +15,6 @@
 #include "tree/frmtree.h"
 
 #include <QProgressBar>
-#include <cstring>
 #include <optional>
 
 namespace tree {
@@ -53,13 +52,10 @@ void fillPhase(app::MDIForm1* main, const QString& status, int estimate, jet::Re
 // A node's key, made as HeadingKey and the others make it, from lower-cased UTF-8.
 QByteArray key(const char* level, QByteArrayView first, QByteArrayView second = {})
 {
-    const qsizetype prefix = qsizetype(std::strlen(level));
-    QByteArray k(prefix + first.size() + second.size(), Qt::Uninitialized);
-    char* w = k.data();
-    std::memcpy(w, level, size_t(prefix));
-    std::memcpy(w + prefix, first.data(), size_t(first.size()));
-    std::memcpy(w + prefix + first.size(), second.data(), size_t(second.size()));
-    return k;
+    const QByteArrayView prefix(level);
+    QByteArray k;
+    k.reserve(prefix.size() + first.size() + second.size());
+    return k.append(prefix).append(first).append(second);
 }
 
 // The node of the parent named in a row's first column; rows come ordered by it, so

@@ -181,7 +181,7 @@ void FileNew(frmTree& view)
     auto* window = new frmNote(fields, *view.txtNote);
     view.notePads.place(slot, window);
     QMdiArea* area = mainWindow().mdiArea();
-    QMdiSubWindow* sub = area->addSubWindow(window);
+    QMdiSubWindow* sub = mainWindow().addChildWindow(window);
     // Its own picture, and the status of its Note when another window takes over.
     QPointer<frmNote> note(window);
     QObject::connect(area, &QMdiArea::subWindowActivated, window, [note, sub, was = std::make_shared<bool>(false)](QMdiSubWindow* now) {

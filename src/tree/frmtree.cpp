@@ -31,8 +31,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QKeyEvent>
@@ -41,6 +39,8 @@
 #include <QSplitter>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QTreeWidgetItemIterator>
+#include <QSet>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <utility>
@@ -146,10 +146,7 @@ frmTree::frmTree(QWidget* parent) : QWidget(parent)
     resize(900, 560);
 
     connect(DataOutline, &controls::DataControl::repositioned, this, &frmTree::DataOutline_Reposition);
-    connect(&app::History::instance(), &app::History::rowsRestored, this, [this] {
-        emptyNotePanel(); // the Note shown may be gone or another now
-        RefreshDataTree(*this);
-    });
+    connect(&app::History::instance(), &app::History::rowsRestored, this, &frmTree::reloadKeepingPlace);
     connect(DataOutline, &controls::DataControl::validating, this, [this] { DataOutline_Validate(*this); });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
     connect(txtNote, &QTextEdit::currentCharFormatChanged, this, [] { app::UpdateFormatButtons(mainWindow()); });
@@ -232,6 +229,34 @@ void frmTree::NewSplit()
 void frmTree::emptyNotePanel()
 {
     txtNote->clear();
+}
+
+void frmTree::reloadKeepingPlace()
+{
+    // The Note shown may be gone or another now: the tree is built again and the
+    // writer's place in it found again by its keys.
+    QSet<QString> expanded;
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
+        if ((*it)->isExpanded())
+            expanded.insert(controls::KeyedTree::keyOf(*it));
+    }
+    QString current;
+    for (const QTreeWidgetItem* n = state.currentNode; n && current.isEmpty(); n = n->parent())
+        current = controls::KeyedTree::keyOf(n);
+    emptyNotePanel();
+    RefreshDataTree(*this);
+    for (const QString& key : std::as_const(expanded)) {
+        if (QTreeWidgetItem* node = key.isEmpty() ? nullptr : TreeView1->findNode(key))
+            node->setExpanded(true);
+    }
+    if (QTreeWidgetItem* node = current.isEmpty() ? nullptr : TreeView1->findNode(current)) {
+        TreeView1->setCurrentItem(node);
+        TreeView1_NodeClick(node);
+    } else {
+        DataOutline->setRecordSource(db::NoNotes());
+        DataOutline->refresh();
+        copyFieldsToEditPanel(); // with no Note, the fields are emptied
+    }
 }
 
 void frmTree::showNotesOf(const QString& subHeading)
@@ -577,8 +602,13 @@ void frmTree::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-        CancelEdit(*this);
     }
+    if (!app::CloseProjectWindows()) {
+        event->ignore(); // a window kept its pending edit
+        return;
+    }
+    if (!state.loadFailed && state.editMode)
+        CancelEdit(*this);
     unload();
     event->accept();
 }
@@ -593,12 +623,8 @@ void frmTree::unload()
     app::MDIForm1& main = mainWindow();
     main.picEditToolBar()->clear();
     main.picEditToolBar()->hide();
-    // The note windows and the Links window belong to this view.
-    const QList<QMdiSubWindow*> others = main.mdiArea()->subWindowList(QMdiArea::CreationOrder);
-    for (auto it = others.crbegin(); it != others.crend(); ++it) {
-        if ((*it)->widget() != this && (*it)->widget()->objectName() != QLatin1String("frmHTMLBrowser"))
-            (*it)->close();
-    }
+    // The note windows belong to this view.
+    app::CloseProjectWindows();
     db::programState().dbProject.close();
     main.ShowNoProject();
 }

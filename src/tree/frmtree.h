@@ -77,6 +77,9 @@ public:
     bool AskClearSearchResults();
     void HideSearchResults();
     void emptyNotePanel();
+    // Builds the tree again after its rows changed under it (undo, redo), keeping the
+    // expanded nodes and the current one where they still exist.
+    void reloadKeepingPlace();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

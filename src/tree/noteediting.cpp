@@ -412,7 +412,13 @@ void DeleteNote(frmTree& view)
         return;
     try {
         const app::Change change(QStringLiteral("Delete Note '%1'").arg(view.state.currentNodeText));
+        const jet::Database& project = view.DataOutline->database();
+        const QString subHeading = view.DataOutline->field(QStringLiteral("Key")).toString();
+        const QString heading = view.DataOutline->field(QStringLiteral("Slot")).toString();
+        jet::Transaction transaction(project);
         view.DataOutline->deleteCurrent();
+        db::DropDeletedNote(project, subHeading, heading);
+        transaction.commit();
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e);
         return;

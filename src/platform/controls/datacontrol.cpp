@@ -3,7 +3,9 @@
 #include "platform/controls/navigationbar.h"
 #include "platform/jet/jeterror.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 
 namespace controls {
 
@@ -13,24 +15,102 @@ DataControl::DataControl(QWidget* parent) : QWidget(parent)
     row->setContentsMargins(0, 0, 0, 0);
     bar_ = new NavigationBar(this);
     row->addWidget(bar_);
-    const auto move = [this](void (DataControl::*step)()) {
-        return [this, step] {
-            try {
-                (this->*step)();
-            } catch (const jet::JetError&) {
-                // Moving past either end simply stays put.
-            }
-        };
-    };
-    connect(bar_, &NavigationBar::firstClicked, this, move(&DataControl::moveFirst));
-    connect(bar_, &NavigationBar::previousClicked, this, move(&DataControl::movePrevious));
-    connect(bar_, &NavigationBar::nextClicked, this, move(&DataControl::moveNext));
-    connect(bar_, &NavigationBar::lastClicked, this, move(&DataControl::moveLast));
+    connect(bar_, &NavigationBar::firstClicked, this, [this] { moveByBar(&DataControl::moveFirst); });
+    connect(bar_, &NavigationBar::previousClicked, this, [this] { moveByBar(&DataControl::movePrevious); });
+    connect(bar_, &NavigationBar::nextClicked, this, [this] { moveByBar(&DataControl::moveNext); });
+    connect(bar_, &NavigationBar::lastClicked, this, [this] { moveByBar(&DataControl::moveLast); });
+}
+
+void DataControl::moveByBar(void (DataControl::*step)())
+{
+    // Bound fields are written before the row they show is left.
+    if (!bound_.isEmpty() && !savePending())
+        return;
+    try {
+        (this->*step)();
+    } catch (const jet::JetError&) {
+        // Moving past either end simply stays put.
+    }
+}
+
+void DataControl::bind(QLineEdit* edit, const QString& field)
+{
+    bound_.append({edit, field});
+    connect(edit, &QLineEdit::textEdited, this, &DataControl::userChanged);
+}
+
+void DataControl::bind(QComboBox* list, const QString& field)
+{
+    bound_.append({list, field});
+    connect(list, &QComboBox::activated, this, &DataControl::userChanged);
+}
+
+void DataControl::userChanged()
+{
+    if (editing_)
+        return;
+    try {
+        if (hasCurrentRow())
+            edit();
+        else
+            addNew(); // typing into an empty source starts its first row
+    } catch (const jet::JetError& e) {
+        if (onError_)
+            onError_(e);
+    }
+}
+
+void DataControl::showBound()
+{
+    for (const Binding& b : std::as_const(bound_)) {
+        const QString value = field(b.field).toString();
+        if (auto* edit = qobject_cast<QLineEdit*>(b.widget))
+            edit->setText(value);
+        else if (auto* list = qobject_cast<QComboBox*>(b.widget))
+            list->setCurrentIndex(list->findText(value));
+    }
+}
+
+void DataControl::takeBound()
+{
+    for (const Binding& b : std::as_const(bound_)) {
+        QString text;
+        if (auto* edit = qobject_cast<QLineEdit*>(b.widget))
+            text = edit->text();
+        else if (auto* list = qobject_cast<QComboBox*>(b.widget))
+            text = list->currentText();
+        rs_.setField(b.field, text.isEmpty() ? QVariant() : QVariant(text));
+    }
+}
+
+bool DataControl::savePending()
+{
+    if (!editing_)
+        return true;
+    if (check_ && !check_())
+        return false;
+    try {
+        update();
+    } catch (const jet::JetError& e) {
+        if (onError_)
+            onError_(e);
+        return false;
+    }
+    moveToBookmark(rs_.lastModified());
+    return true;
+}
+
+void DataControl::setEditing(bool editing)
+{
+    if (editing_ == editing)
+        return;
+    editing_ = editing;
+    Q_EMIT editingChanged(editing);
 }
 
 void DataControl::refresh()
 {
-    editing_ = false;
+    setEditing(false);
     rs_.close();
     db_ = opener_();
     rs_ = db_.openTable(source_);
@@ -50,7 +130,11 @@ QVariant DataControl::field(const QString& name) const
     return rs_.hasField(name) && (editing_ || hasCurrentRow()) ? rs_.field(name) : QVariant();
 }
 
-void DataControl::moved() { Q_EMIT repositioned(); }
+void DataControl::moved()
+{
+    showBound();
+    Q_EMIT repositioned();
+}
 
 void DataControl::moveFirst()
 {
@@ -89,27 +173,29 @@ void DataControl::moveToBookmark(qint64 bookmark)
 void DataControl::addNew()
 {
     rs_.addNew();
-    editing_ = true;
+    setEditing(true);
+    showBound(); // the new row's empty fields
 }
 
 void DataControl::edit()
 {
     rs_.edit();
-    editing_ = true;
+    setEditing(true);
 }
 
 void DataControl::update()
 {
+    takeBound();
     Q_EMIT validating();
     rs_.update();
-    editing_ = false;
+    setEditing(false);
 }
 
 void DataControl::cancelUpdate()
 {
     if (editing_)
         rs_.cancelUpdate();
-    editing_ = false;
+    setEditing(false);
     moved();
 }
 

@@ -14,10 +14,12 @@ DragFollower::DragFollower(QTreeWidget* tree, std::function<bool()> allowed)
 
 bool DragFollower::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != tree_->viewport())
+    const QEvent::Type type = event->type();
+    if (watched != tree_->viewport()
+        || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         if (mouse->button() == Qt::LeftButton) {
             dragged_ = allowed_() ? tree_->itemAt(mouse->position().toPoint()) : nullptr;
