@@ -97,7 +97,9 @@ MDIForm1::MDIForm1()
 
 MDIForm1::~MDIForm1()
 {
-    // The children outlive this object's members: they may no longer report to it.
+    // The windows inside go while the frame they report to is whole.
+    qDeleteAll(mdiArea_->subWindowList());
+    // The other children outlive this object's members: they may no longer report to it.
     disconnect(mdiArea_, nullptr, this, nullptr);
     for (QWidget* child : childMenus_.keys())
         disconnect(child, &QObject::destroyed, this, nullptr);

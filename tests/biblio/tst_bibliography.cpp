@@ -33,6 +33,9 @@ private Q_SLOTS:
     void numberFields_takeDigitsOnly();
     void duplicateShortName_keepsTheRow();
     void closingWithAnEdit_asks();
+    void changedField_isWrittenOrAsked_data();
+    void changedField_isWrittenOrAsked();
+    void newSource_isWrittenOnMove_neverWiped();
     void sourcesFromAndToFiles();
 
 private:
@@ -217,6 +220,61 @@ void TestBibliography::closingWithAnEdit_asks()
     dialogs_->answers << int(QMessageBox::Yes);
     QVERIFY(window->close());
     QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM tblSources")), QStringList({"2"}));
+}
+
+void TestBibliography::changedField_isWrittenOrAsked_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("next record") << "cmdNext";
+    QTest::newRow("first record (the row it is on)") << "cmdFirst";
+    QTest::newRow("Save") << "save";
+    QTest::newRow("close, kept open") << "close";
+}
+
+void TestBibliography::changedField_isWrittenOrAsked()
+{
+    QFETCH(QString, route);
+    auto* window = new frmBibliography;
+    QCOMPARE(window->txtSourceShortName->text(), QStringLiteral("Short"));
+    QTest::sendKeyEvent(QTest::Click, window->txtAuthor, Qt::Key_unknown, QStringLiteral("Ποταμοί"), Qt::NoModifier);
+    QTest::keyClicks(window->txtAuthor, QStringLiteral(" & <\"more\">"));
+    QTest::keyClick(window->DBComboSourceType, Qt::Key_Down); // a type chosen from the list
+    QVERIFY(window->cmdSave->isEnabled() && window->cmdCancel->isEnabled() && !window->cmdAdd->isEnabled());
+    const QString stored = QStringLiteral("SELECT Author, SourceType IS NOT NULL FROM tblSources WHERE SourceShortName = 'Short'");
+    if (route == QLatin1String("close")) {
+        dialogs_->answers << int(QMessageBox::No);
+        QVERIFY(!window->close());
+        QCOMPARE(dialogs_->last().text, QStringLiteral("You have not saved your edits. Do you still want to exit the Bibliography?"));
+        QCOMPARE(window->txtAuthor->text(), QStringLiteral("Ποταμοί & <\"more\">"));
+        window->cmdSave->click();
+    } else if (route == QLatin1String("save")) {
+        window->cmdSave->click();
+    } else {
+        window->DataBiblio->findChild<QAbstractButton*>(route)->click();
+    }
+    QCOMPARE(rows(stored), QStringList{QStringLiteral("Ποταμοί & <\"more\">|1")});
+    QVERIFY(!window->cmdSave->isEnabled() && window->cmdAdd->isEnabled());
+    QVERIFY(window->close());
+}
+
+void TestBibliography::newSource_isWrittenOnMove_neverWiped()
+{
+    frmBibliography window;
+    QAbstractButton* next = window.DataBiblio->findChild<QAbstractButton*>(QStringLiteral("cmdNext"));
+    window.cmdAdd->click();
+    QTest::keyClicks(window.txtSourceShortName, QStringLiteral("New one"));
+    QTest::keyClicks(window.txtAuthor, QStringLiteral("Writer"));
+    next->click();
+    QCOMPARE(rows(QStringLiteral("SELECT Author FROM tblSources WHERE SourceShortName = 'New one'")), QStringList{QStringLiteral("Writer")});
+    QVERIFY(!window.cmdSave->isEnabled());
+    // Without its short name a new source stays on the form, as typed.
+    window.cmdAdd->click();
+    QTest::keyClicks(window.txtAuthor, QStringLiteral("Nameless"));
+    next->click();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not entered a Short Name."));
+    QCOMPARE(window.txtAuthor->text(), QStringLiteral("Nameless"));
+    QVERIFY(window.cmdSave->isEnabled());
+    QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM tblSources")), QStringList{QStringLiteral("3")});
 }
 
 void TestBibliography::sourcesFromAndToFiles()

@@ -138,6 +138,32 @@ private slots:
         QCOMPARE(keys, (QStringList{QStringLiteral("Alpha «1»"), QStringLiteral("Beta one"), QStringLiteral("Beta two"), QStringLiteral("Beta three")}));
     }
 
+    // A deleted Note gives its names back: a rename to them is not refused by a stale place.
+    void deletedNote_freesItsNamesInTheOrder()
+    {
+        const jet::Database d = fixtures::open(path_);
+        db::SetKeepOwnOrder(d, true);
+        db::PlaceInOrder(d, db::OrderLevel::Heading, {QStringLiteral("Gamma"), QStringLiteral("Alpha"), QStringLiteral("Beta")});
+        db::PlaceInOrder(d, db::OrderLevel::SubHeading, {QStringLiteral("Gamma two"), QStringLiteral("Gamma one"), QStringLiteral("Gamma three")});
+        db::PlaceInOrder(d, db::OrderLevel::SubHeading, {QStringLiteral("Beta one"), QStringLiteral("Beta two")});
+        const auto noteOf = [&d](const QString& key) {
+            return fixtures::rows(d, QStringLiteral("SELECT NoteID FROM Notes WHERE \"Key\" = '%1'").arg(key)).value(0).toLongLong();
+        };
+        db::DeleteSheetRow(d, noteOf(QStringLiteral("Gamma one")));
+        db::RenameSubHeading(d, QStringLiteral("Beta one"), QStringLiteral("gamma ONE"));
+        QCOMPARE(fixtures::rows(d, QStringLiteral("SELECT Name FROM OutlineOrder WHERE Level = 2 AND Name LIKE 'gamma*' ORDER BY Name")),
+                 (QStringList{QStringLiteral("gamma ONE"), QStringLiteral("Gamma three"), QStringLiteral("Gamma two")}));
+        // The last Note under a Heading takes the Heading's place with it.
+        db::DeleteSheetRow(d, noteOf(QStringLiteral("Gamma two")));
+        QCOMPARE(fixtures::rows(d, QStringLiteral("SELECT Name FROM OutlineOrder WHERE Level = 1 ORDER BY Position")).size(), 3);
+        db::DeleteSheetRow(d, noteOf(QStringLiteral("Gamma three")));
+        QCOMPARE(fixtures::rows(d, QStringLiteral("SELECT Name FROM OutlineOrder WHERE Level = 1 ORDER BY Position")),
+                 (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+        db::RenameHeading(d, QStringLiteral("Beta"), QStringLiteral("Gamma"));
+        QCOMPARE(fixtures::rows(d, QStringLiteral("SELECT Name FROM OutlineOrder WHERE Level = 1 ORDER BY Position")),
+                 (QStringList{QStringLiteral("Alpha"), QStringLiteral("Gamma")}));
+    }
+
 private:
     QTemporaryDir dir_;
     QString path_;

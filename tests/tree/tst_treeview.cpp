@@ -12,12 +12,17 @@
 #include "outline/outlineview.h"
 #include "app/viewdispatch.h"
 #include "db/folders.h"
+#include "sheet/frmsheetview.h"
+#include "sheet/sheetview.h"
+#include "tree/frmnote.h"
 #include "tree/frmtree.h"
 #include "tree/datatree.h"
 #include "tree/noteediting.h"
 #include "tree/treeview.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QDate>
@@ -92,6 +97,9 @@ private Q_SLOTS:
     void pendingEdit_isAskedAboutByEveryWayOut_data();
     void pendingEdit_isAskedAboutByEveryWayOut();
     void ownOrder_moveUpAndDown_andANoteSaveUndone();
+    void readOnlyNote_takesNoCommand_data();
+    void readOnlyNote_takesNoCommand();
+    void undoAndRedo_sayNothingFalse_andKeepThePlace();
 
 private:
     frmTree* open(const QString& path);
@@ -804,6 +812,87 @@ void TestTreeView::ownOrder_moveUpAndDown_andANoteSaveUndone()
     QCOMPARE(main_->menuItem(QStringLiteral("mnuUndo"))->text(), QStringLiteral("&Undo Save Note 'B one'"));
     main_->menuItem(QStringLiteral("mnuUndo"))->trigger();
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT * FROM Notes ORDER BY NoteID")), before);
+}
+
+void TestTreeView::readOnlyNote_takesNoCommand_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("Tree View in navigation mode") << "tree";
+    QTest::newRow("note window") << "note window";
+    QTest::newRow("sample project's Datasheet") << "sample";
+}
+
+void TestTreeView::readOnlyNote_takesNoCommand()
+{
+    QFETCH(QString, where);
+    const QString rowSql = QStringLiteral("SELECT Note, TextNote FROM Notes WHERE \"Key\" = 'A one'");
+    QTextEdit* note = nullptr;
+    if (where == QLatin1String("sample")) {
+        sheet::RegisterSheetView(*main_);
+        db::ProgramState& s = db::programState();
+        s.setProjectPath(path_);
+        s.bQuickStart = true;
+        s.bDatasheetMode = true;
+        QVERIFY(sheet::OpenSheetView());
+        note = sheet::frmSheetView::instance()->txtNote;
+    } else {
+        frmTree* view = open(path_);
+        click(view, QStringLiteral("A one"));
+        // The Note as this program writes it, so that a save of the same text changes nothing.
+        tree::EditNote(*view);
+        tree::SaveNote(*view);
+        click(view, QStringLiteral("A one"));
+        note = view->txtNote;
+        if (where == QLatin1String("note window")) {
+            tree::FileNew(*view);
+            note = main_->findChild<tree::frmNote*>()->findChild<QTextEdit*>(QStringLiteral("txtNote"));
+        }
+    }
+    const QStringList stored = fixtures::rows(db(), rowSql);
+    QVERIFY(note->isReadOnly());
+    main_->show();
+    QApplication::setActiveWindow(main_.get());
+    note->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), note);
+    const QString html = note->toHtml();
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    for (const char* command : {"mnuECut", "mnuEPaste", "mnuEDelete", "mnuETime", "mnuBold", "mnuItalic", "mnuUnderline",
+                                "mnuStrikethrough", "mnuCenter", "mnuRight"}) {
+        note->selectAll();
+        main_->menuItem(QString::fromLatin1(command))->trigger();
+        QVERIFY2(note->toHtml() == html, command);
+    }
+    if (frmTree* view = frmTree::instance()) {
+        // What is shown then saved after Edit Note is the Note as it was.
+        tree::EditNote(*view);
+        tree::SaveNote(*view);
+    } else {
+        sheet::frmSheetView::instance()->close();
+    }
+    QCOMPARE(fixtures::rows(db(), rowSql), stored);
+}
+
+void TestTreeView::undoAndRedo_sayNothingFalse_andKeepThePlace()
+{
+    frmTree* view = open(path_);
+    click(view, QStringLiteral("A two"));
+    tree::EditNote(*view);
+    view->txtNote->setPlainText(QStringLiteral("Rewritten"));
+    tree::SaveNote(*view);
+    find(view, QStringLiteral("Beta"))->setExpanded(true);
+    click(view, QStringLiteral("B one"));
+    const qsizetype boxes = dialogs_->shown.size();
+    for (const char* command : {"mnuUndo", "mnuRedo"}) {
+        main_->menuItem(QString::fromLatin1(command))->trigger();
+        QCOMPARE(dialogs_->shown.size(), boxes);
+        QVERIFY(find(view, QStringLiteral("Beta"))->isExpanded());
+        QCOMPARE(view->TreeView1->currentItem()->text(0), QStringLiteral("B one"));
+        QCOMPARE(view->lblKey->text(), QStringLiteral("B one"));
+        QCOMPARE(panel().txtKeys->text(), QStringLiteral("B one"));
+        QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("Βήτα"));
+    }
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = 'A two'")),
+             QStringList{QStringLiteral("Rewritten")});
 }
 
 QTEST_MAIN(TestTreeView)
