@@ -145,10 +145,11 @@ QAction* frmOutline::menuItem(const QString& name) const { return items_.value(n
 
 void frmOutline::buildMenus()
 {
-    const auto add = [this](QMenu* menu, const char* name, const QString& caption, auto slot) {
+    const auto add = [this](QMenu* menu, const char* name, const QString& caption, auto slot,
+                            Qt::ConnectionType when = Qt::AutoConnection) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, slot);
+        connect(a, &QAction::triggered, this, slot, when);
         items_.insert(QString::fromLatin1(name), a);
         return a;
     };
@@ -164,9 +165,10 @@ void frmOutline::buildMenus()
     };
     QMenu* file = topMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    // Closed with its frame, so that no empty window stays behind.
-    add(file, "mnuClose", QStringLiteral("&Close Outline"), [] { app::DiscardViews({"frmOutline"}); });
-    add(file, "mnuOpenDB", QStringLiteral("Close Outline and &Open Database..."), [this] {
+    // These close the window that owns this menu: they run once the menu has finished
+    // with its click, for a long job after them may let the closed window be deleted.
+    add(file, "mnuClose", QStringLiteral("&Close Outline"), [] { app::DiscardViews({"frmOutline"}); }, Qt::QueuedConnection);
+    add(file, "mnuOpenDB", QStringLiteral("Close Outline and &Open Database..."), [] {
         if (!app::DiscardViews({"frmOutline"}))
             return; // a label edit is kept
         db::ProgramState& s = db::programState();
@@ -174,7 +176,7 @@ void frmOutline::buildMenus()
         // A Tree View with no Heading to show sends the writer back to the outline.
         if (app::ShowChosenView() == app::ViewOutcome::Refused && s.iViewChoice == app::OutlineViewChoice)
             app::ShowChosenView();
-    });
+    }, Qt::QueuedConnection);
     separator(file, "sep0");
     QMenu* print = file->addMenu(QStringLiteral("&Print Outline"));
     print->setObjectName(QStringLiteral("mnuPrintOutline"));

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -52,10 +53,17 @@ private:
     QString project(const QString& name, const QString& title);
     void choose(const QString& path, const char* button);
     void trigger(const char* item) { main_->menuItem(QString::fromLatin1(item))->trigger(); }
-    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // Queued commands run, closed windows go.
+    static void settle()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     // The one view open now ("" for none); fails on a frame left without its window.
     QString openView();
     void openTreeOn(const QString& path);
+    // Chooses an item of the Outline View's own File menu with the keyboard, as a user does.
+    void outlineFileMenu(const char* item);
     void selectSubHeading(const QString& subHeading);
 
     std::unique_ptr<QTemporaryDir> dir_;
@@ -134,6 +142,17 @@ void TestClosing::openTreeOn(const QString& path)
     QVERIFY(tree::OpenTreeView());
 }
 
+void TestClosing::outlineFileMenu(const char* item)
+{
+    outline::frmOutline* view = outline::frmOutline::instance();
+    QVERIFY(view);
+    auto* file = view->findChild<QMenu*>(QStringLiteral("mnuFile"));
+    file->popup(main_->mapToGlobal(QPoint(20, 20)));
+    QVERIFY(QTest::qWaitForWindowExposed(file));
+    file->setActiveAction(view->menuItem(QString::fromLatin1(item)));
+    QTest::keyClick(file, Qt::Key_Return);
+}
+
 void TestClosing::selectSubHeading(const QString& subHeading)
 {
     tree::frmTree* view = tree::frmTree::instance();
@@ -157,7 +176,7 @@ void TestClosing::everyViewSwitch_inOneRun()
     trigger("mnuOutline");
     QCOMPARE(openView(), QStringLiteral("frmOutline"));
     // Back from the Outline View's own menu.
-    outline::frmOutline::instance()->findChild<QAction*>(QStringLiteral("mnuOpenDB"))->trigger();
+    outlineFileMenu("mnuOpenDB");
     QCOMPARE(openView(), QStringLiteral("frmTree"));
 
     // A note window, the Links window and the Search dialog come and go.
@@ -203,7 +222,7 @@ void TestClosing::everyViewSwitch_inOneRun()
     QCOMPARE(openView(), QStringLiteral("frmOutline"));
     QCOMPARE(db::programState().stDBPath, second);
     trigger("mnuBiblio");
-    outline::frmOutline::instance()->findChild<QAction*>(QStringLiteral("mnuClose"))->trigger();
+    outlineFileMenu("mnuClose");
     QCOMPARE(openView(), QString());
     QVERIFY(main_->mdiArea()->subWindowList().isEmpty());
     choose(second, "cmdDatasheet");
@@ -211,7 +230,7 @@ void TestClosing::everyViewSwitch_inOneRun()
     trigger("mnuCloseDSOpenDB");
     QCOMPARE(openView(), QStringLiteral("frmTree"));
     trigger("mnuOutline");
-    outline::frmOutline::instance()->findChild<QAction*>(QStringLiteral("mnuOpenDB"))->trigger();
+    outlineFileMenu("mnuOpenDB");
     QCOMPARE(openView(), QStringLiteral("frmTree"));
 
     // Exit with windows open.

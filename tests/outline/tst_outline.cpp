@@ -312,6 +312,7 @@ void TestOutline::closeOutlineAndOpenDatabase_keepsOrComesBack()
     view_->EditPending = true;
     dialogs_->answers << int(QMessageBox::No);
     view_->menuItem(QStringLiteral("mnuOpenDB"))->trigger();
+    QCoreApplication::sendPostedEvents(); // the command runs once the menu is done
     QCOMPARE(dialogs_->last().text, QStringLiteral("You have not saved your edits. Do you still want to close Outline View?"));
     QCOMPARE(views(), QStringList{QStringLiteral("frmOutline")});
     view_->EditPending = false;
@@ -323,6 +324,7 @@ void TestOutline::closeOutlineAndOpenDatabase_keepsOrComesBack()
     fixtures::addTitleRow(fixtures::open(path_), QStringLiteral("Bare"));
     QVERIFY(open());
     view_->menuItem(QStringLiteral("mnuOpenDB"))->trigger();
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(dialogs_->last().text, QStringLiteral("As you have not created any Headings or SubHeadings for this Project in "
                                                    "Outline View, Database View is not available."));
@@ -348,6 +350,7 @@ void TestOutline::oneMenuBar_theActiveViewsMenus()
     QCOMPARE(bar(), (QStringList{QStringLiteral("&File"), QStringLiteral("&Outline"), QStringLiteral("&Help")}));
     QVERIFY(!view_->findChild<QMenuBar*>());
     view_->menuItem(QStringLiteral("mnuClose"))->trigger();
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(bar(), own);
     QVERIFY(main_->mdiArea()->subWindowList().isEmpty()); // no empty window stays behind
