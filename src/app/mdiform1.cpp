@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -500,7 +501,10 @@ void MDIForm1::refreshWindowList()
         QAction* entry = windows->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
         entry->setCheckable(true);
         entry->setChecked(sub == mdiArea_->activeSubWindow());
-        connect(entry, &QAction::triggered, this, [this, sub] { mdiArea_->setActiveSubWindow(sub); });
+        connect(entry, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (sub) // closed since the menu was shown
+                mdiArea_->setActiveSubWindow(sub);
+        });
         windowEntries_ << entry;
     }
 }

@@ -7,15 +7,15 @@
 namespace controls {
 
 DragFollower::DragFollower(QTreeWidget* tree, std::function<bool()> allowed)
-    : QObject(tree), tree_(tree), allowed_(std::move(allowed))
+    : QObject(tree), tree_(tree), viewport_(tree->viewport()), allowed_(std::move(allowed))
 {
-    tree->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
 }
 
 bool DragFollower::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (watched != tree_->viewport()
+    if (watched != viewport_
         || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);

@@ -29,6 +29,7 @@ protected:
 
 private:
     QTreeWidget* tree_;
+    QObject* viewport_; // compared only: it is asked for nothing while the tree goes
     std::function<bool()> allowed_;
     QTreeWidgetItem* dragged_ = nullptr;
     QPoint start_;
