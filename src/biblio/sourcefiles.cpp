@@ -9,7 +9,9 @@
 #include <QSet>
 #include <QRegularExpression>
 #include <QStringList>
+#include <cctype>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 
@@ -100,39 +102,227 @@ QStringList namesIn(const QString& field)
     return names;
 }
 
-// A file's line where something goes wrong: an entry that is never closed.
+// What a sources file may hold before it is refused: libbibutils reads nested braces by
+// recursion and holds the whole file, so neither may grow without bound.
+constexpr int kMaxDepth = 64;
+constexpr qsizetype kMaxField = 1 << 20;
+constexpr qsizetype kMaxFile = 64 << 20;
+
+// Reads a BibTeX file as BibTeX counts it, before the library sees it: an entry is "@",
+// its type, "{" or "(", a key, then fields "name = value" joined by commas, each value
+// braced, quoted or a word, parts joined by "#"; braces count wherever they stand
+// ("\}" too). Whatever does not fit is refused with its line.
+class BibTeXScan {
+public:
+    BibTeXScan(const QByteArray& text, const QString& name) : t_(text), name_(name) {}
+
+    void run()
+    {
+        while (skipComment()) {
+            const int entryLine = line_;
+            ++i_; // '@'
+            skipSpace();
+            const QByteArray type = word().toLower();
+            if (type.isEmpty())
+                fail(QStringLiteral("line %1 has an \"@\" with no entry type after it").arg(entryLine));
+            skipSpace();
+            if (at() != '{' && at() != '(')
+                fail(QStringLiteral("line %1: the entry \"@%2\" does not open with \"{\"").arg(line_).arg(QString::fromUtf8(type)));
+            const char close = at() == '{' ? '}' : ')';
+            ++i_;
+            if (type == "comment") {
+                skipBraced(entryLine, 1);
+                continue;
+            }
+            if (type != "string" && type != "preamble") {
+                const qsizetype keyStart = i_;
+                while (!atEnd() && at() != ',' && at() != close && !std::isspace(static_cast<unsigned char>(at())))
+                    step();
+                if (i_ == keyStart)
+                    fail(QStringLiteral("line %1: the entry has no key").arg(line_));
+                skipSpace();
+                if (at() == ',')
+                    ++i_;
+            }
+            fields(entryLine, close);
+        }
+    }
+
+private:
+    char at() const { return i_ < t_.size() ? t_[i_] : '\0'; }
+    bool atEnd() const { return i_ >= t_.size(); }
+
+    // what: "line 3 closes …", "the entry that starts on line 3 …".
+    [[noreturn]] void fail(const QString& what) const
+    {
+        throw SourceFileError(QStringLiteral("%1: %2.").arg(name_, what).toStdString());
+    }
+    [[noreturn]] void unclosed(int entryLine) const
+    {
+        fail(QStringLiteral("the entry that starts on line %1 is never closed").arg(entryLine));
+    }
+
+    // Moves one character on, counting lines; a NUL is refused wherever it stands.
+    void step()
+    {
+        if (t_[i_] == '\n')
+            ++line_;
+        else if (t_[i_] == '\0')
+            fail(QStringLiteral("line %1 holds a NUL character").arg(line_));
+        ++i_;
+    }
+
+    void skipSpace()
+    {
+        while (!atEnd() && std::isspace(static_cast<unsigned char>(at())))
+            step();
+    }
+
+    // Text between entries is a comment, braces and all, as long as it closes only
+    // what it opened; false at the end of the file.
+    bool skipComment()
+    {
+        int depth = 0;
+        while (!atEnd() && at() != '@') {
+            if (at() == '{')
+                ++depth;
+            else if (at() == '}' && --depth < 0)
+                fail(QStringLiteral("line %1 closes a brace that was never opened").arg(line_));
+            step();
+        }
+        return !atEnd();
+    }
+
+    QByteArray word()
+    {
+        const qsizetype start = i_;
+        while (!atEnd() && (std::isalnum(static_cast<unsigned char>(at())) || QByteArrayView("_-:./+").contains(at())))
+            ++i_;
+        return t_.mid(start, i_ - start);
+    }
+
+    // From just inside an opening brace to just past the brace that closes it.
+    void skipBraced(int openLine, int depth)
+    {
+        const qsizetype start = i_;
+        while (depth > 0) {
+            if (atEnd())
+                fail(QStringLiteral("the braces opened on line %1 are never closed").arg(openLine));
+            if (at() == '{' && ++depth > kMaxDepth)
+                tooDeep();
+            if (at() == '}')
+                --depth;
+            step();
+            if (i_ - start > kMaxField)
+                tooLong(openLine);
+        }
+    }
+
+    // A quoted value, from just past its opening quote: it ends at a quote outside braces.
+    void skipQuoted(int openLine)
+    {
+        const qsizetype start = i_;
+        int depth = 0;
+        while (depth > 0 || at() != '"') {
+            if (atEnd() || (at() == '}' && depth == 0))
+                fail(QStringLiteral("the quoted field that starts on line %1 is never closed").arg(openLine));
+            if (at() == '{' && ++depth > kMaxDepth)
+                tooDeep();
+            if (at() == '}')
+                --depth;
+            step();
+            if (i_ - start > kMaxField)
+                tooLong(openLine);
+        }
+        ++i_;
+    }
+
+    [[noreturn]] void tooDeep() const { fail(QStringLiteral("line %1 nests braces more than %2 deep").arg(line_).arg(kMaxDepth)); }
+    [[noreturn]] void tooLong(int openLine) const
+    {
+        fail(QStringLiteral("the field that starts on line %1 is longer than %2 MB").arg(openLine).arg(kMaxField >> 20));
+    }
+
+    void value()
+    {
+        for (;;) {
+            skipSpace();
+            const int valueLine = line_;
+            if (at() == '{') {
+                ++i_;
+                skipBraced(valueLine, 1);
+            } else if (at() == '"') {
+                ++i_;
+                skipQuoted(valueLine);
+            } else if (word().isEmpty()) {
+                fail(QStringLiteral("line %1: a field has no value").arg(line_));
+            }
+            skipSpace();
+            if (at() != '#')
+                return;
+            ++i_;
+        }
+    }
+
+    // The fields of an entry, up to and past its closing brace.
+    void fields(int entryLine, char close)
+    {
+        for (;;) {
+            skipSpace();
+            if (atEnd())
+                unclosed(entryLine);
+            if (at() == close) {
+                ++i_;
+                return;
+            }
+            if (at() == ',') {
+                ++i_;
+                continue;
+            }
+            if (at() == '"' || at() == '{') { // @preamble and a bare value
+                value();
+                continue;
+            }
+            if (word().isEmpty())
+                unclosed(entryLine);
+            skipSpace();
+            if (at() != '=')
+                fail(QStringLiteral("line %1: a field name is not followed by \"=\"").arg(line_));
+            ++i_;
+            value();
+        }
+    }
+
+    const QByteArray& t_;
+    const QString& name_;
+    qsizetype i_ = 0;
+    int line_ = 1;
+};
+
+// A file's line where something goes wrong: an entry that is never closed, a field
+// nested too deep, a record ended that never began.
 void checkClosed(const QByteArray& text, SourceFormat format, const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
-    int line = 1, depth = 0, entryLine = 0;
     if (format == SourceFormat::BibTeX) {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char c = text[i];
-            if (c == '\n')
-                ++line;
-            else if (c == '\\')
-                ++i; // an escaped character is no brace
-            else if (c == '@' && depth == 0)
-                entryLine = line;
-            else if (c == '{')
-                ++depth;
-            else if (c == '}' && --depth < 0)
-                throw SourceFileError(QStringLiteral("%1: line %2 closes a brace that was never opened.").arg(name).arg(line).toStdString());
-        }
-        if (depth > 0)
-            throw SourceFileError(QStringLiteral("%1: the entry that starts on line %2 is never closed.").arg(name).arg(entryLine).toStdString());
+        BibTeXScan(text, name).run();
         return;
     }
     // RIS: every record from "TY  -" ends with "ER  -".
     bool open = false;
+    int line = 1, entryLine = 0;
     for (const QByteArray& l : text.split('\n')) {
         const QByteArray tag = l.trimmed().left(2);
+        if (l.contains('\0'))
+            throw SourceFileError(QStringLiteral("%1: line %2: the file holds a NUL character.").arg(name).arg(line).toStdString());
         if (tag == "TY" && l.contains('-')) {
             if (open)
                 throw SourceFileError(QStringLiteral("%1: the record that starts on line %2 has no end (ER  -).").arg(name).arg(entryLine).toStdString());
             open = true;
             entryLine = line;
         } else if (tag == "ER" && l.contains('-')) {
+            if (!open)
+                throw SourceFileError(QStringLiteral("%1: line %2: \"ER  -\" ends a record that never began (TY  -).").arg(name).arg(line).toStdString());
             open = false;
         }
         ++line;
@@ -140,6 +330,34 @@ void checkClosed(const QByteArray& text, SourceFormat format, const QString& pat
     if (open)
         throw SourceFileError(QStringLiteral("%1: the record that starts on line %2 has no end (ER  -).").arg(name).arg(entryLine).toStdString());
 }
+
+// libbibutils says what it skips on the standard error; the program says what matters
+// itself, so nothing reaches a terminal raw while the library reads or writes.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(dup(STDERR_FILENO))
+    {
+        std::fflush(stderr);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDERR_FILENO);
+            ::close(null);
+        }
+    }
+    ~QuietStderr()
+    {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_;
+};
 
 // One reference as the project's fields.
 QStringList sourceOf(fields* f)
@@ -287,6 +505,9 @@ SourceImport ImportSources(const jet::Database& db, const QString& path, SourceF
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw SourceFileError(QStringLiteral("%1 could not be read: %2").arg(path, file.errorString()).toStdString());
+    if (file.size() > kMaxFile)
+        throw SourceFileError(QStringLiteral("%1 is larger than %2 MB: no sources file is that long.")
+                                  .arg(QFileInfo(path).fileName()).arg(kMaxFile >> 20).toStdString());
     checkClosed(file.readAll(), format, path);
     file.close();
 
@@ -294,7 +515,11 @@ SourceImport ImportSources(const jet::Database& db, const QString& path, SourceF
     FILE* fp = openFile(path, "r");
     if (!fp)
         throw SourceFileError(QStringLiteral("%1 could not be read.").arg(path).toStdString());
-    const int status = bibl_read(&in.b, fp, QFile::encodeName(path).data(), &in.p);
+    int status = BIBL_OK;
+    {
+        const QuietStderr quiet;
+        status = bibl_read(&in.b, fp, QFile::encodeName(path).data(), &in.p);
+    }
     std::fclose(fp);
     if (status != BIBL_OK || in.b.n == 0)
         throw SourceFileError(QStringLiteral("%1 holds no %2 sources.")
@@ -347,7 +572,11 @@ int ExportSources(const jet::Database& db, const QString& path, SourceFormat for
     if (!file.open(QIODevice::WriteOnly))
         throw SourceFileError(QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()).toStdString());
     FILE* fp = fdopen(dup(file.handle()), "w");
-    const bool written = fp && bibl_write(&out.b, fp, &out.p) == BIBL_OK;
+    bool written = false;
+    if (fp) {
+        const QuietStderr quiet;
+        written = bibl_write(&out.b, fp, &out.p) == BIBL_OK;
+    }
     if (fp)
         std::fclose(fp);
     if (!written || !file.commit())

@@ -15,6 +15,7 @@ private Q_SLOTS:
     void roundTrip_keepsEveryField_data();
     void roundTrip_keepsEveryField();
     void bibtex_fromAReferenceManager();
+    void bibtex_theWholeGrammarIsRead();
     void brokenFiles_areRefusedWithTheLine_data();
     void brokenFiles_areRefusedWithTheLine();
 
@@ -97,6 +98,24 @@ void TestSourceFiles::bibtex_fromAReferenceManager()
              QStringList({"Chapter in a book|Doe, John and van der Berg, Anna|The DNA of rivers|Collected Papers|München|1999"}));
 }
 
+void TestSourceFiles::bibtex_theWholeGrammarIsRead()
+{
+    const QString bib = write(QStringLiteral("grammar.bib"), R"(% a comment line, with {braces} as comments may have
+@comment{ anything {nested} here }
+@string{ pub = "Verlag" }
+@book(key:with/odd-chars.1,
+  title = "Quoted {with {braces}}" # " and more",
+  publisher = pub,
+  month = jan,
+  year = 1999,
+)
+)");
+    const biblio::SourceImport imported = biblio::ImportSources(fixtures::open(project_), bib, SourceFormat::BibTeX);
+    QCOMPARE(imported.added, 1);
+    QCOMPARE(fixtures::rows(fixtures::open(project_), QStringLiteral("SELECT YearPublished FROM tblSources WHERE SourceShortName = 'key:with/odd-chars.1'")),
+             QStringList{QStringLiteral("1999")});
+}
+
 void TestSourceFiles::brokenFiles_areRefusedWithTheLine_data()
 {
     QTest::addColumn<QString>("file");
@@ -108,6 +127,17 @@ void TestSourceFiles::brokenFiles_areRefusedWithTheLine_data()
     QTest::newRow("RIS without its end") << "open.ris" << QByteArray("TY  - BOOK\nTI  - A\nER  - \nTY  - BOOK\nTI  - B\n")
                                          << "open.ris: the record that starts on line 4 has no end";
     QTest::newRow("no sources at all") << "words.bib" << QByteArray("just words\n") << "words.bib holds no BibTeX sources.";
+    QTest::newRow("braces 100,000 deep")
+        << "deep.bib" << QByteArray("@book{a,\n title = {" + QByteArray(100000, '{') + QByteArray(100001, '}') + "}\n")
+        << "deep.bib: line 2 nests braces more than 64 deep.";
+    QTest::newRow("quoted field never closed") << "quote.bib" << QByteArray("@book{a,\n title = \"never closed, year = {2000}}\n")
+                                               << "quote.bib: the quoted field that starts on line 2 is never closed.";
+    QTest::newRow("a thousand @") << "at.bib" << QByteArray(1000, '@') << "at.bib: line 1 has an \"@\" with no entry type";
+    QTest::newRow("NUL in a key") << "nul.bib" << QByteArray("@book{a\0b,\n title = {T}}\n", 26) << "nul.bib: line 1 holds a NUL character.";
+    QTest::newRow("\\} is a brace") << "escaped.bib" << QByteArray("@book{a,\n title = {A \\} B}\n}\n")
+                                    << "escaped.bib: line 2: a field name is not followed by \"=\".";
+    QTest::newRow("RIS ended before it began") << "early.ris" << QByteArray("ER  - \nTY  - BOOK\nTI  - A\nER  - \n")
+                                               << "early.ris: line 1: \"ER  -\" ends a record that never began";
 }
 
 void TestSourceFiles::brokenFiles_areRefusedWithTheLine()
