@@ -1,6 +1,9 @@
 #include "biblio/bibliofile.h"
 
+#include "platform/files/workfile.h"
+
 #include <QLocale>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <stdexcept>
 
@@ -47,6 +50,7 @@ void WriteBiblioFile(const jet::Database& db, const QString& title, const QStrin
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
         throw std::runtime_error(file.errorString().toStdString());
+    files::syncFolder(QFileInfo(path).absolutePath()); // the new name is on the disk too
 }
 
 } // namespace biblio

@@ -1,5 +1,6 @@
 #include "biblio/sourcefiles.h"
 
+#include "platform/files/workfile.h"
 #include "platform/jet/jeterror.h"
 
 #include <QFile>
@@ -581,6 +582,7 @@ int ExportSources(const jet::Database& db, const QString& path, SourceFormat for
         std::fclose(fp);
     if (!written || !file.commit())
         throw SourceFileError(QStringLiteral("%1 could not be written.").arg(path).toStdString());
+    files::syncFolder(QFileInfo(path).absolutePath()); // the new name is on the disk too
     return int(out.b.n);
 }
 

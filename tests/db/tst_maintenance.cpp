@@ -347,6 +347,17 @@ void TestMaintenance::workFiles_ofAKilledRunAreRemoved_ofARunningJobKept()
     QCOMPARE(bytesOf(path), project);
     QCOMPARE(otherFiles(dir.path(), {QStringLiteral("project.tdb"), QStringLiteral("project.bak")}), QStringList());
 
+    // A write-protected project's backup is written as the owner's own file and gets
+    // the project's mode once it is complete.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup);
+    {
+        files::WorkFile part(maintenance::BackupPath(path), QStringLiteral("part"), 0440);
+        QCOMPARE(QFile::permissions(part.path()) & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    }
+    maintenance::Backup(path);
+    QCOMPARE(QFile::permissions(maintenance::BackupPath(path)), QFile::permissions(path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+
     // The scratch file of a backup that is still running is left to it.
     const files::WorkFile running(maintenance::BackupPath(path), QStringLiteral("part"));
     QCOMPARE(int(failureOf([&] { maintenance::Backup(path); })), int(MaintenanceError::InUse));

@@ -68,7 +68,7 @@ void syncFolder(const QString& folder)
     }
 }
 
-WorkFile::WorkFile(const QString& target, const QString& job, mode_t mode)
+WorkFile::WorkFile(const QString& target, const QString& job, mode_t mode) : mode_(mode)
 {
     const QFileInfo info(target);
     target_ = info.absoluteFilePath();
@@ -90,7 +90,7 @@ WorkFile::WorkFile(const QString& target, const QString& job, mode_t mode)
         }
     }
     removeSqliteSideFiles(path_);
-    if (::fchmod(fd_, mode) != 0) {
+    if (::fchmod(fd_, 0600) != 0) {
         const int e = errno;
         ::unlink(name.constData());
         ::close(fd_);
@@ -121,7 +121,7 @@ void WorkFile::write(qint64 at, const QByteArray& bytes)
 
 void WorkFile::replaceTarget()
 {
-    if (::fsync(fd_) != 0)
+    if (::fchmod(fd_, mode_) != 0 || ::fsync(fd_) != 0)
         throw SystemError(errno, path_);
     if (::rename(encoded(path_).constData(), encoded(target_).constData()) != 0)
         throw SystemError(errno, target_);

@@ -29,6 +29,8 @@ private:
 // Side files that SQLite makes beside a database ("-journal" …) go with it.
 class WorkFile {
 public:
+    // `mode` is the finished file's: while it is written it is the owner's alone, so a
+    // read-only mode never stops the job that writes it.
     WorkFile(const QString& target, const QString& job, mode_t mode = 0600);
     ~WorkFile(); // removes the file unless it has taken the target's place
     WorkFile(const WorkFile&) = delete;
@@ -46,6 +48,7 @@ public:
 private:
     QString target_, path_;
     int fd_ = -1;
+    mode_t mode_;
     bool placed_ = false;
 };
 
