@@ -224,6 +224,10 @@ RepairReport Repair(const QString& project, const Progress& progress)
     return job::guarded(project, [&] {
         const mode_t mode = job::requireWritable(project);
         const auto held = job::hold(project);
+        // A repaired project takes the place of the file: a program that has it open
+        // would go on writing to the damaged one.
+        if (files::openElsewhere(project))
+            throw MaintenanceError(MaintenanceError::InUse, project);
         files::WorkFile fresh(project, QStringLiteral("repair"), mode);
         files::WorkFile readable(project, QStringLiteral("repair-read"));
         const jet::TickScope ticks = job::progressTicks(progress);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void compact_keepsEveryRowAndLeavesNoOtherFile();
     void jobs_refuseAProjectInUse_data();
     void jobs_refuseAProjectInUse();
+    void repair_refusesAProjectAnotherProgramHasOpen();
     void jobs_refuseWhatIsNoWritableProject_data();
     void jobs_refuseWhatIsNoWritableProject();
     void workFiles_ofAKilledRunAreRemoved_ofARunningJobKept();
@@ -275,6 +277,26 @@ void TestMaintenance::jobs_refuseAProjectInUse()
     QCOMPARE(count(path, "Notes"), 21);
     QCOMPARE(bytesOf(maintenance::BackupPath(path)), oldBackup);
     QCOMPARE(otherFiles(dir.path(), {QStringLiteral("project.tdb"), QStringLiteral("project.bak")}), QStringList());
+}
+
+void TestMaintenance::repair_refusesAProjectAnotherProgramHasOpen()
+{
+    QTemporaryDir dir;
+    const QString path = projectWithNotes(dir.path(), 3);
+    scribble(path);
+    const QByteArray before = bytesOf(path);
+    // Another program with the file open, holding no lock: here its standard input.
+    QProcess other;
+    other.setStandardInputFile(path);
+    other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    QVERIFY(other.waitForStarted());
+    const db::utilities::Outcome outcome = db::utilities::Repair(path, {});
+    other.kill();
+    other.waitForFinished();
+    QVERIFY(!outcome.ok);
+    QCOMPARE(outcome.message, QStringLiteral("File error. Close down Thesaro ME and try again"));
+    QCOMPARE(bytesOf(path), before);
+    QVERIFY(maintenance::Repair(path).damaged); // once it is closed
 }
 
 void TestMaintenance::jobs_refuseWhatIsNoWritableProject_data()

@@ -1,5 +1,6 @@
 #include "platform/files/workfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -66,6 +67,27 @@ void syncFolder(const QString& folder)
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+bool openElsewhere(const QString& path)
+{
+    struct stat file {};
+    if (::stat(encoded(path).constData(), &file) != 0)
+        return false;
+    const QString self = QString::number(::getpid());
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (pid == self || !pid.front().isDigit())
+            continue;
+        const QDir fds(proc.filePath(pid + QStringLiteral("/fd")));
+        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            struct stat held {};
+            if (::stat(encoded(fds.filePath(fd)).constData(), &held) == 0 && held.st_ino == file.st_ino
+                && held.st_dev == file.st_dev)
+                return true;
+        }
+    }
+    return false;
 }
 
 WorkFile::WorkFile(const QString& target, const QString& job, mode_t mode) : mode_(mode)

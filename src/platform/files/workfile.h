@@ -58,4 +58,8 @@ void removeSqliteSideFiles(const QString& database);
 // Flushes a folder's entries (a rename or a new name in it) to the disk.
 void syncFolder(const QString& folder);
 
+// Another process has the file open (as far as this user may see: /proc). A file that
+// is replaced under such a process leaves it writing to the old one.
+bool openElsewhere(const QString& path);
+
 } // namespace files
