@@ -14,7 +14,8 @@ Acceptance AcceptProject(const std::function<void(const QString&)>& updateFileMe
     Acceptance result;
     try {
         OpenProjectDatabase();
-        if (!CheckDatabase(QStringLiteral("tblThesaro"))) {
+        // A project whose saved queries or tables were dropped is to be repaired.
+        if (!CheckDatabase(QStringLiteral("tblThesaro")) || !MissingSchema(s.dbProject).isEmpty()) {
             s.bLoadFailed = true;
             result.outcome = Acceptance::NotAProject;
             return result;

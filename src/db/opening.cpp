@@ -2,6 +2,7 @@
 
 #include "db/folders.h"
 #include "db/programstate.h"
+#include "db/schema.h"
 #include "platform/jet/jeterror.h"
 
 #include <QFileInfo>
@@ -68,7 +69,7 @@ bool CheckDatabase(const QString& chkTable)
 
 bool IsProjectDatabase(const jet::Database& db)
 {
-    return HasTable(db, QStringLiteral("tblThesaro"));
+    return HasTable(db, QStringLiteral("tblThesaro")) && MissingSchema(db).isEmpty();
 }
 
 bool FileExists(const QString& path)

@@ -27,7 +27,7 @@ void OpenProjectDatabase();
 // exactly chkTable. A file that is not a database at all has no tables.
 bool CheckDatabase(const QString& chkTable);
 
-// The same test on any open database: does it have the title table?
+// Does an open database have the title table and the rest of the program's schema?
 bool IsProjectDatabase(const jet::Database& db);
 
 // True when a file is listed at path; false when it is not, or when asking fails.

@@ -234,7 +234,12 @@ RepairReport Repair(const QString& project, const Progress& progress)
         if (held->isSound()) {
             if (!job::hasProjectTables(*held))
                 throw MaintenanceError(MaintenanceError::NotAProject, project);
-            return RepairReport{};
+            // Sound pages can still lack what the program needs (a dropped saved query).
+            const QStringList missing = MissingSchema([&held](const QString& sql, const QString& parameter) {
+                return column0(*held, sql, parameter);
+            });
+            if (missing.isEmpty())
+                return RepairReport{};
         }
         // Rows are read from a copy, so that the original stays exactly as it was found.
         copyBytes(*held, readable);

@@ -1,4 +1,8 @@
+#include "db/acceptance.h"
 #include "db/maintenance.h"
+#include "db/opening.h"
+#include "db/programstate.h"
+#include "db/schema.h"
 #include "db/utilities.h"
 #include "fixtures.h"
 #include "platform/files/workfile.h"
@@ -104,6 +108,7 @@ private Q_SLOTS:
     void jobs_refuseAProjectInUse_data();
     void jobs_refuseAProjectInUse();
     void repair_refusesAProjectAnotherProgramHasOpen();
+    void droppedSavedQueries_areRefusedThenRepaired();
     void jobs_refuseWhatIsNoWritableProject_data();
     void jobs_refuseWhatIsNoWritableProject();
     void workFiles_ofAKilledRunAreRemoved_ofARunningJobKept();
@@ -297,6 +302,26 @@ void TestMaintenance::repair_refusesAProjectAnotherProgramHasOpen()
     QCOMPARE(outcome.message, QStringLiteral("File error. Close down Thesaro ME and try again"));
     QCOMPARE(bytesOf(path), before);
     QVERIFY(maintenance::Repair(path).damaged); // once it is closed
+}
+
+void TestMaintenance::droppedSavedQueries_areRefusedThenRepaired()
+{
+    QTemporaryDir dir;
+    const QString path = projectWithNotes(dir.path(), 3);
+    fixtures::open(path).execute(QStringLiteral("DROP VIEW qdfSlots"));
+    const QStringList notes = fixtures::rows(fixtures::open(path), QStringLiteral("SELECT * FROM Notes ORDER BY NoteID"));
+    db::programState().setProjectPath(path);
+    QCOMPARE(int(db::AcceptProject({}).outcome), int(db::Acceptance::NotAProject));
+    QVERIFY(!db::IsProjectDatabase(fixtures::open(path)));
+    QVERIFY(maintenance::Repair(path).damaged);
+    QCOMPARE(fixtures::rows(fixtures::open(path), QStringLiteral("SELECT count(*) FROM qdfSlots WHERE Slot IS NOT NULL")).size(), 1);
+    QCOMPARE(fixtures::rows(fixtures::open(path), QStringLiteral("SELECT * FROM Notes ORDER BY NoteID")), notes);
+    QCOMPARE(int(db::AcceptProject({}).outcome), int(db::Acceptance::Accepted));
+    db::programState().reset();
+    // An older project, without the plain-text copy of its Notes, lacks nothing.
+    const QString older = fixtures::olderProject(dir.path());
+    QVERIFY(db::MissingSchema(fixtures::open(older)).isEmpty());
+    QVERIFY(!maintenance::Repair(older).damaged);
 }
 
 void TestMaintenance::jobs_refuseWhatIsNoWritableProject_data()
