@@ -18,6 +18,7 @@ private Q_SLOTS:
     void characterAcrossTheReadingPieces_data();
     void characterAcrossTheReadingPieces();
     void manyNotesWithOneHeading_countOnPastTakenOnes();
+    void importBehindAReader_refusesSoon_andWritesNothing();
 
 private:
     QString notesFile(const QByteArray& content) { return fixtures::writeFile(dir_.filePath(QStringLiteral("expnotes.txt")), content); }
@@ -184,6 +185,33 @@ void TestImportNotes::manyNotesWithOneHeading_countOnPastTakenOnes()
     QCOMPARE(keys.mid(0, 5), (QStringList{QStringLiteral("Same"), QStringLiteral("Same (2)"), QStringLiteral("Same (3)"),
                                           QStringLiteral("Same (4)"), QStringLiteral("Same (6)")}));
     QCOMPARE(keys.last(), QStringLiteral("Same (301)"));
+}
+
+void TestImportNotes::importBehindAReader_refusesSoon_andWritesNothing()
+{
+    {
+        const jet::Database d = fixtures::open(project_);
+        d.execute(QStringLiteral("BEGIN"));
+        for (int i = 0; i < 20000; ++i)
+            fixtures::addNote(d, QStringLiteral("H%1").arg(i % 50), QStringLiteral("Sub %1").arg(i), QString(400, QLatin1Char('x')));
+        d.execute(QStringLiteral("COMMIT"));
+    }
+    QByteArray file = "Date_Created,Heading,Contents\n";
+    for (int i = 0; i < 2000; ++i)
+        file += "2024-01-01,Imported " + QByteArray::number(i) + "," + QByteArray(4000, 'y') + "\n";
+    const QString notes = notesFile(file);
+    // Another program reads the project and keeps its read transaction open.
+    const jet::Database reader = fixtures::open(project_);
+    reader.execute(QStringLiteral("BEGIN"));
+    QCOMPARE(fixtures::rows(reader, QStringLiteral("SELECT count(*) FROM Notes")), QStringList{QStringLiteral("20000")});
+    try {
+        db::ImportNotes(project_, notes);
+        QFAIL("imported behind a reader");
+    } catch (const jet::JetError& e) {
+        QCOMPARE(e.number(), int(jet::FileLocked));
+    }
+    reader.execute(QStringLiteral("COMMIT"));
+    QCOMPARE(fixtures::rows(fixtures::open(project_), QStringLiteral("SELECT count(*) FROM Notes")), QStringList{QStringLiteral("20000")});
 }
 
 QTEST_GUILESS_MAIN(TestImportNotes)

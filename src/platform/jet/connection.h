@@ -2,11 +2,14 @@
 
 // Engine internals shared by Database, Recordset and Workspace.
 
+#include "platform/jet/busywait.h"
+
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <memory>
 
 struct sqlite3;
 
@@ -18,6 +21,7 @@ struct Connection {
     QString account;
     QSet<QString> deniedTables; // lower-cased tables the account may not write
     QString lastDenied;       // the table of the last refused write, for the message
+    std::unique_ptr<BusyWait> busyWait; // goes after the handle: ~Connection closes that first
 
     ~Connection();
     QSqlDatabase db() const { return QSqlDatabase::database(name, false); }

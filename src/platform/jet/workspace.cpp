@@ -19,6 +19,10 @@ namespace jet {
 
 namespace {
 
+// How long a project's connection waits for another program's lock before it says the
+// project is in use.
+constexpr int kBusyBudgetMs = 5000;
+
 // Verifying a password is deliberately slow, and every operation logs on again:
 // remember the last good log-on of this process for an unchanged workgroup file.
 QByteArray logOnFingerprint(const QString& file, const QString& user, const QString& password)
@@ -77,7 +81,7 @@ Database Workspace::openDatabase(const QString& path) const
     conn->account = user_;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn->name);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
         db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
                            + QStringLiteral("?mode=rw"));
         if (!db.open())
@@ -86,6 +90,7 @@ Database Workspace::openDatabase(const QString& path) const
         if (!handle || !registerJetLike(handle))
             throw JetError(ReservedError, QStringLiteral("The database engine could not be initialised"));
         sqlite3_set_authorizer(handle, authorizer, conn.get());
+        conn->busyWait = std::make_unique<BusyWait>(handle, kBusyBudgetMs);
         InstallTickHook(handle);
         InstallChangeHook(handle);
     }
