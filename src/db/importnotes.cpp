@@ -1,5 +1,6 @@
 #include "db/importnotes.h"
 
+#include "db/acceptance.h"
 #include "db/fileerror.h"
 #include "db/folders.h"
 #include "db/opening.h"
@@ -321,6 +322,8 @@ ImportResult ImportNotes(const QString& project, const QString& notesFile, const
     const jet::Database db = jet::Workspace::logOn(programFile(kWorkgroupFile), kOrdinaryAccount,
                                                    accountPassword(kOrdinaryAccount))
                                  .openDatabase(project);
+    if (!IsProjectDatabase(db))
+        throw ImportFileError(kNotAProjectMessage);
     ImportResult result;
     jet::Transaction transaction(db);
     {

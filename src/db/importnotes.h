@@ -16,7 +16,8 @@ namespace db {
 inline const QString kImportFile = QStringLiteral("expnotes.txt");
 inline const QString kImportHeading = QStringLiteral("FNKNotes");
 
-// A file that cannot be imported; the message names the line at fault.
+// A notes file that cannot be imported (the message names the line at fault), or a
+// project that is not one.
 class ImportFileError : public std::runtime_error {
 public:
     explicit ImportFileError(const QString& message)

@@ -50,6 +50,8 @@ mode_t requireFile(const QString& project)
     struct stat st {};
     if (::stat(QFile::encodeName(project).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         throw MaintenanceError(MaintenanceError::Missing, project);
+    if (::access(QFile::encodeName(project).constData(), R_OK) != 0)
+        throw MaintenanceError(MaintenanceError::Unreadable, project);
     return st.st_mode & 07777;
 }
 

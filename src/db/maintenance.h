@@ -19,6 +19,7 @@ public:
         NotAProject,    // not an SQLite file, or one without the project's tables
         Damaged,        // the project is damaged: Repair is the job for it
         Unsalvageable,  // damaged so badly that no known table can be read
+        Unreadable,     // the project may not be read by this user
         ReadOnly,       // the project may not be written
         FolderReadOnly, // the folder may not be written
         DiskError,      // anything else the system or the engine reported

@@ -63,6 +63,9 @@ QString failed(Job job, const MaintenanceError& e, const QString& project)
                                "Nothing was changed.")
                     .arg(at);
         break;
+    case MaintenanceError::Unreadable:
+        cause = QStringLiteral("You may not read %1: its owner has not allowed it. Nothing was changed.").arg(at);
+        break;
     case MaintenanceError::ReadOnly:
         cause = QStringLiteral("%1 is read-only, so it was not changed.").arg(at);
         break;

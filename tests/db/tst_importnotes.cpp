@@ -1,7 +1,9 @@
+#include "db/acceptance.h"
 #include "db/importnotes.h"
 #include "fixtures.h"
 #include "platform/jet/jeterror.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +21,7 @@ private Q_SLOTS:
     void characterAcrossTheReadingPieces();
     void manyNotesWithOneHeading_countOnPastTakenOnes();
     void importBehindAReader_refusesSoon_andWritesNothing();
+    void intoWhatIsNoProject_saysSo();
 
 private:
     QString notesFile(const QByteArray& content) { return fixtures::writeFile(dir_.filePath(QStringLiteral("expnotes.txt")), content); }
@@ -212,6 +215,18 @@ void TestImportNotes::importBehindAReader_refusesSoon_andWritesNothing()
     }
     reader.execute(QStringLiteral("COMMIT"));
     QCOMPARE(fixtures::rows(fixtures::open(project_), QStringLiteral("SELECT count(*) FROM Notes")), QStringList{QStringLiteral("20000")});
+}
+
+void TestImportNotes::intoWhatIsNoProject_saysSo()
+{
+    const QString empty = fixtures::writeFile(dir_.filePath(QStringLiteral("empty.tdb")), QByteArray());
+    try {
+        db::ImportNotes(empty, notesFile("Date_Created,Heading,Contents\n2024-01-01,A,B\n"));
+        QFAIL("imported");
+    } catch (const db::ImportFileError& e) {
+        QCOMPARE(e.message(), db::kNotAProjectMessage);
+    }
+    QCOMPARE(QFileInfo(empty).size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestImportNotes)

@@ -344,6 +344,11 @@ void TestMaintenance::jobs_refuseWhatIsNoWritableProject_data()
     QTest::newRow("compact, damaged") << "compact" << "damaged"
                                       << "Compact operation not completed.\n@ is damaged. Nothing was changed; use Repair Database to rebuild it.";
     QTest::newRow("compact, missing") << "compact" << "missing" << "Compact operation not completed.\nThe file @ was not found.";
+    for (const char* job : {"compact", "repair"})
+        QTest::newRow(qPrintable(QStringLiteral("%1, unreadable").arg(QLatin1String(job))))
+            << job << "unreadable"
+            << (QLatin1String(job) == QLatin1String("compact") ? "Compact operation not completed." : "Repair not completed.")
+                   + QStringLiteral("\nYou may not read @: its owner has not allowed it. Nothing was changed.");
 }
 
 void TestMaintenance::jobs_refuseWhatIsNoWritableProject()
@@ -365,6 +370,11 @@ void TestMaintenance::jobs_refuseWhatIsNoWritableProject()
     } else if (file == QLatin1String("damaged")) {
         projectWithNotes(dir.path(), 300);
         scribble(path);
+    } else if (file == QLatin1String("unreadable")) {
+        if (::geteuid() == 0)
+            QSKIP("the superuser reads every file");
+        projectWithNotes(dir.path(), 5);
+        QFile::setPermissions(path, QFile::WriteOwner);
     }
     const QByteArray before = bytesOf(path);
     const db::utilities::Outcome outcome = job == QLatin1String("compact") ? db::utilities::Compact(path)

@@ -14,7 +14,9 @@ namespace {
 
 JetError errorOf(sqlite3* db, int code)
 {
-    const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    // A failure met on another handle (a backup's) leaves this one saying "not an error".
+    const QString text = db && sqlite3_errcode(db) != SQLITE_OK ? QString::fromUtf8(sqlite3_errmsg(db))
+                                                                : QString::fromUtf8(sqlite3_errstr(code));
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return {FileLocked, QStringLiteral("Couldn't use the file; it is currently locked")};
