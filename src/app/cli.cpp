@@ -292,7 +292,8 @@ int sources(const QStringList& args)
         try {
             if (!import)
                 return done(QStringLiteral("%1 source(s) written to %2.").arg(biblio::ExportSources(project, args[2], *format)).arg(args[2]));
-            const biblio::SourceImport imported = biblio::ImportSources(project, args[2], *format);
+            const biblio::SourceImport imported =
+                biblio::ImportSources(project, args[2], *format, terminalProgress(QStringLiteral("importing sources")));
             return done(QStringLiteral("%1 source(s) added, %2 of them under a new short name.").arg(imported.added).arg(imported.renamed));
         } catch (const biblio::SourceFileError& e) {
             return failed(QString::fromStdString(e.what()));

@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/errorreports.h"
+#include "app/jobprogress.h"
 #include "app/mdiform1.h"
 #include "app/waitcursor.h"
 #include "biblio/bibliofile.h"
@@ -241,11 +242,17 @@ void frmBibliography::cmdImportSources_Click()
         return;
     }
     try {
-        app::WaitCursor wait;
-        const SourceImport imported = ImportSources(DataBiblio->database(), path, *format);
+        SourceImport imported;
+        {
+            app::WaitCursor wait;
+            app::JobProgress job(QStringLiteral("Importing sources"), QStringLiteral("sources"), app::JobProgress::Cancellable);
+            imported = ImportSources(DataBiblio->database(), path, *format, job.callback());
+        }
         DataBiblio->refresh();
         app::msgBox(QStringLiteral("%1 source(s) added, %2 of them under a new short name.").arg(imported.added).arg(imported.renamed),
                     app::kAppTitle, QMessageBox::Information);
+    } catch (const app::JobCancelled&) {
+        app::msgBox(QStringLiteral("Import cancelled: no sources were added."), app::kAppTitle, QMessageBox::Information);
     } catch (const SourceFileError& e) {
         app::msgBox(QString::fromStdString(e.what()), app::kAppTitle, QMessageBox::Warning);
     } catch (const jet::JetError& e) {

@@ -109,6 +109,14 @@ constexpr int kMaxDepth = 64;
 constexpr qsizetype kMaxField = 1 << 20;
 constexpr qsizetype kMaxFile = 64 << 20;
 
+// Where a file's entries lie: the library reads them a few hundred at a time (reading
+// a whole file at once costs it time that grows with the square of the entries), each
+// piece with the file's @string definitions before it.
+struct Layout {
+    QList<std::pair<qsizetype, qsizetype>> entries; // [begin, end) of each source
+    QByteArray strings;                             // every @string entry, in order
+};
+
 // Reads a BibTeX file as BibTeX counts it, before the library sees it: an entry is "@",
 // its type, "{" or "(", a key, then fields "name = value" joined by commas, each value
 // braced, quoted or a word, parts joined by "#"; braces count wherever they stand
@@ -117,10 +125,12 @@ class BibTeXScan {
 public:
     BibTeXScan(const QByteArray& text, const QString& name) : t_(text), name_(name) {}
 
-    void run()
+    Layout run()
     {
+        Layout layout;
         while (skipComment()) {
             const int entryLine = line_;
+            const qsizetype begin = i_;
             ++i_; // '@'
             skipSpace();
             const QByteArray type = word().toLower();
@@ -135,7 +145,11 @@ public:
                 skipBraced(entryLine, 1);
                 continue;
             }
-            if (type != "string" && type != "preamble") {
+            if (type == "preamble") { // TeX for the printed list: no source
+                fields(entryLine, close);
+                continue;
+            }
+            if (type != "string") {
                 const qsizetype keyStart = i_;
                 while (!atEnd() && at() != ',' && at() != close && !std::isspace(static_cast<unsigned char>(at())))
                     step();
@@ -146,7 +160,12 @@ public:
                     ++i_;
             }
             fields(entryLine, close);
+            if (type == "string")
+                layout.strings += t_.mid(begin, i_ - begin) + '\n';
+            else
+                layout.entries.append({begin, i_});
         }
+        return layout;
     }
 
 private:
@@ -302,17 +321,19 @@ private:
 
 // A file's line where something goes wrong: an entry that is never closed, a field
 // nested too deep, a record ended that never began.
-void checkClosed(const QByteArray& text, SourceFormat format, const QString& path)
+Layout checkClosed(const QByteArray& text, SourceFormat format, const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
-    if (format == SourceFormat::BibTeX) {
-        BibTeXScan(text, name).run();
-        return;
-    }
+    if (format == SourceFormat::BibTeX)
+        return BibTeXScan(text, name).run();
     // RIS: every record from "TY  -" ends with "ER  -".
+    Layout layout;
     bool open = false;
     int line = 1, entryLine = 0;
+    qsizetype at = 0;
     for (const QByteArray& l : text.split('\n')) {
+        const qsizetype lineStart = at;
+        at += l.size() + 1;
         const QByteArray tag = l.trimmed().left(2);
         if (l.contains('\0'))
             throw SourceFileError(QStringLiteral("%1: line %2: the file holds a NUL character.").arg(name).arg(line).toStdString());
@@ -321,15 +342,18 @@ void checkClosed(const QByteArray& text, SourceFormat format, const QString& pat
                 throw SourceFileError(QStringLiteral("%1: the record that starts on line %2 has no end (ER  -).").arg(name).arg(entryLine).toStdString());
             open = true;
             entryLine = line;
+            layout.entries.append({lineStart, lineStart});
         } else if (tag == "ER" && l.contains('-')) {
             if (!open)
                 throw SourceFileError(QStringLiteral("%1: line %2: \"ER  -\" ends a record that never began (TY  -).").arg(name).arg(line).toStdString());
             open = false;
+            layout.entries.last().second = std::min(at, text.size());
         }
         ++line;
     }
     if (open)
         throw SourceFileError(QStringLiteral("%1: the record that starts on line %2 has no end (ER  -).").arg(name).arg(entryLine).toStdString());
+    return layout;
 }
 
 // libbibutils says what it skips on the standard error; the program says what matters
@@ -487,7 +511,6 @@ fields* referenceOf(const QStringList& s)
     return f;
 }
 
-FILE* openFile(const QString& path, const char* mode) { return std::fopen(QFile::encodeName(path).constData(), mode); }
 
 } // namespace
 
@@ -501,32 +524,25 @@ std::optional<SourceFormat> SourceFormatOf(const QString& path)
     return std::nullopt;
 }
 
-SourceImport ImportSources(const jet::Database& db, const QString& path, SourceFormat format)
+SourceImport ImportSources(const jet::Database& db, const QString& path, SourceFormat format, const SourceProgress& progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw SourceFileError(QStringLiteral("%1 could not be read: %2").arg(path, file.errorString()).toStdString());
+    const QString name = QFileInfo(path).fileName();
     if (file.size() > kMaxFile)
         throw SourceFileError(QStringLiteral("%1 is larger than %2 MB: no sources file is that long.")
-                                  .arg(QFileInfo(path).fileName()).arg(kMaxFile >> 20).toStdString());
-    checkClosed(file.readAll(), format, path);
+                                  .arg(name).arg(kMaxFile >> 20).toStdString());
+    const QByteArray text = file.readAll();
     file.close();
-
-    Bibl in(format == SourceFormat::BibTeX ? BIBL_BIBTEXIN : BIBL_RISIN, BIBL_MODSOUT);
-    FILE* fp = openFile(path, "r");
-    if (!fp)
-        throw SourceFileError(QStringLiteral("%1 could not be read.").arg(path).toStdString());
-    int status = BIBL_OK;
-    {
-        const QuietStderr quiet;
-        status = bibl_read(&in.b, fp, QFile::encodeName(path).data(), &in.p);
-    }
-    std::fclose(fp);
-    if (status != BIBL_OK || in.b.n == 0)
-        throw SourceFileError(QStringLiteral("%1 holds no %2 sources.")
-                                  .arg(QFileInfo(path).fileName(), format == SourceFormat::BibTeX ? QStringLiteral("BibTeX")
-                                                                                                  : QStringLiteral("RIS"))
-                                  .toStdString());
+    const Layout layout = checkClosed(text, format, path);
+    const auto none = [&] {
+        return SourceFileError(QStringLiteral("%1 holds no %2 sources.")
+                                   .arg(name, format == SourceFormat::BibTeX ? QStringLiteral("BibTeX") : QStringLiteral("RIS"))
+                                   .toStdString());
+    };
+    if (layout.entries.isEmpty())
+        throw none();
 
     QSet<QString> taken;
     jet::Cursor names = db.openCursor(QStringLiteral("SELECT SourceShortName FROM tblSources"));
@@ -540,19 +556,45 @@ SourceImport ImportSources(const jet::Database& db, const QString& path, SourceF
     }
     const QString insert = QStringLiteral("INSERT INTO tblSources (%1) VALUES (%2)").arg(columns, marks);
     SourceImport result;
+    const qint64 total = layout.entries.size();
     jet::Transaction transaction(db);
-    for (long i = 0; i < in.b.n; ++i) {
-        QStringList s = sourceOf(in.b.ref[i]);
-        const QString wanted = s[ShortName];
-        s[ShortName] = distinct(wanted, taken);
-        result.renamed += s[ShortName] != wanted;
-        QVariantList values;
-        for (const QString& v : s)
-            values << (v.isEmpty() ? QVariant() : QVariant(v));
-        db.execute(insert, values);
-        ++result.added;
+    constexpr qsizetype kPiece = 256;
+    for (qsizetype first = 0; first < total; first += kPiece) {
+        if (progress)
+            progress(first, total); // may throw to cancel: nothing is added
+        QByteArray piece = layout.strings;
+        const qsizetype last = std::min<qsizetype>(first + kPiece, total);
+        for (qsizetype e = first; e < last; ++e)
+            piece.append(QByteArrayView(text).sliced(layout.entries[e].first, layout.entries[e].second - layout.entries[e].first)).append('\n');
+        Bibl in(format == SourceFormat::BibTeX ? BIBL_BIBTEXIN : BIBL_RISIN, BIBL_MODSOUT);
+        FILE* fp = fmemopen(piece.data(), size_t(piece.size()), "r");
+        if (!fp)
+            throw SourceFileError(QStringLiteral("%1 could not be read.").arg(path).toStdString());
+        int status = BIBL_OK;
+        {
+            const QuietStderr quiet;
+            status = bibl_read(&in.b, fp, QFile::encodeName(path).data(), &in.p);
+        }
+        std::fclose(fp);
+        if (status != BIBL_OK)
+            throw none();
+        for (long i = 0; i < in.b.n; ++i) {
+            QStringList s = sourceOf(in.b.ref[i]);
+            const QString wanted = s[ShortName];
+            s[ShortName] = distinct(wanted, taken);
+            result.renamed += s[ShortName] != wanted;
+            QVariantList values;
+            for (const QString& v : s)
+                values << (v.isEmpty() ? QVariant() : QVariant(v));
+            db.execute(insert, values);
+            ++result.added;
+        }
     }
+    if (result.added == 0)
+        throw none();
     transaction.commit();
+    if (progress)
+        progress(total, total);
     return result;
 }
 

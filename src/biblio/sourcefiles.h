@@ -3,6 +3,7 @@
 #include "platform/jet/database.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -25,9 +26,14 @@ struct SourceImport {
     int renamed = 0; // short names that existed, given a distinct one
 };
 
+// Told how many of a file's entries have been read of all; it may throw to stop the
+// import, which then adds nothing.
+using SourceProgress = std::function<void(qint64 done, qint64 total)>;
+
 // Adds every source of a file in one transaction: all or nothing. Throws
-// SourceFileError and jet::JetError.
-SourceImport ImportSources(const jet::Database& db, const QString& path, SourceFormat format);
+// SourceFileError and jet::JetError (and what the progress throws).
+SourceImport ImportSources(const jet::Database& db, const QString& path, SourceFormat format,
+                           const SourceProgress& progress = {});
 
 // Writes every source of the project; returns how many. Throws SourceFileError.
 int ExportSources(const jet::Database& db, const QString& path, SourceFormat format);

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void roundTrip_keepsEveryField();
     void bibtex_fromAReferenceManager();
     void bibtex_theWholeGrammarIsRead();
+    void manySources_readInPieces_withProgressAndCancel();
     void brokenFiles_areRefusedWithTheLine_data();
     void brokenFiles_areRefusedWithTheLine();
 
@@ -103,6 +104,7 @@ void TestSourceFiles::bibtex_theWholeGrammarIsRead()
     const QString bib = write(QStringLiteral("grammar.bib"), R"(% a comment line, with {braces} as comments may have
 @comment{ anything {nested} here }
 @string{ pub = "Verlag" }
+@preamble{ "\\newcommand{\\noop}[1]{}" }
 @book(key:with/odd-chars.1,
   title = "Quoted {with {braces}}" # " and more",
   publisher = pub,
@@ -114,6 +116,32 @@ void TestSourceFiles::bibtex_theWholeGrammarIsRead()
     QCOMPARE(imported.added, 1);
     QCOMPARE(fixtures::rows(fixtures::open(project_), QStringLiteral("SELECT YearPublished FROM tblSources WHERE SourceShortName = 'key:with/odd-chars.1'")),
              QStringList{QStringLiteral("1999")});
+}
+
+void TestSourceFiles::manySources_readInPieces_withProgressAndCancel()
+{
+    QByteArray text = "@string{ pub = {Verlag & Söhne} }\n";
+    for (int i = 0; i < 700; ++i)
+        text += "@book{k" + QByteArray::number(i) + ", title = {T " + QByteArray::number(i) + "}, publisher = pub}\n";
+    const QString bib = write(QStringLiteral("many.bib"), text);
+    const QStringList before = sources(project_);
+    // Cancelled part of the way: nothing is added.
+    int calls = 0;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, biblio::ImportSources(fixtures::open(project_), bib, SourceFormat::BibTeX,
+                                                                       [&calls](qint64, qint64) {
+                                                                           if (++calls == 2)
+                                                                               throw std::runtime_error("cancelled");
+                                                                       }));
+    QCOMPARE(sources(project_), before);
+    QList<std::pair<qint64, qint64>> seen;
+    const biblio::SourceImport imported = biblio::ImportSources(fixtures::open(project_), bib, SourceFormat::BibTeX,
+                                                                [&seen](qint64 done, qint64 total) { seen.append({done, total}); });
+    QCOMPARE(imported.added, 700);
+    QVERIFY(seen.size() > 2);
+    QCOMPARE(seen.last(), (std::pair<qint64, qint64>(700, 700)));
+    // The file's @string reaches every piece.
+    QCOMPARE(fixtures::rows(fixtures::open(project_), QStringLiteral("SELECT DISTINCT Publisher FROM tblSources WHERE SourceShortName LIKE 'k*'")),
+             QStringList{QStringLiteral("Verlag & Söhne")});
 }
 
 void TestSourceFiles::brokenFiles_areRefusedWithTheLine_data()
