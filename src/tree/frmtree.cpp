@@ -241,7 +241,7 @@ void frmTree::reloadKeepingPlace()
             expanded.insert(controls::KeyedTree::keyOf(*it));
     }
     QString current;
-    for (const QTreeWidgetItem* n = state.currentNode; n && current.isEmpty(); n = n->parent())
+    for (const QTreeWidgetItem* n = TreeView1->currentItem(); n && current.isEmpty(); n = n->parent())
         current = controls::KeyedTree::keyOf(n);
     emptyNotePanel();
     RefreshDataTree(*this);
