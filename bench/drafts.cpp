@@ -1,6 +1,7 @@
 // The drafts for a word processor through the command line, at 20,000 and 200,000 Notes,
 // against the text essay of the same project in the same run (the targets) and against
-// SQLite alone reading the draft's rows, the Notes' RTF included, and writing its bytes.
+// SQLite alone reading the draft's rows, the Notes' RTF included, and writing its bytes;
+// then the peak memory of a draft of one 50 MB Note.
 
 #include "benchkit.h"
 
@@ -35,6 +36,32 @@ int floorDraft(const char* project, const char* output)
     std::fclose(out);
     sqlite3_close(db);
     return 0;
+}
+
+// A project of one Note of about 50 MB of formatted RTF (paragraphs of bold, italic,
+// non-Latin and markup characters), made with SQLite alone.
+QString hugeNoteProject()
+{
+    const QString path = bench::EmptyProject(QStringLiteral("huge-note.tdb"));
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    QByteArray paragraph;
+    for (int i = 0; i < 8; ++i)
+        paragraph += "Rivers & <lakes> \"run\" {\\b bold} and {\\i italic} words \\u955? \\'e9 ";
+    paragraph += "\\par\n";
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0\\fs24 ";
+    while (rtf.size() < 50 * 1024 * 1024)
+        rtf += paragraph;
+    rtf += '}';
+    sqlite3_exec(db, "INSERT INTO tblThesaro (Title) VALUES ('Huge')", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Notes (Slot, \"Key\", Note, TextNote, \"Date\") VALUES ('H', 'S', ?, 'plain', '2026-01-01')",
+                       -1, &insert, nullptr);
+    sqlite3_bind_text(insert, 1, rtf.constData(), int(rtf.size()), SQLITE_STATIC);
+    sqlite3_step(insert);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    return path;
 }
 
 } // namespace
@@ -77,5 +104,14 @@ int main(int argc, char** argv)
     }
     for (int d = 0; d < kDrafts; ++d)
         bench::Growth(drafts[d].kind, times[0][d], times[1][d], floors[0], floors[1]);
+    // One Note of 50 MB: a draft's memory is a small multiple of its largest Note.
+    const QString huge = hugeNoteProject();
+    for (const auto& draft : drafts) {
+        const bench::Run run = bench::Child({QStringLiteral("export"), QString::fromLatin1(draft.kind), huge, huge + QStringLiteral(".draft")},
+                                            bench::ProgramExe());
+        std::printf("%-12s one 50 MB Note  %9.1f ms %7.1f MiB (x%.1f the Note; <= x8 %s)%s\n", draft.kind, run.ms, run.peakMiB,
+                    run.peakMiB / 50, run.peakMiB / 50 <= 8 ? "met" : "NOT met", run.ok ? "" : "  FAILED RUN");
+        std::fflush(stdout);
+    }
     return 0;
 }

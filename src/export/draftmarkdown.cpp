@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace exporter {
 
@@ -90,9 +91,9 @@ QString startsNoList(QString line)
 // paragraph's first run, as a list read from RTF brings it; 0 for other paragraphs.
 qsizetype listMarkLength(const richtext::Paragraph& p)
 {
-    if (p.runs.empty())
+    const QStringView text = p.firstRun();
+    if (text.isEmpty())
         return 0;
-    const QString& text = p.runs.front().text;
     const qsizetype tab = text.indexOf(QLatin1Char('\t'));
     if (tab < 1 || tab > 6)
         return 0;
@@ -112,17 +113,16 @@ QString takeListMark(richtext::Paragraph& p)
     const qsizetype length = listMarkLength(p);
     if (length == 0)
         return {};
-    QString& text = p.runs.front().text;
-    const QString mark = text.front().isDigit() ? text.left(length - 2) + QStringLiteral(". ") : QStringLiteral("- ");
-    text.remove(0, length);
+    const QStringView text = p.firstRun();
+    const QString mark = text.front().isDigit() ? text.first(length - 2).toString() + QStringLiteral(". ") : QStringLiteral("- ");
+    p.removeStart(length);
     return mark;
 }
 
 QString paragraphText(const richtext::Paragraph& paragraph)
 {
     QString out;
-    for (const richtext::TextRun& run : paragraph.runs)
-        appendRun(out, run.text, run.format);
+    paragraph.forEachRun([&out](const richtext::TextRun& run) { appendRun(out, run.text, run.format); });
     return out;
 }
 
@@ -156,24 +156,28 @@ public:
                 parts << spansText(f.citation);
             definitions << mark + QStringLiteral(": ") + parts.join(QStringLiteral("\n\n    "));
         }
-        QString text;
+        // Written a paragraph at a time, the last held back: the footnote marks follow
+        // its text in place of its blank line.
+        QString held;
         for (size_t i = 0; i < note.size(); ++i) {
+            QString piece;
             if (listMarkLength(note[i]) > 0) {
                 richtext::Paragraph item = note[i];
                 const QString mark = takeListMark(item);
                 const bool lastItem = i + 1 == note.size() || listMarkLength(note[i + 1]) == 0;
-                text += mark + paragraphText(item) + (lastItem ? QStringLiteral("\n\n") : QStringLiteral("\n"));
-                continue;
+                piece = mark + paragraphText(item) + (lastItem ? QStringLiteral("\n\n") : QStringLiteral("\n"));
+            } else {
+                const QString line = paragraphText(note[i]);
+                if (line.trimmed().isEmpty())
+                    continue;
+                piece = startsNoList(line) + QStringLiteral("\n\n");
             }
-            const QString line = paragraphText(note[i]);
-            if (!line.trimmed().isEmpty()) {
-                text += startsNoList(line) + QStringLiteral("\n\n");
-            }
+            write(std::exchange(held, std::move(piece)));
         }
-        if (text.isEmpty())
-            text = QStringLiteral("\n\n");
-        text.chop(2);
-        write(text + marks.join(QString()) + QStringLiteral("\n\n"));
+        if (held.isEmpty())
+            held = QStringLiteral("\n\n");
+        held.chop(2);
+        write(held + marks.join(QString()) + QStringLiteral("\n\n"));
         if (!definitions.isEmpty())
             write(definitions.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n"));
     }

@@ -155,7 +155,7 @@ private:
     }
 
     // Text with tabs and line breaks as their elements.
-    void characters(const QString& text)
+    void characters(QStringView text)
     {
         const auto special = [](QChar c) { return c == QLatin1Char('\t') || c == QChar::LineSeparator || c == QLatin1Char('\n'); };
         if (std::none_of(text.cbegin(), text.cend(), special)) {
@@ -184,17 +184,17 @@ private:
 
     void spans(const richtext::Paragraph& paragraph)
     {
-        for (const richtext::TextRun& run : paragraph.runs) {
+        paragraph.forEachRun([this](const richtext::TextRun& run) {
             const QString style = textStyle(run.format);
             if (style.isEmpty()) {
                 characters(run.text);
-                continue;
+                return;
             }
             xml_.writeStartElement(QStringLiteral("text:span"));
             xml_.writeAttribute(QStringLiteral("text:style-name"), style);
             characters(run.text);
             xml_.writeEndElement();
-        }
+        });
     }
 
     void citation(const Spans& spans)

@@ -8,20 +8,40 @@
 
 namespace richtext {
 
-QString Paragraph::text() const
+void Paragraph::append(QStringView text, const TextFormat& format)
 {
-    QString out;
-    for (const TextRun& run : runs)
-        out += run.text;
-    return out;
+    text_ += text;
+    if (!spans_.empty() && formats_[size_t(spans_.back().format)] == format) {
+        spans_.back().length += text.size();
+        return;
+    }
+    // A paragraph goes back to a format it used a moment ago far more often than to
+    // one of long before: only the last few are looked for.
+    int index = -1;
+    for (int i = int(formats_.size()) - 1; i >= 0 && i >= int(formats_.size()) - 8 && index < 0; --i) {
+        if (formats_[size_t(i)] == format)
+            index = i;
+    }
+    if (index < 0) {
+        formats_.push_back(format);
+        index = int(formats_.size()) - 1;
+    }
+    spans_.push_back({text.size(), index});
+}
+
+void Paragraph::removeStart(qsizetype length)
+{
+    if (spans_.empty())
+        return;
+    length = std::min(length, spans_.front().length);
+    text_.remove(0, length);
+    spans_.front().length -= length;
 }
 
 bool isEmpty(const Passage& passage)
 {
     return passage.size() <= 1
-        && std::all_of(passage.cbegin(), passage.cend(), [](const Paragraph& p) {
-               return std::all_of(p.runs.cbegin(), p.runs.cend(), [](const TextRun& r) { return r.text.isEmpty(); });
-           });
+        && std::all_of(passage.cbegin(), passage.cend(), [](const Paragraph& p) { return p.text().isEmpty(); });
 }
 
 namespace {
@@ -66,7 +86,7 @@ Passage passageOf(const QTextDocument& document)
             p.listIndent = list->format().indent();
         }
         for (auto it = block.begin(); !it.atEnd(); ++it)
-            p.runs.push_back({it.fragment().text(), formatOf(it.fragment().charFormat(), document)});
+            p.append(it.fragment().text(), formatOf(it.fragment().charFormat(), document));
     }
     if (passage.empty())
         passage.emplace_back();

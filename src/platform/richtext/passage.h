@@ -20,20 +20,50 @@ struct TextFormat {
     bool operator==(const TextFormat&) const = default;
 };
 
+// A stretch of a paragraph's text in one format, as the paragraph lends it.
 struct TextRun {
-    QString text;
-    TextFormat format;
+    QStringView text;
+    const TextFormat& format;
 };
 
-struct Paragraph {
+class Paragraph {
+public:
     Qt::Alignment align = Qt::AlignLeft;
     // A list item of a document's own list: its label ("•", "3.") and the list's
     // indent. A list read from RTF keeps its label in the text instead.
     QString label;
     int listIndent = 0;
-    std::vector<TextRun> runs;
 
-    QString text() const;
+    // Adds text in a format; it joins the last run when the format is the same, as a
+    // document joins them.
+    void append(QStringView text, const TextFormat& format);
+    bool hasRuns() const { return !spans_.empty(); }
+    const QString& text() const { return text_; }
+    QStringView firstRun() const { return spans_.empty() ? QStringView() : QStringView(text_).first(spans_.front().length); }
+    // Takes the first characters out of the first run (a list label).
+    void removeStart(qsizetype length);
+
+    // Calls f(TextRun) for each run in order.
+    template <typename F>
+    void forEachRun(F&& f) const
+    {
+        qsizetype at = 0;
+        for (const Span& s : spans_) {
+            f(TextRun{QStringView(text_).sliced(at, s.length), formats_[size_t(s.format)]});
+            at += s.length;
+        }
+    }
+
+private:
+    // The text is kept once and the runs as lengths into it, with the few formats a
+    // paragraph uses kept once each: a long Note costs little more than its text.
+    struct Span {
+        qsizetype length;
+        int format;
+    };
+    QString text_;
+    std::vector<Span> spans_;
+    std::vector<TextFormat> formats_;
 };
 
 // Never without a paragraph; the last one has no paragraph mark.

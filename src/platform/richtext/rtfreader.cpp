@@ -214,10 +214,7 @@ public:
     {
         Paragraph& p = passage_.back();
         p.align = align;
-        if (!p.runs.empty() && p.runs.back().format == format)
-            p.runs.back().text += text; // as a document joins them
-        else
-            p.runs.push_back({std::move(text), format});
+        p.append(text, format);
     }
 
     void paragraph(Qt::Alignment ending, Qt::Alignment next) override
@@ -226,7 +223,7 @@ public:
         passage_.emplace_back().align = next;
     }
 
-    bool atParagraphStart() const override { return passage_.back().runs.empty(); }
+    bool atParagraphStart() const override { return !passage_.back().hasRuns(); }
 
 private:
     Passage& passage_;
@@ -975,7 +972,7 @@ Passage readStoredPassage(QByteArrayView utf8)
         for (const QString& line : text.split(QLatin1Char('\n'))) {
             Paragraph& p = passage.emplace_back();
             if (!line.isEmpty())
-                p.runs.push_back({line, TextFormat{}});
+                p.append(line, TextFormat{});
         }
         return passage;
     }

@@ -19,7 +19,7 @@ void appendNumber(QByteArray& out, long long n)
 
 } // namespace
 
-void escapeRtfText(QByteArray& out, const QString& text)
+void escapeRtfText(QByteArray& out, QStringView text)
 {
     // Written in place: no character takes more than "\u-32768?".
     const qsizetype at = out.size();
@@ -109,7 +109,7 @@ void writeRtfBody(QByteArray& out, const Passage& passage, RtfTables& tables, co
             out += "\\tab}";
         }
         out += ' ';
-        for (const TextRun& run : p.runs) {
+        p.forEachRun([&](const TextRun& run) {
             const TextFormat& f = run.format;
             out += "{\\f";
             appendNumber(out, tables.font(f.family));
@@ -132,7 +132,7 @@ void writeRtfBody(QByteArray& out, const Passage& passage, RtfTables& tables, co
             out += ' ';
             escapeRtfText(out, run.text);
             out += '}';
-        }
+        });
         if (i + 1 < passage.size())
             out += "\\par\n";
     }

@@ -32,7 +32,7 @@ private:
 };
 void writeRtfBody(QByteArray& out, const Passage& passage, RtfTables& tables, const QByteArray& atEnd = {});
 // Text as RTF: braces and backslashes escaped, other characters beyond ASCII as \uN.
-void escapeRtfText(QByteArray& out, const QString& text);
+void escapeRtfText(QByteArray& out, QStringView text);
 
 // The document's text, with line breaks inside a paragraph written as "\n".
 QString plainText(const QTextDocument& document);
