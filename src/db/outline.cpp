@@ -2,6 +2,7 @@
 
 #include "db/notes.h"
 #include "db/ownorder.h"
+#include "platform/jet/jeterror.h"
 
 namespace db {
 
@@ -71,6 +72,9 @@ void ZapEmptyLinks(const jet::Database& db)
 
 void AddLink(const jet::Database& db, const QString& from, const QString& to)
 {
+    // A Sub-Heading linked to itself is the duplicate of its own name, whatever its letter case.
+    if (!from.isEmpty() && from.compare(to, Qt::CaseInsensitive) == 0)
+        throw jet::JetError(jet::DuplicateValue, QStringLiteral("A Sub-Heading cannot be linked to itself"));
     // A Link has no direction: when B-A is stored, A-B is written as B-A again, which
     // the unique index refuses as the duplicate it is.
     const bool stored = !db.openRecordset(QStringLiteral("SELECT 1 FROM Links WHERE KeyFrom = ? AND KeyTo = ?"), {to, from}).eof();

@@ -75,6 +75,9 @@ frmHalvionWizard::frmHalvionWizard(QWidget* parent) : ClosingDialog(parent)
     lblMessage = new QLabel(this);
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
     lblMessage->setTextFormat(Qt::PlainText);
+    lblLinksAdded = new QLabel(this);
+    lblLinksAdded->setObjectName(QStringLiteral("lblLinksAdded"));
+    lblLinksAdded->setTextFormat(Qt::PlainText);
     ImgHalvion = new QLabel(this);
     ImgHalvion->setObjectName(QStringLiteral("ImgHalvion"));
     ImgHalvion->setPixmap(linkPicture());
@@ -87,6 +90,7 @@ frmHalvionWizard::frmHalvionWizard(QWidget* parent) : ClosingDialog(parent)
     fields->addWidget(textLabel);
     fields->addWidget(txtLinkString);
     fields->addWidget(lblMessage);
+    fields->addWidget(lblLinksAdded);
     fields->addWidget(progress);
     auto* side = new QVBoxLayout;
     side->addWidget(ImgHalvion);
@@ -130,6 +134,7 @@ bool frmHalvionWizard::load()
 void frmHalvionWizard::message(const QString& text)
 {
     lblMessage->setText(text);
+    lblLinksAdded->clear();
     lblMessage->repaint();
 }
 
@@ -144,7 +149,8 @@ void frmHalvionWizard::OK()
     }
     db::ProgramState& s = db::programState();
     s.searchText = QStringLiteral("*") + text + QStringLiteral("*");
-    if (!lstFields->currentItem()) {
+    // A list's current row is no choice until it is selected.
+    if (lstFields->selectedItems().isEmpty()) {
         app::msgBox(kNoParameter, app::kAppTitle);
         return;
     }
@@ -188,8 +194,10 @@ void frmHalvionWizard::OK()
         }
         if (done.cancelled)
             message(QStringLiteral("Generation cancelled: no Links were added."));
-        else
-            message(kSucceeded + QStringLiteral(" %1 new Link(s).").arg(done.added));
+        else {
+            message(kSucceeded);
+            lblLinksAdded->setText(QStringLiteral("%1 new Link(s).").arg(done.added));
+        }
     } catch (const jet::JetError& e) {
         generating_ = false;
         cmdCancelGeneration->hide();

@@ -25,6 +25,7 @@ public:
     QLineEdit* txtLinkString;
     QPushButton *cmdOK, *cmdClose, *cmdCancelGeneration;
     QLabel* lblMessage;
+    QLabel* lblLinksAdded; // how many Links the last generation added
     QLabel* ImgHalvion;
     QProgressBar* progress;
 

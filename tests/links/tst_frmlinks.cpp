@@ -130,6 +130,12 @@ void TestFrmLinks::save_writesOnceAndShowsBothNodes()
     QVERIFY(hasNode(QStringLiteral("level3βήταsay \"hi\"")));
     QCOMPARE(listed(w), QStringList{QStringLiteral("Βήτα")});
     QCOMPARE(desktop_->sounds.size(), 1);
+    // Its own name, in any letter case, is no Link.
+    w.AddLink();
+    w.DBComboAddLink->setEditText(QStringLiteral("SAY \"HI\""));
+    w.SaveLink();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading."));
+    QCOMPARE(linkRows().size(), 2);
     // The same pair again, either way round: one row, one pair of nodes.
     w.AddLink();
     w.DBComboAddLink->setEditText(QStringLiteral("Βήτα"));

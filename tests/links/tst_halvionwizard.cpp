@@ -86,14 +86,21 @@ void TestHalvionWizard::ok_reportsEachStep()
     w.txtLinkString->setText(QStringLiteral("Sub 1?"));
     w.OK();
     QCOMPARE(dialogs_->last().text, QStringLiteral("You have not selected a Link parameter."));
+    // A current row the writer did not choose is no parameter.
+    w.lstFields->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    w.OK();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not selected a Link parameter."));
+    QCOMPARE(linkRows().size(), 0);
     w.lstFields->setCurrentRow(1); // SubHeadings: Sub 10 … Sub 19
     w.OK();
-    QCOMPARE(w.lblMessage->text(), QStringLiteral("Generation of links succeeded. 90 new Link(s)."));
+    QCOMPARE(w.lblMessage->text(), QStringLiteral("Generation of links succeeded."));
+    QCOMPARE(w.lblLinksAdded->text(), QStringLiteral("90 new Link(s)."));
     QCOMPARE(linkRows().size(), 90);
     QCOMPARE(db::programState().searchText, QStringLiteral("*Sub 1?*"));
     QCOMPARE(db::programState().searchCount, 10);
     w.OK(); // again: nothing new
-    QCOMPARE(w.lblMessage->text(), QStringLiteral("Generation of links succeeded. 0 new Link(s)."));
+    QCOMPARE(w.lblMessage->text(), QStringLiteral("Generation of links succeeded."));
+    QCOMPARE(w.lblLinksAdded->text(), QStringLiteral("0 new Link(s)."));
     w.txtLinkString->setText(QStringLiteral("ocean"));
     w.lstFields->setCurrentRow(2);
     w.OK();
