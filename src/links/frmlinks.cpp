@@ -76,6 +76,11 @@ frmLinks::frmLinks(tree::frmTree& view, QWidget* parent) : ClosingDialog(parent)
     connect(cmdZapLink, &QPushButton::clicked, this, &frmLinks::ZapLink);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
     connect(DBListLinks, &QListWidget::itemClicked, this, [this] { ChooseLink(false); });
+    // A row chosen with the keys is chosen as a click chooses it.
+    connect(DBListLinks, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && DBListLinks->hasFocus())
+            ChooseLink(false);
+    });
     connect(DBListLinks, &QListWidget::itemDoubleClicked, this, [this] { ChooseLink(true); });
 
     try {

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
 
 using links::frmLinks;
@@ -154,8 +155,13 @@ void TestFrmLinks::delete_removesEitherDirectionAndBothNodes()
     w.ZapLink();
     QCOMPARE(dialogs_->last().text, QStringLiteral("You have not entered a Link."));
     QCOMPARE(linkRows().size(), 1);
-    w.DBListLinks->setCurrentRow(0);
-    w.ChooseLink(false);
+    // Chosen with the keys, as a click chooses it.
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.DBListLinks->setFocus();
+    QTRY_VERIFY(w.DBListLinks->hasFocus());
+    QTest::keyClick(w.DBListLinks, Qt::Key_Down);
+    QCOMPARE(w.DBListLinks->currentRow(), 0);
     QVERIFY(w.cmdZapLink->isEnabled());
     dialogs_->answers.enqueue(int(QMessageBox::No));
     w.ZapLink();
