@@ -105,12 +105,15 @@ int main(int argc, char** argv)
     for (int d = 0; d < kDrafts; ++d)
         bench::Growth(drafts[d].kind, times[0][d], times[1][d], floors[0], floors[1]);
     // One Note of 50 MB: a draft's memory is a small multiple of its largest Note.
+    // The floor is SQLite alone reading the same row and writing its bytes.
     const QString huge = hugeNoteProject();
+    const QString hugeOut = huge + QStringLiteral(".draft");
+    const bench::Run hugeFloor = bench::Child({QStringLiteral("floor"), huge, hugeOut});
     for (const auto& draft : drafts) {
-        const bench::Run run = bench::Child({QStringLiteral("export"), QString::fromLatin1(draft.kind), huge, huge + QStringLiteral(".draft")},
-                                            bench::ProgramExe());
-        std::printf("%-12s one 50 MB Note  %9.1f ms %7.1f MiB (x%.1f the Note; <= x8 %s)%s\n", draft.kind, run.ms, run.peakMiB,
-                    run.peakMiB / 50, run.peakMiB / 50 <= 8 ? "met" : "NOT met", run.ok ? "" : "  FAILED RUN");
+        const bench::Run run = bench::Child({QStringLiteral("export"), QString::fromLatin1(draft.kind), huge, hugeOut}, bench::ProgramExe());
+        std::printf("%-12s one 50 MB Note  %9.1f ms %7.1f MiB | SQLite alone %8.1f ms %7.1f MiB | x%.1f the Note (<= x8 %s)%s\n",
+                    draft.kind, run.ms, run.peakMiB, hugeFloor.ms, hugeFloor.peakMiB, run.peakMiB / 50,
+                    run.peakMiB / 50 <= 8 ? "met" : "NOT met", run.ok && hugeFloor.ok ? "" : "  FAILED RUN");
         std::fflush(stdout);
     }
     return 0;

@@ -142,7 +142,7 @@ public:
             const char close = at() == '{' ? '}' : ')';
             ++i_;
             if (type == "comment") {
-                skipBraced(entryLine, 1);
+                skipValue(entryLine, false);
                 continue;
             }
             if (type == "preamble") { // TeX for the printed list: no source
@@ -221,40 +221,31 @@ private:
         return t_.mid(start, i_ - start);
     }
 
-    // From just inside an opening brace to just past the brace that closes it.
-    void skipBraced(int openLine, int depth)
+    // A braced value from just inside its opening brace, or a quoted one from just past
+    // its quote, to just past its end: braces count in both, and a quoted value ends at a
+    // quote outside them.
+    void skipValue(int openLine, bool quoted)
     {
         const qsizetype start = i_;
-        while (depth > 0) {
-            if (atEnd())
-                fail(QStringLiteral("the braces opened on line %1 are never closed").arg(openLine));
+        int depth = quoted ? 0 : 1;
+        for (;;) {
+            if (quoted && depth == 0 && at() == '"') {
+                ++i_;
+                return;
+            }
+            if (atEnd() || (quoted && depth == 0 && at() == '}'))
+                fail((quoted ? QStringLiteral("the quoted field that starts on line %1 is never closed")
+                             : QStringLiteral("the braces opened on line %1 are never closed"))
+                         .arg(openLine));
             if (at() == '{' && ++depth > kMaxDepth)
                 tooDeep();
-            if (at() == '}')
-                --depth;
+            const bool closed = at() == '}' && --depth == 0 && !quoted;
             step();
             if (i_ - start > kMaxField)
                 tooLong(openLine);
+            if (closed)
+                return;
         }
-    }
-
-    // A quoted value, from just past its opening quote: it ends at a quote outside braces.
-    void skipQuoted(int openLine)
-    {
-        const qsizetype start = i_;
-        int depth = 0;
-        while (depth > 0 || at() != '"') {
-            if (atEnd() || (at() == '}' && depth == 0))
-                fail(QStringLiteral("the quoted field that starts on line %1 is never closed").arg(openLine));
-            if (at() == '{' && ++depth > kMaxDepth)
-                tooDeep();
-            if (at() == '}')
-                --depth;
-            step();
-            if (i_ - start > kMaxField)
-                tooLong(openLine);
-        }
-        ++i_;
     }
 
     [[noreturn]] void tooDeep() const { fail(QStringLiteral("line %1 nests braces more than %2 deep").arg(line_).arg(kMaxDepth)); }
@@ -270,10 +261,10 @@ private:
             const int valueLine = line_;
             if (at() == '{') {
                 ++i_;
-                skipBraced(valueLine, 1);
+                skipValue(valueLine, false);
             } else if (at() == '"') {
                 ++i_;
-                skipQuoted(valueLine);
+                skipValue(valueLine, true);
             } else if (word().isEmpty()) {
                 fail(QStringLiteral("line %1: a field has no value").arg(line_));
             }

@@ -24,18 +24,6 @@ QString quoted(const QString& name)
     return QLatin1Char('"') + q.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-QStringList column0(const Connection& db, const QString& sql, const QString& parameter = {})
-{
-    Statement q(db, sql);
-    const QByteArray p = parameter.toUtf8();
-    if (!parameter.isNull())
-        sqlite3_bind_text(q.get(), 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
-    QStringList values;
-    while (q.next())
-        values << q.text(0);
-    return values;
-}
-
 // Columns a rebuilt table takes from another column when the damaged file is of an
 // older version without them: an older project's Notes have no plain-text copy, and
 // their rich text stands in for it, as it did in that project.
@@ -53,13 +41,13 @@ int salvageTable(const Connection& src, const Connection& dst, const QString& ta
 {
     QSet<QString> theirs;
     try {
-        for (const QString& c : column0(src, QStringLiteral("SELECT name FROM pragma_table_info(?)"), table))
+        for (const QString& c : jet::native::FirstColumn(src, QStringLiteral("SELECT name FROM pragma_table_info(?)"), table))
             theirs.insert(c.toLower());
     } catch (const jet::JetError&) {
         return 0;
     }
     QStringList into, from;
-    for (const QString& column : column0(dst, QStringLiteral("SELECT name FROM pragma_table_info(?)"), table)) {
+    for (const QString& column : jet::native::FirstColumn(dst, QStringLiteral("SELECT name FROM pragma_table_info(?)"), table)) {
         const QString source = theirs.contains(column.toLower()) ? column : standIn(table, column);
         if (!source.isEmpty() && theirs.contains(source.toLower())) {
             into << quoted(column);
@@ -158,7 +146,7 @@ RepairReport rebuild(const QString& damaged, const QString& fresh, const QString
     const Connection src(damaged, Connection::ReadOnly);
     QStringList theirTables;
     try {
-        theirTables = column0(src, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
+        theirTables = jet::native::FirstColumn(src, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
                                                   "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
     } catch (const jet::JetError& e) {
         throw MaintenanceError(MaintenanceError::Unsalvageable, project, e.description());
@@ -168,7 +156,7 @@ RepairReport rebuild(const QString& damaged, const QString& fresh, const QString
     dst.execute("BEGIN");
     dst.execute(SchemaScript("tables.sql").constData());
     dst.execute(SchemaScript("ownorder.sql").constData());
-    const QStringList ours = column0(dst, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
+    const QStringList ours = jet::native::FirstColumn(dst, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
                                                          "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
     RepairReport report;
     report.damaged = true;
@@ -236,7 +224,7 @@ RepairReport Repair(const QString& project, const Progress& progress)
                 throw MaintenanceError(MaintenanceError::NotAProject, project);
             // Sound pages can still lack what the program needs (a dropped saved query).
             const QStringList missing = MissingSchema([&held](const QString& sql, const QString& parameter) {
-                return column0(*held, sql, parameter);
+                return jet::native::FirstColumn(*held, sql, parameter);
             });
             if (missing.isEmpty())
                 return RepairReport{};

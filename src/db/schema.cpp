@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <sqlite3.h>
 
 namespace db {
 
@@ -33,14 +32,7 @@ const Expected& expected()
         memory.execute(SchemaScript("tables.sql").constData());
         memory.execute(SchemaScript("views.sql").constData());
         const auto column0 = [&memory](const char* sql, const QString& parameter) {
-            const jet::native::Statement q(memory, QString::fromLatin1(sql));
-            const QByteArray p = parameter.toUtf8();
-            if (!parameter.isNull())
-                sqlite3_bind_text(q.get(), 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
-            QStringList values;
-            while (q.next())
-                values << q.text(0);
-            return values;
+            return jet::native::FirstColumn(memory, QString::fromLatin1(sql), parameter);
         };
         for (const QString& t : column0("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'", {}))
             e.tables.append({t, column0("SELECT name FROM pragma_table_info(?)", t)});

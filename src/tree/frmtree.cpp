@@ -623,8 +623,6 @@ void frmTree::unload()
     app::MDIForm1& main = mainWindow();
     main.picEditToolBar()->clear();
     main.picEditToolBar()->hide();
-    // The note windows belong to this view.
-    app::CloseProjectWindows();
     db::programState().dbProject.close();
     main.ShowNoProject();
 }

@@ -133,6 +133,18 @@ bool Connection::isSound(bool quick) const
     return ok;
 }
 
+QStringList FirstColumn(const Connection& db, const QString& sql, const QString& parameter)
+{
+    const Statement q(db, sql);
+    const QByteArray p = parameter.toUtf8();
+    if (!parameter.isNull())
+        sqlite3_bind_text(q.get(), 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+    QStringList values;
+    while (q.next())
+        values << q.text(0);
+    return values;
+}
+
 Statement::Statement(const Connection& db, const QString& sql) : db_(db)
 {
     const int rc = sqlite3_prepare_v2(db.handle(), sql.toUtf8().constData(), -1, &stmt_, nullptr);

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -48,6 +49,10 @@ public:
 private:
     sqlite3* db_ = nullptr;
 };
+
+// The first column of a query of the program's own text, with one bound text (a null
+// parameter binds nothing). Throws JetError.
+QStringList FirstColumn(const Connection& db, const QString& sql, const QString& parameter = {});
 
 // A prepared statement of the program's own text; values are bound, never pasted.
 class Statement {
