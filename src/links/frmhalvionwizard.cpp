@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/errorreports.h"
 #include "app/history.h"
+#include "app/mdiform1.h"
 #include "app/namedbutton.h"
 #include "app/projectacceptance.h"
 #include "app/viewdispatch.h"
@@ -23,6 +24,8 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
+#include <memory>
 
 namespace links {
 
@@ -219,10 +222,11 @@ bool frmHalvionWizard::mayClose()
 void RegisterLinkGenerator()
 {
     app::RegisterView(app::LinkGeneratorChoice, [] {
-        frmHalvionWizard window;
-        if (!window.load())
+        auto window = std::make_shared<frmHalvionWizard>();
+        if (!window->load())
             return !db::programState().bLoadFailed;
-        app::dialogs().execModal(window);
+        // It runs once the chooser that asked for it has closed, as every view opens.
+        QTimer::singleShot(0, app::MDIForm1::instance(), [window] { app::dialogs().execModal(*window); });
         return true;
     });
 }

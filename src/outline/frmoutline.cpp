@@ -498,12 +498,14 @@ void frmOutline::Rename(QTreeWidgetItem* node)
         const jet::Database& db = db::programState().dbProject;
         if (tree::IsHeadingNode(node)) {
             db::RenameHeading(db, OldText, newText);
+            renameKey(node, tree::HeadingKey(newText));
         } else if (tree::IsSubHeadingNode(node)) {
             if (db::RenameSubHeading(db, OldText, newText) || node->childCount() > 0) {
                 info(QStringLiteral("As this Note is linked to other notes, the data tree will be refreshed. "));
                 RefreshOutlineTree();
                 return;
             }
+            renameKey(node, tree::SubHeadingKey(newText));
         }
         // The status texts that named the node name it anew.
         app::MDIForm1& main = mainWindow();
@@ -521,6 +523,16 @@ void frmOutline::Rename(QTreeWidgetItem* node)
             info(QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading. "));
         else
             app::StandardErrorReport(e);
+    }
+}
+
+void frmOutline::renameKey(QTreeWidgetItem* node, const QString& key)
+{
+    // Later Links and new Sub-Headings find the node by the key of its new name.
+    try {
+        TreeViewOutline->setKey(node, key);
+    } catch (const controls::TreeError&) {
+        RefreshOutlineTree(); // another node holds that key: the tree shows the file again
     }
 }
 

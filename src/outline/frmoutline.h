@@ -75,6 +75,8 @@ private:
     void setOutlineMenu();
     void unload();
     void revertLabel(QTreeWidgetItem* node);
+    // The node renamed keeps its place in the key index under its new name.
+    void renameKey(QTreeWidgetItem* node, const QString& key);
     // The counts show on the status bar as the outline is first built.
     void BuildOutlineTree(bool showProgress);
 

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 namespace search {
 
@@ -76,7 +77,6 @@ void frmSearch::cmdOK_Click()
     if (!view)
         return;
     db::ProgramState& s = db::programState();
-    s.searchText = QLatin1Char('*') + text + QLatin1Char('*');
     // A search through every Note of a big project takes seconds: it shows that it is
     // alive, and Cancel stops it where it is.
     app::JobProgress job(QStringLiteral("Searching"), {}, app::JobProgress::Cancellable);
@@ -89,9 +89,11 @@ void frmSearch::cmdOK_Click()
         // A search from a Link looks through the Sub-Headings: Notes have no Link field.
         const db::SearchIn in = db::SearchInField(field_).value_or(db::SearchIn::SubHeadings);
         const jet::Database project = db::OpenProjectFile();
-        const QString pattern = s.searchText; // bound, wildcards and all
-        s.searchText = text;                  // the captions name the text as typed
+        const QString pattern = QLatin1Char('*') + text + QLatin1Char('*'); // bound, wildcards and all
+        // The captions name the text as typed; results shown before keep theirs.
+        const QString previous = std::exchange(s.searchText, text);
         if (view->ShowSearchResults(db::SearchResults(project, in, pattern)) == 0) {
+            s.searchText = previous;
             QApplication::restoreOverrideCursor();
             app::msgBox(QStringLiteral("String not found."), app::kAppTitle);
             return;

@@ -37,6 +37,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTreeWidgetItemIterator>
@@ -63,6 +64,23 @@ void setPanel(int panel, const QString& text)
 bool isAddress(const QString& text)
 {
     return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("file://"));
+}
+
+// The keys by which a tree moves its current node: the arrows and paging keys, and
+// letters, which go to the next node that starts with them.
+bool movesCurrentNode(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return true;
+    default: return !key.text().isEmpty() && key.text().front().isLetterOrNumber();
+    }
 }
 
 } // namespace
@@ -149,6 +167,8 @@ frmTree::frmTree(QWidget* parent) : QWidget(parent)
     connect(&app::History::instance(), &app::History::rowsRestored, this, &frmTree::reloadKeepingPlace);
     connect(DataOutline, &controls::DataControl::validating, this, [this] { DataOutline_Validate(*this); });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
+    connect(TreeView1, &controls::KeyedTree::currentMovedByKey, this, &frmTree::selectNode);
+    connect(txtNote->document(), &QTextDocument::contentsChanged, this, [this] { state.noteChanged = true; });
     connect(txtNote, &QTextEdit::currentCharFormatChanged, this, [] { app::UpdateFormatButtons(mainWindow()); });
     connect(txtNote, &QTextEdit::cursorPositionChanged, this, [] { app::UpdateFormatButtons(mainWindow()); });
     connect(txtNote, &QTextEdit::selectionChanged, this, [] { app::UpdateFormatButtons(mainWindow()); });
@@ -250,13 +270,19 @@ void frmTree::reloadKeepingPlace()
             node->setExpanded(true);
     }
     if (QTreeWidgetItem* node = current.isEmpty() ? nullptr : TreeView1->findNode(current)) {
-        TreeView1->setCurrentItem(node);
-        TreeView1_NodeClick(node);
+        selectNode(node);
     } else {
         DataOutline->setRecordSource(db::NoNotes());
         DataOutline->refresh();
         copyFieldsToEditPanel(); // with no Note, the fields are emptied
     }
+}
+
+void frmTree::selectNode(QTreeWidgetItem* node)
+{
+    TreeView1->setCurrentItem(node);
+    state.selectedNode = node;
+    TreeView1_NodeClick(node);
 }
 
 void frmTree::showNotesOf(const QString& subHeading)
@@ -389,7 +415,8 @@ void frmTree::copyFieldsToEditPanel()
     app::EditPanel* panel = mainWindow().picEditToolBar();
     const auto text = [this](const char* name) { return DataOutline->field(QString::fromLatin1(name)).toString(); };
     panel->DBComboSlots->setEditText(text("Slot"));
-    if (state.searchField != QLatin1String("Slot"))
+    // Search results are Notes of many Sub-Headings: the field follows them.
+    if (state.searchField != QLatin1String("Slot") || showingSearchResults())
         panel->txtKeys->setText(text("Key"));
     panel->DBComboSource->setEditText(text("SourceShortName"));
     panel->txtPageReference->setText(text("PageReference"));
@@ -408,13 +435,10 @@ void frmTree::copyFieldsToEditPanel()
 
 int frmTree::ShowSearchResults(const jet::RecordSource& results)
 {
+    if (!DataOutline->refreshIfAny(results))
+        return 0; // results shown before stay as they were
     db::ProgramState& s = db::programState();
-    DataOutline->setCaption(QStringLiteral("Ready"));
-    DataOutline->setRecordSource(results);
-    DataOutline->refresh();
     s.searchCount = DataOutline->recordCount();
-    if (s.searchCount == 0)
-        return 0;
     DataOutline->show();
     DataOutline_Reposition(); // the caption, now that the panel shows results
     mainWindow().statusBar2()->hide();
@@ -469,12 +493,17 @@ void frmTree::DropOn(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
 {
     // With Alt held, in the writer's own order, the Sub-Heading moves there instead.
     if ((QGuiApplication::keyboardModifiers() & Qt::AltModifier) && !db::programState().bQuickStart) {
+        const QString key = controls::KeyedTree::keyOf(dragged);
         try {
             db::OpenProjectDatabase();
             if (db::KeepsOwnOrder(db::programState().dbProject) && MoveUnder(dragged, target))
                 RefreshDataTree(*this);
         } catch (const jet::JetError& e) {
             app::StandardErrorReport(e);
+        }
+        if (QTreeWidgetItem* moved = TreeView1->findNode(key)) {
+            TreeView1->ensureVisible(moved);
+            selectNode(moved);
         }
         return;
     }
@@ -483,18 +512,12 @@ void frmTree::DropOn(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
         return node && (image == 5 || image == 6);
     };
     // The sample project stays as it is.
-    if (!target || !subHeading(dragged) || !subHeading(target) || target->text(0) == dragged->text(0)
-        || db::programState().bQuickStart)
-        return;
-    const QString from = dragged->text(0);
-    if (AddShownLink(*TreeView1, from, target->text(0))) {
-        try {
-            showNotesOf(from);
-            copyFieldsToEditPanel();
-        } catch (const jet::JetError& e) {
-            app::StandardErrorReport(e);
-        }
-    }
+    if (target && subHeading(dragged) && subHeading(target) && target->text(0) != dragged->text(0)
+        && !db::programState().bQuickStart)
+        AddShownLink(*TreeView1, dragged->text(0), target->text(0));
+    // The drop target was highlighted only while the drag went on: the dragged node is
+    // the current one again, for the panel, the tree and the commands alike.
+    selectNode(dragged);
 }
 
 void frmTree::DeleteKey()
@@ -525,15 +548,20 @@ bool frmTree::eventFilter(QObject* watched, QEvent* event)
         DeleteKey();
         return true;
     }
+    if (watched == TreeView1 && event->type() == QEvent::KeyPress && !state.editMode && showingSearchResults()
+        && movesCurrentNode(*static_cast<QKeyEvent*>(event)) && !AskClearSearchResults())
+        return true; // kept results keep the panel as it is, as for a click
     if (watched == TreeView1 && event->type() == QEvent::KeyPress && state.editMode) {
         // Keys would move the selection away from the Note being edited, as a click would.
         treeMouseDown();
-        return true;
+        return state.editMode;
     }
     if (watched == TreeView1->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                state.selectedNode = TreeView1->currentItem();
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                QTreeWidgetItem* pressed = TreeView1->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+                state.selectedNode = pressed ? pressed : TreeView1->currentItem();
+            }
             // Kept results keep the panel as it is: the click goes no further.
             if (showingSearchResults() && !AskClearSearchResults())
                 return true;
@@ -577,6 +605,11 @@ void frmTree::treeMouseDown()
 {
     if (!item("mnuSave")->isEnabled())
         return;
+    // An edit begun and left untouched ends without a question.
+    if (!EditChanged(*this)) {
+        CancelEdit(*this);
+        return;
+    }
     if (app::msgBox(QStringLiteral("You have not saved your edits. Do you want to cancel the edits?"), {},
                     QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes)
@@ -595,7 +628,7 @@ void frmTree::changeEvent(QEvent* event)
 
 void frmTree::closeEvent(QCloseEvent* event)
 {
-    if (!state.loadFailed && state.editMode) {
+    if (!state.loadFailed && EditChanged(*this)) {
         if (app::msgBox(QStringLiteral("You have not saved your edits. Do you still want to close Database View?"),
                         app::kAppTitle, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
             == QMessageBox::No) {

@@ -3,6 +3,7 @@
 #include "platform/jet/database.h"
 #include "tree/frmnote.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -34,6 +35,10 @@ struct TreeState {
     // The Note being edited, as it was.
     QString oldHeading, oldSubHeading;
     QString savedHint;
+    // The edit panel's fields when the edit began, and whether the Note's text changed
+    // since: a click away from an untouched edit need not ask.
+    QStringList fieldsAtStart;
+    bool noteChanged = false;
 };
 
 // The Tree View: the data tree of the project beside the note panel.
@@ -59,6 +64,8 @@ public:
     NotePads notePads{this};
 
     void TreeView1_NodeClick(QTreeWidgetItem* node);
+    // Makes the node the tree's one current node, as a click on it does.
+    void selectNode(QTreeWidgetItem* node);
     void ExpandHeading(QTreeWidgetItem* node);
     void ShowNoteFields(QTreeWidgetItem* node);
     void ExpandLinks(QTreeWidgetItem* node);

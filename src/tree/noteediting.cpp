@@ -82,6 +82,21 @@ void resetNoteFormat(frmTree& view)
     view.txtNote->setAlignment(Qt::AlignLeft);
 }
 
+// The edit panel's fields as the writer sees them.
+QStringList panelFields()
+{
+    const app::EditPanel& p = panel();
+    return {p.DBComboSlots->currentText(), p.txtKeys->text(),           p.DBComboSource->currentText(),
+            p.txtPageReference->text(),    p.DBComboNoteTypes->currentText(), p.chkFootnote->isChecked() ? "-1" : "0"};
+}
+
+// What the edit starts from, to tell later whether anything was typed or changed.
+void rememberStart(frmTree& view)
+{
+    view.state.fieldsAtStart = panelFields();
+    view.state.noteChanged = false;
+}
+
 QVariant orNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
 void refreshedTreeMessage()
@@ -208,6 +223,7 @@ void NewNote(frmTree& view)
     panel().chkFootnote->setChecked(false);
     resetNoteFormat(view);
     panel().DBComboSlots->setFocus();
+    rememberStart(view);
     view.state.newNote = true;
     view.state.existingNoteEdit = false;
     view.state.savedHint = hint();
@@ -235,7 +251,13 @@ void EditNote(frmTree& view)
     setHint(QStringLiteral("Edit mode.  Cancel or save edits."));
     view.state.existingNoteEdit = true;
     EditAddMode(view);
+    rememberStart(view);
     view.state.newNote = false;
+}
+
+bool EditChanged(const frmTree& view)
+{
+    return view.state.editMode && (view.state.noteChanged || panelFields() != view.state.fieldsAtStart);
 }
 
 void DataOutline_Validate(frmTree& view)

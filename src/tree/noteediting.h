@@ -15,6 +15,8 @@ void NewNote(frmTree& view);
 void EditNote(frmTree& view);
 void SaveNote(frmTree& view);
 void CancelEdit(frmTree& view);
+// True when something was typed or changed since the Note's edit began.
+bool EditChanged(const frmTree& view);
 void DeleteNote(frmTree& view);
 void SaveNoteAs(frmTree& view);
 void OpenTextFile(frmTree& view);

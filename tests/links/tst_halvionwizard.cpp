@@ -1,9 +1,14 @@
+#include "app/folderpicker.h"
+#include "app/frmloaddb.h"
 #include "app/mdiform1.h"
 #include "db/programstate.h"
 #include "fixtures.h"
 #include "links/frmhalvionwizard.h"
+#include "platform/controls/filelists.h"
 #include "scripteddialogs.h"
 
+#include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +28,7 @@ private Q_SLOTS:
     void load_needsHeadings();
     void ok_reportsEachStep();
     void cancel_leavesLinksAsTheyWere();
+    void opensOnceItsChooserHasClosed();
 
 private:
     QString project(bool withNotes);
@@ -120,6 +126,22 @@ void TestHalvionWizard::cancel_leavesLinksAsTheyWere()
     QCOMPARE(w.lblMessage->text(), QStringLiteral("Generation cancelled: no Links were added."));
     QCOMPARE(linkRows(), QStringList());
     QVERIFY(w.cmdOK->isEnabled() && w.cmdCancelGeneration->isHidden());
+}
+
+void TestHalvionWizard::opensOnceItsChooserHasClosed()
+{
+    const QFileInfo file(project(true));
+    links::RegisterLinkGenerator();
+    main_->menuItem(QStringLiteral("mnuOpenDB"))->trigger(); // modal: only noted
+    app::frmLoadDB* chooser = main_->projectChooser();
+    chooser->picker->showFolder(file.absolutePath());
+    chooser->picker->filFind->selectFile(file.fileName());
+    QTRY_COMPARE(chooser->picker->filFind->fileName(), file.fileName());
+    dialogs_->shown.clear();
+    chooser->cmdHalvionWizard->click();
+    QCOMPARE(chooser->result(), int(QDialog::Accepted));
+    QVERIFY(dialogs_->shown.isEmpty()); // not over the chooser
+    QTRY_COMPARE(dialogs_->last().text, QStringLiteral("frmHalvionWizard"));
 }
 
 QTEST_MAIN(TestHalvionWizard)

@@ -8,6 +8,7 @@
 #include "platform/controls/panelstatusbar.h"
 #include "recordingdesktop.h"
 #include "scripteddialogs.h"
+#include "tree/datatree.h"
 #include "tree/frmtree.h"
 #include "tree/treeview.h"
 
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void rename();
     void delete_refusalsAndKinds();
     void drops();
+    void renamedNode_takesTheKeyOfItsNewName();
     void newHeading_showsNoChild();
     void closeOutlineAndOpenDatabase_keepsOrComesBack();
     void oneMenuBar_theActiveViewsMenus();
@@ -418,6 +420,29 @@ void TestOutline::drops()
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyFrom = 'a one' AND KeyTo = 'A TWO'")), QStringList{QStringLiteral("0")});
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links")), QStringList{QString::number(before.size() + 1)});
     QCOMPARE(node(QStringLiteral("A one"))->childCount(), links);
+}
+
+void TestOutline::renamedNode_takesTheKeyOfItsNewName()
+{
+    fixtures::addNote(fixtures::open(path_), QStringLiteral("Beta"), QStringLiteral("B two")); // no Links
+    QVERIFY(open());
+    const auto rename = [this](const QString& from, const QString& to) {
+        QTreeWidgetItem* item = node(from);
+        click(from);
+        view_->BeginRename(item);
+        item->setText(0, to);
+        return item;
+    };
+    QTreeWidgetItem* heading = rename(QStringLiteral("Beta"), QStringLiteral("Béta"));
+    QTreeWidgetItem* sub = rename(QStringLiteral("B two"), QStringLiteral("B deux"));
+    QVERIFY(dialogs_->texts().isEmpty()); // neither was refreshed
+    QCOMPARE(view_->TreeViewOutline->findNode(tree::HeadingKey(QStringLiteral("Béta"))), heading);
+    QCOMPARE(view_->TreeViewOutline->findNode(tree::SubHeadingKey(QStringLiteral("B deux"))), sub);
+    QVERIFY(!view_->TreeViewOutline->findNode(tree::SubHeadingKey(QStringLiteral("B two"))));
+    // A Link made now shows under the renamed Sub-Heading at once.
+    view_->DropOn(node(QStringLiteral("A one")), sub);
+    QCOMPARE(sub->childCount(), 1);
+    QCOMPARE(sub->child(0)->text(0), QStringLiteral("A one"));
 }
 
 void TestOutline::printScreen_andSwitchToTreeView()

@@ -1,3 +1,4 @@
+#include "app/editpanel.h"
 #include "app/mdiform1.h"
 #include "db/programstate.h"
 #include "fixtures.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -94,12 +96,14 @@ void TestSearch::headings_fragmentFindsEveryCase_andPagesThrough()
     QVERIFY(view_->showingSearchResults());
     QCOMPARE(caption(), QStringLiteral("Search Results for 'art': Record 1 of 2"));
     QCOMPARE(view_->txtNote->toPlainText(), QStringLiteral("Colour & <light>"));
+    QCOMPARE(main_->picEditToolBar()->txtKeys->text(), QStringLiteral("Painting"));
     QCOMPARE(main_->statusBar1()->panelText(3), QStringLiteral("IDNo: 2"));
     QCOMPARE(main_->statusBar1()->panelText(4), QStringLiteral("Heading: Art"));
     QVERIFY(main_->statusBar2()->isHidden());
     view_->DataOutline->findChild<QToolButton*>(QStringLiteral("cmdNext"))->click();
     QCOMPARE(caption(), QStringLiteral("Search Results for 'art': Record 2 of 2"));
     QCOMPARE(view_->txtNote->toPlainText(), QStringLiteral("river rivers river"));
+    QCOMPARE(main_->picEditToolBar()->txtKeys->text(), QStringLiteral("Soil")); // it follows the results
     QVERIFY(dialogs_->shown.isEmpty());
 }
 
@@ -146,6 +150,14 @@ void TestSearch::nothingFound_keepsTheDialog()
     dialog.cmdOK_Click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(caption(), QStringLiteral("Search Results for 'MUSIC': Record 1 of 1"));
+    // Nothing found while results are shown: they stay as they were.
+    frmSearch again(QStringLiteral("Slot"), QStringLiteral("Heading"));
+    again.cmbSelection->setEditText(QStringLiteral("glacier"));
+    again.cmdOK_Click();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("String not found."));
+    QVERIFY(view_->showingSearchResults());
+    QCOMPARE(caption(), QStringLiteral("Search Results for 'MUSIC': Record 1 of 1"));
+    QCOMPARE(view_->txtNote->toPlainText(), QStringLiteral("*star* 100% [x] Ελληνικά"));
 }
 
 void TestSearch::fromALink_isRefused()

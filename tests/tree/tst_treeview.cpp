@@ -28,6 +28,7 @@
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -100,6 +101,9 @@ private Q_SLOTS:
     void readOnlyNote_takesNoCommand_data();
     void readOnlyNote_takesNoCommand();
     void undoAndRedo_sayNothingFalse_andKeepThePlace();
+    void currentNode_followsKeysAndDrops();
+    void untouchedEdit_endsWithoutAQuestion_data();
+    void untouchedEdit_endsWithoutAQuestion();
 
 private:
     frmTree* open(const QString& path);
@@ -893,6 +897,89 @@ void TestTreeView::undoAndRedo_sayNothingFalse_andKeepThePlace()
     }
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = 'A two'")),
              QStringList{QStringLiteral("Rewritten")});
+}
+
+void TestTreeView::currentNode_followsKeysAndDrops()
+{
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    frmTree* view = open(path_);
+    controls::KeyedTree* t = view->TreeView1;
+    t->expandAll();
+    t->collapseItem(find(view, QStringLiteral("A one")));
+    click(view, QStringLiteral("A one"));
+    t->setFocus();
+    // The arrow keys choose the next Sub-Heading as a click does: its Note, its fields, Edit Note.
+    QTest::keyClick(t, Qt::Key_Down);
+    QCOMPARE(t->currentItem(), find(view, QStringLiteral("A three")));
+    QCOMPARE(panel().txtKeys->text(), QStringLiteral("A three"));
+    QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("Case twin"));
+    QCOMPARE(view->state.currentNodeText, QStringLiteral("A three"));
+    main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    QVERIFY(view->state.editMode);
+    QVERIFY(dialogs_->texts().isEmpty());
+    main_->menuItem(QStringLiteral("mnuCancel"))->trigger();
+
+    // After a drag with the mouse the dragged Sub-Heading is the one current node.
+    const auto drag = [&](const QString& from, const QString& to) {
+        QWidget* viewport = t->viewport();
+        const QPoint start = t->visualItemRect(find(view, from)).center();
+        const QPoint end = t->visualItemRect(find(view, to)).center();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(end), viewport->mapToGlobal(QPointF(end)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
+    };
+    for (const QString& target : {QStringLiteral("B one"), QStringLiteral("Beta")}) { // a Link; nothing
+        drag(QStringLiteral("A three"), target);
+        QCOMPARE(t->currentItem(), find(view, QStringLiteral("A three")));
+        QCOMPARE(t->selectedItems(), QList<QTreeWidgetItem*>{find(view, QStringLiteral("A three"))});
+        QCOMPARE(view->state.currentNodeText, QStringLiteral("A three"));
+        QCOMPARE(panel().txtKeys->text(), QStringLiteral("A three"));
+        QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("Case twin"));
+    }
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links WHERE KeyFrom = 'A three'")),
+             QStringList{QStringLiteral("A three>B one")});
+}
+
+void TestTreeView::untouchedEdit_endsWithoutAQuestion_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("change"); // "" for none
+    QTest::newRow("new Note, untouched") << "mnuNew" << "";
+    QTest::newRow("edit, untouched") << "mnuEditNote" << "";
+    QTest::newRow("edit, text typed") << "mnuEditNote" << "text";
+    QTest::newRow("edit, page changed") << "mnuEditNote" << "page";
+}
+
+void TestTreeView::untouchedEdit_endsWithoutAQuestion()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, change);
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    frmTree* view = open(path_);
+    view->TreeView1->expandAll();
+    click(view, QStringLiteral("A one"));
+    main_->menuItem(command)->trigger();
+    QVERIFY(view->state.editMode);
+    if (change == QLatin1String("text"))
+        QTest::keyClicks(view->txtNote, QStringLiteral("more"));
+    else if (change == QLatin1String("page"))
+        panel().txtPageReference->setText(QStringLiteral("p. 12"));
+    dialogs_->answers << int(QMessageBox::No);
+    QTreeWidget* t = view->TreeView1;
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(find(view, QStringLiteral("B one"))).center());
+    if (change.isEmpty()) {
+        // Nothing to lose: the click goes on to the Sub-Heading clicked.
+        QVERIFY(dialogs_->texts().isEmpty());
+        QVERIFY(!view->state.editMode);
+        QCOMPARE(panel().txtKeys->text(), QStringLiteral("B one"));
+    } else {
+        QCOMPARE(dialogs_->texts(), QStringList{QStringLiteral("You have not saved your edits. Do you want to cancel the edits?")});
+        QVERIFY(view->state.editMode);
+    }
 }
 
 QTEST_MAIN(TestTreeView)

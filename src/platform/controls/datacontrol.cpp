@@ -117,6 +117,21 @@ void DataControl::refresh()
     moved();
 }
 
+bool DataControl::refreshIfAny(const jet::RecordSource& source)
+{
+    jet::Database db = opener_();
+    jet::Recordset rows = db.openTable(source);
+    if (rows.recordCount() == 0)
+        return false;
+    setEditing(false);
+    rs_.close();
+    db_ = std::move(db);
+    rs_ = std::move(rows);
+    source_ = source;
+    moved();
+    return true;
+}
+
 void DataControl::setCaption(const QString& caption) { bar_->setCaption(caption); }
 QString DataControl::caption() const { return bar_->caption(); }
 

@@ -43,6 +43,9 @@ public:
     const jet::RecordSource& recordSource() const { return source_; }
     // Opens the record source again and moves to its first row. Throws JetError.
     void refresh();
+    // Points the control at the source when it has rows; otherwise everything stays as
+    // it was (false).
+    bool refreshIfAny(const jet::RecordSource& source);
 
     void setCaption(const QString& caption);
     QString caption() const;

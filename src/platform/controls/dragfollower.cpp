@@ -39,7 +39,12 @@ bool DragFollower::eventFilter(QObject* watched, QEvent* event)
             dragging_ = false;
             tree_->viewport()->unsetCursor();
             QTreeWidgetItem* dragged = std::exchange(dragged_, nullptr);
-            Q_EMIT dropped(dragged, tree_->itemAt(mouse->position().toPoint()));
+            QTreeWidgetItem* target = tree_->itemAt(mouse->position().toPoint());
+            // The tree ends the press first (it may select the node under the pointer):
+            // what the drop then does to the selection stays.
+            QCoreApplication::sendEvent(viewport_, event);
+            Q_EMIT dropped(dragged, target);
+            return true;
         }
         break;
     default: break;

@@ -193,6 +193,14 @@ void KeyedTree::clearNodes()
     clear();
 }
 
+void KeyedTree::keyPressEvent(QKeyEvent* event)
+{
+    const QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    if (QTreeWidgetItem* now = currentItem(); now && now != before)
+        Q_EMIT currentMovedByKey(now);
+}
+
 QString KeyedTree::keyOf(const QTreeWidgetItem* item) { return item ? item->data(0, kKeyRole).toString() : QString(); }
 
 int KeyedTree::imageOf(const QTreeWidgetItem* item) { return item ? item->data(0, kImageRole).toInt() : 0; }

@@ -72,6 +72,13 @@ public:
     // Scrolls to the node and expands its parents.
     void ensureVisible(QTreeWidgetItem* item);
 
+Q_SIGNALS:
+    // A key made another node current; a click is told by itemClicked.
+    void currentMovedByKey(QTreeWidgetItem* current);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     friend class KeyedItem;
     void forget(QTreeWidgetItem* item);
