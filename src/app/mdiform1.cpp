@@ -118,6 +118,8 @@ void MDIForm1::buildPanels()
 
     mdiArea_ = new QMdiArea(this);
     mdiArea_->setObjectName(QStringLiteral("mdiArea"));
+    // A window opened over a maximized view keeps its own size: the view stays in sight.
+    mdiArea_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     mdiArea_->viewport()->installEventFilter(this);
 
     // Panel 4 holds the longest hints.
@@ -419,10 +421,17 @@ void MDIForm1::openBrowser(const QString& address)
     QMdiSubWindow* sub = addChildWindow(browser);
     sub->setWindowIcon(QIcon::fromTheme(QStringLiteral("text-html")));
     browser->navigate(address);
-    // At least two thirds of the work area: a page one can read.
+    showReadable(sub);
+}
+
+void MDIForm1::showReadable(QMdiSubWindow* sub)
+{
     const QSize area = mdiArea_->viewport()->size();
-    sub->resize(std::max(sub->width(), area.width() * 2 / 3), std::max(sub->height(), area.height() * 2 / 3));
-    sub->show();
+    sub->showNormal();
+    sub->resize(std::min(std::max(sub->width(), area.width() * 2 / 3), area.width()),
+                std::min(std::max(sub->height(), area.height() * 2 / 3), area.height()));
+    sub->move((area.width() - sub->width()) / 2, (area.height() - sub->height()) / 2);
+    mdiArea_->setActiveSubWindow(sub);
 }
 
 void MDIForm1::mnuExit_Click() { close(); }

@@ -47,6 +47,9 @@ public:
     QMdiArea* mdiArea() const { return mdiArea_; }
     // Puts a window in the frame, in a frame of its own that closes with it (not shown yet).
     QMdiSubWindow* addChildWindow(QWidget* window);
+    // Shows a window opened over the views, not maximized with them: at a size one can
+    // read (two thirds of the work area, or all of a small one), centred, active.
+    void showReadable(QMdiSubWindow* sub);
     // The windows in the frame, oldest first, and the one with this object name (or nullptr).
     QList<QWidget*> childWindows() const;
     QWidget* childWindow(const QString& name) const;

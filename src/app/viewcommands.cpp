@@ -11,9 +11,11 @@
 #include "platform/shell/desktop.h"
 
 #include <QEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 
 namespace app {
 
@@ -28,14 +30,15 @@ public:
         window->installEventFilter(this);
     }
 
-    // Shows the window as it was left, maximized the first time.
+    // Shows the window as it was left, maximized the first time and whenever what was
+    // left is too small to work in or lies off the work area now.
     static void restore(QMdiSubWindow* window, const QString& setting)
     {
         const QByteArray geometry = db::programSettings()->value(setting).toByteArray();
-        if (geometry.isEmpty() || !window->restoreGeometry(geometry))
-            window->showMaximized();
-        else
+        if (!geometry.isEmpty() && window->restoreGeometry(geometry) && workable(window))
             window->show();
+        else
+            window->showMaximized();
     }
 
 protected:
@@ -49,6 +52,13 @@ protected:
     }
 
 private:
+    static bool workable(const QMdiSubWindow* window)
+    {
+        const QSize area = window->mdiArea()->viewport()->size();
+        const QSize seen = QRect(QPoint(), area).intersected(window->geometry()).size();
+        return seen.width() >= std::min(640, area.width()) && seen.height() >= std::min(400, area.height());
+    }
+
     QString setting_;
 };
 

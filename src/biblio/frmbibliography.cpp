@@ -209,10 +209,7 @@ void frmBibliography::showBibliography()
     }
     // The sources belong to the project: the frame closes the window before the project's view.
     auto* window = new frmBibliography;
-    QMdiSubWindow* sub = main->addChildWindow(window);
-    sub->show();
-    const QSize area = main->mdiArea()->viewport()->size();
-    sub->move((area.width() - sub->width()) / 2, (area.height() - sub->height()) / 2);
+    main->showReadable(main->addChildWindow(window));
 }
 
 bool frmBibliography::hasShortName()

@@ -189,10 +189,7 @@ void FileNew(frmTree& view)
             note->Deactivated();
         *was = now == sub;
     });
-    sub->show();
-    // Centred on the work area.
-    sub->move((area->viewport()->width() - sub->width()) / 2, (area->viewport()->height() - sub->height()) / 2);
-    area->setActiveSubWindow(sub);
+    mainWindow().showReadable(sub);
 }
 
 } // namespace tree

@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QMenu>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void cleanup();
     void doubleClick_opensACopyOnce_andSlotsAreReused();
     void printout_linesInOrder();
+    void noteWindow_opensReadableOverTheView_andIsListed();
     void save_data();
     void save();
 
@@ -112,6 +114,33 @@ void TestNoteWindows::doubleClick_opensACopyOnce_andSlotsAreReused()
     QVERIFY(view_->notePads.window(1)); // the freed slot, not a third
     QCOMPARE(view_->notePads.FindFreeIndex(), 3);
     QVERIFY(view_->notePads.IsNoteOpen(QStringLiteral("1")));
+}
+
+void TestNoteWindows::noteWindow_opensReadableOverTheView_andIsListed()
+{
+    main_->resize(1366, 768);
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    QMdiSubWindow* treeFrame = main_->mdiArea()->subWindowList().first();
+    treeFrame->showMaximized();
+    show(QStringLiteral("Rhine"));
+    doubleClick();
+    auto* frame = qobject_cast<QMdiSubWindow*>(windows().first()->parentWidget());
+    QVERIFY(frame);
+    const QRect area(QPoint(), main_->mdiArea()->viewport()->size());
+    QVERIFY(!frame->isMaximized());
+    QVERIFY(treeFrame->isMaximized()); // the Tree View stays as it was, under it
+    QVERIFY(area.contains(frame->geometry()));
+    QVERIFY(frame->width() >= area.width() * 2 / 3 && frame->height() >= area.height() * 2 / 3);
+    QVERIFY((frame->geometry().center() - area.center()).manhattanLength() <= 2);
+    QCOMPARE(main_->mdiArea()->activeSubWindow(), frame);
+    // The Window menu names it, to bring it back from behind another window.
+    QMenu* windowMenu = main_->menu(QStringLiteral("mnuWindows"));
+    Q_EMIT windowMenu->aboutToShow();
+    QStringList entries;
+    for (const QAction* entry : windowMenu->actions())
+        entries << entry->text();
+    QVERIFY2(entries.contains(QStringLiteral("&2 NoteID 1: Rhine")), qPrintable(entries.join(QLatin1Char('|'))));
 }
 
 void TestNoteWindows::printout_linesInOrder()

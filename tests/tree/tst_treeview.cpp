@@ -703,13 +703,19 @@ void TestTreeView::viewWindow_opensAsItWasLeft()
     const auto window = [this] { return main_->mdiArea()->subWindowList().value(0); };
     QVERIFY(open(path_));
     QVERIFY(window()->isMaximized()); // the first time
-    window()->showNormal();
-    window()->setGeometry(10, 10, 480, 360);
-    main_->menuItem(QStringLiteral("mnuCloseDB"))->trigger();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(open(path_));
+    const auto leaveAndReopen = [&](const QRect& left) {
+        window()->showNormal();
+        window()->setGeometry(left);
+        main_->menuItem(QStringLiteral("mnuCloseDB"))->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return open(path_) != nullptr;
+    };
+    main_->resize(1280, 900);
+    QVERIFY(leaveAndReopen(QRect(10, 10, 700, 450)));
     QVERIFY(!window()->isMaximized());
-    QCOMPARE(window()->size(), QSize(480, 360));
+    QCOMPARE(window()->size(), QSize(700, 450));
+    QVERIFY(leaveAndReopen(QRect(10, 10, 519, 218))); // too small to work in: not kept
+    QVERIFY(window()->isMaximized());
     window()->showMaximized();
     main_->menuItem(QStringLiteral("mnuCloseDB"))->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
