@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -106,6 +107,12 @@ QTextEdit* TargetEditor()
     return editor(db::programState().bDatasheetMode ? NoteEditor::Datasheet : NoteEditor::Tree);
 }
 
+QString PlainFamily(QString family)
+{
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+    return family.remove(foundry);
+}
+
 void UpdateFormatButtons(MDIForm1& main)
 {
     QTextEdit* e = TargetEditor();
@@ -125,14 +132,8 @@ void UpdateFormatButtons(MDIForm1& main)
     main.toolButton(QStringLiteral("center"))->setChecked(a & Qt::AlignHCenter);
     main.toolButton(QStringLiteral("right"))->setChecked(a & Qt::AlignRight);
     // The font list names the font the text at the cursor is drawn in.
-    const QString family = QFontInfo(e->currentCharFormat().font().resolve(e->document()->defaultFont())).family();
-    QComboBox* fonts = main.cmbFont();
-    int index = fonts->findText(family);
-    if (index < 0) {
-        fonts->addItem(family);
-        index = fonts->count() - 1;
-    }
-    fonts->setCurrentIndex(index);
+    const QString family = PlainFamily(QFontInfo(e->currentCharFormat().font().resolve(e->document()->defaultFont())).family());
+    main.cmbFont()->setCurrentIndex(main.cmbFont()->findText(family)); // none for a family not listed
 }
 
 void FormatTools(MDIForm1& main)
@@ -196,13 +197,22 @@ void WireEditRoutines(MDIForm1& main)
     alignCommand("mnuLeft", Qt::AlignLeft);
     alignCommand("mnuCenter", Qt::AlignHCenter);
     alignCommand("mnuRight", Qt::AlignRight);
-    // The font list sets the whole Tree View editor's base font.
-    QObject::connect(main.cmbFont(), &QComboBox::textActivated, &main, [](const QString& family) {
-        if (QTextEdit* e = editor(NoteEditor::Tree); writable(e)) {
-            QFont font = e->document()->defaultFont();
-            font.setFamily(family);
-            e->document()->setDefaultFont(font);
+    // The font list sets the font of the Tree View's Note: of the text selected, or of
+    // the whole Note and what is typed next. Only the text is changed, never the
+    // editor's own font, which would carry on into the next Note.
+    QObject::connect(main.cmbFont(), &QComboBox::textActivated, &main, [&main](const QString& family) {
+        QTextEdit* e = editor(NoteEditor::Tree);
+        if (!writable(e))
+            return;
+        QTextCharFormat format;
+        format.setFontFamilies({family});
+        if (!e->textCursor().hasSelection()) {
+            QTextCursor all(e->document());
+            all.select(QTextCursor::Document);
+            all.mergeCharFormat(format);
         }
+        e->mergeCurrentCharFormat(format);
+        UpdateFormatButtons(main);
     });
 }
 

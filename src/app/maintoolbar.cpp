@@ -1,5 +1,6 @@
 // The main window's toolbar NPToolbar: 33 buttons in order, each forwarding to a menu command.
 
+#include "app/editroutines.h"
 #include "app/mdiform1.h"
 #include "app/mixedbutton.h"
 #include "platform/controls/drawnicon.h"
@@ -7,6 +8,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QSet>
 #include <QIcon>
 #include <QPainter>
 #include <QPushButton>
@@ -145,10 +147,21 @@ void MDIForm1::buildToolbar()
 
 void MDIForm1::fillFontList()
 {
-    // The system's first font is left out of the list, as it always was.
-    const QStringList families = QFontDatabase::families();
-    for (int i = 1; i < families.size(); ++i)
-        cmbFont_->addItem(families[i]);
+    // One entry a family, as the writer knows it, whichever foundries make it ("Nimbus
+    // Sans [urw]" and "Nimbus Sans [UKWN]" are one font to draw in). The system's first
+    // font is left out of the list, as it always was.
+    QStringList families;
+    QSet<QString> seen;
+    for (const QString& name : QFontDatabase::families()) {
+        const QString family = PlainFamily(name);
+        if (!seen.contains(family)) {
+            seen.insert(family);
+            families << family;
+        }
+    }
+    if (!families.isEmpty())
+        families.removeFirst();
+    cmbFont_->addItems(families);
 }
 
 void MDIForm1::NPToolbar_ButtonClick(int index)

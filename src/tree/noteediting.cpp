@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/editpanel.h"
+#include "app/editroutines.h"
 #include "app/errorreports.h"
 #include "app/history.h"
 #include "app/mdiform1.h"
@@ -73,6 +74,7 @@ void setMode(frmTree& view, bool edit)
     button("canceledit")->setEnabled(edit);
     button("link")->setVisible(!edit);
     view.state.editMode = edit;
+    app::UpdateFormatButtons(mainWindow()); // the font list names the Note's font from the start
 }
 
 void resetNoteFormat(frmTree& view)

@@ -1,4 +1,5 @@
 #include "app/editpanel.h"
+#include "app/editroutines.h"
 #include "app/mdiform1.h"
 #include "db/ownorder.h"
 #include "db/programstate.h"
@@ -33,6 +34,7 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTemporaryDir>
@@ -534,7 +536,7 @@ void TestTreeView::fontList_namesTheFontAtTheCursor()
     c.setPosition(1);
     view->txtNote->setTextCursor(c);
     const QString drawn = QFontInfo(view->txtNote->currentCharFormat().font().resolve(view->txtNote->document()->defaultFont())).family();
-    QCOMPARE(main_->cmbFont()->currentText(), drawn);
+    QCOMPARE(main_->cmbFont()->currentText(), app::PlainFamily(drawn));
     // Typed text is drawn at a readable size.
     QVERIFY(view->txtNote->document()->defaultFont().pointSizeF() >= 11.0);
     main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
@@ -543,7 +545,45 @@ void TestTreeView::fontList_namesTheFontAtTheCursor()
     c.movePosition(QTextCursor::End);
     c.insertText(QStringLiteral(" serif"), serif);
     view->txtNote->setTextCursor(c);
-    QCOMPARE(main_->cmbFont()->currentText(), QFontInfo(QFont(QStringLiteral("DejaVu Serif"))).family());
+    QCOMPARE(main_->cmbFont()->currentText(), app::PlainFamily(QFontInfo(QFont(QStringLiteral("DejaVu Serif"))).family()));
+
+    // One entry a family, whichever foundries make it; the list does not grow as fonts are met.
+    QComboBox* fonts = main_->cmbFont();
+    QStringList entries;
+    for (int i = 0; i < fonts->count(); ++i)
+        entries << fonts->itemText(i);
+    QCOMPARE(QSet<QString>(entries.begin(), entries.end()).size(), entries.size());
+    QVERIFY(entries.filter(QStringLiteral(" [")).isEmpty());
+    const auto choose = [&](const QString& family) { // by the keys, as a writer picks
+        const int at = fonts->findText(family);
+        QVERIFY2(at > 0, qPrintable(family));
+        fonts->setCurrentIndex(at - 1);
+        QTest::keyClick(fonts, Qt::Key_Down);
+    };
+    const auto familyAt = [&](int position) {
+        QTextCursor at(view->txtNote->document());
+        at.setPosition(position);
+        return QFontInfo(at.charFormat().font().resolve(view->txtNote->document()->defaultFont())).family();
+    };
+    // With text selected, the selection takes the font, and only it.
+    c.setPosition(0);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    view->txtNote->setTextCursor(c);
+    choose(QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(familyAt(2), QStringLiteral("DejaVu Sans Mono"));
+    QVERIFY(familyAt(5) != QStringLiteral("DejaVu Sans Mono"));
+    // Without, the whole Note does.
+    c.clearSelection();
+    view->txtNote->setTextCursor(c);
+    choose(QStringLiteral("DejaVu Serif"));
+    for (int at : {2, 5, view->txtNote->document()->characterCount() - 1})
+        QCOMPARE(familyAt(at), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(fonts->count(), entries.size());
+    // The next new Note starts in the reading font again.
+    main_->menuItem(QStringLiteral("mnuCancel"))->trigger();
+    main_->menuItem(QStringLiteral("mnuNew"))->trigger();
+    QTest::keyClicks(view->txtNote, QStringLiteral("new"));
+    QCOMPARE(familyAt(1), QFontInfo(QApplication::font()).family());
 }
 
 void TestTreeView::formattingCommands_actOnTheNoteAndShowOnTheToolbar()
