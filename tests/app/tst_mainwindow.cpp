@@ -1,5 +1,6 @@
 #include "app/editpanel.h"
 #include "app/frmsplash.h"
+#include "app/editroutines.h"
 #include "app/mdiform1.h"
 #include "app/programicon.h"
 #include "db/folders.h"
@@ -291,10 +292,16 @@ void TestMainWindow::panels_atStart()
 
 void TestMainWindow::fontList_leavesOutTheFirstFont()
 {
-    const QStringList families = QFontDatabase::families();
-    QCOMPARE(main_->cmbFont()->count(), std::max<int>(0, int(families.size()) - 1));
-    if (families.size() > 1)
-        QCOMPARE(main_->cmbFont()->itemText(0), families[1]);
+    // The system's families, each once however many foundries make it.
+    QStringList families;
+    for (const QString& name : QFontDatabase::families()) {
+        if (!families.contains(app::PlainFamily(name)))
+            families << app::PlainFamily(name);
+    }
+    QStringList listed;
+    for (int i = 0; i < main_->cmbFont()->count(); ++i)
+        listed << main_->cmbFont()->itemText(i);
+    QCOMPARE(listed, families.mid(1));
 }
 
 void TestMainWindow::menuStates_bySituation_data()
