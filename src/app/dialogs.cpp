@@ -1,9 +1,11 @@
 #include "app/dialogs.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QInputDialog>
-#include <QLineEdit>
+#include <QLabel>
+#include <QScreen>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -12,6 +14,25 @@ namespace app {
 namespace {
 
 QWidget* owner() { return QApplication::activeWindow(); }
+
+// Shows an input box wide enough for its title and a name of some length, its prompt
+// wrapped and the whole box on the screen, however long the prompt.
+int ask(QInputDialog& box, const QString& prompt, const QString& title)
+{
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    const QFontMetrics metrics(box.font());
+    const int field = std::max(metrics.horizontalAdvance(title) + 120, metrics.averageCharWidth() * 44);
+    const QRect screen = (owner() ? owner()->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const int widest = std::min(std::max(field, metrics.averageCharWidth() * 70), screen.width() * 9 / 10);
+    if (auto* label = box.findChild<QLabel*>()) {
+        label->setWordWrap(true);
+        label->setMaximumWidth(widest);
+    }
+    box.setMinimumWidth(std::min(field + 24, widest));
+    box.setMaximumWidth(widest + 24);
+    return box.exec();
+}
 
 class RealDialogs : public Dialogs {
 public:
@@ -24,14 +45,18 @@ public:
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override
     {
         QInputDialog box(owner());
-        box.setWindowTitle(title);
-        box.setLabelText(prompt);
         box.setTextValue(defaultText);
-        // Wide enough for its title and a name of some length.
-        const QFontMetrics metrics(box.font());
-        if (auto* field = box.findChild<QLineEdit*>())
-            field->setMinimumWidth(std::max(metrics.horizontalAdvance(title) + 120, metrics.averageCharWidth() * 44));
-        if (box.exec() != QDialog::Accepted)
+        if (ask(box, prompt, title) != QDialog::Accepted)
+            return std::nullopt;
+        return box.textValue();
+    }
+
+    std::optional<QString> chooseItem(const QString& prompt, const QString& title, const QStringList& items) override
+    {
+        QInputDialog box(owner());
+        box.setComboBoxItems(items);
+        box.setComboBoxEditable(false);
+        if (ask(box, prompt, title) != QDialog::Accepted)
             return std::nullopt;
         return box.textValue();
     }

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QDialog;
@@ -26,6 +27,8 @@ public:
     // nullopt when the user cancels.
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                             const QString& defaultText = {}) = 0;
+    // One of the items, or nullopt when the user cancels.
+    virtual std::optional<QString> chooseItem(const QString& prompt, const QString& title, const QStringList& items) = 0;
     // Empty when the user cancels.
     virtual QString openFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& path, const QString& filter,

@@ -99,6 +99,7 @@ constexpr MenuEntry kMenuTree[] = {
     {"mnuData", "mnuRefreshTree", "&Refresh DataTree", "Ctrl+R", 0},
     {"mnuData", "mnuMoveUp", "Move &Up", "Alt+Up", 0},
     {"mnuData", "mnuMoveDown", "Move Do&wn", "Alt+Down", 0},
+    {"mnuData", "mnuMoveToHeading", "&Move to Heading...", "", Disabled},
     {"mnuData", "sepRefreshTree", "", "", Separator},
     {"mnuData", "mnuOpenURL", "Open &URL", "", Disabled},
     {"mnuData", "sepOpenURL", "", "", Separator},

@@ -75,6 +75,8 @@ QString OrderTerms(bool ownOrder)
 // Part of the caller's transaction.
 void place(const jet::Database& db, OrderLevel level, const QStringList& names)
 {
+    if (names.isEmpty())
+        return; // nothing to place, in a project that may have no places at all
     jet::Cursor place = db.openCursor(QStringLiteral("INSERT OR REPLACE INTO OutlineOrder (Level, Name, Position) VALUES (?, ?, ?)"),
                                       {0, QString(), 0});
     for (int i = 0; i < names.size(); ++i) {
@@ -118,6 +120,20 @@ void MoveSubHeading(const jet::Database& db, const QString& subHeading, const QS
     db.execute(QStringLiteral("UPDATE Notes SET Slot = ? WHERE \"Key\" = ?"), {toHeading, subHeading});
     place(db, OrderLevel::SubHeading, newSiblings);
     transaction.commit();
+}
+
+void MoveSubHeadingToEnd(const jet::Database& db, const QString& subHeading, const QString& toHeading)
+{
+    QStringList siblings;
+    if (KeepsOwnOrder(db)) {
+        // The Heading's Sub-Headings as the writer sees them, placed anew with it last.
+        jet::Cursor keys = db.openCursor(SubHeadingsQuery(true) + QStringLiteral(" AND Slot = ? AND \"Key\" <> ?"),
+                                         {toHeading, subHeading});
+        while (keys.next())
+            siblings << keys.text(1);
+        siblings << subHeading;
+    }
+    MoveSubHeading(db, subHeading, toHeading, siblings);
 }
 
 } // namespace db

@@ -196,6 +196,7 @@ void frmOutline::buildMenus()
     ownOrder->setCheckable(true);
     add(outline, "mnuMoveUp", QStringLiteral("Move &Up"), [this] { MoveNode(-1); })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
     add(outline, "mnuMoveDown", QStringLiteral("Move Do&wn"), [this] { MoveNode(1); })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+    add(outline, "mnuMoveToHeading", QStringLiteral("&Move to Heading..."), &frmOutline::mnuMoveToHeading_Click);
     for (const char* name : {"mnuMoveUp", "mnuMoveDown"}) {
         items_.value(QString::fromLatin1(name))->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(items_.value(QString::fromLatin1(name))); // the keys work in the outline itself
@@ -232,6 +233,23 @@ void frmOutline::setOutlineMenu()
     const bool movable = ownOrder_ && tree::HasPlace(CurrentNode);
     items_.value(QStringLiteral("mnuMoveUp"))->setEnabled(movable);
     items_.value(QStringLiteral("mnuMoveDown"))->setEnabled(movable);
+    items_.value(QStringLiteral("mnuMoveToHeading"))->setEnabled(tree::IsSubHeadingNode(CurrentNode));
+}
+
+void frmOutline::mnuMoveToHeading_Click()
+{
+    try {
+        const QString key = controls::KeyedTree::keyOf(CurrentNode);
+        if (!tree::MoveToChosenHeading(CurrentNode))
+            return;
+        RefreshOutlineTree();
+        if (QTreeWidgetItem* moved = TreeViewOutline->findNode(key)) {
+            TreeViewOutline->ensureVisible(moved);
+            TreeViewOutline->setCurrentItem(moved);
+        }
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
+    }
 }
 
 void frmOutline::mnuOwnOrder_Click(bool keep)

@@ -47,6 +47,7 @@ public:
     void mnuNewH_Click();
     void mnuNewSubH_Click();
     void mnuDelete_Click();
+    void mnuMoveToHeading_Click();
     void mnuChangeDBTitle_Click();
     void mnuPrintScreen_Click();
     // A label edit begins on this node; it is the one renamed when the edit ends.

@@ -304,6 +304,7 @@ void frmTree::TreeView1_NodeClick(QTreeWidgetItem* node)
         if (!state.subHeadingSelected)
             emptyNotePanel();
         item("mnuLinks")->setEnabled(state.subHeadingSelected);
+        item("mnuMoveToHeading")->setEnabled(IsSubHeadingNode(node) && !db::programState().bQuickStart);
         button("link")->setEnabled(state.subHeadingSelected);
 
         const QString text = node->text(0);

@@ -23,6 +23,7 @@
 #include "tree/datatree.h"
 #include "tree/frmtree.h"
 #include "tree/outlinemoves.h"
+#include "tree/treeimages.h"
 
 #include <QAction>
 #include <QSignalBlocker>
@@ -62,6 +63,7 @@ void setMode(frmTree& view, bool edit)
     const bool mayChange = !edit && !db::programState().bQuickStart;
     for (const char* name : {"mnuNew", "mnuEditNote", "mnuDelete"})
         enable(name, mayChange);
+    enable("mnuMoveToHeading", mayChange && IsSubHeadingNode(view.TreeView1->currentItem()));
     mainWindow().showEditControls(edit);
     button("text")->setEnabled(edit);
     for (const char* key : {"saveas", "search"})

@@ -1,5 +1,7 @@
 #include "tree/outlinemoves.h"
 
+#include "app/dialogs.h"
+#include "app/errorreports.h"
 #include "app/history.h"
 #include "db/opening.h"
 #include "db/ownorder.h"
@@ -39,6 +41,32 @@ bool MoveUnder(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
     const app::Change change(QStringLiteral("Move '%1'").arg(dragged->text(0)));
     db::OpenProjectDatabase();
     db::MoveSubHeading(db::programState().dbProject, dragged->text(0), heading->text(0), names);
+    return true;
+}
+
+bool MoveToChosenHeading(const QTreeWidgetItem* subHeading)
+{
+    if (!IsSubHeadingNode(subHeading))
+        return false;
+    const QTreeWidgetItem* title = subHeading->parent() ? subHeading->parent()->parent() : nullptr;
+    QStringList headings;
+    for (int i = 0; title && i < title->childCount(); ++i) {
+        if (title->child(i) != subHeading->parent() && IsHeadingNode(title->child(i)))
+            headings << title->child(i)->text(0);
+    }
+    const QString name = subHeading->text(0);
+    if (headings.isEmpty()) {
+        app::msgBox(QStringLiteral("There is no other Heading to move \"%1\" to.").arg(name), app::kAppTitle);
+        return false;
+    }
+    const std::optional<QString> heading =
+        app::dialogs().chooseItem(QStringLiteral("Move \"%1\" and its Note to the Heading:").arg(name),
+                                  QStringLiteral("Move to Heading"), headings);
+    if (!heading)
+        return false;
+    const app::Change change(QStringLiteral("Move '%1'").arg(name));
+    db::OpenProjectDatabase();
+    db::MoveSubHeadingToEnd(db::programState().dbProject, name, *heading);
     return true;
 }
 

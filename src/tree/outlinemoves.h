@@ -21,6 +21,11 @@ bool MoveAmongSiblings(QTreeWidgetItem* node, int by);
 // when the drop names no such place. Throws jet::JetError.
 bool MoveUnder(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
 
+// Move to Heading...: asks for another Heading from the tree's and moves the Sub-Heading
+// node's Sub-Heading there, last among its Sub-Headings, its Note with it, its Links
+// staying. True when it moved; the caller shows the project anew. Throws jet::JetError.
+bool MoveToChosenHeading(const QTreeWidgetItem* subHeading);
+
 // Writes the places of a Heading's Sub-Headings, or of the title's Headings, as the
 // tree shows them, `added` after them. Part of the caller's change. Throws jet::JetError.
 void PlaceChildren(QTreeWidgetItem* parent, const QString& added = {});

@@ -83,6 +83,21 @@ void RegisterTreeView(app::MDIForm1& main)
             }
         });
     }
+    // The Sub-Heading chosen goes under another Heading, chosen from a list.
+    onChange("mnuMoveToHeading", [](frmTree& view) {
+        try {
+            const QString key = controls::KeyedTree::keyOf(view.TreeView1->currentItem());
+            if (!MoveToChosenHeading(view.TreeView1->currentItem()))
+                return;
+            RefreshDataTree(view);
+            if (QTreeWidgetItem* moved = view.TreeView1->findNode(key)) {
+                view.TreeView1->ensureVisible(moved);
+                view.selectNode(moved);
+            }
+        } catch (const jet::JetError& e) {
+            app::StandardErrorReport(e);
+        }
+    });
     onView("mnuOpenURL", [](frmTree& view) {
         if (!view.state.url.isEmpty())
             app::MDIForm1::instance()->openBrowser(view.state.url);

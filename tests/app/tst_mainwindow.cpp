@@ -144,6 +144,7 @@ void TestMainWindow::startMenuStates_data()
         {"mnuRefreshTree", "&Refresh DataTree", "Ctrl+R", ""},
         {"mnuMoveUp", "Move &Up", "Alt+Up", ""},
         {"mnuMoveDown", "Move Do&wn", "Alt+Down", ""},
+        {"mnuMoveToHeading", "&Move to Heading...", "", "d"},
         {"mnuOpenURL", "Open &URL", "", "d"},
         {"mnuChangeDBTitle", "Change Database &Title", "", ""},
         {"mnuOptions", "&Options", "", "h"},
@@ -207,7 +208,7 @@ void TestMainWindow::separators_standWhereTheyBelong()
                             "mnuBold mnuItalic mnuUnderline mnuStrikethrough | mnuLeft mnuCenter mnuRight"));
     QCOMPARE(layout("mnuData"),
              QStringLiteral("mnuNew mnuEditNote mnuCancel | mnuDelete mnuSave | mnuLinks | mnuSearch | mnuSaveAs "
-                            "mnuRefreshTree mnuMoveUp mnuMoveDown | mnuOpenURL | mnuChangeDBTitle"));
+                            "mnuRefreshTree mnuMoveUp mnuMoveDown mnuMoveToHeading | mnuOpenURL | mnuChangeDBTitle"));
     QCOMPARE(layout("mnuUtils"), QStringLiteral("mnuBackup mnuCompact mnuRepair | mnuImport"));
     QCOMPARE(layout("mnuHelp"), QStringLiteral("mnuHelpContents mnuWhatsNew | mnuQS | mnuAbout"));
     QCOMPARE(main_->menuItem(QStringLiteral("sep1a"))->isSeparator(), true);

@@ -50,6 +50,8 @@ private Q_SLOTS:
     void selectingAnotherNode_afterACancelledEdit_renamesNothing();
     void ownOrder_movesByKeysAndAltDrag_andUndoes();
     void draggingWithTheMouse_linksTwoSubHeadings();
+    void moveToHeading_fromTheMenu_data();
+    void moveToHeading_fromTheMenu();
 
 private:
     frmOutline* open();
@@ -386,7 +388,7 @@ void TestOutline::contextMenu_fromTheKeyboard()
     }
     QCOMPARE(commands, (QStringList{QStringLiteral("mnuNewH"), QStringLiteral("mnuNewSubH"), QStringLiteral("mnuDelete"),
                                     QStringLiteral("mnuOwnOrder"), QStringLiteral("mnuMoveUp"), QStringLiteral("mnuMoveDown"),
-                                    QStringLiteral("mnuUndo"), QStringLiteral("mnuRedo"), QStringLiteral("mnuChangeDBTitle"),
+                                    QStringLiteral("mnuMoveToHeading"), QStringLiteral("mnuUndo"), QStringLiteral("mnuRedo"), QStringLiteral("mnuChangeDBTitle"),
                                     QStringLiteral("mnuRefreshOutline")}));
     menu->hide();
 }
@@ -560,6 +562,52 @@ void TestOutline::ownOrder_movesByKeysAndAltDrag_andUndoes()
     QCOMPARE(headings(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Empty")}));
     view_->menuItem(QStringLiteral("mnuOwnOrder"))->trigger();
     QCOMPARE(headings(), (QStringList{QStringLiteral("Beta"), QStringLiteral("Alpha"), QStringLiteral("Empty")}));
+}
+
+void TestOutline::moveToHeading_fromTheMenu_data()
+{
+    QTest::addColumn<bool>("ownOrder");
+    QTest::newRow("alphabetical") << false;
+    QTest::newRow("the writer's order") << true;
+}
+
+// Without Alt-drag, which window managers take: a command, a Heading chosen from a list.
+void TestOutline::moveToHeading_fromTheMenu()
+{
+    QFETCH(bool, ownOrder);
+    fixtures::addNote(fixtures::open(path_), QStringLiteral("Beta"), QStringLiteral("B zwei"));
+    QVERIFY(open());
+    if (ownOrder)
+        view_->menuItem(QStringLiteral("mnuOwnOrder"))->trigger();
+    QAction* move = view_->menuItem(QStringLiteral("mnuMoveToHeading"));
+    click(QStringLiteral("Alpha"));
+    QVERIFY(!move->isEnabled()); // a Heading is not moved so
+    view_->TreeViewOutline->setCurrentItem(node(QStringLiteral("A two")));
+    QVERIFY(move->isEnabled());
+
+    dialogs_->answers << QVariant(); // cancelled
+    move->trigger();
+    QCOMPARE(dialogs_->last().kind, QStringLiteral("choice"));
+    QCOMPARE(dialogs_->offeredItems, (QStringList{QStringLiteral("Beta"), QStringLiteral("Empty")}));
+    QCOMPARE(rows(QStringLiteral("SELECT Slot FROM Notes WHERE \"Key\" = 'A two'")), QStringList{QStringLiteral("Alpha")});
+
+    dialogs_->answers << QStringLiteral("Beta");
+    move->trigger();
+    QCOMPARE(rows(QStringLiteral("SELECT Slot FROM Notes WHERE \"Key\" = 'A two'")), QStringList{QStringLiteral("Beta")});
+    QTreeWidgetItem* moved = node(QStringLiteral("A two"));
+    QCOMPARE(moved->parent()->text(0), QStringLiteral("Beta"));
+    QCOMPARE(view_->TreeViewOutline->currentItem(), moved);
+    QStringList under;
+    for (int i = 0; i < moved->parent()->childCount(); ++i)
+        under << moved->parent()->child(i)->text(0);
+    // Last in the writer's order; by its name otherwise.
+    QCOMPARE(under, ownOrder ? (QStringList{QStringLiteral("B one"), QStringLiteral("B zwei"), QStringLiteral("A two")})
+                             : (QStringList{QStringLiteral("A two"), QStringLiteral("B one"), QStringLiteral("B zwei")}));
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyTo = 'A two'")), QStringList{QStringLiteral("1")});
+    // One step of the history.
+    main_->menuItem(QStringLiteral("mnuUndo"))->trigger();
+    QCOMPARE(rows(QStringLiteral("SELECT Slot FROM Notes WHERE \"Key\" = 'A two'")), QStringList{QStringLiteral("Alpha")});
+    QCOMPARE(node(QStringLiteral("A two"))->parent()->text(0), QStringLiteral("Alpha"));
 }
 
 QTEST_MAIN(TestOutline)

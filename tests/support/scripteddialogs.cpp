@@ -36,6 +36,14 @@ std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QS
     return answer.isNull() ? std::nullopt : std::optional<QString>(answer.toString());
 }
 
+std::optional<QString> ScriptedDialogs::chooseItem(const QString& prompt, const QString& title, const QStringList& items)
+{
+    shown << Shown{QStringLiteral("choice"), prompt, title, QMessageBox::NoIcon, {}};
+    offeredItems = items;
+    const QVariant answer = next();
+    return answer.isNull() ? std::nullopt : std::optional<QString>(answer.toString());
+}
+
 QString ScriptedDialogs::openFileName(const QString& caption, const QString&, const QString&)
 {
     shown << Shown{QStringLiteral("open"), caption, caption, QMessageBox::NoIcon, {}};

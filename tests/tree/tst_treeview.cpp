@@ -104,6 +104,7 @@ private Q_SLOTS:
     void readOnlyNote_takesNoCommand();
     void undoAndRedo_sayNothingFalse_andKeepThePlace();
     void currentNode_followsKeysAndDrops();
+    void moveToHeading_keepsTheSubHeadingChosen();
     void untouchedEdit_endsWithoutAQuestion_data();
     void untouchedEdit_endsWithoutAQuestion();
 
@@ -987,6 +988,25 @@ void TestTreeView::currentNode_followsKeysAndDrops()
     }
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links WHERE KeyFrom = 'A three'")),
              QStringList{QStringLiteral("A three>B one")});
+}
+
+void TestTreeView::moveToHeading_keepsTheSubHeadingChosen()
+{
+    frmTree* view = open(path_);
+    QAction* move = main_->menuItem(QStringLiteral("mnuMoveToHeading"));
+    click(view, QStringLiteral("Beta"));
+    QVERIFY(!move->isEnabled());
+    click(view, QStringLiteral("A two"));
+    QVERIFY(move->isEnabled());
+    dialogs_->answers << QStringLiteral("Gamma");
+    move->trigger();
+    QCOMPARE(dialogs_->offeredItems, (QStringList{QStringLiteral("Beta"), QStringLiteral("Gamma")}));
+    QTreeWidgetItem* moved = find(view, QStringLiteral("A two"));
+    QCOMPARE(moved->parent()->text(0), QStringLiteral("Gamma"));
+    QCOMPARE(view->TreeView1->currentItem(), moved);
+    QCOMPARE(panel().txtKeys->text(), QStringLiteral("A two"));
+    QCOMPARE(panel().DBComboSlots->currentText(), QStringLiteral("Gamma"));
+    QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("Second"));
 }
 
 void TestTreeView::untouchedEdit_endsWithoutAQuestion_data()
