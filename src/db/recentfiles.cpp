@@ -24,12 +24,18 @@ void PushRecentFile(const QStringList& captions, const QString& path)
     // Already the most recent (the menu may not show it yet): one opening, one entry.
     if (!path.isEmpty() && (captions.value(0) == path || settings->value(valueName(1)).toString() == path))
         return;
-    for (int i = 4; i >= 1; --i) {
-        const QString value = settings->value(valueName(i)).toString();
-        if (!value.isEmpty())
-            settings->setValue(valueName(i + 1), value);
+    // Each path is stored once: it leaves its old place as it goes to the top.
+    QStringList values{path};
+    for (const QString& value : StoredRecentFiles()) {
+        if (!value.isEmpty() && value != path)
+            values << value;
     }
-    settings->setValue(valueName(1), path);
+    for (int i = 1; i <= 5; ++i) {
+        if (i <= values.size())
+            settings->setValue(valueName(i), values[i - 1]);
+        else
+            settings->remove(valueName(i));
+    }
 }
 
 QStringList StoredRecentFiles()
@@ -48,9 +54,9 @@ std::optional<QStringList> LoadRecentFileMenu()
     const auto settings = programSettings();
     if (settings->value(valueName(1)).toString().isEmpty())
         return std::nullopt;
-    // The last value read is never shown: with n values, entries 0 to n - 2.
-    const QStringList values = StoredRecentFiles();
-    return values.mid(0, std::min<int>(int(values.size()) - 1, 4));
+    QStringList values = StoredRecentFiles();
+    values.removeAll(QString());
+    return values.mid(0, 4);
 }
 
 QStringList UpdateFileMenu(const QStringList& captions, const QString& path)

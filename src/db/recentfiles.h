@@ -12,13 +12,13 @@ namespace db::recent {
 // True when entry 1, 2 or 3 shows exactly this path. Entry 0 is not compared.
 bool IsRecentFile(const QStringList& captions, const QString& path);
 
-// Puts the path on top of the store, moving the others down one place, unless
-// entry 0 already shows it or it is already on top.
+// Puts the path on top of the store, moving the others down one place (a path stored
+// already leaves its old place: each is stored once), unless entry 0 already shows it
+// or it is already on top.
 void PushRecentFile(const QStringList& captions, const QString& path);
 
-// The captions for the menu entries, from the first of them: all values but the last
-// one read, four at most. nullopt when the store has no "RecentFile1" (the menu is
-// then left as it is).
+// The captions for the menu entries, from the first of them: the stored values, four
+// at most. nullopt when the store has no "RecentFile1" (the menu is then left as it is).
 std::optional<QStringList> LoadRecentFileMenu();
 
 // What the File menu does with a project path (none: nothing): store it unless an
