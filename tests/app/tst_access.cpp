@@ -1,3 +1,4 @@
+#include "app/folderpicker.h"
 #include "app/frmabout.h"
 #include "app/frmloaddb.h"
 #include "app/frmloadrecent.h"
@@ -16,6 +17,7 @@
 #include "sheet/sheetview.h"
 #include "tree/frmtree.h"
 #include "tree/treeview.h"
+#include "platform/controls/filelists.h"
 #include "platform/controls/keyedtree.h"
 
 #include <QAbstractItemView>
@@ -153,6 +155,28 @@ private slots:
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape);
             QVERIFY(!d->isVisible());
         }
+    }
+
+    // Every file the chooser's list draws is a row a screen reader reaches, by its name.
+    void projectChooser_filesAreRowsByName()
+    {
+        QTemporaryDir folder;
+        QStringList names{QStringLiteral("Ärger & <Co>.tdb"), QStringLiteral("essay.tdb"), QStringLiteral("zeta.tdb")};
+        for (const QString& name : names)
+            fixtures::newProject(folder.path(), name);
+        app::frmLoadDB chooser(main_.get());
+        chooser.picker->showFolder(folder.path());
+        chooser.show();
+        controls::FileList* files = chooser.picker->filFind;
+        QTRY_COMPARE(files->model()->rowCount(files->rootIndex()), 3);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(files);
+        QVERIFY(list);
+        QStringList read;
+        for (int i = 0; i < list->childCount(); ++i)
+            read << list->child(i)->text(QAccessible::Name);
+        read.sort();
+        names.sort();
+        QCOMPARE(read, names);
     }
 
 private:

@@ -2,7 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
+#include <QFileSystemWatcher>
+#include <QStringListModel>
 #include <QStorageInfo>
 
 namespace controls {
@@ -83,39 +84,46 @@ bool FolderList::setPath(const QString& folder)
     return true;
 }
 
-FileList::FileList(const QString& pattern, QWidget* parent) : QListView(parent), model_(new QFileSystemModel(this))
+FileList::FileList(const QString& pattern, QWidget* parent)
+    : QListView(parent), model_(new QStringListModel(this)), watcher_(new QFileSystemWatcher(this)), pattern_(pattern)
 {
     setAccessibleName(QStringLiteral("Files"));
-    model_->setFilter(QDir::Files);
-    model_->setNameFilters({pattern});
-    model_->setNameFilterDisables(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setModel(model_);
-    connect(this, &QListView::clicked, this, [this](const QModelIndex& i) { Q_EMIT fileClicked(model_->fileName(i)); });
-    connect(this, &QListView::doubleClicked, this,
-            [this](const QModelIndex& i) { Q_EMIT fileDoubleClicked(model_->fileName(i)); });
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FileList::reload);
+    connect(this, &QListView::clicked, this, [this](const QModelIndex& i) { Q_EMIT fileClicked(i.data().toString()); });
+    connect(this, &QListView::doubleClicked, this, [this](const QModelIndex& i) { Q_EMIT fileDoubleClicked(i.data().toString()); });
 }
 
 void FileList::setFolder(const QString& folder)
 {
-    model_->setRootPath(folder);
-    setRootIndex(model_->index(folder));
-    clearSelection();
-    setCurrentIndex({});
+    if (!folder_.isEmpty())
+        watcher_->removePath(folder_);
+    folder_ = QDir::cleanPath(folder);
+    watcher_->addPath(folder_);
+    model_->setStringList({});
+    reload();
 }
 
-QString FileList::folder() const { return model_->rootPath(); }
+void FileList::reload()
+{
+    // The file chosen stays chosen while others come and go.
+    const QString chosen = fileName();
+    model_->setStringList(QDir(folder_).entryList({pattern_}, QDir::Files, QDir::Name | QDir::IgnoreCase));
+    selectFile(chosen);
+}
 
 QString FileList::fileName() const
 {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? QString() : model_->fileName(selected.first());
+    return selected.isEmpty() ? QString() : selected.first().data().toString();
 }
 
 void FileList::selectFile(const QString& name)
 {
-    const QModelIndex index = model_->index(QDir(folder()).filePath(name));
-    if (index.isValid())
-        setCurrentIndex(index);
+    const int row = name.isEmpty() ? -1 : int(model_->stringList().indexOf(name));
+    if (row >= 0)
+        setCurrentIndex(model_->index(row));
 }
 
 } // namespace controls

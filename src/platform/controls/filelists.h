@@ -4,7 +4,8 @@
 #include <QListView>
 #include <QListWidget>
 
-class QFileSystemModel;
+class QFileSystemWatcher;
+class QStringListModel;
 
 namespace controls {
 
@@ -40,13 +41,15 @@ private:
     QString path_;
 };
 
-// The file list: the files of one folder that match a pattern.
+// The file list: the files of one folder that match a pattern, by name, kept up to
+// date as files come and go. Each file is one row of the list's own, so that a screen
+// reader reaches every one of them.
 class FileList : public QListView {
     Q_OBJECT
 public:
     FileList(const QString& pattern, QWidget* parent = nullptr);
     void setFolder(const QString& folder);
-    QString folder() const;
+    QString folder() const { return folder_; }
     // The selected file's name, or empty.
     QString fileName() const;
     void selectFile(const QString& name);
@@ -56,7 +59,12 @@ Q_SIGNALS:
     void fileDoubleClicked(const QString& name);
 
 private:
-    QFileSystemModel* model_;
+    void reload();
+
+    QStringListModel* model_;
+    QFileSystemWatcher* watcher_;
+    QString pattern_;
+    QString folder_;
 };
 
 } // namespace controls
