@@ -61,7 +61,7 @@ constexpr MenuEntry kMenuTree[] = {
 
     {nullptr, "mnuEdit", "&Edit", "", Submenu | Hidden},
     {"mnuEdit", "mnuUndo", "&Undo", "Ctrl+Z", Disabled},
-    {"mnuEdit", "mnuRedo", "&Redo", "Ctrl+Shift+Z", Disabled},
+    {"mnuEdit", "mnuRedo", "Red&o", "Ctrl+Shift+Z", Disabled},
     {"mnuEdit", "sepRedo", "", "", Separator},
     {"mnuEdit", "mnuECut", "Cu&t", "Ctrl+X", 0},
     {"mnuEdit", "mnuECopy", "&Copy", "Ctrl+C", 0},

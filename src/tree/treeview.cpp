@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTextEdit>
@@ -98,6 +99,12 @@ void RegisterTreeView(app::MDIForm1& main)
             app::StandardErrorReport(e);
         }
     });
+    // Undo and Redo where the writer sees them while no Note is edited: the Edit menu
+    // shows only while one is.
+    QMenu* data = main.menu(QStringLiteral("mnuData"));
+    QAction* openUrl = main.menuItem(QStringLiteral("mnuOpenURL"));
+    data->insertActions(openUrl, {main.menuItem(QStringLiteral("mnuUndo")), main.menuItem(QStringLiteral("mnuRedo"))});
+    data->insertSeparator(openUrl)->setObjectName(QStringLiteral("sepDataRedo"));
     onView("mnuOpenURL", [](frmTree& view) {
         if (!view.state.url.isEmpty())
             app::MDIForm1::instance()->openBrowser(view.state.url);

@@ -94,7 +94,7 @@ private slots:
 
         app::History::instance().undo();
         QCOMPARE(everything(path_), before);
-        QCOMPARE(main_->menuItem(QStringLiteral("mnuRedo"))->text(), QStringLiteral("&Redo ") + kind);
+        QCOMPARE(main_->menuItem(QStringLiteral("mnuRedo"))->text(), QStringLiteral("Red&o ") + kind);
         app::History::instance().redo();
         QCOMPARE(everything(path_), after);
         app::History::instance().undo();

@@ -116,7 +116,7 @@ void TestMainWindow::startMenuStates_data()
         {"mnuRecentFile3", "", "", "h"},
         {"mnuEdit", "&Edit", "", "h"},
         {"mnuUndo", "&Undo", "Ctrl+Z", "d"},
-        {"mnuRedo", "&Redo", "Ctrl+Shift+Z", "d"}, // and Ctrl+Y
+        {"mnuRedo", "Red&o", "Ctrl+Shift+Z", "d"}, // and Ctrl+Y
         {"mnuECut", "Cu&t", "Ctrl+X", ""},
         {"mnuECopy", "&Copy", "Ctrl+C", ""},
         {"mnuEPaste", "&Paste", "Ctrl+V", ""},

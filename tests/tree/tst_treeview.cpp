@@ -29,6 +29,7 @@
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -932,6 +933,11 @@ void TestTreeView::undoAndRedo_sayNothingFalse_andKeepThePlace()
     tree::SaveNote(*view);
     find(view, QStringLiteral("Beta"))->setExpanded(true);
     click(view, QStringLiteral("B one"));
+    // With no Note edited the Edit menu is hidden: the Data menu offers both.
+    QVERIFY(!main_->menuItem(QStringLiteral("mnuEdit"))->isVisible());
+    const QList<QAction*> data = main_->menu(QStringLiteral("mnuData"))->actions();
+    QVERIFY(data.contains(main_->menuItem(QStringLiteral("mnuUndo"))) && data.contains(main_->menuItem(QStringLiteral("mnuRedo"))));
+    QVERIFY(main_->menuItem(QStringLiteral("mnuUndo"))->isEnabled());
     const qsizetype boxes = dialogs_->shown.size();
     for (const char* command : {"mnuUndo", "mnuRedo"}) {
         main_->menuItem(QString::fromLatin1(command))->trigger();
