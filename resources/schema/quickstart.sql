@@ -20,7 +20,7 @@ INSERT INTO qs VALUES
  ('2. Writing Notes', 'Starting a Note', 'Guide', '5', 'Summary', 0,
   'Choose Data, New Note (Ctrl+N). Type a Heading or pick one from the list, type a new Sub-Heading, then write the Note itself. Save Note (Ctrl+S) stores it with today''s date; Cancel (Ctrl+K) throws the changes away.'),
  ('2. Writing Notes', 'Sources and pages', 'Guide', '6', 'Fact', 1,
-  'Every Note can name its source and the pages it came from; the Source list of a Note offers the short names of your sources (the Bibliography window that keeps them is not built yet in this version). Mark a Note as a footnote with the FNote button.'),
+  'Every Note can name its source and the pages it came from; the Source list of a Note offers the short names of your sources, which you keep in the Bibliography window (File, Bibliography...). Mark a Note as a footnote with the FNote button.'),
  ('2. Writing Notes', 'Note types', 'Writers', '12', 'Quotation', 0,
   '"Label each note as quotation, paraphrase or your own idea the moment you write it; later you will not remember which is which." The Note Type list offers these and more, and you can add your own.'),
  ('3. Linking ideas', 'Why link Notes', 'Writers', '14-15', 'Argument', 0,

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFontInfo>
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QToolBar>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 
 namespace app {
@@ -92,6 +94,8 @@ void align(MDIForm1& main, QTextEdit* e, Qt::Alignment alignment)
 // looked at: no command changes it, whatever a widget would let through.
 bool writable(const QTextEdit* e) { return e && !e->isReadOnly(); }
 
+QString selectedText(const QTextEdit* t) { return t->textCursor().selection().toPlainText(); }
+
 QTextEdit* activeChildNote(MDIForm1& main)
 {
     QMdiSubWindow* active = main.mdiArea()->activeSubWindow();
@@ -158,12 +162,35 @@ void WireEditRoutines(MDIForm1& main)
         });
     };
     const auto treeEditor = [] { return editor(NoteEditor::Tree); };
+    // The clipboard carries text: what is copied with nothing selected is an empty text,
+    // and a paste brings the text of whatever was copied, not its pictures or tables.
     main.setCommand(QStringLiteral("mnuECut"), [] {
-        onFocused([](QLineEdit* l) { if (!l->isReadOnly()) l->cut(); }, [](QTextEdit* t) { if (writable(t)) t->cut(); });
+        onFocused(
+            [](QLineEdit* l) {
+                if (!l->isReadOnly()) {
+                    QApplication::clipboard()->setText(l->selectedText());
+                    l->insert({});
+                }
+            },
+            [](QTextEdit* t) {
+                if (writable(t)) {
+                    QApplication::clipboard()->setText(selectedText(t));
+                    t->textCursor().removeSelectedText();
+                }
+            });
     });
-    main.setCommand(QStringLiteral("mnuECopy"), [] { onFocused([](QLineEdit* l) { l->copy(); }, [](QTextEdit* t) { t->copy(); }); });
+    main.setCommand(QStringLiteral("mnuECopy"), [] {
+        onFocused([](QLineEdit* l) { QApplication::clipboard()->setText(l->selectedText()); },
+                  [](QTextEdit* t) { QApplication::clipboard()->setText(selectedText(t)); });
+    });
     main.setCommand(QStringLiteral("mnuEPaste"), [] {
-        onFocused([](QLineEdit* l) { if (!l->isReadOnly()) l->paste(); }, [](QTextEdit* t) { if (writable(t)) t->paste(); });
+        onFocused([](QLineEdit* l) { if (!l->isReadOnly()) l->paste(); },
+                  [](QTextEdit* t) {
+                      if (writable(t)) {
+                          t->textCursor().insertText(QApplication::clipboard()->text());
+                          t->ensureCursorVisible();
+                      }
+                  });
     });
     main.setCommand(QStringLiteral("mnuEDelete"), [] {
         onFocused([](QLineEdit* l) { if (!l->isReadOnly()) l->del(); },

@@ -112,6 +112,7 @@ frmSheetView::frmSheetView(QWidget* parent) : QWidget(parent), model_(new NotesS
 
     txtNote = new QTextEdit(this);
     txtNote->setObjectName(QStringLiteral("txtNote"));
+    txtNote->setAcceptRichText(false); // a paste brings text, by the keys as by the menu
     txtNote->setAcceptRichText(true);
     txtNote->setAccessibleName(QStringLiteral("Note"));
     txtNote->installEventFilter(this);

@@ -121,6 +121,7 @@ frmTree::frmTree(QWidget* parent) : QWidget(parent)
     DataOutline->hide();
     txtNote = new QTextEdit(notePanel);
     txtNote->setObjectName(QStringLiteral("txtNote"));
+    txtNote->setAcceptRichText(false); // a paste brings text, by the keys as by the menu
     txtNote->setAccessibleName(QStringLiteral("Note"));
     // What is typed is drawn in the desktop's own font, at a size made for reading.
     QFont reading = QApplication::font();

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -106,6 +107,7 @@ private Q_SLOTS:
     void undoAndRedo_sayNothingFalse_andKeepThePlace();
     void currentNode_followsKeysAndDrops();
     void moveToHeading_keepsTheSubHeadingChosen();
+    void clipboard_carriesText();
     void untouchedEdit_endsWithoutAQuestion_data();
     void untouchedEdit_endsWithoutAQuestion();
 
@@ -1013,6 +1015,48 @@ void TestTreeView::moveToHeading_keepsTheSubHeadingChosen()
     QCOMPARE(panel().txtKeys->text(), QStringLiteral("A two"));
     QCOMPARE(panel().DBComboSlots->currentText(), QStringLiteral("Gamma"));
     QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("Second"));
+}
+
+void TestTreeView::clipboard_carriesText()
+{
+    main_->show();
+    QApplication::setActiveWindow(main_.get());
+    frmTree* view = open(path_);
+    click(view, QStringLiteral("A two")); // "Second"
+    main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    QTextEdit* note = view->txtNote;
+    note->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), note);
+    QClipboard* clipboard = QApplication::clipboard();
+    const auto command = [this](const char* name) { main_->menuItem(QString::fromLatin1(name))->trigger(); };
+
+    clipboard->setText(QStringLiteral("before"));
+    note->moveCursor(QTextCursor::End);
+    command("mnuECopy"); // nothing selected: an empty text
+    QCOMPARE(clipboard->text(), QString());
+    QTextCursor c = note->textCursor();
+    c.setPosition(0);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    note->setTextCursor(c);
+    command("mnuECut");
+    QCOMPARE(clipboard->text(), QStringLiteral("Sec"));
+    QCOMPARE(note->toPlainText(), QStringLiteral("ond"));
+
+    // A paste brings the text of rich content, by the menu and by the keys alike.
+    for (const bool keys : {false, true}) {
+        auto* rich = new QMimeData;
+        rich->setHtml(QStringLiteral("<b>bold</b><table><tr><td>cell</td></tr></table>"));
+        rich->setText(QStringLiteral("bold cell"));
+        clipboard->setMimeData(rich);
+        note->moveCursor(QTextCursor::End);
+        if (keys)
+            QTest::keyClick(note, Qt::Key_V, Qt::ControlModifier);
+        else
+            command("mnuEPaste");
+        QVERIFY2(note->toPlainText().endsWith(QStringLiteral("bold cell")), qPrintable(note->toPlainText()));
+        QCOMPARE(note->textCursor().charFormat().fontWeight(), int(QFont::Normal));
+        QVERIFY(!note->document()->toHtml().contains(QStringLiteral("<table")));
+    }
 }
 
 void TestTreeView::untouchedEdit_endsWithoutAQuestion_data()
