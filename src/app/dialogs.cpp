@@ -4,7 +4,11 @@
 #include <QGuiApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -29,8 +33,11 @@ int ask(QInputDialog& box, const QString& prompt, const QString& title)
         label->setWordWrap(true);
         label->setMaximumWidth(widest);
     }
-    box.setMinimumWidth(std::min(field + 24, widest));
-    box.setMaximumWidth(widest + 24);
+    // The box takes its size from its layout: the limits go on what it holds.
+    for (QWidget* input : box.findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(input) || qobject_cast<QComboBox*>(input))
+            input->setMinimumWidth(std::min(field, widest));
+    }
     return box.exec();
 }
 
@@ -84,6 +91,23 @@ public:
 
 Dialogs* installed = nullptr;
 
+class DialogFitter : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog && dialog->isWindow()) {
+            const QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+            const QSize room = screen->availableGeometry().size() - QSize(16, 48); // its frame and title bar
+            if (dialog->width() > room.width() || dialog->height() > room.height())
+                dialog->resize(dialog->size().boundedTo(room));
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 Dialogs& dialogs()
@@ -93,6 +117,16 @@ Dialogs& dialogs()
 }
 
 void setDialogs(Dialogs* replacement) { installed = replacement; }
+
+void KeepDialogsOnScreen()
+{
+    static DialogFitter* fitter = nullptr;
+    if (!fitter) {
+        fitter = new DialogFitter;
+        fitter->setParent(qApp);
+        qApp->installEventFilter(fitter);
+    }
+}
 
 QMessageBox::StandardButton msgBox(const QString& text, const QString& title, QMessageBox::Icon icon,
                                    QMessageBox::StandardButtons buttons)

@@ -42,6 +42,10 @@ Dialogs& dialogs();
 // Installs a replacement (not owned); nullptr restores the real dialogs.
 void setDialogs(Dialogs* replacement);
 
+// From now on every dialog shown fits on its screen, however long what it says: one
+// larger than the screen is made smaller (the dialog itself keeps it inside the edges).
+void KeepDialogsOnScreen();
+
 // The common case: a message box with the given text, title, icon and buttons.
 QMessageBox::StandardButton msgBox(const QString& text, const QString& title,
                                    QMessageBox::Icon icon = QMessageBox::NoIcon,

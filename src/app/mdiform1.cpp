@@ -58,6 +58,7 @@ MDIForm1::MDIForm1()
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Thesaro ME"));
     QApplication::setWindowIcon(ProgramIcon()); // every window's, the views' too
+    KeepDialogsOnScreen();
     // The size and place it had last time, or a good size within the screen's work area.
     if (!restoreGeometry(db::programSettings()->value(kGeometrySetting).toByteArray())) {
         QSize size(1100, 760);

@@ -22,6 +22,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QInputDialog>
+#include <QTimer>
+#include <QDialog>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -43,6 +46,7 @@ class TestMainWindow : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
+    void dialogs_fitOnTheScreen();
     void startMenuStates_data();
     void startMenuStates();
     void separators_standWhereTheyBelong();
@@ -537,6 +541,37 @@ void TestMainWindow::rightClickOnBackground_dropsWindowMenu()
     QMenu* windows = main_->menu(QStringLiteral("mnuWindows"));
     QTRY_VERIFY(windows->isVisible());
     windows->hide();
+}
+
+void TestMainWindow::dialogs_fitOnTheScreen()
+{
+    main_->show();
+    QApplication::setActiveWindow(main_.get());
+    const QRect screen = main_->screen()->availableGeometry();
+    QDialog huge(main_.get());
+    huge.resize(screen.width() * 3, screen.height() * 3);
+    huge.show();
+    QVERIFY(huge.width() <= screen.width() && huge.height() <= screen.height());
+
+    // A long prompt wraps: the box stays on the screen, and its field keeps a usable width.
+    dialogs_.reset(); // the real input box
+    QString prompt;
+    for (int i = 0; i < 40; ++i)
+        prompt += QStringLiteral("Enter a file name for your bibliography - do not add an extension. ");
+    QSize seen;
+    int field = 0;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seen = box->frameGeometry().size();
+        field = box->findChild<QLineEdit*>()->width();
+        box->reject();
+    });
+    QVERIFY(!app::dialogs().inputBox(prompt, QStringLiteral("Thesaro 32"), QStringLiteral("Essay_Biblio")));
+    QVERIFY2(seen.width() <= screen.width() && seen.height() <= screen.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(seen.width()).arg(seen.height())));
+    QVERIFY(field >= 200);
+    dialogs_ = std::make_unique<ScriptedDialogs>();
 }
 
 QTEST_MAIN(TestMainWindow)
