@@ -3,6 +3,11 @@
 #include "platform/jet/jeterror.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +24,11 @@ private Q_SLOTS:
     void manySources_readInPieces_withProgressAndCancel();
     void brokenFiles_areRefusedWithTheLine_data();
     void brokenFiles_areRefusedWithTheLine();
+    void referenceManagers_asTheyWriteThem_data();
+    void referenceManagers_asTheyWriteThem();
+    void everyType_andCorporateNames_surviveARoundTrip_data();
+    void everyType_andCorporateNames_surviveARoundTrip();
+    void exportedBibTeX_isReadByPandoc();
 
 private:
     QString write(const QString& name, const QByteArray& bytes) { return fixtures::writeFile(dir_->filePath(name), bytes); }
@@ -67,11 +77,8 @@ void TestSourceFiles::roundTrip_keepsEveryField()
     QCOMPARE(imported.renamed, 0);
     QStringList expected = sources(project_);
     expected.replaceInStrings(QStringLiteral("Eve Editor"), QStringLiteral("Editor, Eve")); // names come back "Surname, Given"
-    // Every reference has a type: a source without one is written as a book. RIS as
-    // libbibutils writes it has no translator.
+    // Every reference has a type: a source without one is written as a book.
     expected.replaceInStrings(QStringLiteral("Bare|<null>|"), QStringLiteral("Bare|Book|"));
-    if (format == SourceFormat::Ris)
-        expected.replaceInStrings(QStringLiteral("|Tré, Ève|"), QStringLiteral("|<null>|"));
     QCOMPARE(sources(fresh), expected);
     // Imported again, each source gets a short name of its own: nothing is lost.
     const biblio::SourceImport again = biblio::ImportSources(fixtures::open(fresh), path, format);
@@ -182,6 +189,121 @@ void TestSourceFiles::brokenFiles_areRefusedWithTheLine()
         QVERIFY2(QString::fromStdString(e.what()).startsWith(message), e.what());
     }
     QCOMPARE(sources(project_), before);
+}
+
+// Files in the shapes Zotero, JabRef, Mendeley, biblatex's examples and the databases'
+// RIS write them, each source as the project keeps it.
+void TestSourceFiles::referenceManagers_asTheyWriteThem_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("rows"); // ShortName|Type|Author|Editor|ArticleTitle|SourceTitle|Place|Year
+    QTest::newRow("BibLaTeX: date, location, journaltitle, subtitle")
+        << "biblatex.bib"
+        << QByteArray("@article{art, author = {Smith, Ann and Jones, Bob}, title = {On Rivers}, subtitle = {A Survey},\n"
+                      " journaltitle = {Journal of Water}, date = {2001-05}, volume = {12}}\n"
+                      "@book{knuth, author = {Knuth, Donald E.}, title = {The Art}, date = {1997},\n"
+                      " location = {Reading, Mass.}, publisher = {Addison-Wesley}, series = {A Series}}\n")
+        << QStringList{"art|Journal article|Smith, Ann and Jones, Bob|<null>|On Rivers: A Survey|Journal of Water|<null>|2001",
+                       "knuth|Book|Knuth, Donald E.|<null>|<null>|The Art|Reading, Mass.|1997"};
+    QTest::newRow("BibLaTeX types")
+        << "types.bib"
+        << QByteArray("@collection{col, editor = {Ed, Ann and Other, Bob}, title = {Coll}, date = {2005}}\n"
+                      "@mvbook{mv, author = {M, V.}, title = {Works}, date = {2006}}\n"
+                      "@report{rep, author = {Doe, J.}, title = {Report}, institution = {Inst}, date = {1999}}\n"
+                      "@thesis{th, author = {Doe, K.}, title = {Thesis}, institution = {Univ}, date = {1998}}\n"
+                      "@online{web, author = {{World Health Organization}}, title = {A Page}, date = {2020}}\n")
+        << QStringList{"col|Book|<null>|Ed, Ann and Other, Bob|<null>|Coll|<null>|2005",
+                       "mv|Book|M, V.|<null>|<null>|Works|<null>|2006",
+                       "rep|Report|Doe, J|<null>|<null>|Report|<null>|1999",
+                       "th|Thesis|Doe, K|<null>|<null>|Thesis|<null>|1998",
+                       "web|Web page|{World Health Organization}|<null>|<null>|A Page|<null>|2020"};
+    QTest::newRow("JabRef: comments with braces, @Comment, BibTeX fields")
+        << "jabref.bib"
+        << QByteArray("% This file was created with JabRef {2.10\n\n"
+                      "@Article{jab,\n  % a note { left open\n  Author = {Lee, Kim},\n  Title = {Deltas},\n"
+                      "  Journal = {Geo},\n  Year = {2012},\n}\n\n@Comment{jabref-meta: databaseType:bibtex;}\n")
+        << QStringList{"jab|Journal article|Lee, Kim|<null>|Deltas|Geo|<null>|2012"};
+    QTest::newRow("windows-1252")
+        << "western.bib" << QByteArray("@book{M\xfcller2001, author = {M\xfcller, J\xf6rg}, title = {Fl\xfcsse}, year = {2001}}\n")
+        << QStringList{QString::fromUtf8("Müller2001|Book|Müller, Jörg|<null>|<null>|Flüsse|<null>|2001")};
+    QTest::newRow("@preamble is no source")
+        << "preamble.bib" << QByteArray("@preamble{\"\\\\newcommand{\\\\x}{}\"}\n@book{only, title = {Only}}\n")
+        << QStringList{"only|Book|<null>|<null>|<null>|Only|<null>|<null>"};
+    QTest::newRow("RIS: T2 is the journal, the book; T3 a series")
+        << "zotero.ris"
+        << QByteArray("TY  - JOUR\nAU  - Smith, Ann\nTI  - On Rivers\nT2  - Journal of Water\nPY  - 2001/05/01\nID  - r1\nER  - \n\n"
+                      "TY  - CHAP\nAU  - Doe, J.\nA2  - Ed, B.\nTI  - A Chapter\nT2  - The Book\nT3  - The Series\nCY  - Paris\n"
+                      "PY  - 2003\nID  - r2\nER  - \n\n"
+                      "TY  - BOOK\nAU  - World Health Organization\nTI  - Report Book\nT2  - Series X\nPY  - 2010\nID  - r3\nER  - \n")
+        << QStringList{"r1|Journal article|Smith, Ann|<null>|On Rivers|Journal of Water|<null>|2001",
+                       "r2|Chapter in a book|Doe, J.|Ed, B.|A Chapter|The Book|Paris|2003",
+                       "r3|Book|{World Health Organization}|<null>|<null>|Report Book|<null>|2010"};
+}
+
+void TestSourceFiles::referenceManagers_asTheyWriteThem()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, rows);
+    const QString path = write(file, content);
+    const QString fresh = fixtures::newProject(dir_->path(), QStringLiteral("fresh.tdb"));
+    biblio::ImportSources(fixtures::open(fresh), path, *biblio::SourceFormatOf(path));
+    QCOMPARE(fixtures::rows(fixtures::open(fresh), QStringLiteral("SELECT SourceShortName, SourceType, Author, Editor, ArticleTitle, "
+                                                                  "SourceTitle, PlacePublished, YearPublished FROM tblSources ORDER BY SourceID")),
+             rows);
+}
+
+void TestSourceFiles::everyType_andCorporateNames_surviveARoundTrip_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("BibTeX") << "all.bib";
+    QTest::newRow("RIS") << "all.ris";
+}
+
+void TestSourceFiles::everyType_andCorporateNames_surviveARoundTrip()
+{
+    QFETCH(QString, file);
+    const QString project = fixtures::newProject(dir_->path(), QStringLiteral("types.tdb"));
+    const jet::Database d = fixtures::open(project);
+    // Each type with a part title and without; names of persons and of institutions.
+    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceType, Author, Compiler, ArticleTitle, SourceTitle, YearPublished) "
+                             "SELECT SourceType || ' part', SourceType, '{World Health Organization} and King, Martin Luther, Jr.', "
+                             "'Comp, Cy', 'Part 100% & more', 'Whole_Title #1', '2020' FROM tblSourceTypes"));
+    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceType, Author, SourceTitle) "
+                             "SELECT SourceType || ' whole', SourceType, 'Smith, Ann', 'Whole' FROM tblSourceTypes"));
+    const QString path = dir_->filePath(file);
+    const SourceFormat format = *biblio::SourceFormatOf(path);
+    biblio::ExportSources(d, path, format);
+    const QString fresh = fixtures::newProject(dir_->path(), QStringLiteral("back.tdb"));
+    biblio::ImportSources(fixtures::open(fresh), path, format);
+    const QString sql = QStringLiteral("SELECT replace(SourceShortName, '_', ' '), SourceType, Author, Compiler, ArticleTitle, "
+                                       "SourceTitle, YearPublished FROM tblSources ORDER BY 1");
+    QCOMPARE(fixtures::rows(fixtures::open(fresh), sql), fixtures::rows(d, sql));
+}
+
+void TestSourceFiles::exportedBibTeX_isReadByPandoc()
+{
+    const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+    if (pandoc.isEmpty())
+        QSKIP("pandoc is not installed (scripts/setup.sh installs it)");
+    fixtures::open(project_).execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceTitle, Author) VALUES "
+                                                    "('Odd {key}', 'Half {open', '{World Health Organization}')"));
+    const QString path = dir_->filePath(QStringLiteral("out.bib"));
+    QCOMPARE(biblio::ExportSources(fixtures::open(project_), path, SourceFormat::BibTeX), 4);
+    for (const char* reader : {"bibtex", "biblatex"}) {
+        QProcess p;
+        p.start(pandoc, {QStringLiteral("-f"), QString::fromLatin1(reader), QStringLiteral("-t"), QStringLiteral("csljson"), path});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        const QJsonArray entries = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+        QCOMPARE(entries.size(), 4);
+        QStringList titles;
+        for (const QJsonValue& e : entries)
+            titles << e[QStringLiteral("title")].toString();
+        QVERIFY2(titles.contains(QStringLiteral("Half {open")), qPrintable(titles.join(QLatin1Char('|'))));
+        QVERIFY2(titles.contains(QStringLiteral("On rivers & lakes")), qPrintable(titles.join(QLatin1Char('|'))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSourceFiles)

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "biblio/sourcerow.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+
+// BibTeX and BibLaTeX files as the program reads and writes them: the scan that checks a
+// file and finds its entries before libbibutils reads their values, and the writer.
+namespace biblio {
+
+// What a sources file may hold before it is refused: libbibutils reads nested braces by
+// recursion and holds the whole file, so neither may grow without bound.
+inline constexpr int kMaxDepth = 64;
+inline constexpr qsizetype kMaxField = 1 << 20;
+inline constexpr qsizetype kMaxFile = 64 << 20;
+
+// One source entry as the file writes it.
+struct BibTeXEntry {
+    qsizetype begin, end; // [begin, end) in the file's text
+    QString type;         // lower case: "book", "online" …
+    QString key;
+    QString subtype;      // BibLaTeX's entrysubtype, braces and blanks taken out
+    QHash<QString, QString> values; // each field's value as written, by its name in lower case
+};
+
+// A value as written ("{Pub \\& Co}") as the text it stands for ("Pub & Co"), for the
+// fields the library does not read for every entry type: escapes and grouping braces
+// go, TeX commands other than the escapes stay as they are.
+QString PlainTeX(const QString& written);
+
+// Where a file's entries lie: the library reads them a few hundred at a time (reading
+// a whole file at once costs it time that grows with the square of the entries), each
+// piece with the file's @string definitions before it.
+struct BibTeXLayout {
+    QList<BibTeXEntry> entries;
+    QByteArray strings; // every @string entry, in order
+};
+
+// Scans a file's text, blanking the "%" comments inside entries; throws SourceFileError
+// naming `name` and the line for whatever does not fit the grammar.
+BibTeXLayout ScanBibTeX(QByteArray& text, const QString& name);
+
+// The sources as BibLaTeX entry types with the fields both BibTeX and BibLaTeX read.
+QByteArray WriteBibTeX(const QList<SourceRow>& sources);
+
+} // namespace biblio
