@@ -1,5 +1,7 @@
 #include "export/citations.h"
 
+#include "biblio/sourcerow.h"
+
 #include <algorithm>
 
 namespace exporter {
@@ -23,29 +25,101 @@ QString publication(const Source& s)
     return joined({joined({s.place, s.publisher}, QStringLiteral(": ")), s.year}, QStringLiteral(", "));
 }
 
-// Who made the work, as a note names them.
-QString makers(const Source& s)
+// A person as a note names them ("Martin Luther King Jr."); an institution whole.
+QString noteName(const biblio::PersonName& p)
 {
-    if (!s.author.trimmed().isEmpty())
-        return s.author.trimmed();
-    if (!s.editor.trimmed().isEmpty())
-        return s.editor.trimmed() + QStringLiteral(", ed.");
-    if (!s.compiler.trimmed().isEmpty())
-        return s.compiler.trimmed() + QStringLiteral(", comp.");
+    if (p.corporate)
+        return p.family;
+    return joined({p.given, p.family, p.suffix}, QStringLiteral(" "));
+}
+
+// "A", "A and B", "A, B, and C"; from four on, the first "et al." unless all are wanted.
+QString listed(const QStringList& names, bool all)
+{
+    if (names.size() >= 4 && !all)
+        return names.first() + QStringLiteral(" et al.");
+    if (names.size() <= 2)
+        return names.join(QStringLiteral(" and "));
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(", and ") + names.last();
+}
+
+struct Makers {
+    QList<biblio::PersonName> people;
+    QString role; // "", "ed.", "eds.", "comp.", "comps."
+};
+
+// Who made the work: its authors, else its editors, else its compilers.
+Makers makersOf(const Source& s)
+{
+    const std::pair<const QString*, const char*> fields[] = {{&s.author, ""}, {&s.editor, "ed"}, {&s.compiler, "comp"}};
+    for (const auto& [field, role] : fields) {
+        Makers m;
+        for (const QString& n : biblio::NamesIn(*field))
+            m.people << biblio::ParseName(n);
+        if (m.people.isEmpty())
+            continue;
+        if (*role)
+            m.role = QString::fromLatin1(role) + (m.people.size() > 1 ? QStringLiteral("s.") : QStringLiteral("."));
+        return m;
+    }
     return {};
 }
 
-QString surname(const QString& author)
+QString withRole(const QString& names, const Makers& m)
 {
-    const QString a = author.trimmed();
-    const qsizetype comma = a.indexOf(QLatin1Char(','));
-    if (comma > 0)
-        return a.left(comma).trimmed();
-    const QStringList words = a.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return words.isEmpty() ? QString() : words.last();
+    return names.isEmpty() || m.role.isEmpty() ? names : names + QStringLiteral(", ") + m.role;
+}
+
+// As a note names them: "Ann Smith and Bob Jones, eds."
+QString noteMakers(const Source& s)
+{
+    const Makers m = makersOf(s);
+    QStringList names;
+    for (const biblio::PersonName& p : m.people)
+        names << noteName(p);
+    return withRole(listed(names, false), m);
+}
+
+// As a short note names them: "Smith and Jones".
+QString shortMakers(const Source& s)
+{
+    QStringList names;
+    for (const biblio::PersonName& p : makersOf(s).people)
+        names << p.family;
+    return listed(names, false);
+}
+
+// As a bibliography lists them: the first inverted, "Smith, Ann, and Bob Jones, eds."
+QString bibliographyMakers(const Source& s)
+{
+    const Makers m = makersOf(s);
+    QStringList names;
+    for (const biblio::PersonName& p : m.people)
+        names << (names.isEmpty() ? biblio::InvertedName(p) : noteName(p));
+    if (names.size() == 2 && !m.people[0].corporate && !m.people[0].given.isEmpty()) // its own comma asks for one before "and"
+        return withRole(names[0] + QStringLiteral(", and ") + names[1], m);
+    return withRole(listed(names, true), m);
+}
+
+// The title a short note gives: the main title, before a subtitle's colon, and of
+// more than four words only the first four.
+QString shortTitle(const QString& title)
+{
+    const QString main = title.section(QLatin1Char(':'), 0, 0).trimmed();
+    const QStringList words = main.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return words.size() > 4 ? words.mid(0, 4).join(QLatin1Char(' ')) : main;
 }
 
 QString quoted(const QString& text) { return QStringLiteral("“") + text.trimmed() + QStringLiteral("”"); }
+
+// True for text that ends in a question or exclamation mark, inside quotation marks too.
+bool endsInMark(const QString& text)
+{
+    QString t = text;
+    if (t.endsWith(QStringLiteral("”")))
+        t.chop(1);
+    return t.endsWith(QLatin1Char('?')) || t.endsWith(QLatin1Char('!'));
+}
 
 // Adds text parts separated by ", ", the title in italics; returns whether anything was added.
 class Builder {
@@ -54,8 +128,11 @@ public:
     {
         if (text.trimmed().isEmpty())
             return;
+        // After a title that ends in "?" or "!", a comma would double the punctuation.
+        if (!spans_.isEmpty() && separator.startsWith(QLatin1Char(',')) && endsInMark(spans_.last().text)) {
+            spans_ << Span{separator.mid(1)};
         // A comma after a quoted title goes inside the quotation marks.
-        if (!spans_.isEmpty() && separator.startsWith(QLatin1Char(',')) && spans_.last().text.endsWith(QStringLiteral("”"))) {
+        } else if (!spans_.isEmpty() && separator.startsWith(QLatin1Char(',')) && spans_.last().text.endsWith(QStringLiteral("”"))) {
             spans_.last().text.insert(spans_.last().text.size() - 1, QLatin1Char(','));
             spans_ << Span{separator.mid(1)};
         } else if (!spans_.isEmpty()) {
@@ -76,9 +153,11 @@ public:
         if (spans_.isEmpty())
             return {};
         QString& last = spans_.last().text;
+        if (endsInMark(last) || last.endsWith(end) || last.endsWith(end + QStringLiteral("”")))
+            return spans_; // "U.S." or "Flood?" ends the sentence already
         if (last.endsWith(QStringLiteral("”")))
             last.insert(last.size() - 1, end); // inside the quotation marks
-        else if (!last.endsWith(end))
+        else
             append(end);
         return spans_;
     }
@@ -87,9 +166,13 @@ private:
     Spans spans_;
 };
 
+// By the first maker's family name, however the name was typed, then the title.
 QString sortKey(const Source& s)
 {
-    return (makers(s) + QLatin1Char('\x01') + s.articleTitle + s.sourceTitle + QLatin1Char('\x01') + s.shortName).toCaseFolded();
+    const Makers m = makersOf(s);
+    const QString first = m.people.isEmpty() ? QString() : biblio::InvertedName(m.people.first());
+    const QString title = s.articleTitle.trimmed().isEmpty() ? s.sourceTitle : s.articleTitle;
+    return (first + QLatin1Char('\x01') + title + QLatin1Char('\x01') + s.shortName).toCaseFolded();
 }
 
 } // namespace
@@ -97,7 +180,7 @@ QString sortKey(const Source& s)
 Spans FullCitation(const Source& s, const QString& pages)
 {
     Builder b;
-    b.add(makers(s));
+    b.add(noteMakers(s));
     if (!s.articleTitle.trimmed().isEmpty())
         b.add(quoted(s.articleTitle));
     b.add(s.sourceTitle, true);
@@ -116,14 +199,12 @@ Spans FullCitation(const Source& s, const QString& pages)
 Spans ShortCitation(const Source& s, const QString& pages)
 {
     Builder b;
-    b.add(surname(makers(s).remove(QStringLiteral(", ed.")).remove(QStringLiteral(", comp."))));
-    const QString title = !s.sourceTitle.trimmed().isEmpty() ? s.sourceTitle : s.articleTitle;
-    const QStringList words = title.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QString shortTitle = words.mid(0, 4).join(QLatin1Char(' '));
-    if (s.sourceTitle.trimmed().isEmpty() && !shortTitle.isEmpty())
-        b.add(quoted(shortTitle));
+    b.add(shortMakers(s));
+    // A part is named by its own title, in quotation marks; a whole work in italics.
+    if (!s.articleTitle.trimmed().isEmpty())
+        b.add(quoted(shortTitle(s.articleTitle)));
     else
-        b.add(shortTitle, true);
+        b.add(shortTitle(s.sourceTitle), true);
     if (b.isEmpty())
         b.add(s.shortName);
     b.add(pages);
@@ -133,8 +214,9 @@ Spans ShortCitation(const Source& s, const QString& pages)
 Spans BibliographyEntry(const Source& s)
 {
     // Each part a sentence of its own.
-    const QList<Span> parts{{makers(s)},
-                            {s.articleTitle.trimmed().isEmpty() ? QString() : quoted(s.articleTitle.trimmed() + QLatin1Char('.'))},
+    const QList<Span> parts{{bibliographyMakers(s)},
+                            {s.articleTitle.trimmed().isEmpty() ? QString()
+                             : quoted(s.articleTitle.trimmed() + (endsInMark(s.articleTitle.trimmed()) ? QString() : QStringLiteral(".")))},
                             {s.sourceTitle.trimmed(), true},
                             {s.translator.trimmed().isEmpty() ? QString() : QStringLiteral("Translated by ") + s.translator.trimmed()},
                             {s.volumes.trimmed()},
@@ -146,7 +228,7 @@ Spans BibliographyEntry(const Source& s)
         if (!spans.isEmpty())
             spans << Span{QStringLiteral(" ")};
         spans << part;
-        if (!part.text.endsWith(QLatin1Char('.')) && !part.text.endsWith(QStringLiteral(".”")))
+        if (!part.text.endsWith(QLatin1Char('.')) && !part.text.endsWith(QStringLiteral(".”")) && !endsInMark(part.text))
             spans << Span{QStringLiteral(".")};
     }
     if (spans.isEmpty())
