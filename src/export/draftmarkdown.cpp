@@ -3,6 +3,7 @@
 
 #include "export/draft.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -53,37 +54,48 @@ QString spansText(const Spans& spans)
 void appendRun(QString& out, QStringView text, const richtext::TextFormat& f)
 {
     const QStringView trimmed = text.trimmed();
-    if (trimmed.isEmpty() || !(f.strike || f.italic || f.bold || f.underline)) {
+    if (trimmed.isEmpty() || !(f.strike || f.italic || f.bold || f.underline || f.vertical)) {
         appendEscaped(out, text);
         return;
     }
     const qsizetype start = trimmed.data() - text.data();
     out += text.first(start);
     const std::pair<QStringView, QStringView> marks[] = {
-        {u"[", u"]{.underline}"}, {u"**", u"**"}, {u"*", u"*"}, {u"~~", u"~~"}};
-    const bool on[] = {f.underline, f.bold, f.italic, f.strike};
-    for (int m = 0; m < 4; ++m) {
+        {u"[", u"]{.underline}"}, {u"**", u"**"}, {u"*", u"*"}, {u"~~", u"~~"}, {u"^", u"^"}, {u"~", u"~"}};
+    const bool on[] = {f.underline, f.bold, f.italic, f.strike, f.vertical > 0, f.vertical < 0};
+    for (int m = 0; m < 6; ++m) {
         if (on[m])
             out += marks[m].first;
     }
-    appendEscaped(out, trimmed);
-    for (int m = 3; m >= 0; --m) {
+    if (f.vertical) // pandoc's super- and subscripts hold no bare blank
+        out += escaped(trimmed).replace(QLatin1Char(' '), QStringLiteral("\\ "));
+    else
+        appendEscaped(out, trimmed);
+    for (int m = 5; m >= 0; --m) {
         if (on[m])
             out += marks[m].second;
     }
     out += text.sliced(start + trimmed.size());
 }
 
-// A paragraph that would read as a list item ("- x", "+ x", "1. x") is not one.
-QString startsNoList(QString line)
+// A paragraph as pandoc reads it back as the same paragraph: its indent (a tab, four
+// blanks: a code block) dropped, and a start that would make a list item ("- x", "1. x",
+// "(1) x", "a. x", "iv) x") or a definition (": x") escaped.
+QString asParagraph(QString line)
 {
-    if (line.startsWith(QLatin1Char('-')) || line.startsWith(QLatin1Char('+')))
+    static const QRegularExpression listLike(QStringLiteral("^\\(?(?:\\d+|[A-Za-z]|[ivxlcdmIVXLCDM]+)([.)])(?=\\s|$)"));
+    qsizetype indent = 0;
+    while (indent < line.size() && (line[indent] == QLatin1Char(' ') || line[indent] == QLatin1Char('\t')))
+        ++indent;
+    line.remove(0, indent);
+    if (line.startsWith(QLatin1Char('-')) || line.startsWith(QLatin1Char('+')) || line.startsWith(QLatin1Char(':')))
         return QLatin1Char('\\') + line;
-    qsizetype digits = 0;
-    while (digits < line.size() && line[digits].isDigit())
-        ++digits;
-    if (digits > 0 && digits < line.size() && (line[digits] == QLatin1Char('.') || line[digits] == QLatin1Char(')')))
-        line.insert(digits, QLatin1Char('\\'));
+    const QRegularExpressionMatch m = listLike.match(line);
+    if (m.hasMatch()) {
+        line.insert(m.capturedStart(1), QLatin1Char('\\'));
+        if (line.startsWith(QLatin1Char('(')))
+            line.insert(0, QLatin1Char('\\'));
+    }
     return line;
 }
 
@@ -170,7 +182,7 @@ public:
                 const QString line = paragraphText(note[i]);
                 if (line.trimmed().isEmpty())
                     continue;
-                piece = startsNoList(line) + QStringLiteral("\n\n");
+                piece = asParagraph(line) + QStringLiteral("\n\n");
             }
             write(std::exchange(held, std::move(piece)));
         }

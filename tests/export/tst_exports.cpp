@@ -16,6 +16,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <functional>
 #include <QTest>
 #include <QTextDocument>
 #include <zip.h>
@@ -131,6 +136,7 @@ private Q_SLOTS:
     void headingsDifferingInCase_areOneSection_data();
     void headingsDifferingInCase_areOneSection();
     void menuCommand_writesOpensOrCancels();
+    void markdownDraft_paragraphsComeBackAsParagraphs();
 };
 
 void TestExports::commandLine_matchesGoldenFiles_data()
@@ -374,6 +380,65 @@ void TestExports::menuCommand_writesOpensOrCancels()
     QCOMPARE(desktop.opened, QStringList{QUrl::fromLocalFile(output + QStringLiteral(".htm")).toString()});
     QCOMPARE(masked(bytesOf(output + QStringLiteral(".htm"))), bytesOf(QStringLiteral(THESARO_GOLDEN "/essay.htm")));
     QCOMPARE(main.statusBar1()->panelText(1), QStringLiteral("Written to ") + output + QStringLiteral(".htm"));
+}
+
+// Whatever a paragraph starts with, pandoc reads the Markdown draft's paragraph as
+// that paragraph: no code block, list or definition, and its footnote kept.
+void TestExports::markdownDraft_paragraphsComeBackAsParagraphs()
+{
+    const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+    if (pandoc.isEmpty())
+        QSKIP("pandoc is not installed (scripts/setup.sh installs it)");
+    QTemporaryDir dir;
+    const QString path = fixtures::newProject(dir.path());
+    const jet::Database d = fixtures::open(path);
+    fixtures::addTitleRow(d, QStringLiteral("Starts"));
+    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, Author, SourceTitle) VALUES ('S', 'Smith, Ann', 'Waters')"));
+    const QStringList starts{"Tabbed start", "Four blanks", "(1) one", "a. letter", "i. roman", "B.  capital", ": colon",
+                             "1) paren", "- dash", "E = mc2 squared"};
+    d.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, Footnote, Note) "
+                             "VALUES ('2026-01-02', 'H', 'K', 'S', '1', 0, ?)"),
+              {QStringLiteral("{\\rtf1\\ansi \\tab Tabbed start\\par     Four blanks\\par (1) one\\par a. letter\\par i. roman\\par "
+                              "B.  capital\\par : colon\\par 1) paren\\par - dash\\par E = mc{\\super 2} squared\\par}")});
+    const QString output = dir.filePath(QStringLiteral("draft.md"));
+    QCOMPARE(exportFile(QStringLiteral("essay-md"), path, output).status, 0);
+    QProcess p;
+    p.start(pandoc, {QStringLiteral("-f"), QStringLiteral("markdown"), QStringLiteral("-t"), QStringLiteral("json"), output});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QJsonArray blocks = QJsonDocument::fromJson(p.readAllStandardOutput())[QStringLiteral("blocks")].toArray();
+    QStringList kinds, paragraphs;
+    int notes = 0, superscripts = 0;
+    // The plain text of pandoc's inlines, counting the footnotes and superscripts met.
+    std::function<QString(const QJsonArray&)> text = [&](const QJsonArray& inlines) {
+        QString out;
+        for (const QJsonValue& i : inlines) {
+            const QString t = i[QStringLiteral("t")].toString();
+            if (t == QLatin1String("Str"))
+                out += i[QStringLiteral("c")].toString();
+            else if (t == QLatin1String("Space") || t == QLatin1String("SoftBreak"))
+                out += QLatin1Char(' ');
+            else if (t == QLatin1String("Note"))
+                ++notes;
+            else if (t == QLatin1String("Superscript")) {
+                ++superscripts;
+                out += text(i[QStringLiteral("c")].toArray());
+            }
+        }
+        return out;
+    };
+    for (const QJsonValue& b : blocks) {
+        kinds << b[QStringLiteral("t")].toString();
+        if (kinds.last() == QLatin1String("Para"))
+            paragraphs << text(b[QStringLiteral("c")].toArray());
+    }
+    QCOMPARE(kinds.filter(QRegularExpression(QStringLiteral("^(CodeBlock|OrderedList|BulletList|DefinitionList)$"))), QStringList());
+    QStringList expected; // Markdown keeps no run of blanks
+    for (const QString& start : starts)
+        expected << start.simplified();
+    QCOMPARE(paragraphs.mid(0, starts.size()), expected);
+    QCOMPARE(notes, 1);
+    QCOMPARE(superscripts, 1);
 }
 
 QTEST_MAIN(TestExports)
