@@ -20,11 +20,17 @@ namespace exporter {
 
 namespace {
 
-// A Note's text waiting for the footnotes that may still be attached to it.
+// A Note's text, or a heading, waiting for the footnotes that may still be attached
+// to it: a Note marked as a footnote belongs to the text before it, or to its heading
+// when no text of its section comes before it.
 struct Pending {
     std::unique_ptr<richtext::Passage> note;
+    int headingLevel = 0; // without a note: the heading it is
+    QString heading;
     QVector<DraftFootnote> footnotes;
     std::vector<std::unique_ptr<richtext::Passage>> footnoteNotes; // kept alive until written
+
+    bool waiting() const { return note || headingLevel; }
 };
 
 // The empty paragraphs after a Note's last paragraph mark are no text to attach a footnote to.
@@ -176,13 +182,22 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
     std::optional<QString> section;
     Pending pending;
     const auto flush = [&] {
-        if (!pending.note)
+        if (pending.note)
+            writer.body(*pending.note, pending.footnotes);
+        else if (pending.headingLevel)
+            writer.heading(pending.headingLevel, pending.heading, pending.footnotes);
+        else
             return;
-        writer.body(*pending.note, pending.footnotes);
-        rows.recycle(std::move(*pending.note));
+        if (pending.note)
+            rows.recycle(std::move(*pending.note));
         for (const auto& note : pending.footnoteNotes)
             rows.recycle(std::move(*note));
         pending = Pending();
+    };
+    const auto heading = [&](int level, const QString& text) {
+        flush();
+        pending.headingLevel = level;
+        pending.heading = text;
     };
     while (DraftRows::Row* row = rows.next()) {
         if (progress && ++done % 256 == 0)
@@ -193,21 +208,20 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
             flush();
             section = row->noHeading ? std::optional<QString>() : std::optional<QString>(row->slot);
             if (!row->noHeading)
-                writer.heading(1, row->slot);
+                heading(1, row->slot);
         }
         auto note = std::make_unique<richtext::Passage>(std::move(row->note));
         const Spans citation = citations.cite(row->source, row->pages);
-        if (row->footnote && pending.note && !richtext::isEmpty(*note)) {
-            // A Note marked as a footnote belongs to the text before it.
+        if (row->footnote && pending.waiting() && !richtext::isEmpty(*note)) {
             pending.footnotes << DraftFootnote{note.get(), citation};
             pending.footnoteNotes.push_back(std::move(note));
             continue;
         }
-        flush();
         if (!row->noKey)
-            writer.heading(2, row->key);
+            heading(2, row->key);
         if (richtext::isEmpty(*note) && citation.isEmpty())
             continue;
+        flush();
         pending.note = std::move(note);
         if (!citation.isEmpty())
             pending.footnotes << DraftFootnote{nullptr, citation};

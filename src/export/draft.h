@@ -25,8 +25,9 @@ class DraftWriter {
 public:
     virtual ~DraftWriter() = default;
     virtual void begin(const QString& title, const QString& date) = 0;
-    // level 1 a Heading, 2 a Sub-Heading
-    virtual void heading(int level, const QString& text) = 0;
+    // level 1 a Heading, 2 a Sub-Heading; footnotes of its own when a Note marked as a
+    // footnote comes before any text of its section.
+    virtual void heading(int level, const QString& text, const QVector<DraftFootnote>& footnotes) = 0;
     // A Note's text; its footnotes are attached to its end.
     virtual void body(const richtext::Passage& note, const QVector<DraftFootnote>& footnotes) = 0;
     virtual void bibliography(const QVector<Spans>& entries) = 0;

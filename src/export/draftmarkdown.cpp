@@ -148,26 +148,19 @@ public:
         write(QStringLiteral("---\ntitle: ") + yaml(title) + QStringLiteral("\ndate: ") + yaml(date) + QStringLiteral("\n---\n\n"));
     }
 
-    void heading(int level, const QString& text) override
+    void heading(int level, const QString& text, const QVector<DraftFootnote>& footnotes) override
     {
-        write(QString(level, QLatin1Char('#')) + QLatin1Char(' ') + escaped(text) + QStringLiteral("\n\n"));
+        QStringList marks, definitions;
+        notes(footnotes, marks, definitions);
+        write(QString(level, QLatin1Char('#')) + QLatin1Char(' ') + escaped(text) + marks.join(QString()) + QStringLiteral("\n\n"));
+        if (!definitions.isEmpty())
+            write(definitions.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n"));
     }
 
     void body(const richtext::Passage& note, const QVector<DraftFootnote>& footnotes) override
     {
         QStringList marks, definitions;
-        for (const DraftFootnote& f : footnotes) {
-            const QString mark = QStringLiteral("[^%1]").arg(++footnoteCount_);
-            marks << mark;
-            QStringList parts;
-            if (f.note) {
-                for (const richtext::Paragraph& p : *f.note)
-                    parts << paragraphText(p);
-            }
-            if (!f.citation.isEmpty())
-                parts << spansText(f.citation);
-            definitions << mark + QStringLiteral(": ") + parts.join(QStringLiteral("\n\n    "));
-        }
+        notes(footnotes, marks, definitions);
         // Written a paragraph at a time, the last held back: the footnote marks follow
         // its text in place of its blank line.
         QString held;
@@ -196,7 +189,7 @@ public:
 
     void bibliography(const QVector<Spans>& entries) override
     {
-        heading(1, QStringLiteral("Bibliography"));
+        heading(1, QStringLiteral("Bibliography"), {});
         for (const Spans& entry : entries)
             write(spansText(entry) + QStringLiteral("\n\n"));
     }
@@ -204,6 +197,23 @@ public:
     bool finish() override { return !failed_; }
 
 private:
+    // Footnotes as their marks ("[^3]") and their definitions.
+    void notes(const QVector<DraftFootnote>& footnotes, QStringList& marks, QStringList& definitions)
+    {
+        for (const DraftFootnote& f : footnotes) {
+            const QString mark = QStringLiteral("[^%1]").arg(++footnoteCount_);
+            marks << mark;
+            QStringList parts;
+            if (f.note) {
+                for (const richtext::Paragraph& p : *f.note)
+                    parts << paragraphText(p);
+            }
+            if (!f.citation.isEmpty())
+                parts << spansText(f.citation);
+            definitions << mark + QStringLiteral(": ") + parts.join(QStringLiteral("\n\n    "));
+        }
+    }
+
     void write(const QString& text)
     {
         const QByteArray bytes = text.toUtf8();

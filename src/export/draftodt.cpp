@@ -101,12 +101,14 @@ public:
         xml_.writeEndElement();
     }
 
-    void heading(int level, const QString& text) override
+    void heading(int level, const QString& text, const QVector<DraftFootnote>& footnotes) override
     {
         xml_.writeStartElement(QStringLiteral("text:h"));
         xml_.writeAttribute(QStringLiteral("text:style-name"), QStringLiteral("Heading_20_%1").arg(level));
         xml_.writeAttribute(QStringLiteral("text:outline-level"), QString::number(level));
         xml_.writeCharacters(text);
+        for (const DraftFootnote& f : footnotes)
+            footnote(f);
         xml_.writeEndElement();
     }
 
@@ -126,7 +128,7 @@ public:
 
     void bibliography(const QVector<Spans>& entries) override
     {
-        heading(1, QStringLiteral("Bibliography"));
+        heading(1, QStringLiteral("Bibliography"), {});
         for (const Spans& entry : entries) {
             xml_.writeStartElement(QStringLiteral("text:p"));
             xml_.writeAttribute(QStringLiteral("text:style-name"), QStringLiteral("Bibliography"));

@@ -40,29 +40,18 @@ public:
         out_ += "\\par\n\\pard{\\field{\\*\\fldinst TOC \\\\o \"1-2\" \\\\h}{\\fldrslt Table of Contents}}\\par\n";
     }
 
-    void heading(int level, const QString& text) override
+    void heading(int level, const QString& text, const QVector<DraftFootnote>& footnotes) override
     {
         const QByteArray n = QByteArray::number(level);
         out_ += "\\pard\\s" + n + "\\outlinelevel" + QByteArray::number(level - 1) + "\\keepn\\sb240\\sa120{\\b\\fs"
             + (level == 1 ? "32 " : "28 ");
         escapeRtfText(out_, text);
-        out_ += "}\\par\n";
+        out_ += '}' + footnoteMarks(footnotes) + "\\par\n";
     }
 
     void body(const richtext::Passage& note, const QVector<DraftFootnote>& footnotes) override
     {
-        QByteArray marks;
-        for (const DraftFootnote& f : footnotes) {
-            marks += "{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} ";
-            if (f.note) {
-                writeRtfBody(marks, *f.note, tables_);
-                if (!f.citation.isEmpty())
-                    marks += ' ';
-            }
-            spans(marks, f.citation);
-            marks += '}';
-        }
-        writeRtfBody(out_, note, tables_, marks);
+        writeRtfBody(out_, note, tables_, footnoteMarks(footnotes));
         out_ += "\\par\n";
         if (out_.size() > (1 << 20))
             spill();
@@ -70,7 +59,7 @@ public:
 
     void bibliography(const QVector<Spans>& entries) override
     {
-        heading(1, QStringLiteral("Bibliography"));
+        heading(1, QStringLiteral("Bibliography"), {});
         for (const Spans& entry : entries) {
             out_ += "\\pard\\fi-720\\li720 ";
             spans(out_, entry);
@@ -91,6 +80,23 @@ public:
     }
 
 private:
+    // The marks and texts of footnotes, as they follow the text they belong to.
+    QByteArray footnoteMarks(const QVector<DraftFootnote>& footnotes)
+    {
+        QByteArray marks;
+        for (const DraftFootnote& f : footnotes) {
+            marks += "{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} ";
+            if (f.note) {
+                writeRtfBody(marks, *f.note, tables_);
+                if (!f.citation.isEmpty())
+                    marks += ' ';
+            }
+            spans(marks, f.citation);
+            marks += '}';
+        }
+        return marks;
+    }
+
     static void spans(QByteArray& out, const Spans& spans)
     {
         for (const Span& s : spans) {

@@ -137,6 +137,7 @@ private Q_SLOTS:
     void headingsDifferingInCase_areOneSection();
     void menuCommand_writesOpensOrCancels();
     void markdownDraft_paragraphsComeBackAsParagraphs();
+    void footnoteBeforeAnyText_isAFootnoteOfItsHeading();
 };
 
 void TestExports::commandLine_matchesGoldenFiles_data()
@@ -439,6 +440,24 @@ void TestExports::markdownDraft_paragraphsComeBackAsParagraphs()
     QCOMPARE(paragraphs.mid(0, starts.size()), expected);
     QCOMPARE(notes, 1);
     QCOMPARE(superscripts, 1);
+}
+
+void TestExports::footnoteBeforeAnyText_isAFootnoteOfItsHeading()
+{
+    QTemporaryDir dir;
+    const QString path = fixtures::newProject(dir.path());
+    const jet::Database d = fixtures::open(path);
+    fixtures::addTitleRow(d, QStringLiteral("First"));
+    d.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", Footnote, Note) VALUES "
+                             "('2026-01-02', 'Rivers', 'A aside', -1, '{\\rtf1\\ansi Aside first.}'), "
+                             "('2026-01-02', 'Rivers', 'B body', 0, '{\\rtf1\\ansi The body.}')"));
+    const QString md = dir.filePath(QStringLiteral("d.md")), rtf = dir.filePath(QStringLiteral("d.rtf"));
+    QCOMPARE(exportFile(QStringLiteral("essay-md"), path, md).status, 0);
+    QCOMPARE(exportFile(QStringLiteral("essay-rtf"), path, rtf).status, 0);
+    const QString markdown = QString::fromUtf8(bytesOf(md));
+    QVERIFY2(markdown.contains(QStringLiteral("# Rivers[^1]\n\n[^1]: Aside first.")), qPrintable(markdown));
+    QVERIFY(!markdown.contains(QStringLiteral("A aside")));
+    QVERIFY(bytesOf(rtf).contains("Rivers}{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} "));
 }
 
 QTEST_MAIN(TestExports)
