@@ -33,6 +33,42 @@ struct Pending {
     bool waiting() const { return note || headingLevel; }
 };
 
+// The rows of the essay (a Heading-only row stands for its Heading while it has no
+// Sub-Headings), in its order, with these columns of Notes AS n.
+QString EssayQuery(bool ownOrder, const QString& columns)
+{
+    return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Notes AS n") + db::OrderJoins(ownOrder)
+        + QStringLiteral("WHERE n.\"Key\" IS NOT NULL OR NOT EXISTS (SELECT 1 FROM Notes AS e WHERE e.Slot = n.Slot "
+                         "AND e.\"Key\" IS NOT NULL) ORDER BY ")
+        + db::OrderTerms(ownOrder);
+}
+
+// The headings the walk below will write, for the table of contents: read without the
+// Notes' text, so a Note is taken as text when it has any stored.
+void WriteContents(const jet::Database& db, DraftWriter& writer)
+{
+    jet::Cursor rows = db.openCursor(EssayQuery(db::KeepsOwnOrder(db), QStringLiteral("n.Slot, n.\"Key\", n.Footnote, n.Note IS NOT NULL")));
+    std::optional<QString> section;
+    bool waiting = false; // a heading or a Note a footnote would go with
+    while (rows.next()) {
+        const bool noHeading = rows.isNull(0);
+        const QString slot = rows.text(0);
+        if (noHeading || !section || section->compare(slot, Qt::CaseInsensitive) != 0) {
+            section = noHeading ? std::optional<QString>() : std::optional<QString>(slot);
+            waiting = !noHeading;
+            if (!noHeading)
+                writer.contentsEntry(1, slot);
+        }
+        if (rows.text(2).toLongLong() != 0 && waiting && rows.text(3).toInt() != 0)
+            continue; // a footnote of what comes before it
+        if (!rows.isNull(1)) {
+            writer.contentsEntry(2, rows.text(1));
+            waiting = true;
+        }
+    }
+    writer.endContents();
+}
+
 // The empty paragraphs after a Note's last paragraph mark are no text to attach a footnote to.
 void dropTrailingEmptyParagraphs(richtext::Passage& note)
 {
@@ -100,11 +136,7 @@ public:
 private:
     static QString query(bool ownOrder)
     {
-        return QStringLiteral("SELECT n.Slot, n.\"Key\", n.SourceShortName, n.PageReference, n.Footnote, n.Note FROM Notes AS n")
-            + db::OrderJoins(ownOrder)
-            + QStringLiteral("WHERE n.\"Key\" IS NOT NULL OR NOT EXISTS (SELECT 1 FROM Notes AS e WHERE e.Slot = n.Slot "
-                             "AND e.\"Key\" IS NOT NULL) ORDER BY ")
-            + db::OrderTerms(ownOrder);
+        return EssayQuery(ownOrder, QStringLiteral("n.Slot, n.\"Key\", n.SourceShortName, n.PageReference, n.Footnote, n.Note"));
     }
 
     static constexpr size_t kBatchRows = 256, kBatchesAhead = 4;
@@ -178,6 +210,7 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
     }
     Citations citations(db);
     writer.begin(title, QLocale::system().toString(now, QLocale::ShortFormat));
+    WriteContents(db, writer);
     DraftRows rows(db);
     std::optional<QString> section;
     Pending pending;

@@ -25,6 +25,10 @@ class DraftWriter {
 public:
     virtual ~DraftWriter() = default;
     virtual void begin(const QString& title, const QString& date) = 0;
+    // The table of contents, an entry a heading the draft will have, between begin() and
+    // the first heading: it shows at once and updates in the word processor as before.
+    virtual void contentsEntry(int level, const QString& text) = 0;
+    virtual void endContents() = 0;
     // level 1 a Heading, 2 a Sub-Heading; footnotes of its own when a Note marked as a
     // footnote comes before any text of its section.
     virtual void heading(int level, const QString& text, const QVector<DraftFootnote>& footnotes) = 0;

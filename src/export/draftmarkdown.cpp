@@ -148,6 +148,10 @@ public:
         write(QStringLiteral("---\ntitle: ") + yaml(title) + QStringLiteral("\ndate: ") + yaml(date) + QStringLiteral("\n---\n\n"));
     }
 
+    // pandoc makes its own table of contents (--toc).
+    void contentsEntry(int, const QString&) override {}
+    void endContents() override {}
+
     void heading(int level, const QString& text, const QVector<DraftFootnote>& footnotes) override
     {
         QStringList marks, definitions;

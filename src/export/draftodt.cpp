@@ -97,7 +97,16 @@ public:
         xml_.writeAttribute(QStringLiteral("text:name"), toc + QStringLiteral("_Head"));
         paragraph(QStringLiteral("Contents_20_Heading"), toc);
         xml_.writeEndElement();
-        xml_.writeEndElement(); // index-body: filled when the word processor updates it
+    }
+
+    void contentsEntry(int level, const QString& text) override
+    {
+        paragraph(QStringLiteral("Contents_20_%1").arg(level), text);
+    }
+
+    void endContents() override
+    {
+        xml_.writeEndElement(); // index-body
         xml_.writeEndElement();
     }
 

@@ -37,7 +37,22 @@ public:
         escapeRtfText(out_, title);
         out_ += "}\\par\n\\pard\\qc ";
         escapeRtfText(out_, date);
-        out_ += "\\par\n\\pard{\\field{\\*\\fldinst TOC \\\\o \"1-2\" \\\\h}{\\fldrslt Table of Contents}}\\par\n";
+        out_ += "\\par\n\\pard{\\field{\\*\\fldinst TOC \\\\o \"1-2\" \\\\h}{\\fldrslt ";
+    }
+
+    void contentsEntry(int level, const QString& text) override
+    {
+        out_ += "\\pard\\li" + QByteArray::number((level - 1) * 360) + ' ';
+        escapeRtfText(out_, text);
+        out_ += "\\par\n";
+        ++contents_;
+    }
+
+    void endContents() override
+    {
+        if (contents_ == 0)
+            out_ += "Table of Contents";
+        out_ += "}}\\par\n";
     }
 
     void heading(int level, const QString& text, const QVector<DraftFootnote>& footnotes) override
@@ -117,6 +132,7 @@ private:
     QIODevice& sink_;
     QTemporaryFile body_;
     QByteArray out_;
+    int contents_ = 0;
     RtfTables tables_;
     bool failed_ = false;
 };

@@ -176,9 +176,11 @@ void TestExports::commandLine_matchesGoldenFiles()
         QTextDocument back;
         richtext::readRtf(bytesOf(output), &back);
         const QString text = back.toPlainText();
-        QVERIFY2(text.indexOf(QLatin1String("Danube")) < text.indexOf(QLatin1String("Blue < & >"))
-                     && text.indexOf(QLatin1String("Blue < & >")) < text.indexOf(QStringLiteral("Ωμέγα")),
+        QVERIFY2(text.lastIndexOf(QLatin1String("Danube")) < text.indexOf(QLatin1String("Blue < & >"))
+                     && text.indexOf(QLatin1String("Blue < & >")) < text.lastIndexOf(QStringLiteral("Ωμέγα")),
                  qPrintable(text));
+        // The table of contents lists the headings before any update.
+        QVERIFY(text.indexOf(QStringLiteral("Ωμέγα")) < text.indexOf(QLatin1String("Blue < & >")));
         QVERIFY(text.contains(QStringLiteral("Smith, Ann. “On rivers.” Waters of Europe. Zürich: Pub & Co, 2001.")));
         QVERIFY(!text.contains(QLatin1String("Never")));
     }
@@ -215,6 +217,12 @@ void TestExports::odtDraft_isAPackageWithStylesAndFootnotes()
     const QString content = QString::fromUtf8(entry("content.xml"));
     zip_close(z);
     QVERIFY(content.contains(QStringLiteral("<text:table-of-content ")));
+    // Its entries are there before the word processor updates them.
+    const QString index = content.section(QStringLiteral("<text:index-body>"), 1).section(QStringLiteral("</text:index-body>"), 0, 0);
+    QVERIFY2(index.contains(QStringLiteral("<text:p text:style-name=\"Contents_20_1\">Rivers</text:p>"))
+                 && index.contains(QStringLiteral("<text:p text:style-name=\"Contents_20_2\">Danube</text:p>"))
+                 && index.contains(QStringLiteral("<text:p text:style-name=\"Contents_20_1\">Ωμέγα</text:p>")),
+             qPrintable(index));
     QVERIFY(content.contains(QStringLiteral("<text:h text:style-name=\"Heading_20_1\" text:outline-level=\"1\">Ωμέγα</text:h>")));
     QVERIFY(content.contains(QStringLiteral("Blue &lt; &amp; &gt; [link] *star* 1. not a list</text:span><text:note text:id=\"ftn1\" "
                                             "text:note-class=\"footnote\"><text:note-citation>1</text:note-citation>")));
