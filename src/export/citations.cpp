@@ -101,6 +101,29 @@ QString bibliographyMakers(const Source& s)
     return withRole(listed(names, true), m);
 }
 
+// People named after the title, as a note names them: "Ann Ed and Bob Other".
+QString namesAfterTitle(const QString& field)
+{
+    QStringList names;
+    for (const QString& n : biblio::NamesIn(field))
+        names << noteName(biblio::ParseName(n));
+    return listed(names, true);
+}
+
+// The editors of a work with an author are named after its title.
+QString editorsAfterTitle(const Source& s)
+{
+    return s.author.trimmed().isEmpty() ? QString() : namesAfterTitle(s.editor);
+}
+
+// A chapter, a paper, an entry is "in" the book that holds it; an article is not.
+bool inABook(const Source& s)
+{
+    const QString kind = QString::fromLatin1(biblio::KindOf(s.type).bibtex);
+    return !s.articleTitle.trimmed().isEmpty()
+        && (kind == QLatin1String("incollection") || kind == QLatin1String("inproceedings") || kind == QLatin1String("inreference"));
+}
+
 // The title a short note gives: the main title, before a subtitle's colon, and of
 // more than four words only the first four.
 QString shortTitle(const QString& title)
@@ -183,9 +206,16 @@ Spans FullCitation(const Source& s, const QString& pages)
     b.add(noteMakers(s));
     if (!s.articleTitle.trimmed().isEmpty())
         b.add(quoted(s.articleTitle));
-    b.add(s.sourceTitle, true);
+    if (inABook(s) && !s.sourceTitle.trimmed().isEmpty()) {
+        b.add(QStringLiteral("in"));
+        b.add(s.sourceTitle, true, QStringLiteral(" "));
+    } else {
+        b.add(s.sourceTitle, true);
+    }
+    if (const QString editors = editorsAfterTitle(s); !editors.isEmpty())
+        b.add(QStringLiteral("ed. ") + editors);
     if (!s.translator.trimmed().isEmpty())
-        b.add(QStringLiteral("trans. ") + s.translator.trimmed());
+        b.add(QStringLiteral("trans. ") + namesAfterTitle(s.translator));
     b.add(s.volumes);
     if (b.isEmpty())
         b.add(s.shortName);
@@ -213,22 +243,35 @@ Spans ShortCitation(const Source& s, const QString& pages)
 
 Spans BibliographyEntry(const Source& s)
 {
-    // Each part a sentence of its own.
-    const QList<Span> parts{{bibliographyMakers(s)},
-                            {s.articleTitle.trimmed().isEmpty() ? QString()
-                             : quoted(s.articleTitle.trimmed() + (endsInMark(s.articleTitle.trimmed()) ? QString() : QStringLiteral(".")))},
-                            {s.sourceTitle.trimmed(), true},
-                            {s.translator.trimmed().isEmpty() ? QString() : QStringLiteral("Translated by ") + s.translator.trimmed()},
-                            {s.volumes.trimmed()},
-                            {publication(s)}};
+    const QString title = s.sourceTitle.trimmed();
+    const QString editors = editorsAfterTitle(s);
+    // Each part a sentence of its own; the title of the book a chapter is in goes with
+    // its editors.
+    QList<Spans> parts{{{bibliographyMakers(s)}},
+                       {{s.articleTitle.trimmed().isEmpty() ? QString()
+                         : quoted(s.articleTitle.trimmed() + (endsInMark(s.articleTitle.trimmed()) ? QString() : QStringLiteral(".")))}}};
+    Spans work;
+    if (!title.isEmpty()) {
+        if (inABook(s))
+            work << Span{QStringLiteral("In ")};
+        work << Span{title, true};
+        if (!editors.isEmpty())
+            work << Span{QStringLiteral(", edited by ") + editors};
+    } else if (!editors.isEmpty()) {
+        work << Span{QStringLiteral("Edited by ") + editors};
+    }
+    parts << work;
+    parts << Spans{{s.translator.trimmed().isEmpty() ? QString() : QStringLiteral("Translated by ") + namesAfterTitle(s.translator)}};
+    parts << Spans{{s.volumes.trimmed()}} << Spans{{publication(s)}};
     Spans spans;
-    for (const Span& part : parts) {
-        if (part.text.isEmpty())
+    for (const Spans& part : parts) {
+        if (part.isEmpty() || part.last().text.isEmpty())
             continue;
         if (!spans.isEmpty())
             spans << Span{QStringLiteral(" ")};
         spans << part;
-        if (!part.text.endsWith(QLatin1Char('.')) && !part.text.endsWith(QStringLiteral(".”")) && !endsInMark(part.text))
+        const QString& end = part.last().text;
+        if (!end.endsWith(QLatin1Char('.')) && !end.endsWith(QStringLiteral(".”")) && !endsInMark(end))
             spans << Span{QStringLiteral(".")};
     }
     if (spans.isEmpty())
@@ -240,10 +283,10 @@ Citations::Citations(const jet::Database& db)
 {
     jet::Cursor rows = db.openCursor(QStringLiteral(
         "SELECT SourceShortName, Author, Editor, Compiler, Translator, ArticleTitle, SourceTitle, Volumes, "
-        "PlacePublished, Publisher, YearPublished FROM tblSources"));
+        "PlacePublished, Publisher, YearPublished, SourceType FROM tblSources"));
     while (rows.next()) {
         const Source s{rows.text(0), rows.text(1), rows.text(2), rows.text(3), rows.text(4), rows.text(5),
-                       rows.text(6), rows.text(7), rows.text(8), rows.text(9), rows.text(10)};
+                       rows.text(6), rows.text(7), rows.text(8), rows.text(9), rows.text(10), rows.text(11)};
         sources_.insert(s.shortName.toCaseFolded(), s);
     }
 }

@@ -20,6 +20,7 @@ using Spans = QVector<Span>;
 
 struct Source {
     QString shortName, author, editor, compiler, translator, articleTitle, sourceTitle, volumes, place, publisher, year;
+    QString type; // the project's source type: a chapter is "in" its book
 };
 
 // The full form: Author, "Article," Title, Volumes (Place: Publisher, Year), pages.

@@ -1,5 +1,12 @@
+#include "biblio/sourcefiles.h"
 #include "export/citations.h"
+#include "fixtures.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using exporter::Source;
@@ -23,6 +30,7 @@ class TestCitations : public QObject {
 private Q_SLOTS:
     void forms_leaveNoStrayPunctuation_data();
     void forms_leaveNoStrayPunctuation();
+    void chicagoForms_matchPandocCiteproc();
 };
 
 void TestCitations::forms_leaveNoStrayPunctuation_data()
@@ -82,6 +90,86 @@ void TestCitations::forms_leaveNoStrayPunctuation()
     QCOMPARE(flat(exporter::FullCitation(s, pages)), full);
     QCOMPARE(flat(exporter::ShortCitation(s, pages)), shortForm);
     QCOMPARE(flat(exporter::BibliographyEntry(s)), entry);
+}
+
+// The words of a citation, in order, without the punctuation, italics and letter case
+// in which the program and the Chicago CSL style may differ.
+QStringList words(const QString& citation)
+{
+    QString t = citation.toCaseFolded();
+    t.replace(QRegularExpression(QStringLiteral("[.,:;“”\"*()]")), QStringLiteral(" "));
+    return t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// The oracle: the same sources, written to BibTeX by the program, cited by pandoc's
+// citation processor in the Chicago notes-and-bibliography style (full note, short
+// note with a short title, bibliography), word for word and in the same order.
+void TestCitations::chicagoForms_matchPandocCiteproc()
+{
+    const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+    const QString csl = QStringLiteral("/usr/share/citation-style-language/styles/chicago-fullnote-bibliography-short-title-subsequent.csl");
+    if (pandoc.isEmpty() || !QFile::exists(csl))
+        QSKIP("pandoc or the CSL styles are not installed (scripts/setup.sh installs them)");
+    QTemporaryDir dir;
+    const QString project = fixtures::newProject(dir.path());
+    const jet::Database d = fixtures::open(project);
+    const QStringList rows{
+        "'book2', 'Book', 'Smith, Ann and Bob Jones', NULL, NULL, NULL, 'The Long Winter: A Story of the Ice', 'Zürich', 'Pub', '2010'",
+        "'art', 'Journal article', 'Lee, Cy', NULL, NULL, 'On Rivers', 'Journal of Water', NULL, NULL, '2001'",
+        "'corp', 'Book', '{World Health Organization}', NULL, NULL, NULL, 'Health Report', 'Geneva', 'WHO', '2020'",
+        "'chap', 'Chapter in a book', 'King, Martin Luther, Jr.', 'Ed, Ann', NULL, 'A Letter', 'Collected Papers', 'Boston', 'Beacon', '1963'",
+        "'trans', 'Book', 'Tolstoy, Leo', NULL, 'Bob Translator', NULL, 'War', 'London', 'Penguin', '1999'",
+        "'three', 'Book', 'Aa, Al; Bb, Bo; Cc, Cy', NULL, NULL, NULL, 'Three Hands', 'Oslo', 'Nor', '2005'",
+        "'four', 'Book', 'Dd, Di and Ee, Ed and Ff, Fi and Gg, Gu', NULL, NULL, NULL, 'Many Hands', 'Rome', 'Ita', '2006'",
+        "'edited', 'Book', NULL, 'Hh, Hal and Ii, Ivy', NULL, NULL, 'Collected Essays', 'Paris', 'Gal', '2007'",
+    };
+    for (const QString& row : rows)
+        d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceType, Author, Editor, Translator, ArticleTitle, "
+                                 "SourceTitle, PlacePublished, Publisher, YearPublished) VALUES (%1)").arg(row));
+    const QString bib = dir.filePath(QStringLiteral("sources.bib"));
+    biblio::ExportSources(d, bib, biblio::SourceFormat::BibTeX);
+
+    // The program's forms: each source cited twice, then the bibliography.
+    exporter::Citations citations(d);
+    QStringList keys, ours, theirs;
+    QString markdown = QStringLiteral("Text.");
+    int n = 0;
+    for (const QString& row : rows) {
+        const QString key = row.section(QLatin1Char('\''), 1, 1);
+        for (const int page : {12, 13}) {
+            ours << flat(citations.cite(key, QString::number(page)));
+            markdown += QStringLiteral("[^%1]").arg(++n);
+            keys << QStringLiteral("[^%1]: [@%2, %3]").arg(n).arg(key).arg(page);
+        }
+    }
+    QStringList bibliography;
+    for (const Spans& entry : citations.bibliography())
+        bibliography << flat(entry);
+
+    const QString doc = dir.filePath(QStringLiteral("doc.md"));
+    QFile f(doc);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write((markdown + QStringLiteral("\n\n") + keys.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    f.close();
+    QProcess p;
+    p.start(pandoc, {doc, QStringLiteral("--citeproc"), QStringLiteral("--bibliography"), bib, QStringLiteral("--csl"), csl,
+                     QStringLiteral("-t"), QStringLiteral("plain"), QStringLiteral("--wrap=none")});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QStringList notes, entries;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines.mid(1)) {
+        if (line.startsWith(QLatin1Char('[')))
+            notes << line.section(QLatin1Char(' '), 1);
+        else
+            entries << line;
+    }
+    QCOMPARE(notes.size(), ours.size());
+    for (qsizetype i = 0; i < ours.size(); ++i)
+        QVERIFY2(words(ours[i]) == words(notes[i]), qPrintable(ours[i] + QStringLiteral("\n   citeproc: ") + notes[i]));
+    QCOMPARE(entries.size(), bibliography.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        QVERIFY2(words(bibliography[i]) == words(entries[i]), qPrintable(bibliography[i] + QStringLiteral("\n   citeproc: ") + entries[i]));
 }
 
 QTEST_GUILESS_MAIN(TestCitations)
