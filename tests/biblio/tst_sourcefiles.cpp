@@ -252,6 +252,31 @@ void TestSourceFiles::referenceManagers_asTheyWriteThem()
     QCOMPARE(fixtures::rows(fixtures::open(fresh), QStringLiteral("SELECT SourceShortName, SourceType, Author, Editor, ArticleTitle, "
                                                                   "SourceTitle, PlacePublished, YearPublished FROM tblSources ORDER BY SourceID")),
              rows);
+    // pandoc, the reference reading of a BibLaTeX file, finds the same titles, places and years.
+    const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+    if (!path.endsWith(QLatin1String(".bib")) || file == QLatin1String("western.bib") || pandoc.isEmpty())
+        return; // pandoc reads UTF-8 only
+    QProcess p;
+    p.start(pandoc, {QStringLiteral("-f"), QStringLiteral("biblatex"), QStringLiteral("-t"), QStringLiteral("csljson"), path});
+    QVERIFY(p.waitForFinished(60000));
+    QStringList theirs;
+    for (const QJsonValue& e : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+        const auto field = [&e](const char* name) {
+            const QString v = e[QLatin1String(name)].toString();
+            return v.isEmpty() ? QStringLiteral("<null>") : v;
+        };
+        const QJsonValue year = e[QStringLiteral("issued")][QStringLiteral("date-parts")][0][0];
+        const bool part = e[QStringLiteral("container-title")].isString();
+        theirs << QStringList{field("id"), part ? field("title") : QStringLiteral("<null>"),
+                              part ? field("container-title") : field("title"), field("publisher-place"),
+                              year.isUndefined() ? QStringLiteral("<null>") : QString::number(year.toInt())}
+                      .join(QLatin1Char('|'))
+                      .toCaseFolded(); // pandoc gives English titles in sentence case
+    }
+    QCOMPARE(fixtures::rows(fixtures::open(fresh), QStringLiteral("SELECT lower(SourceShortName || '|' || ifnull(ArticleTitle, '<null>') || '|' "
+                                                                  "|| SourceTitle || '|' || ifnull(PlacePublished, '<null>') || '|' "
+                                                                  "|| ifnull(YearPublished, '<null>')) FROM tblSources ORDER BY SourceID")),
+             theirs);
 }
 
 void TestSourceFiles::everyType_andCorporateNames_surviveARoundTrip_data()
