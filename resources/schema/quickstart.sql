@@ -3,10 +3,10 @@
 
 INSERT INTO tblThesaro (Title) VALUES ('Thesaro ME Quick Start');
 
-INSERT INTO tblSources (SourceShortName, SourceType, Author, SourceTitle, PlacePublished, Publisher, YearPublished) VALUES
-    ('Guide', 'Book', 'The Thesaro ME team', 'Writing from Notes with Thesaro ME', 'Anywhere', 'Thesaro ME', '2026'),
-    ('Help', 'Web page', 'The Thesaro ME team', 'Thesaro ME Help (Help, Contents or F1)', NULL, NULL, '2026'),
-    ('Writers', 'Journal article', 'A. Writer', 'How essays grow from notes', 'Oxford', 'Notebook Press', '2019');
+INSERT INTO tblSources (SourceShortName, SourceType, Author, ArticleTitle, SourceTitle, Volumes, PlacePublished, Publisher, YearPublished) VALUES
+    ('Guide', 'Book', '{The Thesaro ME team}', NULL, 'Writing from Notes: A Guide to Thesaro ME', NULL, 'Anywhere', 'Thesaro ME', '2026'),
+    ('Help', 'Web page', '{The Thesaro ME team}', NULL, 'Thesaro ME Help (Help, Contents or F1)', NULL, NULL, NULL, '2026'),
+    ('Writers', 'Journal article', 'A. Writer', 'How Essays Grow from Notes', 'The Notebook', '12', NULL, NULL, '2019');
 
 -- RTF of each Note is made from its plain text below, so the two always agree.
 CREATE TEMP TABLE qs (Slot TEXT, "Key" TEXT, Src TEXT, Pages TEXT, Kind TEXT, Foot INTEGER, Body TEXT);

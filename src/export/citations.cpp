@@ -125,12 +125,22 @@ bool inABook(const Source& s)
 }
 
 // The title a short note gives: the main title, before a subtitle's colon, and of
-// more than four words only the first four.
+// more than four words only the first four, without the small words a cut leaves at
+// its end ("How Essays Grow", not "How Essays Grow from").
 QString shortTitle(const QString& title)
 {
+    static const QStringList small{QStringLiteral("a"),   QStringLiteral("an"),  QStringLiteral("the"), QStringLiteral("of"),
+                                   QStringLiteral("from"), QStringLiteral("with"), QStringLiteral("to"),  QStringLiteral("in"),
+                                   QStringLiteral("on"),  QStringLiteral("and"), QStringLiteral("for"), QStringLiteral("at"),
+                                   QStringLiteral("by"),  QStringLiteral("or")};
     const QString main = title.section(QLatin1Char(':'), 0, 0).trimmed();
-    const QStringList words = main.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return words.size() > 4 ? words.mid(0, 4).join(QLatin1Char(' ')) : main;
+    QStringList words = main.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() <= 4)
+        return main;
+    words = words.mid(0, 4);
+    while (words.size() > 1 && small.contains(words.last().toLower()))
+        words.removeLast();
+    return words.join(QLatin1Char(' '));
 }
 
 QString quoted(const QString& text) { return QStringLiteral("“") + text.trimmed() + QStringLiteral("”"); }

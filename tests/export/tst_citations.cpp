@@ -54,6 +54,9 @@ void TestCitations::forms_leaveNoStrayPunctuation_data()
     QTest::newRow("an article only, a place only")
         << QStringList{"S", "", "", "Cy Comp", "", "A note", "", "", "Oslo"} << "" << "Cy Comp, comp., “A note” (Oslo)."
         << "Comp, “A note.”" << "Comp, Cy, comp. “A note.” Oslo.";
+    QTest::newRow("a cut ending in a small word") << QStringList{"S", "A. Writer", "", "", "", "How Essays Grow from Notes", "The Notebook"} << "2"
+        << "A. Writer, “How Essays Grow from Notes,” *The Notebook*, 2." << "Writer, “How Essays Grow,” 2."
+        << "Writer, A. “How Essays Grow from Notes.” *The Notebook*.";
     QTest::newRow("two authors, a subtitle")
         << QStringList{"S", "Ann Smith and Bob Jones", "", "", "", "", "The Long Winter: A Story", "", "", "", "2010"} << "7"
         << "Ann Smith and Bob Jones, *The Long Winter: A Story* (2010), 7." << "Smith and Jones, *The Long Winter*, 7."
