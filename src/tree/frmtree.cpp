@@ -169,6 +169,17 @@ frmTree::frmTree(QWidget* parent) : QWidget(parent)
     connect(DataOutline, &controls::DataControl::validating, this, [this] { DataOutline_Validate(*this); });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
     connect(TreeView1, &controls::KeyedTree::currentMovedByKey, this, &frmTree::selectNode);
+    // The nodes the window remembers are let go of with the nodes themselves.
+    connect(TreeView1, &controls::KeyedTree::nodesRemoving, this, [this](QTreeWidgetItem* gone) {
+        for (QTreeWidgetItem** kept : {&state.currentNode, &state.selectedNode}) {
+            for (const QTreeWidgetItem* n = *kept; n; n = n->parent()) {
+                if (!gone || n == gone) {
+                    *kept = nullptr;
+                    break;
+                }
+            }
+        }
+    });
     connect(txtNote->document(), &QTextDocument::contentsChanged, this, [this] { state.noteChanged = true; });
     connect(txtNote, &QTextEdit::currentCharFormatChanged, this, [] { app::UpdateFormatButtons(mainWindow()); });
     connect(txtNote, &QTextEdit::cursorPositionChanged, this, [] { app::UpdateFormatButtons(mainWindow()); });

@@ -996,6 +996,21 @@ void TestTreeView::currentNode_followsKeysAndDrops()
     }
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links WHERE KeyFrom = 'A three'")),
              QStringList{QStringLiteral("A three>B one")});
+
+    // The new Link, chosen by the keys and deleted with the Delete key: both its nodes go,
+    // and the window remembers neither; the next command works on.
+    t->setFocus();
+    t->expandItem(find(view, QStringLiteral("A three")));
+    QTest::keyClick(t, Qt::Key_Down);
+    QCOMPARE(t->currentItem()->text(0), QStringLiteral("B one"));
+    QCOMPARE(view->state.searchField, QStringLiteral("Link"));
+    dialogs_->answers << int(QMessageBox::Yes);
+    QTest::keyClick(t, Qt::Key_Delete);
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyFrom = 'A three'")), QStringList{QStringLiteral("0")});
+    QCOMPARE(find(view, QStringLiteral("A three"))->childCount(), 0);
+    QVERIFY(!view->state.currentNode && !view->state.selectedNode);
+    main_->menuItem(QStringLiteral("mnuNew"))->trigger();
+    main_->menuItem(QStringLiteral("mnuCancel"))->trigger();
 }
 
 void TestTreeView::moveToHeading_keepsTheSubHeadingChosen()

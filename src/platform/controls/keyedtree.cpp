@@ -165,6 +165,7 @@ void KeyedTree::removeItem(QTreeWidgetItem* item)
             break;
         }
     }
+    Q_EMIT nodesRemoving(item);
     forget(item);
     delete item;
 }
@@ -188,6 +189,7 @@ void KeyedTree::endFill()
 
 void KeyedTree::clearNodes()
 {
+    Q_EMIT nodesRemoving(nullptr);
     setCurrentItem(nullptr);
     byKey_.clear();
     clear();

@@ -75,6 +75,9 @@ public:
 Q_SIGNALS:
     // A key made another node current; a click is told by itemClicked.
     void currentMovedByKey(QTreeWidgetItem* current);
+    // The node and everything under it are about to go (nullptr: every node), while
+    // they can still be compared with the nodes a window remembers.
+    void nodesRemoving(QTreeWidgetItem* node);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
