@@ -281,9 +281,7 @@ void frmTree::reloadKeepingPlace()
         if (QTreeWidgetItem* node = key.isEmpty() ? nullptr : TreeView1->findNode(key))
             node->setExpanded(true);
     }
-    if (QTreeWidgetItem* node = current.isEmpty() ? nullptr : TreeView1->findNode(current)) {
-        selectNode(node);
-    } else {
+    if (!selectByKey(current)) {
         DataOutline->setRecordSource(db::NoNotes());
         DataOutline->refresh();
         copyFieldsToEditPanel(); // with no Note, the fields are emptied
@@ -295,6 +293,16 @@ void frmTree::selectNode(QTreeWidgetItem* node)
     TreeView1->setCurrentItem(node);
     state.selectedNode = node;
     TreeView1_NodeClick(node);
+}
+
+bool frmTree::selectByKey(const QString& key)
+{
+    QTreeWidgetItem* node = key.isEmpty() ? nullptr : TreeView1->findNode(key);
+    if (!node)
+        return false;
+    TreeView1->ensureVisible(node);
+    selectNode(node);
+    return true;
 }
 
 void frmTree::showNotesOf(const QString& subHeading)
@@ -514,10 +522,7 @@ void frmTree::DropOn(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
         } catch (const jet::JetError& e) {
             app::StandardErrorReport(e);
         }
-        if (QTreeWidgetItem* moved = TreeView1->findNode(key)) {
-            TreeView1->ensureVisible(moved);
-            selectNode(moved);
-        }
+        selectByKey(key);
         return;
     }
     const auto subHeading = [](const QTreeWidgetItem* node) {

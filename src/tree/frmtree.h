@@ -66,6 +66,9 @@ public:
     void TreeView1_NodeClick(QTreeWidgetItem* node);
     // Makes the node the tree's one current node, as a click on it does.
     void selectNode(QTreeWidgetItem* node);
+    // The same for the node of a key, after the tree was built again; false when no
+    // node has it now.
+    bool selectByKey(const QString& key);
     void ExpandHeading(QTreeWidgetItem* node);
     void ShowNoteFields(QTreeWidgetItem* node);
     void ExpandLinks(QTreeWidgetItem* node);

@@ -91,10 +91,7 @@ void RegisterTreeView(app::MDIForm1& main)
             if (!MoveToChosenHeading(view.TreeView1->currentItem()))
                 return;
             RefreshDataTree(view);
-            if (QTreeWidgetItem* moved = view.TreeView1->findNode(key)) {
-                view.TreeView1->ensureVisible(moved);
-                view.selectNode(moved);
-            }
+            view.selectByKey(key);
         } catch (const jet::JetError& e) {
             app::StandardErrorReport(e);
         }
