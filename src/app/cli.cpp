@@ -1,7 +1,7 @@
 #include "app/cli.h"
 
-#include "biblio/bibliofile.h"
-#include "biblio/sourcefiles.h"
+#include "sources/bibliofile.h"
+#include "sources/sourcefiles.h"
 #include "db/acceptance.h"
 #include "db/fileerror.h"
 #include "db/folders.h"
@@ -13,7 +13,7 @@
 #include "db/projecttitle.h"
 #include "db/search.h"
 #include "export/essay.h"
-#include "links/linkgenerator.h"
+#include "db/linkgenerator.h"
 #include "db/utilities.h"
 #include "db/utilitymessages.h"
 #include "platform/jet/jeterror.h"
@@ -229,21 +229,21 @@ int links(const QStringList& args)
         return usage(QStringLiteral("links needs generate PROJECT.tdb headings|subheadings|notes TEXT, or list "
                                     "PROJECT.tdb SUBHEADING"));
     qsizetype parameter = -1;
-    for (qsizetype i = 0; i < links::kParameterNames.size(); ++i) {
-        if (links::kParameterNames[i].compare(args[2], Qt::CaseInsensitive) == 0)
+    for (qsizetype i = 0; i < db::kParameterNames.size(); ++i) {
+        if (db::kParameterNames[i].compare(args[2], Qt::CaseInsensitive) == 0)
             parameter = i;
     }
     if (parameter < 0)
-        return usage(links::kNoParameter);
+        return usage(db::kNoParameter);
     if (args[3].isEmpty())
-        return usage(links::kNoLinkString);
+        return usage(db::kNoLinkString);
     return onProject(args[1], [&](const jet::Database& project) {
-        const QStringList matches = links::MatchingSubHeadings(project, links::LinkParameter(parameter), args[3]);
+        const QStringList matches = db::MatchingSubHeadings(project, db::LinkParameter(parameter), args[3]);
         if (matches.isEmpty())
-            return done(links::kNoMatches);
-        print(stdout, links::FoundMessage(int(matches.size())));
-        const links::Generation generated = links::GenerateLinks(project, matches);
-        return done(links::kSucceeded + QStringLiteral("\n%1 new Link(s).").arg(generated.added));
+            return done(db::kNoMatches);
+        print(stdout, db::FoundMessage(int(matches.size())));
+        const db::Generation generated = db::GenerateLinks(project, matches);
+        return done(db::kSucceeded + QStringLiteral("\n%1 new Link(s).").arg(generated.added));
     });
 }
 
@@ -273,7 +273,7 @@ int bibliography(const QStringList& args)
         if (title.isEmpty())
             title = args[0];
         try {
-            biblio::WriteBiblioFile(project, title, args[1]);
+            sources::WriteBiblioFile(project, title, args[1]);
         } catch (const std::runtime_error& e) {
             return failed(QStringLiteral("%1 could not be written: %2").arg(args[1], QString::fromStdString(e.what())));
         }
@@ -285,17 +285,17 @@ int bibliography(const QStringList& args)
 int sources(const QStringList& args)
 {
     const bool import = args[0] == QLatin1String("import");
-    const std::optional<biblio::SourceFormat> format = biblio::SourceFormatOf(args[2]);
+    const std::optional<sources::SourceFormat> format = sources::SourceFormatOf(args[2]);
     if ((!import && args[0] != QLatin1String("export")) || !format)
         return usage(QStringLiteral("sources needs import|export PROJECT.tdb FILE.bib|FILE.ris"));
     return onProject(args[1], [&](const jet::Database& project) {
         try {
             if (!import)
-                return done(QStringLiteral("%1 source(s) written to %2.").arg(biblio::ExportSources(project, args[2], *format)).arg(args[2]));
-            const biblio::SourceImport imported =
-                biblio::ImportSources(project, args[2], *format, terminalProgress(QStringLiteral("importing sources")));
+                return done(QStringLiteral("%1 source(s) written to %2.").arg(sources::ExportSources(project, args[2], *format)).arg(args[2]));
+            const sources::SourceImport imported =
+                sources::ImportSources(project, args[2], *format, terminalProgress(QStringLiteral("importing sources")));
             return done(QStringLiteral("%1 source(s) added, %2 of them under a new short name.").arg(imported.added).arg(imported.renamed));
-        } catch (const biblio::SourceFileError& e) {
+        } catch (const sources::SourceFileError& e) {
             return failed(QString::fromStdString(e.what()));
         }
     });

@@ -5,14 +5,15 @@
 #include "app/jobprogress.h"
 #include "app/mdiform1.h"
 #include "app/waitcursor.h"
-#include "biblio/bibliofile.h"
-#include "biblio/sourcefiles.h"
 #include "db/folders.h"
 #include "db/opening.h"
 #include "db/programstate.h"
+#include "db/sources.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/jet/jeterror.h"
 #include "platform/shell/desktop.h"
+#include "sources/bibliofile.h"
+#include "sources/sourcefiles.h"
 #include "tree/noteediting.h"
 
 #include <QApplication>
@@ -77,7 +78,7 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
     DataBiblio = new controls::DataControl(this);
     DataBiblio->setObjectName(QStringLiteral("DataBiblio"));
     DataBiblio->setOpener(db::OpenProjectFile);
-    DataBiblio->setRecordSource({QStringLiteral("tblSources"), {}, {}, {}});
+    DataBiblio->setRecordSource(db::AllSources());
     DataBiblio->setCaption(QStringLiteral("  Bibliography"));
     DataBiblio->setToolTip(QStringLiteral("Use the Bibliography Data Control to move from record to record in your bibliography"));
 
@@ -178,11 +179,7 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
 
     try {
         const jet::Database project = db::OpenProjectFile();
-        jet::Cursor types = project.openCursor(QStringLiteral("SELECT SourceType FROM tblSourceTypes"));
-        while (types.next()) {
-            if (!types.isNull(0))
-                DBComboSourceType->addItem(types.text(0));
-        }
+        DBComboSourceType->addItems(db::SourceTypeList(project));
         DataBiblio->refresh();
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e);
@@ -233,24 +230,24 @@ void frmBibliography::cmdImportSources_Click()
                                                      QStringLiteral("Sources (*.bib *.ris);;") + kSourceFilter);
     if (path.isEmpty())
         return;
-    const std::optional<SourceFormat> format = SourceFormatOf(path);
+    const std::optional<sources::SourceFormat> format = sources::SourceFormatOf(path);
     if (!format) {
         app::msgBox(QStringLiteral("Choose a BibTeX (.bib) or RIS (.ris) file."), app::kAppTitle, QMessageBox::Warning);
         return;
     }
     try {
-        SourceImport imported;
+        sources::SourceImport imported;
         {
             app::WaitCursor wait;
             app::JobProgress job(QStringLiteral("Importing sources"), QStringLiteral("sources"), app::JobProgress::Cancellable);
-            imported = ImportSources(DataBiblio->database(), path, *format, job.callback());
+            imported = sources::ImportSources(DataBiblio->database(), path, *format, job.callback());
         }
         DataBiblio->refresh();
         app::msgBox(QStringLiteral("%1 source(s) added, %2 of them under a new short name.").arg(imported.added).arg(imported.renamed),
                     app::kAppTitle, QMessageBox::Information);
     } catch (const app::JobCancelled&) {
         app::msgBox(QStringLiteral("Import cancelled: no sources were added."), app::kAppTitle, QMessageBox::Information);
-    } catch (const SourceFileError& e) {
+    } catch (const sources::SourceFileError& e) {
         app::msgBox(QString::fromStdString(e.what()), app::kAppTitle, QMessageBox::Warning);
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e);
@@ -265,12 +262,12 @@ void frmBibliography::cmdExportSources_Click()
                                                kSourceFilter, &filter);
     if (path.isEmpty())
         return;
-    if (!SourceFormatOf(path))
+    if (!sources::SourceFormatOf(path))
         path += filter.startsWith(QLatin1String("RIS")) ? QStringLiteral(".ris") : QStringLiteral(".bib");
     try {
         app::WaitCursor wait;
-        ExportSources(DataBiblio->database(), path, *SourceFormatOf(path));
-    } catch (const SourceFileError& e) {
+        sources::ExportSources(DataBiblio->database(), path, *sources::SourceFormatOf(path));
+    } catch (const sources::SourceFileError& e) {
         app::msgBox(QString::fromStdString(e.what()), app::kAppTitle, QMessageBox::Warning);
     }
 }
@@ -345,10 +342,10 @@ void frmBibliography::cmdBiblioFile_Click()
         app::msgBox(QStringLiteral("You have not entered a file name."), app::kAppTitle, QMessageBox::Warning);
         return;
     }
-    const QString path = BiblioFilePath(db::userFolder(), *name);
+    const QString path = sources::BiblioFilePath(db::userFolder(), *name);
     try {
         app::WaitCursor wait;
-        WriteBiblioFile(DataBiblio->database(), s.stDBTitle, path);
+        sources::WriteBiblioFile(DataBiblio->database(), s.stDBTitle, path);
     } catch (const std::exception&) {
         app::msgBox(QStringLiteral("Printer Error"), app::kAppTitle, QMessageBox::Critical);
         return;

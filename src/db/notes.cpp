@@ -69,6 +69,11 @@ QStringList HeadingList(const jet::Database& db)
     return column(db.openCursor(kHeadingsQuery));
 }
 
+QStringList OtherSubHeadings(const jet::Database& db, const QString& subHeading)
+{
+    return column(db.openCursor(QStringLiteral("SELECT \"Key\" FROM qdfKeys WHERE \"Key\" <> ? ORDER BY \"Key\""), {subHeading}));
+}
+
 QStringList SourceList(const jet::Database& db)
 {
     return column(db.openCursor(QStringLiteral("SELECT SourceShortName FROM qdfSources")));

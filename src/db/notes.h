@@ -31,6 +31,8 @@ jet::RecordSource NoNotes();
 
 // The texts the note editor's drop lists offer.
 QStringList HeadingList(const jet::Database& db);
+// Every Sub-Heading but this one, ascending: the possible other ends of its Links.
+QStringList OtherSubHeadings(const jet::Database& db, const QString& subHeading);
 QStringList SourceList(const jet::Database& db);
 QStringList NoteTypeList(const jet::Database& db);
 

@@ -1,6 +1,7 @@
 #include "export/citations.h"
 
-#include "biblio/sourcerow.h"
+#include "db/sources.h"
+#include "sources/sourcerow.h"
 
 #include <algorithm>
 
@@ -26,7 +27,7 @@ QString publication(const Source& s)
 }
 
 // A person as a note names them ("Martin Luther King Jr."); an institution whole.
-QString noteName(const biblio::PersonName& p)
+QString noteName(const sources::PersonName& p)
 {
     if (p.corporate)
         return p.family;
@@ -44,7 +45,7 @@ QString listed(const QStringList& names, bool all)
 }
 
 struct Makers {
-    QList<biblio::PersonName> people;
+    QList<sources::PersonName> people;
     QString role; // "", "ed.", "eds.", "comp.", "comps."
 };
 
@@ -54,8 +55,8 @@ Makers makersOf(const Source& s)
     const std::pair<const QString*, const char*> fields[] = {{&s.author, ""}, {&s.editor, "ed"}, {&s.compiler, "comp"}};
     for (const auto& [field, role] : fields) {
         Makers m;
-        for (const QString& n : biblio::NamesIn(*field))
-            m.people << biblio::ParseName(n);
+        for (const QString& n : sources::NamesIn(*field))
+            m.people << sources::ParseName(n);
         if (m.people.isEmpty())
             continue;
         if (*role)
@@ -75,7 +76,7 @@ QString noteMakers(const Source& s)
 {
     const Makers m = makersOf(s);
     QStringList names;
-    for (const biblio::PersonName& p : m.people)
+    for (const sources::PersonName& p : m.people)
         names << noteName(p);
     return withRole(listed(names, false), m);
 }
@@ -84,7 +85,7 @@ QString noteMakers(const Source& s)
 QString shortMakers(const Source& s)
 {
     QStringList names;
-    for (const biblio::PersonName& p : makersOf(s).people)
+    for (const sources::PersonName& p : makersOf(s).people)
         names << p.family;
     return listed(names, false);
 }
@@ -94,8 +95,8 @@ QString bibliographyMakers(const Source& s)
 {
     const Makers m = makersOf(s);
     QStringList names;
-    for (const biblio::PersonName& p : m.people)
-        names << (names.isEmpty() ? biblio::InvertedName(p) : noteName(p));
+    for (const sources::PersonName& p : m.people)
+        names << (names.isEmpty() ? sources::InvertedName(p) : noteName(p));
     if (names.size() == 2 && !m.people[0].corporate && !m.people[0].given.isEmpty()) // its own comma asks for one before "and"
         return withRole(names[0] + QStringLiteral(", and ") + names[1], m);
     return withRole(listed(names, true), m);
@@ -105,8 +106,8 @@ QString bibliographyMakers(const Source& s)
 QString namesAfterTitle(const QString& field)
 {
     QStringList names;
-    for (const QString& n : biblio::NamesIn(field))
-        names << noteName(biblio::ParseName(n));
+    for (const QString& n : sources::NamesIn(field))
+        names << noteName(sources::ParseName(n));
     return listed(names, true);
 }
 
@@ -119,7 +120,7 @@ QString editorsAfterTitle(const Source& s)
 // A chapter, a paper, an entry is "in" the book that holds it; an article is not.
 bool inABook(const Source& s)
 {
-    const QString kind = QString::fromLatin1(biblio::KindOf(s.type).bibtex);
+    const QString kind = QString::fromLatin1(sources::KindOf(s.type).bibtex);
     return !s.articleTitle.trimmed().isEmpty()
         && (kind == QLatin1String("incollection") || kind == QLatin1String("inproceedings") || kind == QLatin1String("inreference"));
 }
@@ -203,7 +204,7 @@ private:
 QString sortKey(const Source& s)
 {
     const Makers m = makersOf(s);
-    const QString first = m.people.isEmpty() ? QString() : biblio::InvertedName(m.people.first());
+    const QString first = m.people.isEmpty() ? QString() : sources::InvertedName(m.people.first());
     const QString title = s.articleTitle.trimmed().isEmpty() ? s.sourceTitle : s.articleTitle;
     return (first + QLatin1Char('\x01') + title + QLatin1Char('\x01') + s.shortName).toCaseFolded();
 }
@@ -291,12 +292,9 @@ Spans BibliographyEntry(const Source& s)
 
 Citations::Citations(const jet::Database& db)
 {
-    jet::Cursor rows = db.openCursor(QStringLiteral(
-        "SELECT SourceShortName, Author, Editor, Compiler, Translator, ArticleTitle, SourceTitle, Volumes, "
-        "PlacePublished, Publisher, YearPublished, SourceType FROM tblSources"));
-    while (rows.next()) {
-        const Source s{rows.text(0), rows.text(1), rows.text(2), rows.text(3), rows.text(4), rows.text(5),
-                       rows.text(6), rows.text(7), rows.text(8), rows.text(9), rows.text(10), rows.text(11)};
+    for (const db::SourceRow& r : db::ReadSources(db, db::SourceOrder::Stored)) {
+        const Source s{r[db::ShortName], r[db::Author], r[db::Editor], r[db::Compiler], r[db::Translator], r[db::Article],
+                       r[db::Title], r[db::Volumes], r[db::Place], r[db::Publisher], r[db::Year], r[db::Type]};
         sources_.insert(s.shortName.toCaseFolded(), s);
     }
 }

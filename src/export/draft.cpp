@@ -1,6 +1,6 @@
 #include "export/draft.h"
 
-#include "db/ownorder.h"
+#include "db/essayrows.h"
 #include "export/essay.h"
 #include "platform/jet/jeterror.h"
 #include "platform/jet/readahead.h"
@@ -33,21 +33,11 @@ struct Pending {
     bool waiting() const { return note || headingLevel; }
 };
 
-// The rows of the essay (a Heading-only row stands for its Heading while it has no
-// Sub-Headings), in its order, with these columns of Notes AS n.
-QString EssayQuery(bool ownOrder, const QString& columns)
-{
-    return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Notes AS n") + db::OrderJoins(ownOrder)
-        + QStringLiteral("WHERE n.\"Key\" IS NOT NULL OR NOT EXISTS (SELECT 1 FROM Notes AS e WHERE e.Slot = n.Slot "
-                         "AND e.\"Key\" IS NOT NULL) ORDER BY ")
-        + db::OrderTerms(ownOrder);
-}
-
 // The headings the walk below will write, for the table of contents: read without the
 // Notes' text, so a Note is taken as text when it has any stored.
 void WriteContents(const jet::Database& db, DraftWriter& writer)
 {
-    jet::Cursor rows = db.openCursor(EssayQuery(db::KeepsOwnOrder(db), QStringLiteral("n.Slot, n.\"Key\", n.Footnote, n.Note IS NOT NULL")));
+    jet::Cursor rows = db::EssayContentsRows(db);
     std::optional<QString> section;
     bool waiting = false; // a heading or a Note a footnote would go with
     while (rows.next()) {
@@ -88,9 +78,7 @@ public:
 
     // Throws jet::JetError.
     explicit DraftRows(const jet::Database& db)
-        // The rows of the essay (a Heading-only row stands for its Heading while it has
-        // no Sub-Headings), with the Note as stored, formatting and all.
-        : rows_(std::make_unique<jet::ReadAhead>(db, query(db::KeepsOwnOrder(db))))
+        : rows_(db::ReadEssayNotes(db))
     {
         reader_ = std::thread([this] { read(); });
     }
@@ -134,11 +122,6 @@ public:
     void recycle(richtext::Passage&& note) { recycled_.push_back(std::move(note)); }
 
 private:
-    static QString query(bool ownOrder)
-    {
-        return EssayQuery(ownOrder, QStringLiteral("n.Slot, n.\"Key\", n.SourceShortName, n.PageReference, n.Footnote, n.Note"));
-    }
-
     static constexpr size_t kBatchRows = 256, kBatchesAhead = 4;
 
     void read()
@@ -205,7 +188,7 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
 {
     qint64 total = 0, done = 0;
     if (progress) {
-        total = NoteCount(db);
+        total = db::NoteCount(db);
         progress(0, total);
     }
     Citations citations(db);

@@ -1,7 +1,7 @@
 #include "export/essay.h"
 
+#include "db/essayrows.h"
 #include "db/fileerror.h"
-#include "db/ownorder.h"
 #include "platform/files/workfile.h"
 #include "platform/jet/jeterror.h"
 
@@ -16,22 +16,10 @@ Essay OpenEssay(const jet::Database& db, const QString& title)
     Essay essay;
     essay.db = db;
     essay.title = title;
-    const QStringList fields = db.openCursor(QStringLiteral("SELECT * FROM qdfPrintEssay")).fieldNames();
-    essay.olderDatabase = !fields.contains(QStringLiteral("TextNote"), Qt::CaseInsensitive);
-    const QString text = essay.olderDatabase ? QStringLiteral("Note") : QStringLiteral("TextNote");
-    // In the writer's order, qdfPrintEssay's rows through the places.
-    const QString source = db::KeepsOwnOrder(db)
-        ? QStringLiteral("(SELECT n.Slot, n.\"Key\", n.SourceShortName, n.PageReference, n.NoteType, "
-                         "CASE WHEN n.Footnote <> 0 THEN 'Yes' END AS FNote, n.%1 FROM Notes AS n%2"
-                         "WHERE n.\"Key\" IS NOT NULL OR NOT EXISTS (SELECT 1 FROM Notes AS e WHERE e.Slot = n.Slot "
-                         "AND e.\"Key\" IS NOT NULL) ORDER BY %3)")
-              .arg(text, db::OrderJoins(true), db::OrderTerms(true))
-        : QStringLiteral("qdfPrintEssay");
-    essay.rows = [db, text, source](bool withNotes, const EssayRowVisitor& visit) {
-        jet::Cursor rows = db.openCursor(
-            withNotes ? QStringLiteral("SELECT Slot, \"Key\", SourceShortName, PageReference, NoteType, FNote, %1 FROM %2")
-                            .arg(text, source)
-                      : QStringLiteral("SELECT Slot, \"Key\" FROM %1").arg(source));
+    const db::EssayLayout layout = db::EssayLayoutOf(db);
+    essay.olderDatabase = !layout.textNote;
+    essay.rows = [db, layout](bool withNotes, const EssayRowVisitor& visit) {
+        jet::Cursor rows = db::PrintEssayRows(db, layout, withNotes);
         const auto value = [&rows](int column) {
             return rows.isNull(column) ? EssayValue() : EssayValue(rows.utf8(column));
         };
@@ -75,12 +63,6 @@ QString FileExtension(Format format)
 {
     const QString filter = FileFilter(format);
     return filter.mid(filter.indexOf(QLatin1Char('*')) + 1).chopped(1);
-}
-
-qint64 NoteCount(const jet::Database& db)
-{
-    jet::Cursor count = db.openCursor(QStringLiteral("SELECT count(*) FROM Notes"));
-    return count.next() ? count.value(0).toLongLong() : 0;
 }
 
 void WriteEssay(const Essay& essay, Format format, const QString& path, const QDateTime& now, const ExportProgress& progress)

@@ -44,9 +44,6 @@ inline bool KeepsFormatting(Format format)
 // must stay open until then. Throws jet::JetError.
 Essay OpenEssay(const jet::Database& db, const QString& title);
 
-// The project's Notes: what an export's progress counts against. Throws jet::JetError.
-qint64 NoteCount(const jet::Database& db);
-
 // How far a long export has come, in rows done of all. A callback may throw to stop
 // the export: the file it would replace is then left as it was.
 using ExportProgress = std::function<void(qint64 done, qint64 total)>;

@@ -4,6 +4,8 @@
 #include "export/draft.h"
 #include "export/essay.h"
 
+#include "db/essayrows.h"
+
 #include <QLocale>
 #include <cstring>
 #include <optional>
@@ -300,7 +302,7 @@ bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDat
     if (progress) {
         // The essays walk the rows twice (contents, then text), the outlines once.
         const int walks = format == Format::EssayText || format == Format::EssayHtml ? 2 : 1;
-        total = NoteCount(essay.db) * walks;
+        total = db::NoteCount(essay.db) * walks;
         progress(0, total);
         counted.rows = [&essay, &progress, total, done = qint64(0)](bool withNotes, const EssayRowVisitor& visit) mutable {
             essay.rows(withNotes, [&](const EssayRow& row) {

@@ -11,7 +11,7 @@
 #include "db/notes.h"
 #include "db/opening.h"
 #include "db/programstate.h"
-#include "links/linkgenerator.h"
+#include "db/linkgenerator.h"
 #include "platform/jet/jeterror.h"
 
 #include <QApplication>
@@ -62,7 +62,7 @@ frmHalvionWizard::frmHalvionWizard(QWidget* parent) : ClosingDialog(parent)
     setObjectName(QStringLiteral("frmHalvionWizard"));
     lstFields = new QListWidget(this);
     lstFields->setObjectName(QStringLiteral("lstFields"));
-    lstFields->addItems(kParameterNames);
+    lstFields->addItems(db::kParameterNames);
     txtLinkString = new QLineEdit(this);
     txtLinkString->setObjectName(QStringLiteral("txtLinkString"));
     auto* fieldsLabel = new QLabel(QStringLiteral("&Select a Link Parameter:"), this);
@@ -147,33 +147,33 @@ void frmHalvionWizard::OK()
         return;
     const QString text = txtLinkString->text();
     if (text.isEmpty()) {
-        app::msgBox(kNoLinkString, app::kAppTitle);
+        app::msgBox(db::kNoLinkString, app::kAppTitle);
         return;
     }
     db::ProgramState& s = db::programState();
     s.searchText = QStringLiteral("*") + text + QStringLiteral("*");
     // A list's current row is no choice until it is selected.
     if (lstFields->selectedItems().isEmpty()) {
-        app::msgBox(kNoParameter, app::kAppTitle);
+        app::msgBox(db::kNoParameter, app::kAppTitle);
         return;
     }
-    const auto parameter = LinkParameter(lstFields->currentRow());
-    message(SearchingMessage(parameter));
+    const auto parameter = db::LinkParameter(lstFields->currentRow());
+    message(db::SearchingMessage(parameter));
     try {
         db::OpenProjectDatabase();
         const QStringList matches = [&] {
             app::WaitCursor wait;
-            return MatchingSubHeadings(s.dbProject, parameter, text);
+            return db::MatchingSubHeadings(s.dbProject, parameter, text);
         }();
         s.searchCount = int(matches.size());
         if (matches.isEmpty()) {
-            message(kNoMatches);
+            message(db::kNoMatches);
             return;
         }
-        message(FoundMessage(int(matches.size())));
-        Generation done;
+        message(db::FoundMessage(int(matches.size())));
+        db::Generation done;
         if (matches.size() > 1) {
-            message(kGenerating);
+            message(db::kGenerating);
             generating_ = true;
             cancelRequested_ = false;
             cmdCancelGeneration->show();
@@ -184,7 +184,7 @@ void frmHalvionWizard::OK()
             // The window keeps answering while the Links are written: Cancel rolls all
             // of them back.
             const app::Change change(QStringLiteral("Generate Links for '%1'").arg(text));
-            done = GenerateLinks(s.dbProject, matches, [this](int linked, int total) {
+            done = db::GenerateLinks(s.dbProject, matches, [this](int linked, int total) {
                 progress->setValue(linked);
                 Q_UNUSED(total);
                 QApplication::processEvents();
@@ -198,7 +198,7 @@ void frmHalvionWizard::OK()
         if (done.cancelled)
             message(QStringLiteral("Generation cancelled: no Links were added."));
         else {
-            message(kSucceeded);
+            message(db::kSucceeded);
             lblLinksAdded->setText(QStringLiteral("%1 new Link(s).").arg(done.added));
         }
     } catch (const jet::JetError& e) {

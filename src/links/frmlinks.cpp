@@ -105,10 +105,7 @@ void frmLinks::requery()
         DBListLinks->addItem(linked.field(QStringLiteral("LinkTo")).toString());
     const QString typed = DBComboAddLink->currentText();
     DBComboAddLink->clear();
-    jet::Cursor keys = db.openCursor(QStringLiteral("SELECT \"Key\" FROM qdfKeys WHERE \"Key\" <> ? ORDER BY \"Key\""),
-                                     {current()});
-    while (keys.next())
-        DBComboAddLink->addItem(keys.text(0));
+    DBComboAddLink->addItems(db::OtherSubHeadings(db, current()));
     DBComboAddLink->setEditText(typed);
 }
 

@@ -3,7 +3,7 @@
 #include "db/outline.h"
 #include "db/programstate.h"
 #include "fixtures.h"
-#include "links/linkgenerator.h"
+#include "db/linkgenerator.h"
 #include "platform/jet/jeterror.h"
 #include "scripteddialogs.h"
 
@@ -83,7 +83,7 @@ private slots:
             else if (kind == QLatin1String("unlink"))
                 db::DeleteLink(db, QStringLiteral("Rhine"), QStringLiteral("Danube"));
             else
-                links::GenerateLinks(db, {QStringLiteral("Danube"), QStringLiteral("Rhine"), QStringLiteral("Τέλος")});
+                db::GenerateLinks(db, {QStringLiteral("Danube"), QStringLiteral("Rhine"), QStringLiteral("Τέλος")});
         }
         const QStringList after = everything(path_);
         QVERIFY(after != before);
@@ -117,7 +117,7 @@ private slots:
         const QStringList before = everything(path_);
         {
             const app::Change change(QStringLiteral("Generate Links"));
-            links::GenerateLinks(fixtures::open(path_), matches);
+            db::GenerateLinks(fixtures::open(path_), matches);
         }
         QCOMPARE(fixtures::rows(fixtures::open(path_), QStringLiteral("SELECT COUNT(*) FROM Links")), QStringList{QStringLiteral("3542")});
         QCOMPARE(app::History::instance().stack()->count(), 1);

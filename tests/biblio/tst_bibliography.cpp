@@ -1,5 +1,5 @@
 #include "app/mdiform1.h"
-#include "biblio/bibliofile.h"
+#include "sources/bibliofile.h"
 #include "biblio/frmbibliography.h"
 #include "db/folders.h"
 #include "db/programstate.h"
@@ -78,7 +78,7 @@ void TestBibliography::file_linesAsTheyHaveAlwaysBeen()
 {
     const QString out = dir_->filePath(QStringLiteral("b.txt"));
     const QDate date(2026, 12, 13);
-    biblio::WriteBiblioFile(fixtures::open(path_), QStringLiteral("Essay"), out, date);
+    sources::WriteBiblioFile(fixtures::open(path_), QStringLiteral("Essay"), out, date);
     QFile file(out);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -108,7 +108,7 @@ void TestBibliography::fileName_staysInTheFolder()
 {
     QFETCH(QString, name);
     QFETCH(QString, file);
-    QCOMPARE(biblio::BiblioFilePath(QStringLiteral("/home/w/Documents/Thesaro ME"), name),
+    QCOMPARE(sources::BiblioFilePath(QStringLiteral("/home/w/Documents/Thesaro ME"), name),
              QStringLiteral("/home/w/Documents/Thesaro ME/") + file);
 }
 

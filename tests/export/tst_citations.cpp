@@ -1,4 +1,4 @@
-#include "biblio/sourcefiles.h"
+#include "sources/sourcefiles.h"
 #include "export/citations.h"
 #include "fixtures.h"
 
@@ -130,7 +130,7 @@ void TestCitations::chicagoForms_matchPandocCiteproc()
         d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceType, Author, Editor, Translator, ArticleTitle, "
                                  "SourceTitle, PlacePublished, Publisher, YearPublished) VALUES (%1)").arg(row));
     const QString bib = dir.filePath(QStringLiteral("sources.bib"));
-    biblio::ExportSources(d, bib, biblio::SourceFormat::BibTeX);
+    sources::ExportSources(d, bib, sources::SourceFormat::BibTeX);
 
     // The program's forms: each source cited twice, then the bibliography.
     exporter::Citations citations(d);

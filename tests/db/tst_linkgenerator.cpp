@@ -1,10 +1,10 @@
 #include "fixtures.h"
-#include "links/linkgenerator.h"
+#include "db/linkgenerator.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
-using links::LinkParameter;
+using db::LinkParameter;
 Q_DECLARE_METATYPE(LinkParameter)
 
 class TestLinkGenerator : public QObject {
@@ -52,11 +52,11 @@ void TestLinkGenerator::generation_linksEveryPairOnce()
     QFETCH(LinkParameter, parameter);
     QFETCH(QString, text);
     QFETCH(QStringList, matches);
-    QCOMPARE(links::MatchingSubHeadings(db_, parameter, text), matches);
-    const links::Generation first = links::GenerateLinks(db_, matches);
+    QCOMPARE(db::MatchingSubHeadings(db_, parameter, text), matches);
+    const db::Generation first = db::GenerateLinks(db_, matches);
     const qint64 n = matches.size();
     QCOMPARE(first.added, n > 1 ? n * (n - 1) : 0);
-    QCOMPARE(links::GenerateLinks(db_, matches).added, 0); // a second run adds nothing
+    QCOMPARE(db::GenerateLinks(db_, matches).added, 0); // a second run adds nothing
     QStringList expected;
     for (const QString& from : matches) {
         for (const QString& to : matches) {
@@ -72,7 +72,7 @@ void TestLinkGenerator::cancelledGeneration_writesNothing()
 {
     fixtures::addLink(db_, QStringLiteral("A"), QStringLiteral("D"));
     int calls = 0;
-    const links::Generation g = links::GenerateLinks(db_, {"A", "B", "C", "D"}, [&](int done, int total) {
+    const db::Generation g = db::GenerateLinks(db_, {"A", "B", "C", "D"}, [&](int done, int total) {
         ++calls;
         return done < total / 2;
     });

@@ -1,11 +1,11 @@
-#include "biblio/bibtexfiles.h"
+#include "sources/bibtexfiles.h"
 
-#include "biblio/sourcefiles.h"
+#include "sources/sourcefiles.h"
 
 #include <QRegularExpression>
 #include <cctype>
 
-namespace biblio {
+namespace sources {
 
 namespace {
 
@@ -338,4 +338,4 @@ QByteArray WriteBibTeX(const QList<SourceRow>& sources)
     return out.toUtf8();
 }
 
-} // namespace biblio
+} // namespace sources

@@ -9,7 +9,7 @@
 
 // The project's sources in and out as reference managers keep them: BibTeX (and
 // BibLaTeX) and RIS, read and written by libbibutils.
-namespace biblio {
+namespace sources {
 
 enum class SourceFormat { BibTeX, Ris };
 
@@ -38,4 +38,4 @@ SourceImport ImportSources(const jet::Database& db, const QString& path, SourceF
 // Writes every source of the project; returns how many. Throws SourceFileError.
 int ExportSources(const jet::Database& db, const QString& path, SourceFormat format);
 
-} // namespace biblio
+} // namespace sources

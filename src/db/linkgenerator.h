@@ -8,7 +8,7 @@
 
 // The link generator: links every Sub-Heading that a word or phrase matches to every
 // other one, in both directions.
-namespace links {
+namespace db {
 
 enum class LinkParameter { Headings, SubHeadings, Notes }; // in the order of db::SearchIn
 
@@ -42,4 +42,4 @@ using GenerationProgress = std::function<bool(int done, int total)>;
 // pairs there already, in one transaction: all or nothing. Throws jet::JetError.
 Generation GenerateLinks(const jet::Database& db, const QStringList& matches, const GenerationProgress& progress = {});
 
-} // namespace links
+} // namespace db

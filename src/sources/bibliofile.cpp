@@ -1,5 +1,6 @@
-#include "biblio/bibliofile.h"
+#include "sources/bibliofile.h"
 
+#include "db/sources.h"
 #include "platform/files/workfile.h"
 
 #include <QLocale>
@@ -7,15 +8,16 @@
 #include <QSaveFile>
 #include <stdexcept>
 
-namespace biblio {
+namespace sources {
 
 namespace {
 
 // What a source's lines are made of: a field (on its line when it is not Null) or an
 // empty line, in the order the file has always had. The Editor is not written.
-const char* const kLayout[] = {"SourceShortName", "", "SourceType", "", "Author", "", "Compiler", "",
-                               "Translator", "", "ArticleTitle", "SourceTitle", "Volumes", "", "PlacePublished",
-                               "Publisher", "YearPublished", "", "ISBN", "", ""};
+constexpr int kBlank = -1;
+const int kLayout[] = {db::ShortName, kBlank, db::Type, kBlank, db::Author, kBlank, db::Compiler, kBlank,
+                       db::Translator, kBlank, db::Article, db::Title, db::Volumes, kBlank, db::Place,
+                       db::Publisher, db::Year, kBlank, db::Isbn, kBlank, kBlank};
 
 } // namespace
 
@@ -35,16 +37,13 @@ void WriteBiblioFile(const jet::Database& db, const QString& title, const QStrin
     line(title + QStringLiteral(" Bibliography as of ") + QLocale::system().toString(date, QLocale::ShortFormat));
     line({});
     line({});
-    jet::Cursor sources = db.openCursor(QStringLiteral("SELECT * FROM tblSources"));
-    while (sources.next()) {
-        for (const char* field : kLayout) {
-            if (!*field) {
+    // Each source's lines in the order the project stores them.
+    for (const db::SourceRow& source : db::ReadSources(db, db::SourceOrder::Stored)) {
+        for (const int field : kLayout) {
+            if (field == kBlank)
                 line({});
-                continue;
-            }
-            const int column = sources.column(QString::fromLatin1(field));
-            if (!sources.isNull(column) || field == kLayout[0]) // the short name's line is always there
-                line(sources.text(column));
+            else if (!source[field].isNull() || field == db::ShortName) // the short name's line is always there
+                line(source[field]);
         }
     }
     QSaveFile file(path);
@@ -53,4 +52,4 @@ void WriteBiblioFile(const jet::Database& db, const QString& title, const QStrin
     files::syncFolder(QFileInfo(path).absolutePath()); // the new name is on the disk too
 }
 
-} // namespace biblio
+} // namespace sources

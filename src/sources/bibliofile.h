@@ -7,7 +7,7 @@
 
 // The bibliography as a plain text file: every source of the project, its fields on
 // lines of their own, CR LF line ends, UTF-8.
-namespace biblio {
+namespace sources {
 
 // The file for a name the writer typed: "<name>.txt" in `folder`, the name kept inside
 // it (a "/" in it is written "_", so no name reaches another folder).
@@ -19,4 +19,4 @@ QString BiblioFilePath(const QString& folder, const QString& name);
 void WriteBiblioFile(const jet::Database& db, const QString& title, const QString& path,
                      const QDate& date = QDate::currentDate());
 
-} // namespace biblio
+} // namespace sources

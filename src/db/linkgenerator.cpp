@@ -1,9 +1,9 @@
-#include "links/linkgenerator.h"
+#include "db/linkgenerator.h"
 
 #include "db/search.h"
 #include "platform/jet/jeterror.h"
 
-namespace links {
+namespace db {
 
 QString SearchingMessage(LinkParameter parameter)
 {
@@ -69,4 +69,4 @@ Generation GenerateLinks(const jet::Database& db, const QStringList& matches, co
     return result;
 }
 
-} // namespace links
+} // namespace db

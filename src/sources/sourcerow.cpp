@@ -1,12 +1,8 @@
-#include "biblio/sourcerow.h"
+#include "sources/sourcerow.h"
 
 #include <QRegularExpression>
 
-namespace biblio {
-
-const char* const kColumns[FieldCount] = {"SourceShortName", "SourceType", "Author", "Editor", "Compiler", "Translator",
-                                          "ArticleTitle", "SourceTitle", "Volumes", "PlacePublished", "Publisher",
-                                          "YearPublished", "ISBN"};
+namespace sources {
 
 namespace {
 
@@ -194,4 +190,4 @@ QString Unbraced(const QString& name)
     return IsCorporate(n) ? n.mid(1, n.size() - 2).trimmed() : n;
 }
 
-} // namespace biblio
+} // namespace sources

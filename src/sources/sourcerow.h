@@ -1,18 +1,16 @@
 #pragma once
 
+#include "db/sources.h"
+
 #include <QString>
 #include <QStringList>
 
 // A source as the project keeps it (a row of tblSources), and what the files of
 // reference managers call its parts: the kinds of work and the names of people.
-namespace biblio {
+namespace sources {
 
-// The fields of tblSources, in the order the statements name them.
-enum Field { ShortName, Type, Author, Editor, Compiler, Translator, Article, Title, Volumes, Place, Publisher, Year, Isbn, FieldCount };
-extern const char* const kColumns[FieldCount];
-
-// One value a field, kColumns' order; empty for none.
-using SourceRow = QStringList;
+using db::SourceRow;
+using enum db::SourceField;
 
 // A kind of work: the project's source type and how BibTeX/BibLaTeX and RIS write it.
 struct SourceKind {
@@ -48,4 +46,4 @@ QString InvertedName(const PersonName& name);
 // A corporate name as it is written: without its braces.
 QString Unbraced(const QString& name);
 
-} // namespace biblio
+} // namespace sources

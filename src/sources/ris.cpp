@@ -1,10 +1,10 @@
-#include "biblio/ris.h"
+#include "sources/ris.h"
 
-#include "biblio/sourcefiles.h"
+#include "sources/sourcefiles.h"
 
 #include <QRegularExpression>
 
-namespace biblio {
+namespace sources {
 
 namespace {
 
@@ -166,4 +166,4 @@ QByteArray WriteRis(const QList<SourceRow>& sources)
     return out.toUtf8();
 }
 
-} // namespace biblio
+} // namespace sources

@@ -1,4 +1,4 @@
-#include "biblio/sourcefiles.h"
+#include "sources/sourcefiles.h"
 #include "fixtures.h"
 #include "platform/jet/jeterror.h"
 
@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using biblio::SourceFormat;
+using sources::SourceFormat;
 
 class TestSourceFiles : public QObject {
     Q_OBJECT
@@ -69,10 +69,10 @@ void TestSourceFiles::roundTrip_keepsEveryField()
 {
     QFETCH(QString, file);
     const QString path = dir_->filePath(file);
-    const SourceFormat format = *biblio::SourceFormatOf(path);
-    QCOMPARE(biblio::ExportSources(fixtures::open(project_), path, format), 3);
+    const SourceFormat format = *sources::SourceFormatOf(path);
+    QCOMPARE(sources::ExportSources(fixtures::open(project_), path, format), 3);
     const QString fresh = fixtures::newProject(dir_->path(), QStringLiteral("fresh.tdb"));
-    const biblio::SourceImport imported = biblio::ImportSources(fixtures::open(fresh), path, format);
+    const sources::SourceImport imported = sources::ImportSources(fixtures::open(fresh), path, format);
     QCOMPARE(imported.added, 3);
     QCOMPARE(imported.renamed, 0);
     QStringList expected = sources(project_);
@@ -81,7 +81,7 @@ void TestSourceFiles::roundTrip_keepsEveryField()
     expected.replaceInStrings(QStringLiteral("Bare|<null>|"), QStringLiteral("Bare|Book|"));
     QCOMPARE(sources(fresh), expected);
     // Imported again, each source gets a short name of its own: nothing is lost.
-    const biblio::SourceImport again = biblio::ImportSources(fixtures::open(fresh), path, format);
+    const sources::SourceImport again = sources::ImportSources(fixtures::open(fresh), path, format);
     QCOMPARE(again.renamed, 3);
     QCOMPARE(fixtures::rows(fixtures::open(fresh), QStringLiteral("SELECT SourceShortName FROM tblSources ORDER BY SourceID")),
              QStringList({"Bare", "Collected", "Smith2001", "Bare (2)", "Collected (2)", "Smith2001 (2)"}));
@@ -99,7 +99,7 @@ void TestSourceFiles::bibtex_fromAReferenceManager()
 	pages = {1--20},
 }
 )");
-    biblio::ImportSources(fixtures::open(project_), bib, SourceFormat::BibTeX);
+    sources::ImportSources(fixtures::open(project_), bib, SourceFormat::BibTeX);
     QCOMPARE(fixtures::rows(fixtures::open(project_),
                             QStringLiteral("SELECT SourceType, Author, ArticleTitle, SourceTitle, PlacePublished, YearPublished "
                                            "FROM tblSources WHERE SourceShortName = 'doe_rivers_1999'")),
@@ -119,7 +119,7 @@ void TestSourceFiles::bibtex_theWholeGrammarIsRead()
   year = 1999,
 )
 )");
-    const biblio::SourceImport imported = biblio::ImportSources(fixtures::open(project_), bib, SourceFormat::BibTeX);
+    const sources::SourceImport imported = sources::ImportSources(fixtures::open(project_), bib, SourceFormat::BibTeX);
     QCOMPARE(imported.added, 1);
     QCOMPARE(fixtures::rows(fixtures::open(project_), QStringLiteral("SELECT YearPublished FROM tblSources WHERE SourceShortName = 'key:with/odd-chars.1'")),
              QStringList{QStringLiteral("1999")});
@@ -134,14 +134,14 @@ void TestSourceFiles::manySources_readInPieces_withProgressAndCancel()
     const QStringList before = sources(project_);
     // Cancelled part of the way: nothing is added.
     int calls = 0;
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, biblio::ImportSources(fixtures::open(project_), bib, SourceFormat::BibTeX,
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, sources::ImportSources(fixtures::open(project_), bib, SourceFormat::BibTeX,
                                                                        [&calls](qint64, qint64) {
                                                                            if (++calls == 2)
                                                                                throw std::runtime_error("cancelled");
                                                                        }));
     QCOMPARE(sources(project_), before);
     QList<std::pair<qint64, qint64>> seen;
-    const biblio::SourceImport imported = biblio::ImportSources(fixtures::open(project_), bib, SourceFormat::BibTeX,
+    const sources::SourceImport imported = sources::ImportSources(fixtures::open(project_), bib, SourceFormat::BibTeX,
                                                                 [&seen](qint64 done, qint64 total) { seen.append({done, total}); });
     QCOMPARE(imported.added, 700);
     QVERIFY(seen.size() > 2);
@@ -183,9 +183,9 @@ void TestSourceFiles::brokenFiles_areRefusedWithTheLine()
     const QString path = write(file, content);
     const QStringList before = sources(project_);
     try {
-        biblio::ImportSources(fixtures::open(project_), path, *biblio::SourceFormatOf(path));
+        sources::ImportSources(fixtures::open(project_), path, *sources::SourceFormatOf(path));
         QFAIL("imported");
-    } catch (const biblio::SourceFileError& e) {
+    } catch (const sources::SourceFileError& e) {
         QVERIFY2(QString::fromStdString(e.what()).startsWith(message), e.what());
     }
     QCOMPARE(sources(project_), before);
@@ -248,7 +248,7 @@ void TestSourceFiles::referenceManagers_asTheyWriteThem()
     QFETCH(QStringList, rows);
     const QString path = write(file, content);
     const QString fresh = fixtures::newProject(dir_->path(), QStringLiteral("fresh.tdb"));
-    biblio::ImportSources(fixtures::open(fresh), path, *biblio::SourceFormatOf(path));
+    sources::ImportSources(fixtures::open(fresh), path, *sources::SourceFormatOf(path));
     QCOMPARE(fixtures::rows(fixtures::open(fresh), QStringLiteral("SELECT SourceShortName, SourceType, Author, Editor, ArticleTitle, "
                                                                   "SourceTitle, PlacePublished, YearPublished FROM tblSources ORDER BY SourceID")),
              rows);
@@ -298,10 +298,10 @@ void TestSourceFiles::everyType_andCorporateNames_surviveARoundTrip()
     d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceType, Author, SourceTitle) "
                              "SELECT SourceType || ' whole', SourceType, 'Smith, Ann', 'Whole' FROM tblSourceTypes"));
     const QString path = dir_->filePath(file);
-    const SourceFormat format = *biblio::SourceFormatOf(path);
-    biblio::ExportSources(d, path, format);
+    const SourceFormat format = *sources::SourceFormatOf(path);
+    sources::ExportSources(d, path, format);
     const QString fresh = fixtures::newProject(dir_->path(), QStringLiteral("back.tdb"));
-    biblio::ImportSources(fixtures::open(fresh), path, format);
+    sources::ImportSources(fixtures::open(fresh), path, format);
     const QString sql = QStringLiteral("SELECT replace(SourceShortName, '_', ' '), SourceType, Author, Compiler, ArticleTitle, "
                                        "SourceTitle, YearPublished FROM tblSources ORDER BY 1");
     QCOMPARE(fixtures::rows(fixtures::open(fresh), sql), fixtures::rows(d, sql));
@@ -315,7 +315,7 @@ void TestSourceFiles::exportedBibTeX_isReadByPandoc()
     fixtures::open(project_).execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceTitle, Author) VALUES "
                                                     "('Odd {key}', 'Half {open', '{World Health Organization}')"));
     const QString path = dir_->filePath(QStringLiteral("out.bib"));
-    QCOMPARE(biblio::ExportSources(fixtures::open(project_), path, SourceFormat::BibTeX), 4);
+    QCOMPARE(sources::ExportSources(fixtures::open(project_), path, SourceFormat::BibTeX), 4);
     for (const char* reader : {"bibtex", "biblatex"}) {
         QProcess p;
         p.start(pandoc, {QStringLiteral("-f"), QString::fromLatin1(reader), QStringLiteral("-t"), QStringLiteral("csljson"), path});

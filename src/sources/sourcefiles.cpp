@@ -1,8 +1,10 @@
-#include "biblio/sourcefiles.h"
+#include "sources/sourcefiles.h"
 
-#include "biblio/bibtexfiles.h"
-#include "biblio/ris.h"
+#include "db/notes.h"
+#include "db/sources.h"
 #include "platform/files/workfile.h"
+#include "sources/bibtexfiles.h"
+#include "sources/ris.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +18,7 @@
 
 #include <bibutils/bibutils.h>
 
-namespace biblio {
+namespace sources {
 
 namespace {
 
@@ -260,14 +262,6 @@ QString distinct(const QString& wanted, QSet<QString>& taken)
     return name;
 }
 
-QString columnList()
-{
-    QString columns;
-    for (int c = 0; c < FieldCount; ++c)
-        columns += QLatin1String(c ? ", " : "") + QLatin1String(kColumns[c]);
-    return columns;
-}
-
 } // namespace
 
 std::optional<SourceFormat> SourceFormatOf(const QString& path)
@@ -298,26 +292,18 @@ SourceImport ImportSources(const jet::Database& db, const QString& path, SourceF
                                   .toStdString());
 
     QSet<QString> taken;
-    jet::Cursor names = db.openCursor(QStringLiteral("SELECT SourceShortName FROM tblSources"));
-    while (names.next())
-        taken.insert(names.text(0).toCaseFolded());
-    QString marks = QStringLiteral("?");
-    for (int c = 1; c < FieldCount; ++c)
-        marks += QStringLiteral(", ?");
-    const QString insert = QStringLiteral("INSERT INTO tblSources (%1) VALUES (%2)").arg(columnList(), marks);
+    for (const QString& name : db::SourceList(db))
+        taken.insert(name.toCaseFolded());
     SourceImport result;
-    jet::Transaction transaction(db);
+    QList<SourceRow> added;
     for (SourceRow s : sources) {
         const QString wanted = s[ShortName];
         s[ShortName] = distinct(wanted, taken);
         result.renamed += s[ShortName] != wanted;
-        QVariantList values;
-        for (const QString& v : s)
-            values << (v.isEmpty() ? QVariant() : QVariant(v));
-        db.execute(insert, values);
-        ++result.added;
+        added << s;
     }
-    transaction.commit();
+    db::AddSources(db, added);
+    result.added = int(added.size());
     if (progress)
         progress(result.added, result.added);
     return result;
@@ -325,14 +311,7 @@ SourceImport ImportSources(const jet::Database& db, const QString& path, SourceF
 
 int ExportSources(const jet::Database& db, const QString& path, SourceFormat format)
 {
-    QList<SourceRow> sources;
-    jet::Cursor rows = db.openCursor(QStringLiteral("SELECT %1 FROM tblSources ORDER BY SourceShortName").arg(columnList()));
-    while (rows.next()) {
-        SourceRow s;
-        for (int c = 0; c < FieldCount; ++c)
-            s << rows.text(c);
-        sources << s;
-    }
+    const QList<SourceRow> sources = db::ReadSources(db, db::SourceOrder::ByShortName);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(format == SourceFormat::BibTeX ? WriteBibTeX(sources) : WriteRis(sources)) < 0
         || !file.commit())
@@ -341,4 +320,4 @@ int ExportSources(const jet::Database& db, const QString& path, SourceFormat for
     return int(sources.size());
 }
 
-} // namespace biblio
+} // namespace sources

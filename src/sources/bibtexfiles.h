@@ -1,6 +1,6 @@
 #pragma once
 
-#include "biblio/sourcerow.h"
+#include "sources/sourcerow.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -8,7 +8,7 @@
 
 // BibTeX and BibLaTeX files as the program reads and writes them: the scan that checks a
 // file and finds its entries before libbibutils reads their values, and the writer.
-namespace biblio {
+namespace sources {
 
 // What a sources file may hold before it is refused: libbibutils reads nested braces by
 // recursion and holds the whole file, so neither may grow without bound.
@@ -45,4 +45,4 @@ BibTeXLayout ScanBibTeX(QByteArray& text, const QString& name);
 // The sources as BibLaTeX entry types with the fields both BibTeX and BibLaTeX read.
 QByteArray WriteBibTeX(const QList<SourceRow>& sources);
 
-} // namespace biblio
+} // namespace sources
