@@ -11,7 +11,7 @@
 #include "platform/controls/keyedtree.h"
 #include "platform/jet/jeterror.h"
 #include "tree/frmtree.h"
-#include "tree/treelinks.h"
+#include "nodes/treelinks.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -137,7 +137,7 @@ void frmLinks::SaveLink()
         DBComboAddLink->setFocus();
         return;
     }
-    if (!tree::AddShownLink(*view_.TreeView1, from, to)) {
+    if (!nodes::AddShownLink(*view_.TreeView1, from, to)) {
         CancelLink();
         DBComboAddLink->setFocus();
         return;
@@ -186,7 +186,7 @@ void frmLinks::ZapLink()
                     QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    if (!tree::DeleteShownLink(*view_.TreeView1, current(), linked))
+    if (!nodes::DeleteShownLink(*view_.TreeView1, current(), linked))
         return;
     try {
         requery();

@@ -22,10 +22,10 @@
 #include "platform/controls/panelstatusbar.h"
 #include "platform/jet/jeterror.h"
 #include "platform/shell/desktop.h"
-#include "tree/datatree.h"
-#include "tree/outlinemoves.h"
-#include "tree/treelinks.h"
-#include "tree/treeimages.h"
+#include "nodes/filltree.h"
+#include "nodes/outlinemoves.h"
+#include "nodes/treelinks.h"
+#include "nodes/treeimages.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -56,7 +56,7 @@ void info(const QString& text) { app::msgBox(text, app::kAppTitle, QMessageBox::
 // Headings and Sub-Headings are renamed by editing their labels.
 void makeEditable(QTreeWidgetItem* item)
 {
-    if (tree::IsHeadingNode(item) || tree::IsSubHeadingNode(item))
+    if (nodes::IsHeadingNode(item) || nodes::IsSubHeadingNode(item))
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     for (int i = 0; i < item->childCount(); ++i)
         makeEditable(item->child(i));
@@ -90,7 +90,7 @@ frmOutline::frmOutline(QWidget* parent) : QWidget(parent)
     TreeViewOutline = new controls::KeyedTree(this);
     TreeViewOutline->setObjectName(QStringLiteral("TreeViewOutline"));
     TreeViewOutline->setAccessibleName(QStringLiteral("Outline"));
-    TreeViewOutline->setImageList(tree::MainMenuImageList());
+    TreeViewOutline->setImageList(nodes::MainMenuImageList());
     TreeViewOutline->setItemDelegate(new LabelDelegate(this));
     TreeViewOutline->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     TreeViewOutline->viewport()->installEventFilter(this);
@@ -230,17 +230,17 @@ void frmOutline::setOutlineMenu()
     items_.value(QStringLiteral("sep2"))->setVisible(top);
     items_.value(QStringLiteral("mnuChangeDBTitle"))->setVisible(top);
     items_.value(QStringLiteral("mnuOwnOrder"))->setChecked(ownOrder_);
-    const bool movable = ownOrder_ && tree::HasPlace(CurrentNode);
+    const bool movable = ownOrder_ && nodes::HasPlace(CurrentNode);
     items_.value(QStringLiteral("mnuMoveUp"))->setEnabled(movable);
     items_.value(QStringLiteral("mnuMoveDown"))->setEnabled(movable);
-    items_.value(QStringLiteral("mnuMoveToHeading"))->setEnabled(tree::IsSubHeadingNode(CurrentNode));
+    items_.value(QStringLiteral("mnuMoveToHeading"))->setEnabled(nodes::IsSubHeadingNode(CurrentNode));
 }
 
 void frmOutline::mnuMoveToHeading_Click()
 {
     try {
         const QString key = controls::KeyedTree::keyOf(CurrentNode);
-        if (!tree::MoveToChosenHeading(CurrentNode))
+        if (!nodes::MoveToChosenHeading(CurrentNode))
             return;
         RefreshOutlineTree();
         if (QTreeWidgetItem* moved = TreeViewOutline->findNode(key)) {
@@ -269,7 +269,7 @@ void frmOutline::MoveNode(int by)
     if (!ownOrder_)
         return;
     try {
-        if (tree::MoveAmongSiblings(CurrentNode, by))
+        if (nodes::MoveAmongSiblings(CurrentNode, by))
             TreeViewOutline->setCurrentItem(CurrentNode);
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e);
@@ -281,7 +281,7 @@ void frmOutline::MoveSubHeadingTo(QTreeWidgetItem* dragged, QTreeWidgetItem* tar
     if (!ownOrder_)
         return;
     try {
-        if (!tree::MoveUnder(dragged, target))
+        if (!nodes::MoveUnder(dragged, target))
             return;
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e);
@@ -310,7 +310,7 @@ bool frmOutline::load()
         db::OpenProjectDatabase();
         if (!db::HasHeadings(s.dbProject)) {
             // A project with no Heading yet shows its title, where the first one goes.
-            TreeViewOutline->addNode({}, QStringLiteral("HandSubH"), s.stDBTitle, 11, 12);
+            nodes::AddNode(*TreeViewOutline, QString(), nodes::NodeKind::Title, QStringLiteral("HandSubH"), s.stDBTitle);
             s.dbProject.close();
         } else {
             BuildOutlineTree(true);
@@ -331,7 +331,7 @@ bool frmOutline::load()
 void frmOutline::BuildOutlineTree(bool showProgress)
 {
     ownOrder_ = db::KeepsOwnOrder(db::programState().dbProject);
-    tree::FillDataTree(*TreeViewOutline, db::programState().dbProject, showProgress);
+    nodes::FillDataTree(*TreeViewOutline, db::programState().dbProject, showProgress);
     db::programState().dbProject.close();
     for (int i = 0; i < TreeViewOutline->topLevelItemCount(); ++i)
         makeEditable(TreeViewOutline->topLevelItem(i));
@@ -361,17 +361,16 @@ void frmOutline::TreeViewOutline_NodeClick(QTreeWidgetItem* node)
     TreeViewOutline->scrollToItem(node);
     OldText = node->text(0);
     const QString parentText = node->parent() ? node->parent()->text(0) : QString();
-    const int image = controls::KeyedTree::imageOf(node);
-    if (image == 7 || image == 8) {
+    if (nodes::KindOf(node) == nodes::NodeKind::Link) {
         NodeType = QStringLiteral("Link");
         status2(2, QStringLiteral("SubH: ") + parentText);
         status1(4, QStringLiteral("Link: ") + node->text(0));
         status1(1, QStringLiteral("Click on a label to edit the label"));
-    } else if (tree::IsSubHeadingNode(node)) {
+    } else if (nodes::IsSubHeadingNode(node)) {
         NodeType = QStringLiteral("Key");
         status2(2, QStringLiteral("Heading: ") + parentText);
         status1(1, QStringLiteral("Dbl-click to expand SubHdg"));
-    } else if (tree::IsHeadingNode(node)) {
+    } else if (nodes::IsHeadingNode(node)) {
         NodeType = QStringLiteral("Slot");
         status2(2, QStringLiteral("Heading: ") + node->text(0));
         status1(1, QStringLiteral("Dbl-click to expand Hdg"));
@@ -402,7 +401,7 @@ void frmOutline::LoadSubHeadings(QTreeWidgetItem* node)
         db::OpenProjectDatabase();
         jet::Recordset keys = db::QuerySubHeadingsOf(db::programState().dbProject, node->text(0));
         for (; !keys.eof(); keys.moveNext())
-            makeEditable(TreeViewOutline->addChild(node, {}, keys.field(QStringLiteral("Key")).toString(), 5, 6));
+            makeEditable(nodes::AddNode(*TreeViewOutline, node, nodes::NodeKind::SubHeading, {}, keys.field(QStringLiteral("Key")).toString()));
     } catch (const jet::JetError&) {
     }
     status1(4, QStringLiteral("Heading: ") + node->text(0));
@@ -417,7 +416,7 @@ void frmOutline::LoadLinks(QTreeWidgetItem* node)
         for (; !links.eof(); links.moveNext()) {
             const QVariant to = links.field(QStringLiteral("LinkTo"));
             if (!to.isNull() && to.toString() != back)
-                TreeViewOutline->addChild(node, {}, to.toString(), 7, 8);
+                nodes::AddNode(*TreeViewOutline, node, nodes::NodeKind::Link, {}, to.toString());
         }
     } catch (const jet::JetError&) {
     }
@@ -429,7 +428,7 @@ void frmOutline::mnuNewH_Click()
     const auto answer = app::dialogs().inputBox(QStringLiteral("Enter a new Heading."), QStringLiteral("New Thesaro ME Heading"));
     if (!answer || answer->isEmpty())
         return;
-    const QString key = tree::HeadingKey(*answer);
+    const QString key = nodes::HeadingKey(*answer);
     if (TreeViewOutline->hasNode(key)) {
         info(QStringLiteral("Data Entry Error. You have entered a duplicate Heading. "));
         TreeViewOutline->setFocus();
@@ -440,20 +439,20 @@ void frmOutline::mnuNewH_Click()
         db::OpenProjectDatabase();
         db::AddHeading(db::programState().dbProject, *answer);
         if (ownOrder_)
-            tree::PlaceChildren(TreeViewOutline->topLevelItem(0), *answer);
+            nodes::PlaceChildren(TreeViewOutline->topLevelItem(0), *answer);
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e);
         return;
     }
     QTreeWidgetItem* root = CurrentNode && !CurrentNode->parent() ? CurrentNode : TreeViewOutline->topLevelItem(0);
-    QTreeWidgetItem* node = TreeViewOutline->addChild(root, key, *answer, 3, 4);
+    QTreeWidgetItem* node = nodes::AddNode(*TreeViewOutline, root, nodes::NodeKind::Heading, key, *answer);
     makeEditable(node);
     TreeViewOutline->ensureVisible(node);
 }
 
 void frmOutline::mnuNewSubH_Click()
 {
-    if (!CurrentNode || !tree::IsHeadingNode(CurrentNode))
+    if (!CurrentNode || !nodes::IsHeadingNode(CurrentNode))
         return;
     const auto answer = app::dialogs().inputBox(QStringLiteral("Enter a new SubHeading."), QStringLiteral("New Thesaro ME SubHeading"));
     if (!answer || answer->isEmpty())
@@ -463,7 +462,7 @@ void frmOutline::mnuNewSubH_Click()
         db::OpenProjectDatabase();
         db::AddSubHeading(db::programState().dbProject, CurrentNode->text(0), *answer);
         if (ownOrder_)
-            tree::PlaceChildren(CurrentNode, *answer);
+            nodes::PlaceChildren(CurrentNode, *answer);
     } catch (const jet::JetError& e) {
         TreeViewOutline->setFocus();
         if (e.number() == jet::DuplicateValue)
@@ -474,9 +473,9 @@ void frmOutline::mnuNewSubH_Click()
     }
     QTreeWidgetItem* node = nullptr;
     try {
-        node = TreeViewOutline->addChild(CurrentNode, tree::SubHeadingKey(*answer), *answer, 5, 6);
+        node = nodes::AddNode(*TreeViewOutline, CurrentNode, nodes::NodeKind::SubHeading, nodes::SubHeadingKey(*answer), *answer);
     } catch (const controls::TreeError&) {
-        node = TreeViewOutline->addChild(CurrentNode, {}, *answer, 5, 6);
+        node = nodes::AddNode(*TreeViewOutline, CurrentNode, nodes::NodeKind::SubHeading, {}, *answer);
     }
     makeEditable(node);
     TreeViewOutline->ensureVisible(node);
@@ -514,16 +513,16 @@ void frmOutline::Rename(QTreeWidgetItem* node)
         const app::Change change(QStringLiteral("Rename '%1'").arg(OldText));
         db::OpenProjectDatabase();
         const jet::Database& db = db::programState().dbProject;
-        if (tree::IsHeadingNode(node)) {
+        if (nodes::IsHeadingNode(node)) {
             db::RenameHeading(db, OldText, newText);
-            renameKey(node, tree::HeadingKey(newText));
-        } else if (tree::IsSubHeadingNode(node)) {
+            renameKey(node, nodes::HeadingKey(newText));
+        } else if (nodes::IsSubHeadingNode(node)) {
             if (db::RenameSubHeading(db, OldText, newText) || node->childCount() > 0) {
                 info(QStringLiteral("As this Note is linked to other notes, the data tree will be refreshed. "));
                 RefreshOutlineTree();
                 return;
             }
-            renameKey(node, tree::SubHeadingKey(newText));
+            renameKey(node, nodes::SubHeadingKey(newText));
         }
         // The status texts that named the node name it anew.
         app::MDIForm1& main = mainWindow();
@@ -604,9 +603,9 @@ void frmOutline::mnuDelete_Click()
 
 void frmOutline::DropOn(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
 {
-    if (!dragged || !target || !tree::IsSubHeadingNode(dragged) || !tree::IsSubHeadingNode(target) || dragged->text(0) == target->text(0))
+    if (!dragged || !target || !nodes::IsSubHeadingNode(dragged) || !nodes::IsSubHeadingNode(target) || dragged->text(0) == target->text(0))
         return;
-    tree::AddShownLink(*TreeViewOutline, dragged->text(0), target->text(0));
+    nodes::AddShownLink(*TreeViewOutline, dragged->text(0), target->text(0));
 }
 
 void frmOutline::mnuChangeDBTitle_Click()

@@ -1,5 +1,6 @@
 #include "tree/frmtree.h"
 
+#include "nodes/filltree.h"
 #include "app/dialogs.h"
 #include "app/editpanel.h"
 #include "app/editroutines.h"
@@ -21,10 +22,10 @@
 #include "platform/jet/jeterror.h"
 #include "platform/richtext/rtfreader.h"
 #include "tree/datatree.h"
-#include "tree/outlinemoves.h"
+#include "nodes/outlinemoves.h"
 #include "tree/noteediting.h"
-#include "tree/treeimages.h"
-#include "tree/treelinks.h"
+#include "nodes/treeimages.h"
+#include "nodes/treelinks.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -105,7 +106,7 @@ frmTree::frmTree(QWidget* parent) : QWidget(parent)
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setAccessibleName(QStringLiteral("Headings, Sub-Headings and Links"));
     TreeView1->setToolTip(QStringLiteral("Thesaro Tree View"));
-    TreeView1->setImageList(MainMenuImageList());
+    TreeView1->setImageList(nodes::MainMenuImageList());
     TreeView1->viewport()->installEventFilter(this);
     // Dragging a Sub-Heading onto another links them.
     auto* follower = new controls::DragFollower(TreeView1, [this] { return !state.editMode; });
@@ -317,33 +318,28 @@ void frmTree::TreeView1_NodeClick(QTreeWidgetItem* node)
         return;
     try {
         const QString parentKind = controls::KeyedTree::keyOf(node->parent()).left(6);
-        const int image = controls::KeyedTree::imageOf(node);
+        const nodes::NodeKind kind = nodes::KindOf(node);
         state.currentNode = node;
         state.currentNodeText = node->text(0);
-        state.subHeadingSelected = image == 5 || image == 6;
+        state.subHeadingSelected = kind == nodes::NodeKind::SubHeading;
         if (!state.subHeadingSelected)
             emptyNotePanel();
         item("mnuLinks")->setEnabled(state.subHeadingSelected);
-        item("mnuMoveToHeading")->setEnabled(IsSubHeadingNode(node) && !db::programState().bQuickStart);
+        item("mnuMoveToHeading")->setEnabled(state.subHeadingSelected && !db::programState().bQuickStart);
         button("link")->setEnabled(state.subHeadingSelected);
 
         const QString text = node->text(0);
-        switch (image) {
-        case 1:
-        case 2: state.parentField = QStringLiteral("Title"); break;
-        case 3:
-        case 4:
+        switch (kind) {
+        case nodes::NodeKind::Heading:
             state.searchField = QStringLiteral("Key");
             state.parentField = QStringLiteral("Slot");
             state.searchLabel = QStringLiteral("SubHeading");
             setPanel(4, QStringLiteral("Drag a SubH to another SubH to create a link."));
             mainWindow().picEditToolBar()->DBComboSlots->setEditText(text);
             break;
-        case 5:
-        case 6:
-        case 7:
-        case 8: {
-            const bool link = image >= 7;
+        case nodes::NodeKind::SubHeading:
+        case nodes::NodeKind::Link: {
+            const bool link = kind == nodes::NodeKind::Link;
             state.searchField = link ? QStringLiteral("Link") : QStringLiteral("Note");
             state.searchLabel = state.searchField;
             state.parentField = link ? QStringLiteral("Link") : QStringLiteral("Key");
@@ -380,11 +376,11 @@ void frmTree::TreeView1_NodeClick(QTreeWidgetItem* node)
                 ExpandLinks(node);
                 ShowNoteFields(node);
                 setPanel(1, QStringLiteral("Dbl-Click for Notes & Links."));
-            } else if (image == 7 || image == 8) {
+            } else if (kind == nodes::NodeKind::Link) {
                 state.subHeadingSelected = false;
                 ExpandLinks(node);
                 setPanel(1, QStringLiteral("Dbl-Click for Notes & Links."));
-            } else if (image != 1 && image != 2 && node->parent()) {
+            } else if (node->parent()) {
                 ExpandLinks(node);
                 ShowNoteFields(node);
                 setPanel(1, QStringLiteral("Dbl-Click for Notes & Links."));
@@ -402,13 +398,13 @@ void frmTree::ExpandHeading(QTreeWidgetItem* node)
     db::OpenProjectDatabase();
     jet::Recordset keys = db::QuerySubHeadingsOf(db::programState().dbProject, node->text(0));
     for (; !keys.eof(); keys.moveNext())
-        TreeView1->addChild(node, {}, keys.field(QStringLiteral("Key")).toString(), 5, 6);
+        nodes::AddNode(*TreeView1, node, nodes::NodeKind::SubHeading, {}, keys.field(QStringLiteral("Key")).toString());
     setPanel(4, QStringLiteral("Heading: ") + node->text(0));
 }
 
 void frmTree::ShowNoteFields(QTreeWidgetItem* node)
 {
-    if (controls::KeyedTree::imageOf(node) <= 4)
+    if (!node || nodes::IsHeadingNode(node))
         return;
     showNotesOf(node->text(0));
     copyFieldsToEditPanel();
@@ -424,7 +420,7 @@ void frmTree::ExpandLinks(QTreeWidgetItem* node)
         const QVariant to = links.field(QStringLiteral("LinkTo"));
         // The Link back to where the user came from is not repeated.
         if (!to.isNull() && to.toString() != back)
-            TreeView1->addChild(node, {}, to.toString(), 7, 8);
+            nodes::AddNode(*TreeView1, node, nodes::NodeKind::Link, {}, to.toString());
     }
     const QTreeWidgetItem* selected = state.selectedNode ? state.selectedNode : node;
     showNotesOf(selected->text(0));
@@ -517,7 +513,7 @@ void frmTree::DropOn(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
         const QString key = controls::KeyedTree::keyOf(dragged);
         try {
             db::OpenProjectDatabase();
-            if (db::KeepsOwnOrder(db::programState().dbProject) && MoveUnder(dragged, target))
+            if (db::KeepsOwnOrder(db::programState().dbProject) && nodes::MoveUnder(dragged, target))
                 RefreshDataTree(*this);
         } catch (const jet::JetError& e) {
             app::StandardErrorReport(e);
@@ -525,14 +521,10 @@ void frmTree::DropOn(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
         selectByKey(key);
         return;
     }
-    const auto subHeading = [](const QTreeWidgetItem* node) {
-        const int image = controls::KeyedTree::imageOf(node);
-        return node && (image == 5 || image == 6);
-    };
     // The sample project stays as it is.
-    if (target && subHeading(dragged) && subHeading(target) && target->text(0) != dragged->text(0)
+    if (nodes::IsSubHeadingNode(dragged) && nodes::IsSubHeadingNode(target) && target->text(0) != dragged->text(0)
         && !db::programState().bQuickStart)
-        AddShownLink(*TreeView1, dragged->text(0), target->text(0));
+        nodes::AddShownLink(*TreeView1, dragged->text(0), target->text(0));
     // The drop target was highlighted only while the drag went on: the dragged node is
     // the current one again, for the panel, the tree and the commands alike.
     selectNode(dragged);
@@ -555,7 +547,7 @@ void frmTree::DeleteKey()
         return;
     const QString from = link->parent()->text(0);
     const QString to = link->text(0);
-    DeleteShownLink(*TreeView1, from, to);
+    nodes::DeleteShownLink(*TreeView1, from, to);
 }
 
 bool frmTree::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,6 @@
 #include "tree/noteediting.h"
 
+#include "nodes/filltree.h"
 #include "app/dialogs.h"
 #include "app/editpanel.h"
 #include "app/editroutines.h"
@@ -22,8 +23,8 @@
 #include "platform/richtext/rtfwriter.h"
 #include "tree/datatree.h"
 #include "tree/frmtree.h"
-#include "tree/outlinemoves.h"
-#include "tree/treeimages.h"
+#include "nodes/outlinemoves.h"
+#include "nodes/treeimages.h"
 
 #include <QAction>
 #include <QSignalBlocker>
@@ -63,7 +64,7 @@ void setMode(frmTree& view, bool edit)
     const bool mayChange = !edit && !db::programState().bQuickStart;
     for (const char* name : {"mnuNew", "mnuEditNote", "mnuDelete"})
         enable(name, mayChange);
-    enable("mnuMoveToHeading", mayChange && IsSubHeadingNode(view.TreeView1->currentItem()));
+    enable("mnuMoveToHeading", mayChange && nodes::IsSubHeadingNode(view.TreeView1->currentItem()));
     mainWindow().showEditControls(edit);
     button("text")->setEnabled(edit);
     for (const char* key : {"saveas", "search"})
@@ -137,7 +138,7 @@ void putInPlace(QTreeWidgetItem* node, const QTreeWidgetItem* selected, bool own
     parent->removeChild(node);
     const int after = selected && selected->parent() == parent ? parent->indexOfChild(const_cast<QTreeWidgetItem*>(selected)) : -1;
     parent->insertChild(after >= 0 ? after + 1 : parent->childCount(), node);
-    PlaceChildren(parent);
+    nodes::PlaceChildren(parent);
 }
 
 // Adds the Heading node (unless it is there) and the Sub-Heading node under it, each
@@ -147,11 +148,11 @@ QTreeWidgetItem* addNoteNodes(frmTree& view, const QString& heading, const QStri
 {
     controls::KeyedTree* t = view.TreeView1;
     try {
-        putInPlace(t->addNode(QStringLiteral("Title"), HeadingKey(heading), heading, 3, 4), selected, ownOrder);
+        putInPlace(nodes::AddNode(*t, QStringLiteral("Title"), nodes::NodeKind::Heading, nodes::HeadingKey(heading), heading), selected, ownOrder);
     } catch (const controls::TreeError&) {
     }
     try {
-        QTreeWidgetItem* node = t->addNode(HeadingKey(heading), SubHeadingKey(subHeading), subHeading, 5, 6);
+        QTreeWidgetItem* node = nodes::AddNode(*t, nodes::HeadingKey(heading), nodes::NodeKind::SubHeading, nodes::SubHeadingKey(subHeading), subHeading);
         putInPlace(node, selected, ownOrder);
         t->ensureVisible(node);
         return node;
@@ -164,8 +165,8 @@ void rebuildAndSelect(frmTree& view, const QString& subHeading)
 {
     refreshedTreeMessage();
     RefreshDataTree(view);
-    if (view.TreeView1->hasNode(SubHeadingKey(subHeading))) {
-        QTreeWidgetItem* node = view.TreeView1->node(SubHeadingKey(subHeading));
+    if (view.TreeView1->hasNode(nodes::SubHeadingKey(subHeading))) {
+        QTreeWidgetItem* node = view.TreeView1->node(nodes::SubHeadingKey(subHeading));
         view.TreeView1->ensureVisible(node);
         view.TreeView1->setCurrentItem(node);
         view.state.currentNode = node;
@@ -215,10 +216,9 @@ void NewNote(frmTree& view)
     } catch (const jet::JetError&) {
     }
     EditAddMode(view);
-    const int image = controls::KeyedTree::imageOf(view.state.currentNode);
-    if (image == 3 || image == 4)
+    if (nodes::IsHeadingNode(view.state.currentNode))
         panel().DBComboSlots->setEditText(view.state.currentNodeText);
-    else if ((image == 5 || image == 6) && view.state.currentNode->parent())
+    else if (nodes::IsSubHeadingNode(view.state.currentNode) && view.state.currentNode->parent())
         panel().DBComboSlots->setEditText(view.state.currentNode->parent()->text(0));
     panel().txtKeys->clear();
     for (QComboBox* combo : {panel().DBComboSource, panel().DBComboNoteTypes})
@@ -349,7 +349,7 @@ void SaveNote(frmTree& view)
                 t->ensureVisible(current);
         } else if (subChanged && !headingChanged) {
             if (current) {
-                t->setKey(current, SubHeadingKey(subHeading));
+                t->setKey(current, nodes::SubHeadingKey(subHeading));
                 current->setText(0, subHeading);
                 t->ensureVisible(current);
             }
@@ -366,8 +366,7 @@ void SaveNote(frmTree& view)
             if (current)
                 t->removeItem(current);
             st.currentNode = nullptr;
-            const int image = controls::KeyedTree::imageOf(oldHeading);
-            if (oldHeading && oldHeading->childCount() == 0 && (image == 3 || image == 4))
+            if (nodes::IsHeadingNode(oldHeading) && oldHeading->childCount() == 0)
                 t->removeItem(oldHeading);
             if (QTreeWidgetItem* node = addNoteNodes(view, heading, subHeading, nullptr, ownOrder))
                 st.currentNode = node;
@@ -459,8 +458,7 @@ void DeleteNote(frmTree& view)
     mainWindow().statusBar2()->panel(3)->hide();
     if (node) {
         QTreeWidgetItem* heading = node->parent();
-        if (heading && heading->childCount() <= 1 && controls::KeyedTree::imageOf(heading) <= 4
-            && controls::KeyedTree::imageOf(heading) >= 3)
+        if (nodes::IsHeadingNode(heading) && heading->childCount() <= 1)
             view.TreeView1->removeItem(heading); // a Heading left without Sub-Headings goes too
         else
             view.TreeView1->removeItem(node);

@@ -1,5 +1,6 @@
 #include "tree/treeview.h"
 
+#include "nodes/filltree.h"
 #include "app/editpanel.h"
 #include "app/editroutines.h"
 #include "app/mdiform1.h"
@@ -14,7 +15,7 @@
 #include "tree/datatree.h"
 #include "tree/frmtree.h"
 #include "tree/noteediting.h"
-#include "tree/outlinemoves.h"
+#include "nodes/outlinemoves.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/jet/jeterror.h"
 
@@ -78,7 +79,7 @@ void RegisterTreeView(app::MDIForm1& main)
             try {
                 db::OpenProjectDatabase();
                 if (db::KeepsOwnOrder(db::programState().dbProject))
-                    MoveAmongSiblings(view->TreeView1->currentItem(), by);
+                    nodes::MoveAmongSiblings(view->TreeView1->currentItem(), by);
             } catch (const jet::JetError& e) {
                 app::StandardErrorReport(e);
             }
@@ -88,7 +89,7 @@ void RegisterTreeView(app::MDIForm1& main)
     onChange("mnuMoveToHeading", [](frmTree& view) {
         try {
             const QString key = controls::KeyedTree::keyOf(view.TreeView1->currentItem());
-            if (!MoveToChosenHeading(view.TreeView1->currentItem()))
+            if (!nodes::MoveToChosenHeading(view.TreeView1->currentItem()))
                 return;
             RefreshDataTree(view);
             view.selectByKey(key);

@@ -8,7 +8,7 @@
 #include "platform/controls/panelstatusbar.h"
 #include "recordingdesktop.h"
 #include "scripteddialogs.h"
-#include "tree/datatree.h"
+#include "nodes/filltree.h"
 #include "tree/frmtree.h"
 #include "tree/treeview.h"
 
@@ -438,9 +438,9 @@ void TestOutline::renamedNode_takesTheKeyOfItsNewName()
     QTreeWidgetItem* heading = rename(QStringLiteral("Beta"), QStringLiteral("Béta"));
     QTreeWidgetItem* sub = rename(QStringLiteral("B two"), QStringLiteral("B deux"));
     QVERIFY(dialogs_->texts().isEmpty()); // neither was refreshed
-    QCOMPARE(view_->TreeViewOutline->findNode(tree::HeadingKey(QStringLiteral("Béta"))), heading);
-    QCOMPARE(view_->TreeViewOutline->findNode(tree::SubHeadingKey(QStringLiteral("B deux"))), sub);
-    QVERIFY(!view_->TreeViewOutline->findNode(tree::SubHeadingKey(QStringLiteral("B two"))));
+    QCOMPARE(view_->TreeViewOutline->findNode(nodes::HeadingKey(QStringLiteral("Béta"))), heading);
+    QCOMPARE(view_->TreeViewOutline->findNode(nodes::SubHeadingKey(QStringLiteral("B deux"))), sub);
+    QVERIFY(!view_->TreeViewOutline->findNode(nodes::SubHeadingKey(QStringLiteral("B two"))));
     // A Link made now shows under the renamed Sub-Heading at once.
     view_->DropOn(node(QStringLiteral("A one")), sub);
     QCOMPARE(sub->childCount(), 1);

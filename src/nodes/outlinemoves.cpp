@@ -1,4 +1,4 @@
-#include "tree/outlinemoves.h"
+#include "nodes/outlinemoves.h"
 
 #include "app/dialogs.h"
 #include "app/errorreports.h"
@@ -6,11 +6,11 @@
 #include "db/opening.h"
 #include "db/ownorder.h"
 #include "db/programstate.h"
-#include "tree/treeimages.h"
+#include "nodes/treeimages.h"
 
 #include <QTreeWidgetItem>
 
-namespace tree {
+namespace nodes {
 
 bool HasPlace(const QTreeWidgetItem* node) { return node && (IsHeadingNode(node) || IsSubHeadingNode(node)); }
 
@@ -97,4 +97,4 @@ bool MoveAmongSiblings(QTreeWidgetItem* node, int by)
     return true;
 }
 
-} // namespace tree
+} // namespace nodes

@@ -1,4 +1,4 @@
-#include "tree/treeimages.h"
+#include "nodes/treeimages.h"
 
 #include "platform/controls/drawnicon.h"
 #include "platform/controls/keyedtree.h"
@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace tree {
+namespace nodes {
 
 namespace {
 
@@ -67,16 +67,40 @@ QList<QIcon> MainMenuImageList()
             draw(Shape::Page, true),    draw(Shape::Book, false),  draw(Shape::Book, true)};
 }
 
-bool IsHeadingNode(const QTreeWidgetItem* node)
+int PictureOf(NodeKind kind)
 {
-    const int image = controls::KeyedTree::imageOf(node);
-    return image == 3 || image == 4;
+    switch (kind) {
+    case NodeKind::Heading: return 3;
+    case NodeKind::SubHeading: return 5;
+    case NodeKind::Link: return 7;
+    case NodeKind::Title:
+    case NodeKind::None: break;
+    }
+    return 11;
 }
 
-bool IsSubHeadingNode(const QTreeWidgetItem* node)
+NodeKind KindOf(const QTreeWidgetItem* node)
 {
+    if (!node)
+        return NodeKind::None;
     const int image = controls::KeyedTree::imageOf(node);
-    return image == 5 || image == 6;
+    for (const NodeKind kind : {NodeKind::Title, NodeKind::Heading, NodeKind::SubHeading, NodeKind::Link}) {
+        if (image == PictureOf(kind) || image == PictureOf(kind) + 1)
+            return kind;
+    }
+    return NodeKind::None;
 }
 
-} // namespace tree
+QTreeWidgetItem* AddNode(controls::KeyedTree& tree, QTreeWidgetItem* parent, NodeKind kind, const QString& key,
+                         const QString& text)
+{
+    return tree.addChild(parent, key, text, PictureOf(kind), PictureOf(kind) + 1);
+}
+
+QTreeWidgetItem* AddNode(controls::KeyedTree& tree, const QString& parentKey, NodeKind kind, const QString& key,
+                         const QString& text)
+{
+    return tree.addNode(parentKey, key, text, PictureOf(kind), PictureOf(kind) + 1);
+}
+
+} // namespace nodes

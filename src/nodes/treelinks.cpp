@@ -1,4 +1,4 @@
-#include "tree/treelinks.h"
+#include "nodes/treelinks.h"
 
 #include "app/dialogs.h"
 #include "app/errorreports.h"
@@ -7,11 +7,13 @@
 #include "db/opening.h"
 #include "db/outline.h"
 #include "db/programstate.h"
+#include "nodes/filltree.h"
+#include "nodes/treeimages.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/jet/jeterror.h"
-#include "tree/datatree.h"
+#include "platform/shell/desktop.h"
 
-namespace tree {
+namespace nodes {
 
 bool AddShownLink(controls::KeyedTree& tree, const QString& from, const QString& to)
 {
@@ -32,13 +34,13 @@ bool AddShownLink(controls::KeyedTree& tree, const QString& from, const QString&
     for (const auto& [end, other] : {std::pair{from, to}, std::pair{to, from}}) {
         if (QTreeWidgetItem* node = tree.findNode(SubHeadingKey(end))) {
             try {
-                tree.addChild(node, LinkKey(end, other), other, 7, 8);
+                AddNode(tree, node, NodeKind::Link, LinkKey(end, other), other);
             } catch (const controls::TreeError&) {
                 // shown already
             }
         }
     }
-    PlayWave(db::programFile(db::kLinkSoundFile));
+    shell::desktop().playSound(db::programFile(db::kLinkSoundFile));
     return true;
 }
 
@@ -59,4 +61,4 @@ bool DeleteShownLink(controls::KeyedTree& tree, const QString& one, const QStrin
     return true;
 }
 
-} // namespace tree
+} // namespace nodes

@@ -1,4 +1,4 @@
-#include "tree/treeimages.h"
+#include "nodes/treeimages.h"
 
 #include <QApplication>
 #include <QImage>
@@ -47,7 +47,7 @@ private slots:
     {
         QFETCH(QPalette, palette);
         QApplication::setPalette(palette);
-        const QList<QIcon> images = tree::MainMenuImageList();
+        const QList<QIcon> images = nodes::MainMenuImageList();
         QCOMPARE(images.size(), 12);
         for (const QIcon& icon : images) {
             const QPixmap sharp = icon.pixmap(QSize(16, 16), 2.0);

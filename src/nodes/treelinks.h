@@ -9,7 +9,7 @@ class KeyedTree;
 // Links made and removed in a tree of the project (the Tree View's or the Outline
 // View's): written at once, and shown or hidden under both Sub-Headings, so that the
 // tree need not be built again.
-namespace tree {
+namespace nodes {
 
 // Writes a Link from one Sub-Heading to another; says why when it cannot (the Link
 // exists, an end is empty, any other failure). True when written.
@@ -19,4 +19,4 @@ bool AddShownLink(controls::KeyedTree& tree, const QString& from, const QString&
 // both of its nodes. Reports a failure; true when done.
 bool DeleteShownLink(controls::KeyedTree& tree, const QString& one, const QString& other);
 
-} // namespace tree
+} // namespace nodes

@@ -7,7 +7,7 @@ class QTreeWidgetItem;
 // Moves in the writer's own order, as the Tree View and the Outline View make them: the
 // tree shows the new order at once and the project's places follow, one step of the
 // history each.
-namespace tree {
+namespace nodes {
 
 // True for the nodes of Headings and of Sub-Headings, the ones that have places.
 bool HasPlace(const QTreeWidgetItem* node);
@@ -30,4 +30,4 @@ bool MoveToChosenHeading(const QTreeWidgetItem* subHeading);
 // tree shows them, `added` after them. Part of the caller's change. Throws jet::JetError.
 void PlaceChildren(QTreeWidgetItem* parent, const QString& added = {});
 
-} // namespace tree
+} // namespace nodes
