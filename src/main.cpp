@@ -6,6 +6,7 @@
 #include "db/programstate.h"
 #include "db/quickstart.h"
 #include "links/frmhalvionwizard.h"
+#include "links/frmlinks.h"
 #include "outline/outlineview.h"
 #include "search/searchcommands.h"
 #include "sheet/sheetview.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     sheet::RegisterSheetView(main);
     search::RegisterSearch(main);
     main.setCommand(QStringLiteral("mnuBiblio"), biblio::frmBibliography::showBibliography);
+    links::RegisterLinks(main);
     links::RegisterLinkGenerator();
     auto* splash = new app::frmSplash(&main);
     splash->show();

@@ -1,5 +1,10 @@
 #include "app/editpanel.h"
 
+#include "db/notes.h"
+#include "db/opening.h"
+#include "db/programstate.h"
+#include "platform/jet/jeterror.h"
+
 #include <QComboBox>
 #include <QBoxLayout>
 #include <QHBoxLayout>
@@ -134,6 +139,25 @@ void EditPanel::clear()
     txtPageReference->clear();
     chkFootnote->setChecked(false);
     lblDate->clear();
+}
+
+void EditPanel::requeryLists()
+{
+    try {
+        db::OpenProjectDatabase();
+        const jet::Database& db = db::programState().dbProject;
+        const auto fill = [](QComboBox* combo, const QStringList& items) {
+            const QString text = combo->currentText();
+            combo->clear();
+            combo->addItems(items);
+            combo->setEditText(text);
+        };
+        fill(DBComboSlots, db::HeadingList(db));
+        fill(DBComboSource, db::SourceList(db));
+        fill(DBComboNoteTypes, db::NoteTypeList(db));
+    } catch (const jet::JetError&) {
+        // The lists stay as they were.
+    }
 }
 
 } // namespace app

@@ -31,6 +31,9 @@ public:
     void showFromStart();
     // Empties the fields and their lists: they belong to the project that was open.
     void clear();
+    // The lists read again from the open project (Headings, sources, note types); the
+    // typed texts stay. A project that cannot be read leaves them as they were.
+    void requeryLists();
     // True while the fields stand in two rows, as the window is too narrow for one.
     bool isFolded() const;
     QSize minimumSizeHint() const override;

@@ -1,6 +1,7 @@
 #include "biblio/frmbibliography.h"
 
 #include "app/dialogs.h"
+#include "app/editpanel.h"
 #include "app/errorreports.h"
 #include "app/jobprogress.h"
 #include "app/mdiform1.h"
@@ -14,7 +15,6 @@
 #include "platform/shell/desktop.h"
 #include "sources/bibliofile.h"
 #include "sources/sourcefiles.h"
-#include "tree/noteediting.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -389,7 +389,8 @@ void frmBibliography::closeEvent(QCloseEvent* event)
     if (theBibliography == this)
         theBibliography = nullptr;
     // New short names can be given to Notes at once.
-    tree::RequeryEditLists();
+    if (app::MDIForm1* main = app::MDIForm1::instance())
+        main->picEditToolBar()->requeryLists();
     event->accept();
 }
 

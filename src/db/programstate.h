@@ -22,10 +22,6 @@ struct ProgramState {
     bool bDatasheetMode = false;
     bool bQuickStart = false;
     bool bLoadFailed = false;
-    // The last search or link generation: its pattern, wildcards and all, and how many
-    // results it had.
-    QString searchText;
-    int searchCount = 0;
 
     // Sets stDBPath (made absolute), stDBFolder and stDBFile together. Another project
     // than the current one ends the flags and title of the one before.

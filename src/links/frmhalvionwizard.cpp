@@ -151,7 +151,6 @@ void frmHalvionWizard::OK()
         return;
     }
     db::ProgramState& s = db::programState();
-    s.searchText = QStringLiteral("*") + text + QStringLiteral("*");
     // A list's current row is no choice until it is selected.
     if (lstFields->selectedItems().isEmpty()) {
         app::msgBox(db::kNoParameter, app::kAppTitle);
@@ -165,7 +164,6 @@ void frmHalvionWizard::OK()
             app::WaitCursor wait;
             return db::MatchingSubHeadings(s.dbProject, parameter, text);
         }();
-        s.searchCount = int(matches.size());
         if (matches.isEmpty()) {
             message(db::kNoMatches);
             return;

@@ -2,16 +2,17 @@
 
 #include "app/dialogs.h"
 #include "app/errorreports.h"
+#include "app/mdiform1.h"
 #include "app/namedbutton.h"
+#include "app/noteview.h"
 #include "app/waitcursor.h"
 #include "db/notes.h"
 #include "db/opening.h"
 #include "db/outline.h"
 #include "db/programstate.h"
+#include "nodes/treelinks.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/jet/jeterror.h"
-#include "tree/frmtree.h"
-#include "nodes/treelinks.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -35,12 +36,12 @@ const jet::Database& project()
 
 } // namespace
 
-frmLinks::frmLinks(tree::frmTree& view, QWidget* parent) : ClosingDialog(parent), view_(view)
+frmLinks::frmLinks(app::NoteView& view, QWidget* parent) : ClosingDialog(parent), view_(view)
 {
     app::WaitCursor wait;
     setObjectName(QStringLiteral("frmLinks"));
     setWindowTitle(QStringLiteral("Thesaro ME Linked Sub-Headings"));
-    lblKeyFrom = new QLabel(view.state.currentNodeText, this);
+    lblKeyFrom = new QLabel(view.currentNodeText(), this);
     lblKeyFrom->setObjectName(QStringLiteral("lblKeyFrom"));
     lblKeyFrom->setTextFormat(Qt::PlainText);
     DBListLinks = new QListWidget(this);
@@ -137,7 +138,7 @@ void frmLinks::SaveLink()
         DBComboAddLink->setFocus();
         return;
     }
-    if (!nodes::AddShownLink(*view_.TreeView1, from, to)) {
+    if (!nodes::AddShownLink(view_.outlineTree(), from, to)) {
         CancelLink();
         DBComboAddLink->setFocus();
         return;
@@ -186,7 +187,7 @@ void frmLinks::ZapLink()
                     QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    if (!nodes::DeleteShownLink(*view_.TreeView1, current(), linked))
+    if (!nodes::DeleteShownLink(view_.outlineTree(), current(), linked))
         return;
     try {
         requery();
@@ -213,15 +214,23 @@ bool frmLinks::mayClose()
         == QMessageBox::Yes;
 }
 
-void OpenLinks(tree::frmTree& view)
+void OpenLinks(app::NoteView& view)
 {
-    if (!view.state.subHeadingSelected) {
+    if (!view.subHeadingSelected()) {
         inform(QStringLiteral("You cannot work with links here."));
-        view.TreeView1->setFocus();
+        view.outlineTree().setFocus();
         return;
     }
-    frmLinks window(view, &view);
+    frmLinks window(view, view.outlineTree().window());
     app::dialogs().execModal(window);
+}
+
+void RegisterLinks(app::MDIForm1& main)
+{
+    main.setCommand(QStringLiteral("mnuLinks"), [] {
+        if (app::NoteView* view = app::OpenNoteView())
+            OpenLinks(*view);
+    });
 }
 
 } // namespace links

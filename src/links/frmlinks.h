@@ -7,9 +7,10 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-namespace tree {
-class frmTree;
-}
+namespace app {
+class MDIForm1;
+class NoteView;
+} // namespace app
 
 namespace links {
 
@@ -18,7 +19,7 @@ namespace links {
 class frmLinks : public controls::ClosingDialog {
     Q_OBJECT
 public:
-    explicit frmLinks(tree::frmTree& view, QWidget* parent = nullptr);
+    explicit frmLinks(app::NoteView& view, QWidget* parent = nullptr);
 
     QLabel* lblKeyFrom;
     QListWidget* DBListLinks;
@@ -41,10 +42,12 @@ private:
     void requery();
     void browsing();
 
-    tree::frmTree& view_;
+    app::NoteView& view_;
 };
 
-// The main window's Links command: the window while a Sub-Heading is selected.
-void OpenLinks(tree::frmTree& view);
+// The main window's Links command: the window while a Sub-Heading of the Tree View is
+// selected. The sample's Links can be looked at, not changed.
+void OpenLinks(app::NoteView& view);
+void RegisterLinks(app::MDIForm1& main);
 
 } // namespace links

@@ -4,15 +4,14 @@
 #include "app/errorreports.h"
 #include "app/jobprogress.h"
 #include "app/mdiform1.h"
+#include "app/noteview.h"
 #include "app/waitcursor.h"
 #include "db/opening.h"
-#include "db/programstate.h"
 #include "db/search.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
 #include "platform/jet/jeterror.h"
 #include "platform/jet/ticks.h"
-#include "tree/frmtree.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -73,10 +72,9 @@ void frmSearch::cmdOK_Click()
         cmbSelection->setFocus();
         return;
     }
-    tree::frmTree* view = tree::frmTree::instance();
+    app::NoteView* view = app::OpenNoteView();
     if (!view)
         return;
-    db::ProgramState& s = db::programState();
     // A search through every Note of a big project takes seconds: it shows that it is
     // alive, and Cancel stops it where it is.
     app::JobProgress job(QStringLiteral("Searching"), {}, app::JobProgress::Cancellable);
@@ -91,9 +89,7 @@ void frmSearch::cmdOK_Click()
         const jet::Database project = db::OpenProjectFile();
         const QString pattern = QLatin1Char('*') + text + QLatin1Char('*'); // bound, wildcards and all
         // The captions name the text as typed; results shown before keep theirs.
-        const QString previous = std::exchange(s.searchText, text);
-        if (view->ShowSearchResults(db::SearchResults(project, in, pattern)) == 0) {
-            s.searchText = previous;
+        if (view->ShowSearchResults(db::SearchResults(project, in, pattern), text) == 0) {
             QApplication::restoreOverrideCursor();
             app::msgBox(QStringLiteral("String not found."), app::kAppTitle);
             return;
@@ -112,10 +108,10 @@ void frmSearch::cmdOK_Click()
 
 void frmSearch::cmdCancel_Click()
 {
-    if (tree::frmTree* view = tree::frmTree::instance()) {
+    if (app::NoteView* view = app::OpenNoteView()) {
         if (view->showingSearchResults())
             view->HideSearchResults();
-        view->TreeView1->setEnabled(true);
+        view->outlineTree().setEnabled(true);
     }
     if (app::MDIForm1* main = app::MDIForm1::instance())
         main->statusBar2()->panel(2)->show();

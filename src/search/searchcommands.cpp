@@ -3,8 +3,8 @@
 #include "app/dialogs.h"
 #include "app/errorreports.h"
 #include "app/mdiform1.h"
+#include "app/noteview.h"
 #include "search/frmsearch.h"
-#include "tree/frmtree.h"
 
 #include <QAction>
 #include <QTextDocument>
@@ -36,26 +36,26 @@ void findFrom(QTextEdit* note, const QString& word, int start)
 
 void mnuSearch_Click()
 {
-    tree::frmTree* view = tree::frmTree::instance();
+    app::NoteView* view = app::OpenNoteView();
     if (!view)
         return;
-    if (view->state.searchLabel == QLatin1String("Link")) {
+    if (view->searchLabel() == QLatin1String("Link")) {
         app::msgBox(QStringLiteral("You cannot conduct a search from a link.") + QLatin1Char('\n')
                         + QStringLiteral("Click on a note and then select Search."),
                     app::kAppTitle, QMessageBox::Information);
         return;
     }
-    const QString label = view->state.searchLabel.isEmpty() ? QStringLiteral("Heading") : view->state.searchLabel;
-    frmSearch dialog(view->state.searchField, label, &mainWindow());
+    const QString label = view->searchLabel().isEmpty() ? QStringLiteral("Heading") : view->searchLabel();
+    frmSearch dialog(view->searchField(), label, &mainWindow());
     app::dialogs().execModal(dialog);
 }
 
 void mnuFind_Click()
 {
-    tree::frmTree* view = tree::frmTree::instance();
+    app::NoteView* view = app::OpenNoteView();
     if (!view)
         return;
-    QTextEdit* note = view->txtNote;
+    QTextEdit* note = view->noteText();
     note->setFocus();
     const std::optional<QString> word = app::dialogs().inputBox(QStringLiteral("Enter the whole word to find."), app::kAppTitle, {});
     QTextCursor cursor = note->textCursor();
@@ -75,13 +75,13 @@ void mnuFind_Click()
 void mnuFindNext_Click()
 {
     const QString word = mainWindow().property(kWord).toString();
-    tree::frmTree* view = tree::frmTree::instance();
+    app::NoteView* view = app::OpenNoteView();
     if (word.isEmpty() || !view) {
         mnuFind_Click();
         return;
     }
-    view->txtNote->setFocus();
-    findFrom(view->txtNote, word, mainWindow().property(kStart).toInt());
+    view->noteText()->setFocus();
+    findFrom(view->noteText(), word, mainWindow().property(kStart).toInt());
 }
 
 void RegisterSearch(app::MDIForm1& main)

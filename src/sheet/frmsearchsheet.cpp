@@ -7,7 +7,6 @@
 #include "db/datasheet.h"
 #include "db/notes.h"
 #include "db/opening.h"
-#include "db/programstate.h"
 #include "platform/controls/panelstatusbar.h"
 #include "platform/jet/jeterror.h"
 #include "sheet/frmsheetview.h"
@@ -140,12 +139,11 @@ void frmSearchSheet::filterBy(bool heading)
     frmSheetView* view = frmSheetView::instance();
     if (!view)
         return;
-    db::ProgramState& s = db::programState();
-    s.searchText = QLatin1Char('*') + text + QLatin1Char('*');
     {
         app::WaitCursor wait;
         // The text is a pattern, wildcards and all; it is bound, never part of the statement.
-        if (!view->applyFilter({heading ? db::SheetFilter::Heading : db::SheetFilter::SubHeading, s.searchText}))
+        const QString pattern = QLatin1Char('*') + text + QLatin1Char('*');
+        if (!view->applyFilter({heading ? db::SheetFilter::Heading : db::SheetFilter::SubHeading, pattern}))
             return;
     }
     statusBar()->setPanelText(2, heading ? QStringLiteral(" Heading Filter:") : QStringLiteral("SubH Filter:"));

@@ -88,9 +88,11 @@ bool movesCurrentNode(const QKeyEvent& key)
 
 frmTree* frmTree::instance() { return theTreeView; }
 
-frmTree::frmTree(QWidget* parent) : QWidget(parent)
+frmTree::frmTree(QWidget* parent)
+    : QWidget(parent), DataOutline(new controls::DataControl(this)), searchResults_(*DataOutline)
 {
     theTreeView = this;
+    app::SetOpenNoteView(this);
     setObjectName(QStringLiteral("frmTree"));
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -116,7 +118,6 @@ frmTree::frmTree(QWidget* parent) : QWidget(parent)
     auto* noteLayout = new QVBoxLayout(notePanel);
     noteLayout->setContentsMargins(0, 0, 0, 0);
     noteLayout->setSpacing(0);
-    DataOutline = new controls::DataControl(notePanel);
     DataOutline->setObjectName(QStringLiteral("DataOutline"));
     DataOutline->setOpener(db::OpenProjectFile);
     DataOutline->hide();
@@ -191,6 +192,8 @@ frmTree::~frmTree()
 {
     if (theTreeView == this)
         theTreeView = nullptr;
+    if (app::OpenNoteView() == this)
+        app::SetOpenNoteView(nullptr);
 }
 
 bool frmTree::load()
@@ -234,7 +237,7 @@ bool frmTree::load()
         }
         BuildDataTree(*this);
         setPanel(1, QStringLiteral("Select Heading or SubH "));
-        RequeryEditLists();
+        mainWindow().picEditToolBar()->requeryLists();
         emptyNotePanel();
         if (std::exchange(s.bStartNewNote, false))
             NewNote(*this);
@@ -450,23 +453,19 @@ void frmTree::copyFieldsToEditPanel()
     mainWindow().statusBar2()->setPanelText(2, text("Key"));
 }
 
-int frmTree::ShowSearchResults(const jet::RecordSource& results)
+int frmTree::ShowSearchResults(const jet::RecordSource& results, const QString& text)
 {
-    if (!DataOutline->refreshIfAny(results))
-        return 0; // results shown before stay as they were
-    db::ProgramState& s = db::programState();
-    s.searchCount = DataOutline->recordCount();
-    DataOutline->show();
-    DataOutline_Reposition(); // the caption, now that the panel shows results
-    mainWindow().statusBar2()->hide();
-    return s.searchCount;
+    const int found = searchResults_.show(results, text);
+    if (found) {
+        DataOutline_Reposition(); // the caption, now that the panel shows results
+        mainWindow().statusBar2()->hide();
+    }
+    return found;
 }
-
-bool frmTree::showingSearchResults() const { return DataOutline->isVisibleTo(this); }
 
 bool frmTree::AskClearSearchResults()
 {
-    if (app::msgBox(QStringLiteral("Do you wish to clear the Search Results for: ") + db::programState().searchText
+    if (app::msgBox(QStringLiteral("Do you wish to clear the Search Results for: ") + searchResults_.text()
                         + QLatin1Char('?'),
                     {}, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
@@ -478,19 +477,14 @@ bool frmTree::AskClearSearchResults()
 
 void frmTree::HideSearchResults()
 {
-    DataOutline->hide();
+    searchResults_.hide();
     mainWindow().statusBar2()->show();
 }
 
 void frmTree::DataOutline_Reposition()
 {
-    if (showingSearchResults()) {
-        const db::ProgramState& s = db::programState();
-        DataOutline->setCaption(QStringLiteral("Search Results for '%1': Record %2 of %3")
-                                    .arg(s.searchText)
-                                    .arg(DataOutline->position())
-                                    .arg(s.searchCount));
-    }
+    if (showingSearchResults())
+        DataOutline->setCaption(searchResults_.caption());
     // The hidden labels, the note panel and the main window follow the current Note.
     const auto text = [this](const char* name) { return DataOutline->field(QString::fromLatin1(name)).toString(); };
     lblSlot->setText(text("Slot"));

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/noteview.h"
 #include "platform/jet/database.h"
 #include "tree/frmnote.h"
+#include "tree/searchresults.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -42,7 +44,7 @@ struct TreeState {
 };
 
 // The Tree View: the data tree of the project beside the note panel.
-class frmTree : public QWidget {
+class frmTree : public QWidget, public app::NoteView {
     Q_OBJECT
 public:
     explicit frmTree(QWidget* parent = nullptr);
@@ -77,15 +79,19 @@ public:
     // The Delete key on the tree: removes the selected Link.
     void DeleteKey();
     void NewSplit();
-    // Points the note panel at the Notes of a Sub-Heading.
-    void showNotesOf(const QString& subHeading);
-    // Search results in the note panel, paged through with its navigation bar: the
-    // number of Notes found (none: the panel is left as it was).
-    int ShowSearchResults(const jet::RecordSource& results);
-    bool showingSearchResults() const;
+    // What the windows it opens see of it.
+    controls::KeyedTree& outlineTree() override { return *TreeView1; }
+    QTextEdit* noteText() override { return txtNote; }
+    QString currentNodeText() const override { return state.currentNodeText; }
+    bool subHeadingSelected() const override { return state.subHeadingSelected; }
+    QString searchField() const override { return state.searchField; }
+    QString searchLabel() const override { return state.searchLabel; }
+    void showNotesOf(const QString& subHeading) override;
+    int ShowSearchResults(const jet::RecordSource& results, const QString& text) override;
+    bool showingSearchResults() const override { return searchResults_.shown(); }
+    void HideSearchResults() override;
     // Asks whether to clear the results; false when the user keeps them.
     bool AskClearSearchResults();
-    void HideSearchResults();
     void emptyNotePanel();
     // Builds the tree again after its rows changed under it (undo, redo), keeping the
     // expanded nodes and the current one where they still exist.
@@ -103,6 +109,7 @@ private:
     void treeMouseDown();
 
     bool unloaded_ = false;
+    SearchResults searchResults_;
 };
 
 } // namespace tree

@@ -188,25 +188,6 @@ void ShowNote(frmTree& view, const QString& stored)
     richtext::readStoredNote(stored, view.txtNote->document());
 }
 
-void RequeryEditLists()
-{
-    try {
-        db::OpenProjectDatabase();
-        const jet::Database& db = db::programState().dbProject;
-        const auto fill = [](QComboBox* combo, const QStringList& items) {
-            const QString text = combo->currentText();
-            combo->clear();
-            combo->addItems(items);
-            combo->setEditText(text);
-        };
-        fill(panel().DBComboSlots, db::HeadingList(db));
-        fill(panel().DBComboSource, db::SourceList(db));
-        fill(panel().DBComboNoteTypes, db::NoteTypeList(db));
-    } catch (const jet::JetError&) {
-        // The lists stay as they were.
-    }
-}
-
 void NewNote(frmTree& view)
 {
     try {
@@ -376,7 +357,7 @@ void SaveNote(frmTree& view)
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e); // the Note is saved; its place could not be written
     }
-    RequeryEditLists();
+    panel().requeryLists();
     try {
         view.showNotesOf(subHeading);
     } catch (const jet::JetError&) {
@@ -450,7 +431,7 @@ void DeleteNote(frmTree& view)
     }
     // Nothing shown may still speak of the Note that is gone.
     panel().clear();
-    RequeryEditLists();
+    panel().requeryLists();
     view.emptyNotePanel();
     for (int p = 2; p <= 4; ++p)
         mainWindow().statusBar1()->setPanelText(p, {});
@@ -485,7 +466,7 @@ void AddNoteType()
             app::StandardErrorReport(e);
         return;
     }
-    RequeryEditLists();
+    panel().requeryLists();
     panel().DBComboNoteTypes->setEditText(*type);
 }
 

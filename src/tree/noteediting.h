@@ -29,7 +29,4 @@ void DataOutline_Validate(frmTree& view);
 // Shows a Note's stored text (RTF, or plain text from elsewhere) in the note panel.
 void ShowNote(frmTree& view, const QString& stored);
 
-// Fills the edit panel's Heading, Source and Note Type lists from the project.
-void RequeryEditLists();
-
 } // namespace tree

@@ -11,7 +11,6 @@
 #include "db/opening.h"
 #include "db/ownorder.h"
 #include "db/programstate.h"
-#include "links/frmlinks.h"
 #include "tree/datatree.h"
 #include "tree/frmtree.h"
 #include "tree/noteediting.h"
@@ -108,7 +107,6 @@ void RegisterTreeView(app::MDIForm1& main)
             app::MDIForm1::instance()->openBrowser(view.state.url);
     });
     onView("mnuVertical", [](frmTree& view) { view.NewSplit(); });
-    onView("mnuLinks", links::OpenLinks); // the sample's Links can be looked at, not changed
     app::RegisterNoteEditor(app::NoteEditor::Tree, []() -> QTextEdit* {
         frmTree* view = frmTree::instance();
         return view ? view->txtNote : nullptr;

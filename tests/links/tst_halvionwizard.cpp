@@ -102,8 +102,6 @@ void TestHalvionWizard::ok_reportsEachStep()
     QCOMPARE(w.lblMessage->text(), QStringLiteral("Generation of links succeeded."));
     QCOMPARE(w.lblLinksAdded->text(), QStringLiteral("90 new Link(s)."));
     QCOMPARE(linkRows().size(), 90);
-    QCOMPARE(db::programState().searchText, QStringLiteral("*Sub 1?*"));
-    QCOMPARE(db::programState().searchCount, 10);
     w.OK(); // again: nothing new
     QCOMPARE(w.lblMessage->text(), QStringLiteral("Generation of links succeeded."));
     QCOMPARE(w.lblLinksAdded->text(), QStringLiteral("0 new Link(s)."));

@@ -132,8 +132,9 @@ void TestSearch::texts()
     frmSearch dialog(field, field);
     dialog.cmbSelection->setEditText(text);
     dialog.cmdOK_Click();
-    QCOMPARE(db::programState().searchCount, found);
     QCOMPARE(view_->showingSearchResults(), found > 0);
+    if (found)
+        QCOMPARE(view_->DataOutline->caption(), QStringLiteral("Search Results for '%1': Record 1 of %2").arg(text).arg(found));
     QCOMPARE(dialogs_->texts(), found ? QStringList() : QStringList({"String not found."}));
 }
 

@@ -292,7 +292,7 @@ void TestSheetView::filterSheet()
     QCOMPARE(view->model()->noteCount(), 2);
     QCOMPARE(panel(2), QStringLiteral(" Heading Filter:"));
     QCOMPARE(panel(3), QStringLiteral("IVE"));
-    QCOMPARE(db::programState().searchText, QStringLiteral("*IVE*"));
+    QCOMPARE(view->model()->filter().pattern, QStringLiteral("*IVE*"));
     QVERIFY(filter->cmdHeading->font().bold() && !filter->cmdSubHeading->font().bold());
 
     // A new filter replaces the one before; a quote is only a character.
