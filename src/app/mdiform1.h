@@ -148,4 +148,7 @@ private:
     QProgressBar* progressBar1_ = nullptr;
 };
 
+// The main window, which lives as long as any window that asks for it.
+inline MDIForm1& mainWindow() { return *MDIForm1::instance(); }
+
 } // namespace app

@@ -5,6 +5,7 @@
 #include "app/errorreports.h"
 #include "app/jobprogress.h"
 #include "app/mdiform1.h"
+#include "app/namedbutton.h"
 #include "app/waitcursor.h"
 #include "db/folders.h"
 #include "db/opening.h"
@@ -118,22 +119,16 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
     for (QLineEdit* e : {txtSourceShortName, txtYearPublished, txtISBN})
         e->installEventFilter(this);
 
-    const auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    cmdAdd = button("cmdAdd", QStringLiteral("&Add"));
-    cmdSave = button("cmdSave", QStringLiteral("&Save"));
-    cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"));
-    cmdDelete = button("cmdDelete", QStringLiteral("&Delete"));
-    cmdBiblioFile = button("cmdBiblioFile", QStringLiteral("Create Biblio &File"));
+    cmdAdd = app::NamedButton(this, "cmdAdd", QStringLiteral("&Add"));
+    cmdSave = app::NamedButton(this, "cmdSave", QStringLiteral("&Save"));
+    cmdCancel = app::NamedButton(this, "cmdCancel", QStringLiteral("&Cancel"));
+    cmdDelete = app::NamedButton(this, "cmdDelete", QStringLiteral("&Delete"));
+    cmdBiblioFile = app::NamedButton(this, "cmdBiblioFile", QStringLiteral("Create Biblio &File"));
     cmdBiblioFile->setToolTip(QStringLiteral("Creates a text file of your bibliography and opens the file for editing "
                                              "using your default text editor."));
-    cmdImportSources = button("cmdImportSources", QStringLiteral("&Import Sources..."));
+    cmdImportSources = app::NamedButton(this, "cmdImportSources", QStringLiteral("&Import Sources..."));
     cmdImportSources->setToolTip(QStringLiteral("Adds the sources of a BibTeX or RIS file from your reference manager."));
-    cmdExportSources = button("cmdExportSources", QStringLiteral("E&xport Sources..."));
+    cmdExportSources = app::NamedButton(this, "cmdExportSources", QStringLiteral("E&xport Sources..."));
     cmdExportSources->setToolTip(QStringLiteral("Writes the project's sources to a BibTeX or RIS file."));
     connect(cmdImportSources, &QPushButton::clicked, this, &frmBibliography::cmdImportSources_Click);
     connect(cmdExportSources, &QPushButton::clicked, this, &frmBibliography::cmdExportSources_Click);

@@ -46,7 +46,7 @@ namespace {
 
 frmOutline* theOutline = nullptr;
 
-app::MDIForm1& mainWindow() { return *app::MDIForm1::instance(); }
+using app::mainWindow;
 QAction* mainItem(const char* name) { return mainWindow().menuItem(QString::fromLatin1(name)); }
 void setPanel(controls::PanelStatusBar* bar, int panel, const QString& text) { bar->setPanelText(panel, text); }
 void status1(int panel, const QString& text) { setPanel(mainWindow().statusBar1(), panel, text); }

@@ -19,7 +19,7 @@ namespace {
 const char* const kWord = "findWord";
 const char* const kStart = "findStart";
 
-app::MDIForm1& mainWindow() { return *app::MDIForm1::instance(); }
+using app::mainWindow;
 
 // Selects the word's next whole-word occurrence from `start`; remembers where the next
 // search starts.

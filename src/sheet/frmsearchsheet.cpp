@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/errorreports.h"
 #include "app/mdiform1.h"
+#include "app/namedbutton.h"
 #include "app/waitcursor.h"
 #include "db/datasheet.h"
 #include "db/notes.h"
@@ -34,7 +35,7 @@ const QString kSearchTip = QStringLiteral("Thesaro will search your database and
 
 frmSearchSheet* frmSearchSheet::instance() { return theFilter; }
 
-frmSearchSheet::frmSearchSheet(QWidget* parent) : ClosingDialog(parent)
+frmSearchSheet::frmSearchSheet(frmSheetView* view, QWidget* parent) : ClosingDialog(parent), view_(view)
 {
     theFilter = this;
     setObjectName(QStringLiteral("frmSearchSheet"));
@@ -50,22 +51,16 @@ frmSearchSheet::frmSearchSheet(QWidget* parent) : ClosingDialog(parent)
         c->setMinimumContentsLength(28);
         return c;
     };
-    const auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
     DBComboSlots = combo("DBComboSlots");
     DBComboKeys = combo("DBComboKeys");
     for (auto [c, name] : {std::pair(DBComboSlots, QStringLiteral("Heading")), std::pair(DBComboKeys, QStringLiteral("SubHeading"))}) {
         c->setAccessibleName(name);
         c->lineEdit()->setAccessibleName(name); // where the typing goes
     }
-    cmdHeading = button("cmdHeading", QStringLiteral("By &Heading"));
-    cmdSubHeading = button("cmdSubHeading", QStringLiteral("By &SubHeading"));
-    cmdClear = button("cmdClear", QStringLiteral("&Remove Filter"));
-    cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"));
+    cmdHeading = app::NamedButton(this, "cmdHeading", QStringLiteral("By &Heading"));
+    cmdSubHeading = app::NamedButton(this, "cmdSubHeading", QStringLiteral("By &SubHeading"));
+    cmdClear = app::NamedButton(this, "cmdClear", QStringLiteral("&Remove Filter"));
+    cmdCancel = app::NamedButton(this, "cmdCancel", QStringLiteral("&Cancel"));
     cmdHeading->setToolTip(kSearchTip);
     cmdSubHeading->setToolTip(kSearchTip);
 
@@ -113,11 +108,9 @@ frmSearchSheet::~frmSearchSheet()
         theFilter = nullptr;
 }
 
-void frmSearchSheet::showFilter()
+void frmSearchSheet::showFilter(frmSheetView& view)
 {
-    if (!frmSheetView::instance())
-        return;
-    frmSearchSheet* filter = theFilter ? theFilter : new frmSearchSheet(app::MDIForm1::instance());
+    frmSearchSheet* filter = theFilter ? theFilter : new frmSearchSheet(&view, app::MDIForm1::instance());
     filter->show();
     filter->raise();
     filter->activateWindow();
@@ -136,7 +129,7 @@ void frmSearchSheet::filterBy(bool heading)
         combo->setFocus();
         return;
     }
-    frmSheetView* view = frmSheetView::instance();
+    frmSheetView* view = view_;
     if (!view)
         return;
     {
@@ -155,7 +148,7 @@ void frmSearchSheet::cmdClear_Click()
 {
     DBComboSlots->setEditText({});
     DBComboKeys->setEditText({});
-    frmSheetView* view = frmSheetView::instance();
+    frmSheetView* view = view_;
     if (view && view->model()->filter().by != db::SheetFilter::All)
         view->applyFilter({});
     statusBar()->setPanelText(2, {});

@@ -2,22 +2,27 @@
 
 #include "platform/controls/closingdialog.h"
 
+#include <QPointer>
+
 class QComboBox;
 class QPushButton;
 
 namespace sheet {
+
+class frmSheetView;
 
 // The Datasheet Filter: narrows the Datasheet View to the Notes whose Heading, or
 // whose Sub-Heading, holds a text. Closing it removes the filter.
 class frmSearchSheet : public controls::ClosingDialog {
     Q_OBJECT
 public:
-    explicit frmSearchSheet(QWidget* parent = nullptr);
+    // Filters the view; without one it only shows itself.
+    explicit frmSearchSheet(frmSheetView* view, QWidget* parent = nullptr);
     ~frmSearchSheet() override;
 
     static frmSearchSheet* instance();
-    // Shows the one filter window, made on first use.
-    static void showFilter();
+    // Shows the one filter window of the view, made on first use.
+    static void showFilter(frmSheetView& view);
 
     QComboBox* DBComboSlots;
     QComboBox* DBComboKeys;
@@ -36,6 +41,8 @@ protected:
 private:
     void filterBy(bool heading);
     void showActive(QPushButton* active);
+
+    QPointer<frmSheetView> view_;
 };
 
 } // namespace sheet

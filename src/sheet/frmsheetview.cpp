@@ -44,7 +44,7 @@ namespace {
 
 frmSheetView* theSheet = nullptr;
 
-app::MDIForm1& mainWindow() { return *app::MDIForm1::instance(); }
+using app::mainWindow;
 QAction* mainItem(const char* name) { return mainWindow().menuItem(QString::fromLatin1(name)); }
 void status1(int panel, const QString& text) { mainWindow().statusBar1()->setPanelText(panel, text); }
 

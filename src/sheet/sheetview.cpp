@@ -35,7 +35,10 @@ void RegisterSheetView(app::MDIForm1& main)
         db::programState().iViewChoice = app::DatasheetViewChoice;
         app::ShowChosenView();
     });
-    main.setCommand(QStringLiteral("mnuFilter"), [] { frmSearchSheet::showFilter(); });
+    main.setCommand(QStringLiteral("mnuFilter"), [] {
+        if (frmSheetView* view = frmSheetView::instance())
+            frmSearchSheet::showFilter(*view);
+    });
     // In the Datasheet View the edit button undoes the changes of the current row.
     QObject::connect(main.cmdEditMode(), &QPushButton::clicked, &main, [] {
         if (frmSheetView* view = frmSheetView::instance())

@@ -28,7 +28,7 @@ namespace tree {
 
 namespace {
 
-app::MDIForm1& mainWindow() { return *app::MDIForm1::instance(); }
+using app::mainWindow;
 
 QString shownDate(const QString& stored)
 {

@@ -53,7 +53,7 @@ namespace {
 
 frmTree* theTreeView = nullptr;
 
-app::MDIForm1& mainWindow() { return *app::MDIForm1::instance(); }
+using app::mainWindow;
 
 QAction* item(const char* name) { return mainWindow().menuItem(QString::fromLatin1(name)); }
 QAction* button(const char* key) { return mainWindow().toolButton(QString::fromLatin1(key)); }

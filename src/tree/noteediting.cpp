@@ -41,7 +41,7 @@ namespace tree {
 
 namespace {
 
-app::MDIForm1& mainWindow() { return *app::MDIForm1::instance(); }
+using app::mainWindow;
 app::EditPanel& panel() { return *mainWindow().picEditToolBar(); }
 void enable(const char* name, bool on) { mainWindow().menuItem(QString::fromLatin1(name))->setEnabled(on); }
 QAction* button(const char* key) { return mainWindow().toolButton(QString::fromLatin1(key)); }

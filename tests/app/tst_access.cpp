@@ -137,7 +137,7 @@ private slots:
         else if (dialog == QLatin1String("utilities")) w = std::make_unique<app::frmUtils>(main_.get());
         else if (dialog == QLatin1String("about")) w = std::make_unique<app::frmAbout>(main_.get());
         else if (dialog == QLatin1String("search")) w = std::make_unique<search::frmSearch>(QStringLiteral("Slot"), QStringLiteral("Heading"), main_.get());
-        else if (dialog == QLatin1String("filter")) w = std::make_unique<sheet::frmSearchSheet>(main_.get());
+        else if (dialog == QLatin1String("filter")) w = std::make_unique<sheet::frmSearchSheet>(nullptr, main_.get());
         else if (dialog == QLatin1String("bibliography")) w = std::make_unique<biblio::frmBibliography>(main_.get());
         else if (dialog == QLatin1String("wizard")) w = std::make_unique<links::frmHalvionWizard>(main_.get());
         w->show();
