@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/controls/closingdialog.h"
 
 namespace app {
 
 // "About Thesaro ME": what the program is and its version.
-class frmAbout : public QDialog {
+class frmAbout : public controls::ClosingDialog {
     Q_OBJECT
 public:
     explicit frmAbout(QWidget* parent = nullptr);

@@ -25,7 +25,7 @@ const QColor kMagenta(255, 0, 255);
 const QColor kLightYellow(255, 255, 128);
 } // namespace
 
-frmLoadDB::frmLoadDB(QWidget* parent) : QDialog(parent)
+frmLoadDB::frmLoadDB(QWidget* parent) : ClosingDialog(parent)
 {
     setObjectName(QStringLiteral("frmLoadDB"));
     setWindowTitle(QStringLiteral("Load Thesaro ME Database"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/controls/closingdialog.h"
 
 class QLabel;
 class QPushButton;
@@ -11,7 +11,7 @@ class FolderPicker;
 
 // The project chooser "Load Thesaro ME Database": a project file and the view to
 // open it in.
-class frmLoadDB : public QDialog {
+class frmLoadDB : public controls::ClosingDialog {
     Q_OBJECT
 public:
     explicit frmLoadDB(QWidget* parent = nullptr);

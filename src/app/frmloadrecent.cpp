@@ -11,7 +11,7 @@
 
 namespace app {
 
-frmLoadRecent::frmLoadRecent(QWidget* parent) : QDialog(parent)
+frmLoadRecent::frmLoadRecent(QWidget* parent) : ClosingDialog(parent)
 {
     setObjectName(QStringLiteral("frmLoadRecent"));
     setWindowTitle(QStringLiteral("Load Thesaro ME Database"));
@@ -59,10 +59,8 @@ void frmLoadRecent::chooseView(int choice)
     accept();
 }
 
-void frmLoadRecent::cmdCancel_Click()
-{
-    db::programState().iViewChoice = 9;
-    reject();
-}
+void frmLoadRecent::cmdCancel_Click() { reject(); }
+
+void frmLoadRecent::cancelled() { db::programState().iViewChoice = 9; }
 
 } // namespace app

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/controls/closingdialog.h"
 
 class QLabel;
 class QPushButton;
@@ -9,7 +9,7 @@ namespace app {
 
 // The recent-file chooser "Load Thesaro ME Database": the view to open a recent
 // project in.
-class frmLoadRecent : public QDialog {
+class frmLoadRecent : public controls::ClosingDialog {
     Q_OBJECT
 public:
     explicit frmLoadRecent(QWidget* parent = nullptr);
@@ -24,6 +24,10 @@ public:
     // A view button: opens the view; the chooser stays open if the view refuses the file.
     void chooseView(int choice);
     void cmdCancel_Click();
+
+protected:
+    // No view is chosen, whichever way the chooser is left.
+    void cancelled() override;
 };
 
 } // namespace app

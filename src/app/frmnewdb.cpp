@@ -46,7 +46,7 @@ void NewDatabase()
     }
 }
 
-frmNewDB::frmNewDB(const QString& newFileName, QWidget* parent) : QDialog(parent), newFileName_(newFileName)
+frmNewDB::frmNewDB(const QString& newFileName, QWidget* parent) : ClosingDialog(parent), newFileName_(newFileName)
 {
     setObjectName(QStringLiteral("frmNewDB"));
     setWindowTitle(newFileName_);
@@ -105,7 +105,7 @@ void frmNewDB::cmdOK_Click()
     accept();
 }
 
-frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
+frmOptions::frmOptions(QWidget* parent) : ClosingDialog(parent)
 {
     db::ProgramState& s = db::programState();
     setObjectName(QStringLiteral("frmOptions"));
@@ -153,12 +153,13 @@ void frmOptions::chooseView(int choice)
     ShowChosenView();
 }
 
-void frmOptions::cmdCancel_Click()
+void frmOptions::cmdCancel_Click() { reject(); }
+
+void frmOptions::cancelled()
 {
     db::ProgramState& s = db::programState();
     s.stDBTitle = txtTitle->text().isEmpty() ? s.stDBPath : txtTitle->text();
     WriteTitleOfUnopenedProject(s.stDBTitle);
-    QDialog::reject();
 }
 
 } // namespace app

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/controls/closingdialog.h"
 
 class QLineEdit;
 class QPushButton;
@@ -11,7 +11,7 @@ class FolderPicker;
 
 // The folder for a new project; its OK makes the file from the template and then
 // asks for the project's title (frmOptions).
-class frmNewDB : public QDialog {
+class frmNewDB : public controls::ClosingDialog {
     Q_OBJECT
 public:
     // newFileName: the name the user gave, with ".tdb" added.
@@ -29,7 +29,7 @@ private:
 };
 
 // The title of a new project, and the view to open it in.
-class frmOptions : public QDialog {
+class frmOptions : public controls::ClosingDialog {
     Q_OBJECT
 public:
     explicit frmOptions(QWidget* parent = nullptr);
@@ -41,8 +41,10 @@ public:
 
     void chooseView(int choice);
     void cmdCancel_Click();
-    // Escape is Cancel: the project keeps a title.
-    void reject() override { cmdCancel_Click(); }
+
+protected:
+    // However it is left without a view chosen, the project keeps a title.
+    void cancelled() override;
 };
 
 // File › New Database: asks for a name, then for the folder and the title.

@@ -4,7 +4,7 @@
 
 namespace app {
 
-frmQS::frmQS(QWidget* parent) : QDialog(parent)
+frmQS::frmQS(QWidget* parent) : ClosingDialog(parent)
 {
     setObjectName(QStringLiteral("frmQS"));
     setWindowTitle(QStringLiteral("Thesaro Help"));

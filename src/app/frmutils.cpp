@@ -22,7 +22,7 @@
 
 namespace app {
 
-frmUtils::frmUtils(QWidget* parent) : QDialog(parent)
+frmUtils::frmUtils(QWidget* parent) : ClosingDialog(parent)
 {
     setObjectName(QStringLiteral("frmUtils"));
     setWindowTitle(QStringLiteral("Thesaro ME Database Utilities"));

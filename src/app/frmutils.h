@@ -2,7 +2,7 @@
 
 #include "db/utilities.h"
 
-#include <QDialog>
+#include "platform/controls/closingdialog.h"
 
 class QLabel;
 class QPushButton;
@@ -13,7 +13,7 @@ class FolderPicker;
 
 // "Thesaro ME Database Utilities": backup, compact, repair and notes import of a
 // project that no view has open.
-class frmUtils : public QDialog {
+class frmUtils : public controls::ClosingDialog {
     Q_OBJECT
 public:
     explicit frmUtils(QWidget* parent = nullptr);

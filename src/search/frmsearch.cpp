@@ -23,7 +23,7 @@
 
 namespace search {
 
-frmSearch::frmSearch(const QString& field, const QString& label, QWidget* parent) : QDialog(parent), field_(field)
+frmSearch::frmSearch(const QString& field, const QString& label, QWidget* parent) : ClosingDialog(parent), field_(field)
 {
     setObjectName(QStringLiteral("frmSearch"));
     setWindowTitle(QStringLiteral("Thesaro MESearch"));
@@ -106,7 +106,9 @@ void frmSearch::cmdOK_Click()
     accept();
 }
 
-void frmSearch::cmdCancel_Click()
+void frmSearch::cmdCancel_Click() { reject(); }
+
+void frmSearch::cancelled()
 {
     if (app::NoteView* view = app::OpenNoteView()) {
         if (view->showingSearchResults())
@@ -115,7 +117,6 @@ void frmSearch::cmdCancel_Click()
     }
     if (app::MDIForm1* main = app::MDIForm1::instance())
         main->statusBar2()->panel(2)->show();
-    reject();
 }
 
 } // namespace search

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/controls/closingdialog.h"
 
 class QComboBox;
 class QLabel;
@@ -10,7 +10,7 @@ namespace search {
 
 // The Search dialog: finds the Notes whose Heading, Sub-Heading or text holds a text
 // and hands them to the Tree View's note panel.
-class frmSearch : public QDialog {
+class frmSearch : public controls::ClosingDialog {
     Q_OBJECT
 public:
     // `field` and `label`: what the Tree View's last click chose ("Slot"/"Heading" …).
@@ -23,6 +23,10 @@ public:
 
     void cmdOK_Click();
     void cmdCancel_Click();
+
+protected:
+    // Cancel, Esc and the close box give the Tree View back as it was before searching.
+    void cancelled() override;
 
 private:
     QString field_;

@@ -37,7 +37,10 @@ private Q_SLOTS:
     void newDatabase_cancelledName_leavesNoFile();
     void titleDialog_data();
     void titleDialog();
-    void titleDialog_cancelWithoutTitle_writesThePath();
+    void titleDialog_leftWithoutTitle_writesThePath_data();
+    void titleDialog_leftWithoutTitle_writesThePath();
+    void recentChooser_leftEveryWay_choosesNoView_data();
+    void recentChooser_leftEveryWay_choosesNoView();
     void utilities_needAFileAndReportTheirResult();
     void fiveProjectsOpened_areFiveRecentEntries();
     void recentChooser_isCentredAtItsOwnSize();
@@ -254,15 +257,49 @@ void TestChoosers::titleDialog()
     }
 }
 
-void TestChoosers::titleDialog_cancelWithoutTitle_writesThePath()
+// Cancel, Esc and the close box: one way out.
+static void addWaysOut()
 {
+    QTest::addColumn<QString>("way");
+    for (const char* way : {"Cancel", "Esc", "close box"})
+        QTest::newRow(way) << way;
+}
+
+static void leave(QDialog& dialog, QPushButton* cancel, const QString& way)
+{
+    dialog.show();
+    if (way == QLatin1String("Cancel"))
+        cancel->click();
+    else if (way == QLatin1String("Esc"))
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    else
+        dialog.close();
+    QVERIFY(dialog.isHidden());
+}
+
+void TestChoosers::titleDialog_leftWithoutTitle_writesThePath_data() { addWaysOut(); }
+
+void TestChoosers::titleDialog_leftWithoutTitle_writesThePath()
+{
+    QFETCH(QString, way);
     const QString path = fixtures::newProject(dir_->path());
     db::programState().setProjectPath(path);
     app::frmOptions dialog;
-    dialog.cmdCancel_Click();
+    leave(dialog, dialog.cmdCancel, way);
     QCOMPARE(fixtures::rows(fixtures::open(path), QStringLiteral("SELECT TitleID, Title FROM tblThesaro")),
              QStringList{QStringLiteral("1|") + path});
     QVERIFY(opened_.isEmpty());
+}
+
+void TestChoosers::recentChooser_leftEveryWay_choosesNoView_data() { addWaysOut(); }
+
+void TestChoosers::recentChooser_leftEveryWay_choosesNoView()
+{
+    QFETCH(QString, way);
+    db::programState().iViewChoice = 0;
+    app::frmLoadRecent chooser(main_.get());
+    leave(chooser, chooser.cmdCancel, way);
+    QCOMPARE(db::programState().iViewChoice, 9);
 }
 
 void TestChoosers::utilities_needAFileAndReportTheirResult()

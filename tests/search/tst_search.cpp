@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void nothingFound_keepsTheDialog();
     void fromALink_isRefused();
     void clearingTheResults_isAsked();
+    void leavingTheDialog_givesTheTreeBack_data();
+    void leavingTheDialog_givesTheTreeBack();
     void findAndFindNext_wholeWords();
 
 private:
@@ -194,6 +197,33 @@ void TestSearch::clearingTheResults_isAsked()
     QVERIFY(!view_->showingSearchResults());
     QVERIFY(!main_->statusBar2()->isHidden());
     QCOMPARE(dialogs_->shown.size(), 2);
+}
+
+void TestSearch::leavingTheDialog_givesTheTreeBack_data()
+{
+    QTest::addColumn<QString>("way");
+    for (const char* way : {"Cancel", "Esc", "close box"})
+        QTest::newRow(way) << way;
+}
+
+void TestSearch::leavingTheDialog_givesTheTreeBack()
+{
+    QFETCH(QString, way);
+    frmSearch first(QStringLiteral("Note"), QStringLiteral("Note"));
+    first.cmbSelection->setEditText(QStringLiteral("river"));
+    first.cmdOK_Click();
+    QVERIFY(view_->showingSearchResults());
+    frmSearch dialog(QStringLiteral("Note"), QStringLiteral("Note"));
+    dialog.show();
+    if (way == QLatin1String("Cancel"))
+        dialog.cmdCancel->click();
+    else if (way == QLatin1String("Esc"))
+        QTest::keyClick(dialog.cmbSelection, Qt::Key_Escape);
+    else
+        dialog.close();
+    QVERIFY(dialog.isHidden());
+    QVERIFY(!view_->showingSearchResults());
+    QVERIFY(view_->TreeView1->isEnabled());
 }
 
 void TestSearch::findAndFindNext_wholeWords()

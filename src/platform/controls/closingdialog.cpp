@@ -7,6 +7,8 @@ void ClosingDialog::done(int result)
     if (!mayClose())
         return;
     closing();
+    if (result == Rejected)
+        cancelled();
     QDialog::done(result);
 }
 

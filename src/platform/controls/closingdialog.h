@@ -18,6 +18,8 @@ protected:
     virtual bool mayClose() { return true; }
     // The dialog is going: its last work.
     virtual void closing() {}
+    // It is going without its work done (Cancel, the close box, Esc): what it began is undone.
+    virtual void cancelled() {}
 };
 
 } // namespace controls
