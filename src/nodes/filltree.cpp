@@ -4,15 +4,17 @@
 #include "app/jobprogress.h"
 #include "app/mdiform1.h"
 #include "db/notes.h"
+#include "db/opening.h"
 #include "db/ownorder.h"
 #include "db/programstate.h"
-#include "nodes/treeimages.h"
+#include "nodes/nodekinds.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
 #include "platform/jet/jeterror.h"
 #include "platform/jet/readahead.h"
 
 #include <QProgressBar>
+#include <QTreeWidgetItemIterator>
 #include <optional>
 
 namespace nodes {
@@ -126,6 +128,47 @@ void FillDataTree(controls::KeyedTree& treeControl, const jet::Database& db, boo
         title->setExpanded(true);
     if (main)
         main->progressBar1()->hide();
+}
+
+QList<QTreeWidgetItem*> AddSubHeadingsOf(controls::KeyedTree& tree, QTreeWidgetItem* heading)
+{
+    db::OpenProjectDatabase();
+    QList<QTreeWidgetItem*> added;
+    for (jet::Recordset keys = db::QuerySubHeadingsOf(db::programState().dbProject, heading->text(0)); !keys.eof(); keys.moveNext())
+        added << AddNode(tree, heading, NodeKind::SubHeading, {}, keys.field(QStringLiteral("Key")).toString());
+    return added;
+}
+
+void AddLinksOf(controls::KeyedTree& tree, QTreeWidgetItem* node)
+{
+    db::OpenProjectDatabase();
+    const QString back = node->parent() ? node->parent()->text(0) : QString();
+    for (jet::Recordset links = db::QueryLinksFrom(db::programState().dbProject, node->text(0)); !links.eof(); links.moveNext()) {
+        const QVariant to = links.field(QStringLiteral("LinkTo"));
+        // The Link back to where the writer came from is not repeated.
+        if (!to.isNull() && to.toString() != back)
+            AddNode(tree, node, NodeKind::Link, {}, to.toString());
+    }
+}
+
+TreePlace PlaceIn(controls::KeyedTree& tree)
+{
+    TreePlace place;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        if ((*it)->isExpanded())
+            place.expanded.insert(controls::KeyedTree::keyOf(*it));
+    }
+    for (const QTreeWidgetItem* n = tree.currentItem(); n && place.current.isEmpty(); n = n->parent())
+        place.current = controls::KeyedTree::keyOf(n);
+    return place;
+}
+
+void ExpandAgain(controls::KeyedTree& tree, const TreePlace& place)
+{
+    for (const QString& key : place.expanded) {
+        if (QTreeWidgetItem* node = key.isEmpty() ? nullptr : tree.findNode(key))
+            node->setExpanded(true);
+    }
 }
 
 } // namespace nodes

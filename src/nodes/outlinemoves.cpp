@@ -6,7 +6,7 @@
 #include "db/opening.h"
 #include "db/ownorder.h"
 #include "db/programstate.h"
-#include "nodes/treeimages.h"
+#include "nodes/nodekinds.h"
 
 #include <QTreeWidgetItem>
 

@@ -8,7 +8,7 @@
 #include "db/outline.h"
 #include "db/programstate.h"
 #include "nodes/filltree.h"
-#include "nodes/treeimages.h"
+#include "nodes/nodekinds.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/jet/jeterror.h"
 #include "platform/shell/desktop.h"

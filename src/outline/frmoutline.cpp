@@ -6,12 +6,10 @@
 #include "app/history.h"
 #include "app/mdiform1.h"
 #include "app/menustates.h"
-#include "app/printessay.h"
 #include "app/projectacceptance.h"
 #include "app/viewcommands.h"
 #include "app/viewdispatch.h"
 #include "app/waitcursor.h"
-#include "db/folders.h"
 #include "db/notes.h"
 #include "db/opening.h"
 #include "db/outline.h"
@@ -25,7 +23,7 @@
 #include "nodes/filltree.h"
 #include "nodes/outlinemoves.h"
 #include "nodes/treelinks.h"
-#include "nodes/treeimages.h"
+#include "nodes/nodekinds.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -142,99 +140,6 @@ frmOutline::~frmOutline()
 }
 
 QAction* frmOutline::menuItem(const QString& name) const { return items_.value(name); }
-
-void frmOutline::buildMenus()
-{
-    const auto add = [this](QMenu* menu, const char* name, const QString& caption, auto slot,
-                            Qt::ConnectionType when = Qt::AutoConnection) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, slot, when);
-        items_.insert(QString::fromLatin1(name), a);
-        return a;
-    };
-    const auto separator = [this](QMenu* menu, const char* name) {
-        QAction* a = menu->addSeparator();
-        a->setObjectName(QString::fromLatin1(name));
-        items_.insert(QString::fromLatin1(name), a);
-    };
-    const auto topMenu = [this](const QString& title) {
-        auto* menu = new QMenu(title, this);
-        menus_ << menu;
-        return menu;
-    };
-    QMenu* file = topMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    // These close the window that owns this menu: they run once the menu has finished
-    // with its click, for a long job after them may let the closed window be deleted.
-    add(file, "mnuClose", QStringLiteral("&Close Outline"), [] { app::DiscardViews({"frmOutline"}); }, Qt::QueuedConnection);
-    add(file, "mnuOpenDB", QStringLiteral("Close Outline and &Open Database..."), [] {
-        if (!app::DiscardViews({"frmOutline"}))
-            return; // a label edit is kept
-        db::ProgramState& s = db::programState();
-        s.iViewChoice = app::TreeViewChoice;
-        // A Tree View with no Heading to show sends the writer back to the outline.
-        if (app::ShowChosenView() == app::ViewOutcome::Refused && s.iViewChoice == app::OutlineViewChoice)
-            app::ShowChosenView();
-    }, Qt::QueuedConnection);
-    separator(file, "sep0");
-    QMenu* print = file->addMenu(QStringLiteral("&Print Outline"));
-    print->setObjectName(QStringLiteral("mnuPrintOutline"));
-    add(print, "mnuPrintOutlineText", QStringLiteral("To &Text File..."), [] { app::PrintEssay(exporter::Format::OutlineText); });
-    add(print, "mnuPrintOutlineHTML", QStringLiteral("To &HTML File..."), [] { app::PrintEssay(exporter::Format::OutlineHtml); });
-    add(file, "mnuPrintScreen", QStringLiteral("Print &Screen"), &frmOutline::mnuPrintScreen_Click);
-
-    QMenu* outline = topMenu(QStringLiteral("&Outline"));
-    outline->setObjectName(QStringLiteral("mnuOutline"));
-    add(outline, "mnuNewH", QStringLiteral("New &Heading..."), &frmOutline::mnuNewH_Click);
-    add(outline, "mnuNewSubH", QStringLiteral("New &Subheading..."), &frmOutline::mnuNewSubH_Click);
-    add(outline, "mnuDelete", QStringLiteral("&Delete"), &frmOutline::mnuDelete_Click);
-    separator(outline, "sepOrder");
-    QAction* ownOrder = add(outline, "mnuOwnOrder", QStringLiteral("&Keep My Own Order"), [this] {
-        mnuOwnOrder_Click(items_.value(QStringLiteral("mnuOwnOrder"))->isChecked());
-    });
-    ownOrder->setCheckable(true);
-    add(outline, "mnuMoveUp", QStringLiteral("Move &Up"), [this] { MoveNode(-1); })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
-    add(outline, "mnuMoveDown", QStringLiteral("Move Do&wn"), [this] { MoveNode(1); })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
-    add(outline, "mnuMoveToHeading", QStringLiteral("&Move to Heading..."), &frmOutline::mnuMoveToHeading_Click);
-    for (const char* name : {"mnuMoveUp", "mnuMoveDown"}) {
-        items_.value(QString::fromLatin1(name))->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(items_.value(QString::fromLatin1(name))); // the keys work in the outline itself
-    }
-    separator(outline, "sep2");
-    outline->addAction(mainWindow().menuItem(QStringLiteral("mnuUndo")));
-    outline->addAction(mainWindow().menuItem(QStringLiteral("mnuRedo")));
-    separator(outline, "sepRedo");
-    add(outline, "mnuChangeDBTitle", QStringLiteral("Change Database &Title"), &frmOutline::mnuChangeDBTitle_Click);
-    separator(outline, "sep2a");
-    add(outline, "mnuRefreshOutline", QStringLiteral("&Refresh Outline"), &frmOutline::RefreshOutlineTree);
-
-    QMenu* help = topMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    add(help, "mnuHelpContents", QStringLiteral("&Contents"), [] {
-        mainWindow().openBrowser(db::programFile(QStringLiteral("thesaro2k.html")));
-    });
-    separator(help, "sep3");
-    add(help, "mnuQS", QStringLiteral("&Quick Start"), [] { mainWindow().mnuQS_Click(); });
-    separator(help, "sep4");
-    add(help, "mnuAbout", QStringLiteral("&About Thesaro"), [] { mainWindow().mnuAbout_Click(); });
-    setOutlineMenu();
-}
-
-void frmOutline::setOutlineMenu()
-{
-    const bool top = NodeType == QLatin1String("Top");
-    items_.value(QStringLiteral("mnuNewH"))->setEnabled(top);
-    items_.value(QStringLiteral("mnuNewSubH"))->setEnabled(NodeType == QLatin1String("Slot"));
-    items_.value(QStringLiteral("mnuDelete"))->setEnabled(!top);
-    items_.value(QStringLiteral("sep2"))->setVisible(top);
-    items_.value(QStringLiteral("mnuChangeDBTitle"))->setVisible(top);
-    items_.value(QStringLiteral("mnuOwnOrder"))->setChecked(ownOrder_);
-    const bool movable = ownOrder_ && nodes::HasPlace(CurrentNode);
-    items_.value(QStringLiteral("mnuMoveUp"))->setEnabled(movable);
-    items_.value(QStringLiteral("mnuMoveDown"))->setEnabled(movable);
-    items_.value(QStringLiteral("mnuMoveToHeading"))->setEnabled(nodes::IsSubHeadingNode(CurrentNode));
-}
 
 void frmOutline::mnuMoveToHeading_Click()
 {
@@ -398,10 +303,8 @@ void frmOutline::TreeViewOutline_NodeClick(QTreeWidgetItem* node)
 void frmOutline::LoadSubHeadings(QTreeWidgetItem* node)
 {
     try {
-        db::OpenProjectDatabase();
-        jet::Recordset keys = db::QuerySubHeadingsOf(db::programState().dbProject, node->text(0));
-        for (; !keys.eof(); keys.moveNext())
-            makeEditable(nodes::AddNode(*TreeViewOutline, node, nodes::NodeKind::SubHeading, {}, keys.field(QStringLiteral("Key")).toString()));
+        for (QTreeWidgetItem* added : nodes::AddSubHeadingsOf(*TreeViewOutline, node))
+            makeEditable(added);
     } catch (const jet::JetError&) {
     }
     status1(4, QStringLiteral("Heading: ") + node->text(0));
@@ -409,15 +312,8 @@ void frmOutline::LoadSubHeadings(QTreeWidgetItem* node)
 
 void frmOutline::LoadLinks(QTreeWidgetItem* node)
 {
-    const QString back = node->parent() ? node->parent()->text(0) : QString();
     try {
-        db::OpenProjectDatabase();
-        jet::Recordset links = db::QueryLinksFrom(db::programState().dbProject, node->text(0));
-        for (; !links.eof(); links.moveNext()) {
-            const QVariant to = links.field(QStringLiteral("LinkTo"));
-            if (!to.isNull() && to.toString() != back)
-                nodes::AddNode(*TreeViewOutline, node, nodes::NodeKind::Link, {}, to.toString());
-        }
+        nodes::AddLinksOf(*TreeViewOutline, node);
     } catch (const jet::JetError&) {
     }
     status1(4, QStringLiteral("SubH: ") + node->text(0));

@@ -24,7 +24,7 @@
 #include "tree/datatree.h"
 #include "nodes/outlinemoves.h"
 #include "tree/noteediting.h"
-#include "nodes/treeimages.h"
+#include "nodes/nodekinds.h"
 #include "nodes/treelinks.h"
 
 #include <QAction>
@@ -65,23 +65,6 @@ void setPanel(int panel, const QString& text)
 bool isAddress(const QString& text)
 {
     return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("file://"));
-}
-
-// The keys by which a tree moves its current node: the arrows and paging keys, and
-// letters, which go to the next node that starts with them.
-bool movesCurrentNode(const QKeyEvent& key)
-{
-    switch (key.key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: return true;
-    default: return !key.text().isEmpty() && key.text().front().isLetterOrNumber();
-    }
 }
 
 } // namespace
@@ -271,21 +254,11 @@ void frmTree::reloadKeepingPlace()
 {
     // The Note shown may be gone or another now: the tree is built again and the
     // writer's place in it found again by its keys.
-    QSet<QString> expanded;
-    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
-        if ((*it)->isExpanded())
-            expanded.insert(controls::KeyedTree::keyOf(*it));
-    }
-    QString current;
-    for (const QTreeWidgetItem* n = TreeView1->currentItem(); n && current.isEmpty(); n = n->parent())
-        current = controls::KeyedTree::keyOf(n);
+    const nodes::TreePlace place = nodes::PlaceIn(*TreeView1);
     emptyNotePanel();
     RefreshDataTree(*this);
-    for (const QString& key : std::as_const(expanded)) {
-        if (QTreeWidgetItem* node = key.isEmpty() ? nullptr : TreeView1->findNode(key))
-            node->setExpanded(true);
-    }
-    if (!selectByKey(current)) {
+    nodes::ExpandAgain(*TreeView1, place);
+    if (!selectByKey(place.current)) {
         DataOutline->setRecordSource(db::NoNotes());
         DataOutline->refresh();
         copyFieldsToEditPanel(); // with no Note, the fields are emptied
@@ -332,37 +305,20 @@ void frmTree::TreeView1_NodeClick(QTreeWidgetItem* node)
         button("link")->setEnabled(state.subHeadingSelected);
 
         const QString text = node->text(0);
-        switch (kind) {
-        case nodes::NodeKind::Heading:
-            state.searchField = QStringLiteral("Key");
-            state.parentField = QStringLiteral("Slot");
-            state.searchLabel = QStringLiteral("SubHeading");
-            setPanel(4, QStringLiteral("Drag a SubH to another SubH to create a link."));
+        const nodes::NodeRole role = nodes::RoleOf(kind);
+        state.searchField = role.searchField;
+        state.searchLabel = role.searchLabel;
+        state.parentField = role.parentField;
+        setPanel(4, role.hint);
+        if (kind == nodes::NodeKind::Heading)
             mainWindow().picEditToolBar()->DBComboSlots->setEditText(text);
-            break;
-        case nodes::NodeKind::SubHeading:
-        case nodes::NodeKind::Link: {
-            const bool link = kind == nodes::NodeKind::Link;
-            state.searchField = link ? QStringLiteral("Link") : QStringLiteral("Note");
-            state.searchLabel = state.searchField;
-            state.parentField = link ? QStringLiteral("Link") : QStringLiteral("Key");
+        if (kind == nodes::NodeKind::SubHeading || kind == nodes::NodeKind::Link) {
             state.url = isAddress(text) ? text : QString();
             item("mnuOpenURL")->setEnabled(!state.url.isEmpty());
-            setPanel(4, link ? QStringLiteral("Right-click for the edit commands.")
-                             : QStringLiteral("Right-click in a Note for note editing commands."));
-            break;
         }
-        default:
-            state.searchField = QStringLiteral("Slot");
-            state.parentField = QStringLiteral("Slot");
-            state.searchLabel = QStringLiteral("Heading");
-            setPanel(4, QStringLiteral("Right-click for the data commands."));
-        }
-        const bool note = state.searchField == QLatin1String("Note");
+        const bool note = kind == nodes::NodeKind::SubHeading;
         item("mnuEditNote")->setEnabled(note && !db::programState().bQuickStart);
         button("editnote")->setEnabled(note && !db::programState().bQuickStart);
-        if (note)
-            setPanel(4, QStringLiteral("Right-click for context-sensitive popup menus."));
         mainWindow().statusBar2()->panel(3)->hide();
         setPanel(1, text == QLatin1String("Headings")       ? QStringLiteral("Dbl-Click to expand Heading.")
                     : text == QLatin1String("Sub-Headings") ? QStringLiteral("Dbl-Click to expand Sub-Hdgs.")
@@ -398,10 +354,7 @@ void frmTree::TreeView1_NodeClick(QTreeWidgetItem* node)
 
 void frmTree::ExpandHeading(QTreeWidgetItem* node)
 {
-    db::OpenProjectDatabase();
-    jet::Recordset keys = db::QuerySubHeadingsOf(db::programState().dbProject, node->text(0));
-    for (; !keys.eof(); keys.moveNext())
-        nodes::AddNode(*TreeView1, node, nodes::NodeKind::SubHeading, {}, keys.field(QStringLiteral("Key")).toString());
+    nodes::AddSubHeadingsOf(*TreeView1, node);
     setPanel(4, QStringLiteral("Heading: ") + node->text(0));
 }
 
@@ -416,15 +369,7 @@ void frmTree::ShowNoteFields(QTreeWidgetItem* node)
 
 void frmTree::ExpandLinks(QTreeWidgetItem* node)
 {
-    db::OpenProjectDatabase();
-    const QString back = node->parent() ? node->parent()->text(0) : QString();
-    jet::Recordset links = db::QueryLinksFrom(db::programState().dbProject, node->text(0));
-    for (; !links.eof(); links.moveNext()) {
-        const QVariant to = links.field(QStringLiteral("LinkTo"));
-        // The Link back to where the user came from is not repeated.
-        if (!to.isNull() && to.toString() != back)
-            nodes::AddNode(*TreeView1, node, nodes::NodeKind::Link, {}, to.toString());
-    }
+    nodes::AddLinksOf(*TreeView1, node);
     const QTreeWidgetItem* selected = state.selectedNode ? state.selectedNode : node;
     showNotesOf(selected->text(0));
     copyFieldsToEditPanel();
@@ -456,29 +401,17 @@ void frmTree::copyFieldsToEditPanel()
 int frmTree::ShowSearchResults(const jet::RecordSource& results, const QString& text)
 {
     const int found = searchResults_.show(results, text);
-    if (found) {
+    if (found)
         DataOutline_Reposition(); // the caption, now that the panel shows results
-        mainWindow().statusBar2()->hide();
-    }
     return found;
 }
 
 bool frmTree::AskClearSearchResults()
 {
-    if (app::msgBox(QStringLiteral("Do you wish to clear the Search Results for: ") + searchResults_.text()
-                        + QLatin1Char('?'),
-                    {}, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!searchResults_.askToClear())
         return false;
-    HideSearchResults();
     emptyNotePanel();
     return true;
-}
-
-void frmTree::HideSearchResults()
-{
-    searchResults_.hide();
-    mainWindow().statusBar2()->show();
 }
 
 void frmTree::DataOutline_Reposition()
@@ -553,7 +486,7 @@ bool frmTree::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == TreeView1 && event->type() == QEvent::KeyPress && !state.editMode && showingSearchResults()
-        && movesCurrentNode(*static_cast<QKeyEvent*>(event)) && !AskClearSearchResults())
+        && controls::KeyedTree::movesCurrent(*static_cast<QKeyEvent*>(event)) && !AskClearSearchResults())
         return true; // kept results keep the panel as it is, as for a click
     if (watched == TreeView1 && event->type() == QEvent::KeyPress && state.editMode) {
         // Keys would move the selection away from the Note being edited, as a click would.

@@ -89,7 +89,7 @@ public:
     void showNotesOf(const QString& subHeading) override;
     int ShowSearchResults(const jet::RecordSource& results, const QString& text) override;
     bool showingSearchResults() const override { return searchResults_.shown(); }
-    void HideSearchResults() override;
+    void HideSearchResults() override { searchResults_.hide(); }
     // Asks whether to clear the results; false when the user keeps them.
     bool AskClearSearchResults();
     void emptyNotePanel();

@@ -24,7 +24,7 @@
 #include "tree/datatree.h"
 #include "tree/frmtree.h"
 #include "nodes/outlinemoves.h"
-#include "nodes/treeimages.h"
+#include "nodes/nodekinds.h"
 
 #include <QAction>
 #include <QSignalBlocker>

@@ -1,6 +1,9 @@
 #include "tree/searchresults.h"
 
+#include "app/dialogs.h"
+#include "app/mdiform1.h"
 #include "platform/controls/datacontrol.h"
+#include "platform/controls/panelstatusbar.h"
 
 namespace tree {
 
@@ -11,12 +14,27 @@ int SearchResults::show(const jet::RecordSource& results, const QString& text)
     text_ = text;
     count_ = notes_.recordCount();
     notes_.show();
+    app::mainWindow().statusBar2()->hide();
     return count_;
 }
 
 bool SearchResults::shown() const { return !notes_.isHidden(); }
 
-void SearchResults::hide() { notes_.hide(); }
+void SearchResults::hide()
+{
+    notes_.hide();
+    app::mainWindow().statusBar2()->show();
+}
+
+bool SearchResults::askToClear()
+{
+    if (app::msgBox(QStringLiteral("Do you wish to clear the Search Results for: ") + text_ + QLatin1Char('?'), {},
+                    QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return false;
+    hide();
+    return true;
+}
 
 QString SearchResults::caption() const
 {

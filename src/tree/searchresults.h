@@ -15,9 +15,12 @@ public:
     explicit SearchResults(controls::DataControl& notes) : notes_(notes) {}
 
     // The number of Notes found; none leaves the panel and the results before as they were.
+    // While results show, the main window's Sub-Heading bar does not.
     int show(const jet::RecordSource& results, const QString& text);
     bool shown() const;
     void hide();
+    // Asks whether to clear them and does; false when the writer keeps them.
+    bool askToClear();
     const QString& text() const { return text_; }
     // "Search Results for 'abc': Record 1 of 12"
     QString caption() const;

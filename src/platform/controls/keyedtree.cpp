@@ -1,5 +1,6 @@
 #include "platform/controls/keyedtree.h"
 
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QStringEncoder>
 
@@ -204,6 +205,21 @@ void KeyedTree::keyPressEvent(QKeyEvent* event)
 }
 
 QString KeyedTree::keyOf(const QTreeWidgetItem* item) { return item ? item->data(0, kKeyRole).toString() : QString(); }
+
+bool KeyedTree::movesCurrent(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return true;
+    default: return !key.text().isEmpty() && key.text().front().isLetterOrNumber();
+    }
+}
 
 int KeyedTree::imageOf(const QTreeWidgetItem* item) { return item ? item->data(0, kImageRole).toInt() : 0; }
 

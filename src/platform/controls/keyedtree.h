@@ -68,6 +68,9 @@ public:
 
     static QString keyOf(const QTreeWidgetItem* item);
     static int imageOf(const QTreeWidgetItem* item);
+    // The keys by which a tree moves its current node: the arrows and paging keys, and
+    // letters, which go to the next node that starts with them.
+    static bool movesCurrent(const QKeyEvent& key);
 
     // Scrolls to the node and expands its parents.
     void ensureVisible(QTreeWidgetItem* item);

@@ -1,4 +1,4 @@
-#include "nodes/treeimages.h"
+#include "nodes/nodekinds.h"
 
 #include "platform/controls/drawnicon.h"
 #include "platform/controls/keyedtree.h"
@@ -89,6 +89,24 @@ NodeKind KindOf(const QTreeWidgetItem* node)
             return kind;
     }
     return NodeKind::None;
+}
+
+NodeRole RoleOf(NodeKind kind)
+{
+    switch (kind) {
+    case NodeKind::Heading:
+        return {QStringLiteral("Key"), QStringLiteral("SubHeading"), QStringLiteral("Slot"),
+                QStringLiteral("Drag a SubH to another SubH to create a link.")};
+    case NodeKind::SubHeading:
+        return {QStringLiteral("Note"), QStringLiteral("Note"), QStringLiteral("Key"),
+                QStringLiteral("Right-click for context-sensitive popup menus.")};
+    case NodeKind::Link:
+        return {QStringLiteral("Link"), QStringLiteral("Link"), QStringLiteral("Link"),
+                QStringLiteral("Right-click for the edit commands.")};
+    case NodeKind::Title:
+    case NodeKind::None: break;
+    }
+    return {QStringLiteral("Slot"), QStringLiteral("Heading"), QStringLiteral("Slot"), QStringLiteral("Right-click for the data commands.")};
 }
 
 QTreeWidgetItem* AddNode(controls::KeyedTree& tree, QTreeWidgetItem* parent, NodeKind kind, const QString& key,

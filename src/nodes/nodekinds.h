@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QList>
+#include <QString>
 
 class QTreeWidgetItem;
 namespace controls { class KeyedTree; }
@@ -21,6 +22,14 @@ int PictureOf(NodeKind kind);
 NodeKind KindOf(const QTreeWidgetItem* node);
 inline bool IsHeadingNode(const QTreeWidgetItem* node) { return KindOf(node) == NodeKind::Heading; }
 inline bool IsSubHeadingNode(const QTreeWidgetItem* node) { return KindOf(node) == NodeKind::SubHeading; }
+
+// What a click on a node of a kind makes of the Tree View: the field a search looks
+// through and how the dialog names it, the field the note panel follows, and the hint
+// in the status bar.
+struct NodeRole {
+    QString searchField, searchLabel, parentField, hint;
+};
+NodeRole RoleOf(NodeKind kind);
 
 // A node of a kind with its pictures, under the parent (or the node of the parent's key).
 // Throws controls::TreeError.

@@ -1,4 +1,5 @@
-#include "nodes/treeimages.h"
+#include "nodes/nodekinds.h"
+#include "platform/controls/keyedtree.h"
 
 #include <QApplication>
 #include <QImage>
@@ -27,8 +28,10 @@ int contrast(const QIcon& icon, const QPalette& palette)
 
 } // namespace
 
+Q_DECLARE_METATYPE(nodes::NodeKind)
+
 // The tree's pictures are sharp at 200 % and stand out on a light and a dark ground.
-class TestTreeImages : public QObject {
+class TestNodeKinds : public QObject {
     Q_OBJECT
 private slots:
     void pictures_data()
@@ -57,7 +60,31 @@ private slots:
         // The Link's two rings, the thinnest picture, unselected.
         QVERIFY2(contrast(images[6], palette) > 90, qPrintable(QString::number(contrast(images[6], palette))));
     }
+
+    // A node is told by either of its pictures, as itself and selected.
+    void kinds_data()
+    {
+        QTest::addColumn<nodes::NodeKind>("kind");
+        QTest::newRow("title") << nodes::NodeKind::Title;
+        QTest::newRow("heading") << nodes::NodeKind::Heading;
+        QTest::newRow("sub-heading") << nodes::NodeKind::SubHeading;
+        QTest::newRow("link") << nodes::NodeKind::Link;
+    }
+
+    void kinds()
+    {
+        QFETCH(nodes::NodeKind, kind);
+        controls::KeyedTree tree;
+        tree.setImageList(nodes::MainMenuImageList());
+        QTreeWidgetItem* node = nodes::AddNode(tree, QString(), kind, QStringLiteral("k"), QStringLiteral("Text"));
+        QCOMPARE(nodes::KindOf(node), kind);
+        QTreeWidgetItem* selected = tree.addChild(nullptr, {}, QStringLiteral("Other"), nodes::PictureOf(kind) + 1, 1);
+        QCOMPARE(nodes::KindOf(selected), kind);
+        QCOMPARE(nodes::IsHeadingNode(node), kind == nodes::NodeKind::Heading);
+        QCOMPARE(nodes::IsSubHeadingNode(node), kind == nodes::NodeKind::SubHeading);
+        QCOMPARE(nodes::KindOf(nullptr), nodes::NodeKind::None);
+    }
 };
 
-QTEST_MAIN(TestTreeImages)
-#include "tst_treeimages.moc"
+QTEST_MAIN(TestNodeKinds)
+#include "tst_nodekinds.moc"
