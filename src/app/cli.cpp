@@ -1,30 +1,30 @@
 #include "app/cli.h"
 
-#include "sources/bibliofile.h"
-#include "sources/sourcefiles.h"
 #include "db/acceptance.h"
 #include "db/fileerror.h"
 #include "db/folders.h"
 #include "db/importnotes.h"
-#include "db/notes.h"
+#include "db/linkgenerator.h"
 #include "db/newproject.h"
+#include "db/notes.h"
 #include "db/opening.h"
 #include "db/programstate.h"
 #include "db/projecttitle.h"
 #include "db/search.h"
-#include "export/essay.h"
-#include "db/linkgenerator.h"
 #include "db/utilities.h"
 #include "db/utilitymessages.h"
+#include "export/essay.h"
 #include "platform/jet/jeterror.h"
+#include "sources/bibliofile.h"
+#include "sources/sourcefiles.h"
 
+#include <cstdio>
+#include <functional>
+#include <optional>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
-#include <cstdio>
 #include <unistd.h>
-#include <functional>
-#include <optional>
 
 namespace app::cli {
 

@@ -5,8 +5,8 @@
 #include "db/programstate.h"
 #include "platform/jet/jeterror.h"
 
-#include <QComboBox>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

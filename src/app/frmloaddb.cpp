@@ -2,9 +2,9 @@
 
 #include "app/dialogs.h"
 #include "app/errorreports.h"
-#include "app/namedbutton.h"
 #include "app/folderpicker.h"
 #include "app/mdiform1.h"
+#include "app/namedbutton.h"
 #include "app/viewdispatch.h"
 #include "app/waitcursor.h"
 #include "db/folders.h"

@@ -2,16 +2,16 @@
 
 #include "app/dialogs.h"
 #include "app/errorreports.h"
+#include "app/folderpicker.h"
 #include "app/history.h"
 #include "app/jobprogress.h"
 #include "app/namedbutton.h"
-#include "app/folderpicker.h"
 #include "app/waitcursor.h"
 #include "db/fileerror.h"
 #include "db/folders.h"
 #include "db/importnotes.h"
-#include "db/utilities.h"
 #include "db/programstate.h"
+#include "db/utilities.h"
 #include "db/utilitymessages.h"
 #include "platform/jet/jeterror.h"
 

@@ -5,8 +5,8 @@
 #include "platform/files/workfile.h"
 #include "platform/jet/jeterror.h"
 
-#include <QLocale>
 #include <QFile>
+#include <QLocale>
 #include <sys/stat.h>
 
 namespace exporter {

@@ -8,12 +8,13 @@
 #include "app/projectacceptance.h"
 #include "app/viewdispatch.h"
 #include "app/waitcursor.h"
+#include "db/linkgenerator.h"
 #include "db/notes.h"
 #include "db/opening.h"
 #include "db/programstate.h"
-#include "db/linkgenerator.h"
 #include "platform/jet/jeterror.h"
 
+#include <memory>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -25,7 +26,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <memory>
 
 namespace links {
 

@@ -14,9 +14,9 @@
 #include "platform/controls/keyedtree.h"
 #include "platform/jet/jeterror.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>

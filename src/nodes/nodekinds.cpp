@@ -4,9 +4,9 @@
 #include "platform/controls/keyedtree.h"
 
 #include <QGuiApplication>
-#include <QPalette>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 
 namespace nodes {
 

@@ -1,15 +1,15 @@
 #include "sheet/frmsheetview.h"
 
 #include "app/dialogs.h"
-#include "app/editroutines.h"
 #include "app/editpanel.h"
+#include "app/editroutines.h"
 #include "app/errorreports.h"
 #include "app/history.h"
 #include "app/mdiform1.h"
-#include "app/viewdispatch.h"
 #include "app/menustates.h"
 #include "app/projectacceptance.h"
 #include "app/viewcommands.h"
+#include "app/viewdispatch.h"
 #include "db/notes.h"
 #include "db/opening.h"
 #include "db/programstate.h"
@@ -25,10 +25,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>

@@ -3,8 +3,8 @@
 #include "db/sources.h"
 #include "platform/files/workfile.h"
 
-#include <QLocale>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <stdexcept>
 

@@ -2,8 +2,8 @@
 
 #include "sources/sourcefiles.h"
 
-#include <QRegularExpression>
 #include <cctype>
+#include <QRegularExpression>
 
 namespace sources {
 

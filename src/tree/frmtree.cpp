@@ -1,6 +1,5 @@
 #include "tree/frmtree.h"
 
-#include "nodes/filltree.h"
 #include "app/dialogs.h"
 #include "app/editpanel.h"
 #include "app/editroutines.h"
@@ -15,6 +14,10 @@
 #include "db/opening.h"
 #include "db/ownorder.h"
 #include "db/programstate.h"
+#include "nodes/filltree.h"
+#include "nodes/nodekinds.h"
+#include "nodes/outlinemoves.h"
+#include "nodes/treelinks.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dragfollower.h"
 #include "platform/controls/keyedtree.h"
@@ -22,28 +25,25 @@
 #include "platform/jet/jeterror.h"
 #include "platform/richtext/rtfreader.h"
 #include "tree/datatree.h"
-#include "nodes/outlinemoves.h"
 #include "tree/noteediting.h"
-#include "nodes/nodekinds.h"
-#include "nodes/treelinks.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSet>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTreeWidgetItemIterator>
-#include <QSet>
-#include <QShortcut>
 #include <QVBoxLayout>
 #include <utility>
 

@@ -1,6 +1,5 @@
 #include "tree/noteediting.h"
 
-#include "nodes/filltree.h"
 #include "app/dialogs.h"
 #include "app/editpanel.h"
 #include "app/editroutines.h"
@@ -15,6 +14,9 @@
 #include "db/opening.h"
 #include "db/ownorder.h"
 #include "db/programstate.h"
+#include "nodes/filltree.h"
+#include "nodes/nodekinds.h"
+#include "nodes/outlinemoves.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
@@ -23,17 +25,15 @@
 #include "platform/richtext/rtfwriter.h"
 #include "tree/datatree.h"
 #include "tree/frmtree.h"
-#include "nodes/outlinemoves.h"
-#include "nodes/nodekinds.h"
 
 #include <QAction>
-#include <QSignalBlocker>
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStringDecoder>
 #include <QTextEdit>
 

@@ -1,27 +1,27 @@
 #include "tree/treeview.h"
 
-#include "nodes/filltree.h"
 #include "app/editpanel.h"
 #include "app/editroutines.h"
+#include "app/errorreports.h"
 #include "app/mdiform1.h"
 #include "app/viewcommands.h"
 #include "app/viewdispatch.h"
-#include "app/errorreports.h"
 #include "db/folders.h"
 #include "db/opening.h"
 #include "db/ownorder.h"
 #include "db/programstate.h"
-#include "tree/datatree.h"
-#include "tree/frmtree.h"
-#include "tree/noteediting.h"
+#include "nodes/filltree.h"
 #include "nodes/outlinemoves.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/jet/jeterror.h"
+#include "tree/datatree.h"
+#include "tree/frmtree.h"
+#include "tree/noteediting.h"
 
 #include <QAction>
 #include <QMdiArea>
-#include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>

@@ -10,6 +10,8 @@
 #include "fixtures.h"
 #include "links/frmhalvionwizard.h"
 #include "outline/outlineview.h"
+#include "platform/controls/filelists.h"
+#include "platform/controls/keyedtree.h"
 #include "recordingdesktop.h"
 #include "scripteddialogs.h"
 #include "search/frmsearch.h"
@@ -17,8 +19,6 @@
 #include "sheet/sheetview.h"
 #include "tree/frmtree.h"
 #include "tree/treeview.h"
-#include "platform/controls/filelists.h"
-#include "platform/controls/keyedtree.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

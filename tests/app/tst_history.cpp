@@ -1,9 +1,9 @@
 #include "app/history.h"
 #include "app/mdiform1.h"
+#include "db/linkgenerator.h"
 #include "db/outline.h"
 #include "db/programstate.h"
 #include "fixtures.h"
-#include "db/linkgenerator.h"
 #include "platform/jet/jeterror.h"
 #include "scripteddialogs.h"
 

@@ -1,5 +1,4 @@
 #include "app/mdiform1.h"
-#include "sources/bibliofile.h"
 #include "biblio/frmbibliography.h"
 #include "db/folders.h"
 #include "db/programstate.h"
@@ -7,6 +6,7 @@
 #include "platform/controls/datacontrol.h"
 #include "recordingdesktop.h"
 #include "scripteddialogs.h"
+#include "sources/bibliofile.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "fixtures.h"
 #include "db/linkgenerator.h"
+#include "fixtures.h"
 
 #include <QTemporaryDir>
 #include <QTest>

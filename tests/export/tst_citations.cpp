@@ -1,6 +1,6 @@
-#include "sources/sourcefiles.h"
 #include "export/citations.h"
 #include "fixtures.h"
+#include "sources/sourcefiles.h"
 
 #include <QFile>
 #include <QProcess>

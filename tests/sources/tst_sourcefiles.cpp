@@ -1,6 +1,6 @@
-#include "sources/sourcefiles.h"
 #include "fixtures.h"
 #include "platform/jet/jeterror.h"
+#include "sources/sourcefiles.h"
 
 #include <QFile>
 #include <QJsonArray>

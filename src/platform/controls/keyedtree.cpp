@@ -1,7 +1,7 @@
 #include "platform/controls/keyedtree.h"
 
-#include <QKeyEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStringEncoder>
 
 namespace controls {
