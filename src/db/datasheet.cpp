@@ -1,8 +1,8 @@
 #include "db/datasheet.h"
 
-#include "db/ownorder.h"
-
 #include "db/notes.h"
+#include "db/outline.h"
+#include "db/ownorder.h"
 #include "platform/jet/jeterror.h"
 
 #include <QHash>
@@ -133,16 +133,13 @@ qint64 WriteSheetRow(const jet::Database& db, qint64 noteId, const SheetChange& 
     } else if (!columns.isEmpty()) {
         values << noteId;
         db.execute(QStringLiteral("UPDATE Notes SET %1 = ? WHERE NoteID = ?").arg(columns.join(QStringLiteral(" = ?, "))), values);
-        // The Links follow their Sub-Heading, as when it is renamed anywhere else.
-        if (change.subHeading && !oldSubHeading.isEmpty() && *change.subHeading != oldSubHeading
-            && SubHeadingHasLinks(db, oldSubHeading)) {
-            if (change.subHeading->isEmpty())
+        // The Links and the place follow their Sub-Heading, as when it is renamed anywhere else.
+        if (change.subHeading && !oldSubHeading.isEmpty() && *change.subHeading != oldSubHeading) {
+            if (change.subHeading->isEmpty() && SubHeadingHasLinks(db, oldSubHeading))
                 throw jet::JetError(jet::ZeroLengthString, QStringLiteral("Field 'Key' can't be a zero-length string"));
-            RenameLinks(db, oldSubHeading, *change.subHeading);
+            if (!change.subHeading->isEmpty())
+                FollowRenamedSubHeading(db, oldSubHeading, *change.subHeading);
         }
-        // So does its place in the writer's order.
-        if (change.subHeading && !oldSubHeading.isEmpty() && !change.subHeading->isEmpty())
-            RenameInOrder(db, OrderLevel::SubHeading, oldSubHeading, *change.subHeading);
     }
     transaction.commit();
     return noteId;

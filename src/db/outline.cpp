@@ -28,12 +28,17 @@ bool RenameSubHeading(const jet::Database& db, const QString& oldSubHeading, con
 {
     jet::Transaction t(db);
     db.execute(QStringLiteral("UPDATE Notes SET \"Key\" = ? WHERE \"Key\" = ?"), {newSubHeading, oldSubHeading});
-    const bool linked = !db.openRecordset(QStringLiteral("SELECT 1 FROM Links WHERE KeyFrom = ? OR KeyTo = ?"),
-                                          {oldSubHeading, oldSubHeading})
-                             .eof();
-    RenameLinks(db, oldSubHeading, newSubHeading);
-    RenameInOrder(db, OrderLevel::SubHeading, oldSubHeading, newSubHeading);
+    const bool linked = FollowRenamedSubHeading(db, oldSubHeading, newSubHeading);
     t.commit();
+    return linked;
+}
+
+bool FollowRenamedSubHeading(const jet::Database& db, const QString& oldSubHeading, const QString& newSubHeading)
+{
+    const bool linked = SubHeadingHasLinks(db, oldSubHeading);
+    if (linked)
+        RenameLinks(db, oldSubHeading, newSubHeading);
+    RenameInOrder(db, OrderLevel::SubHeading, oldSubHeading, newSubHeading);
     return linked;
 }
 

@@ -17,6 +17,9 @@ bool RenameSubHeading(const jet::Database& db, const QString& oldSubHeading, con
 
 // True when the Heading still has Sub-Headings in the project.
 bool HeadingHasSubHeadings(const jet::Database& db, const QString& heading);
+// What follows a Sub-Heading to its new name, wherever it was renamed: its Links and its
+// place in the writer's order. Part of the caller's transaction; true when it had Links.
+bool FollowRenamedSubHeading(const jet::Database& db, const QString& oldSubHeading, const QString& newSubHeading);
 // Removes a Heading's Heading-only rows (a Heading with Sub-Headings keeps them).
 void DeleteHeading(const jet::Database& db, const QString& heading);
 // Removes a Sub-Heading's row, its Note included, and every Link that names it.

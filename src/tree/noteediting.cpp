@@ -12,6 +12,7 @@
 #include "db/folders.h"
 #include "db/notes.h"
 #include "db/opening.h"
+#include "db/outline.h"
 #include "db/ownorder.h"
 #include "db/programstate.h"
 #include "nodes/filltree.h"
@@ -290,9 +291,7 @@ void SaveNote(frmTree& view)
         dc.update();
         written = true;
         if (subChanged) {
-            linksRenamed = db::SubHeadingHasLinks(dc.database(), st.oldSubHeading);
-            db::RenameLinks(dc.database(), st.oldSubHeading, subHeading);
-            db::RenameInOrder(dc.database(), db::OrderLevel::SubHeading, st.oldSubHeading, subHeading);
+            linksRenamed = db::FollowRenamedSubHeading(dc.database(), st.oldSubHeading, subHeading);
         }
         transaction.commit();
     } catch (const jet::JetError& e) {
