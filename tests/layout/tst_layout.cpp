@@ -1,5 +1,5 @@
-// The layout of src/ as src/LAYOUT.md records it: includes point to lower floors, and
-// statements live in db/ and the engine.
+// The layout of src/ as src/LAYOUT.md records it: includes point to lower floors,
+// statements live in db/ and the engine, and no window's file grows past 600 lines.
 
 #include <QDirIterator>
 #include <QFile>
@@ -46,6 +46,7 @@ class TestLayout : public QObject {
 private Q_SLOTS:
     void includes_pointToLowerFloors();
     void statements_liveInDb();
+    void windowFiles_stayUnder600Lines();
 };
 
 void TestLayout::includes_pointToLowerFloors()
@@ -84,6 +85,19 @@ void TestLayout::statements_liveInDb()
             wrong << path + QStringLiteral(": line ") + QString::number(text.left(m.capturedStart()).count(QLatin1Char('\n')) + 1);
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("statements outside db/:\n") + wrong.join(QLatin1Char('\n'))));
+}
+
+// A window that outgrows a file has logic that belongs below it, where a test reaches it.
+void TestLayout::windowFiles_stayUnder600Lines()
+{
+    const QHash<QString, int> floor = floors();
+    QStringList wrong;
+    for (const auto& [path, text] : sources()) {
+        const int lines = int(text.count(QLatin1Char('\n')));
+        if (floor.value(folderOf(path)) >= floor.value(QStringLiteral("app")) && lines > 600)
+            wrong << path + QStringLiteral(": ") + QString::number(lines) + QStringLiteral(" lines");
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestLayout)
