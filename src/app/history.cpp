@@ -17,44 +17,102 @@ namespace app {
 
 namespace {
 
-// The rows of one step, as they were before it and after it, by table.
+// One side of a row in a step: not there, its values (a small row), its values in the
+// history's store (a large one), or only their hash: a row the step inserted is read back
+// from the project when the step is taken back, and only then kept, for a redo.
+struct Side {
+    enum Kind : quint8 { Absent, Values, Stored, Hashed };
+    Kind kind = Absent;
+    qint64 ref = 0; // the store's number, or the hash
+    QVariantList values;
+};
+
+// A row's images larger than this go to the store.
+constexpr qsizetype kKeptInMemory = 512;
+
+qint64 hashOf(const QByteArray& bytes) { return qint64(qHashBits(bytes.constData(), size_t(bytes.size()), 0x7e5a)); }
+
+Side keep(const jet::RowImage& image, jet::ImageStore& store)
+{
+    if (!image)
+        return {};
+    const QByteArray bytes = jet::ImageStore::bytesOf(*image);
+    if (bytes.size() <= kKeptInMemory)
+        return {Side::Values, 0, *image};
+    return {Side::Stored, store.put(bytes), {}};
+}
+
+Side hashed(const jet::RowImage& image) { return {Side::Hashed, hashOf(jet::ImageStore::bytesOf(*image)), {}}; }
+
+bool matches(const Side& side, const jet::RowImage& now, const jet::ImageStore& store)
+{
+    switch (side.kind) {
+    case Side::Absent: return !now;
+    case Side::Values: return now && *now == side.values;
+    case Side::Stored: return now && *now == store.get(side.ref);
+    case Side::Hashed: return now && hashOf(jet::ImageStore::bytesOf(*now)) == side.ref;
+    }
+    return false;
+}
+
+jet::RowImage imageOf(const Side& side, const jet::ImageStore& store)
+{
+    switch (side.kind) {
+    case Side::Values: return side.values;
+    case Side::Stored: return store.get(side.ref);
+    case Side::Absent:
+    case Side::Hashed: break; // a hashed row is kept before it can be written back
+    }
+    return std::nullopt;
+}
+
+// The rows of one step, by table, each as it was before the step and after it.
 struct Rows {
-    QHash<QString, jet::RowImages> before, after;
+    std::vector<qint64> rowids;
+    std::vector<Side> before, after;
 };
 
 // Written back only when every row is as the other side expects; else refused.
 struct Refused {};
 
-void writeBack(const QString& project, const QHash<QString, jet::RowImages>& expected, const QHash<QString, jet::RowImages>& target)
-{
-    const jet::Database db = db::OpenProjectAt(project);
-    jet::Transaction transaction(db);
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        if (jet::ReadRows(db, it.key(), it.value()) != it.value())
-            throw Refused{};
-    }
-    for (auto it = target.cbegin(); it != target.cend(); ++it)
-        jet::WriteRows(db, it.key(), it.value());
-    transaction.commit();
-}
-
 class RowsStep : public QUndoCommand {
 public:
-    RowsStep(const QString& text, QString project, Rows rows)
+    RowsStep(const QString& text, QString project, QHash<QString, Rows> rows)
         : QUndoCommand(text), project_(std::move(project)), rows_(std::move(rows)) {}
 
     // The change was made when the step was pushed: only a redo writes.
     void redo() override
     {
-        if (std::exchange(made_, false))
-            return;
-        writeBack(project_, rows_.before, rows_.after);
+        if (!std::exchange(made_, false))
+            writeBack(false);
     }
-    void undo() override { writeBack(project_, rows_.after, rows_.before); }
+    void undo() override { writeBack(true); }
 
 private:
+    void writeBack(bool back)
+    {
+        jet::ImageStore& store = History::instance().store();
+        const jet::Database db = db::OpenProjectAt(project_);
+        jet::Transaction transaction(db);
+        for (auto it = rows_.begin(); it != rows_.end(); ++it) {
+            Rows& rows = it.value();
+            std::vector<Side>& expected = back ? rows.after : rows.before;
+            jet::VisitRows(db, it.key(), rows.rowids, [&](size_t i, const jet::RowImage& now) {
+                if (!matches(expected[i], now, store))
+                    throw Refused{};
+                if (expected[i].kind == Side::Hashed)
+                    expected[i] = keep(now, store); // read back now: a redo writes it again
+            });
+        }
+        for (auto it = rows_.cbegin(); it != rows_.cend(); ++it) {
+            const std::vector<Side>& target = back ? it.value().before : it.value().after;
+            jet::WriteRows(db, it.key(), it.value().rowids, [&](size_t i) { return imageOf(target[i], store); });
+        }
+        transaction.commit();
+    }
+
     QString project_;
-    Rows rows_;
+    QHash<QString, Rows> rows_;
     bool made_ = true;
 };
 
@@ -97,7 +155,11 @@ void History::step(bool back)
     emit rowsRestored();
 }
 
-void History::clear() { stack_->clear(); }
+void History::clear()
+{
+    stack_->clear();
+    store_.clear();
+}
 
 void History::setProject(const QString& path)
 {
@@ -138,30 +200,29 @@ Change::~Change()
     if (before.isEmpty())
         return;
     try {
-        Rows rows;
-        const jet::Database db = db::OpenProjectAt(project_);
-        for (auto it = before.cbegin(); it != before.cend(); ++it) {
-            jet::RowImages after = jet::ReadRows(db, it.key(), it.value());
-            jet::RowImages was = it.value();
-            // Rows the change left as they were (a rolled-back attempt) are no part of it.
-            for (auto row = was.begin(); row != was.end();) {
-                if (after.at(row->first) == row->second) {
-                    after.erase(row->first);
-                    row = was.erase(row);
-                } else {
-                    ++row;
-                }
-            }
-            if (!was.empty()) {
-                rows.before.insert(it.key(), std::move(was));
-                rows.after.insert(it.key(), std::move(after));
-            }
-        }
-        if (rows.before.isEmpty())
-            return;
         History& history = History::instance();
         history.setProject(project_);
-        history.stack()->push(new RowsStep(text_, project_, std::move(rows)));
+        QHash<QString, Rows> rows;
+        const jet::Database db = db::OpenProjectAt(project_);
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            std::vector<qint64> rowids;
+            rowids.reserve(it.value().size());
+            for (const auto& [rowid, image] : it.value())
+                rowids.push_back(rowid);
+            Rows kept;
+            jet::VisitRows(db, it.key(), rowids, [&](size_t i, const jet::RowImage& now) {
+                const jet::RowImage& was = it.value().at(rowids[i]);
+                if (now == was)
+                    return; // left as it was (a rolled-back attempt): no part of the change
+                kept.rowids.push_back(rowids[i]);
+                kept.before.push_back(keep(was, history.store()));
+                kept.after.push_back(was ? keep(now, history.store()) : hashed(now));
+            });
+            if (!kept.rowids.empty())
+                rows.insert(it.key(), std::move(kept));
+        }
+        if (!rows.isEmpty())
+            history.stack()->push(new RowsStep(text_, project_, std::move(rows)));
     } catch (const jet::JetError&) {
         // The rows cannot be read back: this change cannot be taken back, nor any before it.
         History::instance().clear();

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "platform/jet/changes.h"
+#include "platform/jet/imagestore.h"
 
+#include <optional>
 #include <QObject>
 #include <QString>
-#include <optional>
 
 class QUndoStack;
 
@@ -31,6 +32,8 @@ public:
 
     // The tables whose rows the history keeps.
     static const QStringList& tables();
+    // Where the steps keep their large row images, out of memory.
+    jet::ImageStore& store() { return store_; }
 
 signals:
     // Rows were written back: the views show the project again.
@@ -40,6 +43,7 @@ private:
     History();
     void step(bool back);
     QUndoStack* stack_;
+    jet::ImageStore store_;
     QString project_;
 };
 

@@ -22,6 +22,9 @@ QStringList everything(const QString& path)
         + fixtures::rows(db, QStringLiteral("SELECT rowid, * FROM Links ORDER BY rowid"));
 }
 
+// A Note too long to be kept in memory by the history.
+QString longText(int seed) { return QStringLiteral("Ünïcode <%1> & \"quotes\" ").arg(seed).repeated(120); }
+
 } // namespace
 
 // Each change made in a Change scope is one step; undo and redo write back exactly the
@@ -58,7 +61,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         for (const char* k : {"rename heading", "rename sub-heading", "delete sub-heading with links", "new heading",
-                              "new sub-heading", "link", "unlink", "link generation"})
+                              "new sub-heading", "link", "unlink", "link generation", "new long notes", "long note rewritten"})
             QTest::newRow(k) << k;
     }
     void eachKindOfChange_isOneStepBackAndForth()
@@ -82,6 +85,11 @@ private slots:
                 db::AddLink(db, QStringLiteral("Rhine"), QStringLiteral("Τέλος"));
             else if (kind == QLatin1String("unlink"))
                 db::DeleteLink(db, QStringLiteral("Rhine"), QStringLiteral("Danube"));
+            else if (kind == QLatin1String("new long notes")) // kept by their hash until taken back
+                for (int i = 0; i < 3; ++i)
+                    fixtures::addNote(db, QStringLiteral("Long"), QStringLiteral("L%1").arg(i), longText(i));
+            else if (kind == QLatin1String("long note rewritten")) // large images go to the store
+                db.execute(QStringLiteral("UPDATE Notes SET Note = ?, TextNote = ? WHERE \"Key\" = 'Danube'"), {longText(7), longText(8)});
             else
                 db::GenerateLinks(db, {QStringLiteral("Danube"), QStringLiteral("Rhine"), QStringLiteral("Τέλος")});
         }
@@ -136,11 +144,21 @@ private slots:
         QVERIFY(!main_->menuItem(QStringLiteral("mnuUndo"))->isEnabled());
     }
 
+    void rowsChangedByAnotherProgram_refuseTheStepAndClearTheHistory_data()
+    {
+        QTest::addColumn<bool>("inserted");
+        QTest::newRow("a renamed row") << false;
+        QTest::newRow("a long row the step inserted") << true;
+    }
     void rowsChangedByAnotherProgram_refuseTheStepAndClearTheHistory()
     {
+        QFETCH(bool, inserted);
         {
             const app::Change change(QStringLiteral("Rename 'Rhine'"));
-            db::RenameSubHeading(fixtures::open(path_), QStringLiteral("Rhine"), QStringLiteral("Rhein"));
+            if (inserted)
+                fixtures::addNote(fixtures::open(path_), QStringLiteral("Rivers"), QStringLiteral("Rhein"), longText(1));
+            else
+                db::RenameSubHeading(fixtures::open(path_), QStringLiteral("Rhine"), QStringLiteral("Rhein"));
         }
         // Another program writes the same row meanwhile.
         fixtures::open(path_).execute(QStringLiteral("UPDATE Notes SET TextNote = 'changed elsewhere' WHERE \"Key\" = 'Rhein'"));

@@ -66,43 +66,46 @@ ChangeCapture::~ChangeCapture() { current = outer_; }
 
 void InstallChangeHook(sqlite3* db) { sqlite3_preupdate_hook(db, noteChange, nullptr); }
 
-RowImages ReadRows(const Database& db, const QString& table, const RowImages& which)
+void VisitRows(const Database& db, const QString& table, const std::vector<qint64>& rowids,
+               const std::function<void(size_t index, const RowImage& now)>& visit)
 {
-    RowImages now;
     Cursor row = db.openCursor(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE rowid = ?").arg(columnList(db, table), table),
                                {QVariant(qlonglong(0))});
-    for (const auto& [rowid, image] : which) {
-        row.restart({QVariant(qlonglong(rowid))});
+    const int columns = int(db.fieldNames(table).size());
+    for (size_t i = 0; i < rowids.size(); ++i) {
+        row.restart({QVariant(qlonglong(rowids[i]))});
         if (!row.next()) {
-            now.emplace(rowid, std::nullopt);
+            visit(i, std::nullopt);
             continue;
         }
         QVariantList values;
-        for (int i = 0; i < row.fieldNames().size(); ++i)
-            values << row.value(i);
-        now.emplace(rowid, std::move(values));
+        values.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            values << row.value(c);
+        visit(i, values);
     }
-    return now;
 }
 
-void WriteRows(const Database& db, const QString& table, const RowImages& rows)
+void WriteRows(const Database& db, const QString& table, const std::vector<qint64>& rowids,
+               const std::function<RowImage(size_t index)>& imageOf)
 {
     const QStringList columns = db.fieldNames(table);
     QString marks = QStringLiteral("?");
     for (int i = 0; i < columns.size(); ++i)
         marks += QStringLiteral(", ?");
     Cursor remove = db.openCursor(QStringLiteral("DELETE FROM \"%1\" WHERE rowid = ?").arg(table), {QVariant(qlonglong(0))});
-    for (const auto& [rowid, image] : rows) {
+    for (const qint64 rowid : rowids) {
         remove.restart({QVariant(qlonglong(rowid))});
         remove.next();
     }
     // Put back after every row is gone: a unique value may move from one row to another.
     Cursor insert = db.openCursor(QStringLiteral("INSERT INTO \"%1\" (rowid, \"%2\") VALUES (%3)").arg(table, columnList(db, table), marks),
                                   QVariantList(columns.size() + 1));
-    for (const auto& [rowid, image] : rows) {
+    for (size_t i = 0; i < rowids.size(); ++i) {
+        const RowImage image = imageOf(i);
         if (!image)
             continue;
-        QVariantList values{QVariant(qlonglong(rowid))};
+        QVariantList values{QVariant(qlonglong(rowids[i]))};
         values << *image;
         insert.restart(values);
         insert.next();

@@ -2,12 +2,14 @@
 
 #include "platform/jet/database.h"
 
+#include <functional>
+#include <map>
+#include <optional>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-#include <map>
-#include <optional>
+#include <vector>
 
 struct sqlite3;
 
@@ -43,11 +45,15 @@ private:
 // Lets a connection's row changes be noted: every connection the program opens gets it.
 void InstallChangeHook(sqlite3* db);
 
-// The rows of a table with these rowids as they are now. Throws JetError.
-RowImages ReadRows(const Database& db, const QString& table, const RowImages& which);
+// The rows of a table with these rowids as they are now, one at a time, in that order
+// (`index` into `rowids`). Throws JetError.
+void VisitRows(const Database& db, const QString& table, const std::vector<qint64>& rowids,
+               const std::function<void(size_t index, const RowImage& now)>& visit);
 
-// Writes rows back as the images have them (a row without an image is deleted),
-// keeping their rowids. Part of the caller's transaction. Throws JetError.
-void WriteRows(const Database& db, const QString& table, const RowImages& rows);
+// Writes rows back: each rowid's row is deleted, then put back as `imageOf` gives it
+// (no image: it stays deleted), keeping its rowid. An image is asked for only as it is
+// written. Part of the caller's transaction. Throws JetError.
+void WriteRows(const Database& db, const QString& table, const std::vector<qint64>& rowids,
+               const std::function<RowImage(size_t index)>& imageOf);
 
 } // namespace jet
