@@ -280,6 +280,30 @@ Run Fastest(int tries, const std::function<Run()>& job)
     return best;
 }
 
+std::pair<Run, Run> FastestInTurns(int tries, const std::function<Run()>& program, const std::function<Run()>& floor)
+{
+    Run bestProgram, bestFloor;
+    for (int i = 0; i < tries; ++i) {
+        const Run f = floor();
+        const Run p = program();
+        if (i == 0 || f.ms < bestFloor.ms)
+            bestFloor = f;
+        if (i == 0 || p.ms < bestProgram.ms)
+            bestProgram = p;
+    }
+    return {bestProgram, bestFloor};
+}
+
+QString FloorExe() { return QCoreApplication::applicationDirPath() + QStringLiteral("/bench_floor"); }
+
+QList<int> Sizes()
+{
+    QList<int> sizes(std::begin(kSizes), std::end(kSizes));
+    if (QCoreApplication::arguments().contains(QStringLiteral("--million")))
+        sizes << 1000000;
+    return sizes;
+}
+
 void Growth(const char* job, double small, double large, double floorSmall, double floorLarge, double limit)
 {
     const double g = large / small;

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace bench {
 
@@ -45,6 +46,15 @@ QString ProgramExe();
 
 // The fastest of a few runs of a job.
 Run Fastest(int tries, const std::function<Run()>& job);
+// The fastest of a few runs of the program and of its floor, taken in turns, so that
+// neither has the machine to itself while the other waits.
+std::pair<Run, Run> FastestInTurns(int tries, const std::function<Run()>& program, const std::function<Run()>& floor);
+
+// The SQLite-alone floor program, beside the benchmark.
+QString FloorExe();
+
+// The sizes a benchmark runs at: with --million on its command line, 1,000,000 too.
+QList<int> Sizes();
 
 // One line of the report: a job against its floor.
 void Report(const char* job, int notes, const Run& run, const Run& floor, double targetRatio);
