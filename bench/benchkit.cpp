@@ -8,12 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <random>
-#include <sqlite3.h>
 #include <string>
+#include <vector>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 namespace bench {
 

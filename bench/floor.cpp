@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <sqlite3.h>
 #include <string>
+#include <sqlite3.h>
 
 namespace {
 

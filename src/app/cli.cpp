@@ -18,12 +18,12 @@
 #include "sources/bibliofile.h"
 #include "sources/sourcefiles.h"
 
-#include <cstdio>
-#include <functional>
-#include <optional>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <cstdio>
+#include <functional>
+#include <optional>
 #include <unistd.h>
 
 namespace app::cli {

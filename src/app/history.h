@@ -3,9 +3,9 @@
 #include "platform/jet/changes.h"
 #include "platform/jet/imagestore.h"
 
-#include <optional>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QUndoStack;
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <QHash>
 #include <QMainWindow>
 #include <QSet>
 #include <QVector>
+#include <functional>
 
 class QAction;
 class QComboBox;

@@ -2,9 +2,9 @@
 
 #include "platform/jet/database.h"
 
-#include <functional>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The link generator: links every Sub-Heading that a word or phrase matches to every
 // other one, in both directions.

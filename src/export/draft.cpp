@@ -6,13 +6,13 @@
 #include "platform/jet/readahead.h"
 #include "platform/richtext/rtfreader.h"
 
+#include <QLocale>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <QLocale>
 #include <thread>
 #include <utility>
 

@@ -5,11 +5,11 @@
 #include "export/xmlout.h"
 
 #include <QHash>
-#include <algorithm>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <optional>
 
 #include <zip.h>

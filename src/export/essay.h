@@ -2,12 +2,12 @@
 
 #include "platform/jet/database.h"
 
-#include <functional>
-#include <optional>
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QIODevice>
 #include <QString>
+#include <functional>
+#include <optional>
 
 // The essay and the outline written out in outline order, as text or as HTML.
 namespace exporter {

@@ -6,9 +6,9 @@
 
 #include "db/essayrows.h"
 
+#include <QLocale>
 #include <cstring>
 #include <optional>
-#include <QLocale>
 
 namespace exporter {
 

@@ -14,7 +14,6 @@
 #include "db/programstate.h"
 #include "platform/jet/jeterror.h"
 
-#include <memory>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -26,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <memory>
 
 namespace links {
 

@@ -13,9 +13,9 @@
 #include "platform/jet/jeterror.h"
 #include "platform/jet/readahead.h"
 
-#include <optional>
 #include <QProgressBar>
 #include <QTreeWidgetItemIterator>
+#include <optional>
 
 namespace nodes {
 

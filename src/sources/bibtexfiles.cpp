@@ -2,8 +2,8 @@
 
 #include "sources/sourcefiles.h"
 
-#include <cctype>
 #include <QRegularExpression>
+#include <cctype>
 
 namespace sources {
 

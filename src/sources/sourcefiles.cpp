@@ -6,14 +6,14 @@
 #include "sources/bibtexfiles.h"
 #include "sources/ris.h"
 
-#include <cstdio>
-#include <fcntl.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
+#include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <bibutils/bibutils.h>

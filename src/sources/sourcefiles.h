@@ -2,9 +2,9 @@
 
 #include "platform/jet/database.h"
 
+#include <QString>
 #include <functional>
 #include <optional>
-#include <QString>
 #include <stdexcept>
 
 // The project's sources in and out as reference managers keep them: BibTeX (and

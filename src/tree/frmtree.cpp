@@ -37,13 +37,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSet>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <utility>
 

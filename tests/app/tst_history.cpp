@@ -22,8 +22,9 @@ QStringList everything(const QString& path)
         + fixtures::rows(db, QStringLiteral("SELECT rowid, * FROM Links ORDER BY rowid"));
 }
 
-// A Note too long to be kept in memory by the history.
-QString longText(int seed) { return QStringLiteral("Ünïcode <%1> & \"quotes\" ").arg(seed).repeated(120); }
+// A Note of a few kilobytes (markup characters and non-Latin words, made distinct by
+// the seed): too long for the history to keep in memory.
+QString longText(int seed) { return QStringLiteral("Flüsse <%1> & \"Ufer\" Ωμέγα ").arg(seed).repeated(120); }
 
 } // namespace
 

@@ -25,25 +25,25 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFontInfo>
 #include <QDate>
 #include <QFile>
+#include <QFontInfo>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
 #include <QSplitter>
-#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QToolButton>
 
 using tree::frmTree;
 

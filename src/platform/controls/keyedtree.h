@@ -2,9 +2,9 @@
 
 #include "platform/controls/keyindex.h"
 
-#include <exception>
 #include <QIcon>
 #include <QTreeWidget>
+#include <exception>
 
 namespace controls {
 

@@ -2,13 +2,13 @@
 
 #include "platform/jet/database.h"
 
-#include <functional>
-#include <map>
-#include <optional>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
