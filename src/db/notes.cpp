@@ -16,26 +16,55 @@ QStringList column(jet::Cursor rows)
 } // namespace
 
 const QString kHeadingsQuery = QStringLiteral("SELECT Slot FROM qdfSlots");
-const QString kSubHeadingsQuery = QStringLiteral("SELECT DISTINCT Slot, \"Key\" FROM qdfNotes");
-// qdfLinks, read from the two indexes of Links merged in order. A Link stored both ways
-// round comes twice, where the view's UNION would compare every row with the one before
-// to drop it; the tree drops it anyway, by its key.
-const QString kLinksQuery = QStringLiteral("SELECT KeyFrom AS LinkFrom, KeyTo AS LinkTo FROM Links "
-                                           "UNION ALL SELECT KeyTo, KeyFrom FROM Links ORDER BY 1, 2");
+// Read from the two indexes of Links merged in order. A Link stored both ways round
+// comes twice, where a UNION would sort to drop it; the tree drops it anyway, by its key.
+const QString kTreeLinksQuery = QStringLiteral("SELECT KeyFrom AS LinkFrom, KeyTo AS LinkTo FROM Links WHERE KeyFrom = ? "
+                                               "UNION ALL SELECT KeyTo, KeyFrom FROM Links WHERE KeyTo = ? ORDER BY 1, 2");
+
+QString TreeHeadingsQuery(bool ownOrder)
+{
+    // One look into the index of Headings and Sub-Headings for each Heading.
+    return QStringLiteral("SELECT Slot, EXISTS (SELECT 1 FROM Notes AS k WHERE k.Slot = s.Slot AND k.\"Key\" IS NOT NULL) "
+                          "AS HasSubHeadings FROM %1 AS s")
+        .arg(ownOrder ? QStringLiteral("qdfSlotsOwnOrder") : QStringLiteral("qdfSlots"));
+}
+
+QString TreeSubHeadingsQuery(bool ownOrder)
+{
+    return ownOrder ? QStringLiteral("SELECT \"Key\" FROM qdfNotesOwnOrder WHERE Slot = ? AND \"Key\" IS NOT NULL")
+                    : QStringLiteral("SELECT DISTINCT \"Key\" FROM qdfNotes WHERE Slot = ? AND \"Key\" IS NOT NULL");
+}
+
+QString HeadingOfSubHeading(const jet::Database& db, const QString& lowerCaseName)
+{
+    // The column ignores the case of ASCII letters, so its index finds every name whose
+    // other letters are already lower-case; the rest are compared one by one.
+    jet::Cursor found = db.openCursor(QStringLiteral("SELECT Slot FROM Notes WHERE \"Key\" = ?"), {lowerCaseName});
+    if (found.next())
+        return found.text(0);
+    bool ascii = true;
+    for (const QChar c : lowerCaseName)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        return {};
+    jet::Cursor all = db.openCursor(QStringLiteral("SELECT Slot, \"Key\" FROM Notes WHERE \"Key\" IS NOT NULL"));
+    while (all.next()) {
+        if (all.text(1).toLower() == lowerCaseName)
+            return all.text(0);
+    }
+    return {};
+}
 
 bool HasHeadings(const jet::Database& db)
 {
     return db.openCursor(QStringLiteral("SELECT 1 FROM Notes WHERE Slot IS NOT NULL LIMIT 1")).next();
 }
 
-TreeSizes EstimateTreeSizes(const jet::Database& db)
+int EstimateHeadings(const jet::Database& db)
 {
-    // Counted on the smallest index of each table; every Link is listed both ways round.
-    jet::Cursor counts = db.openCursor(QStringLiteral("SELECT (SELECT count(*) FROM Notes), (SELECT count(*) FROM Links)"));
-    if (!counts.next())
-        return {};
-    const int notes = int(counts.value(0).toLongLong());
-    return {notes / 10 + 1, notes, 2 * int(counts.value(1).toLongLong())};
+    // The highest row id needs no walk through the table.
+    jet::Cursor last = db.openCursor(QStringLiteral("SELECT max(NoteID) FROM Notes"));
+    return last.next() ? int(last.value(0).toLongLong() / 10 + 1) : 0;
 }
 
 jet::Recordset QuerySubHeadingsOf(const jet::Database& db, const QString& heading)

@@ -7,19 +7,20 @@
 // The statements of the Tree View and of note editing.
 namespace db {
 
-// Every Heading (one row each, the listing order), the Sub-Headings with their
-// Headings, and every Link in both directions (a Link stored both ways round may come
-// twice): the three levels of the data tree (columns: Slot; Slot, Key; LinkFrom, LinkTo).
-extern const QString kHeadingsQuery;
-extern const QString kSubHeadingsQuery;
-extern const QString kLinksQuery;
+// The data tree, read as it is shown: every Heading with whether it has a Sub-Heading
+// (columns Slot, HasSubHeadings); one Heading's Sub-Headings (Key; the parameter is the
+// Heading); one Sub-Heading's Links both ways round (LinkFrom as stored, LinkTo; both
+// parameters are the Sub-Heading). Each in the project's order.
+QString TreeHeadingsQuery(bool ownOrder);
+QString TreeSubHeadingsQuery(bool ownOrder);
+extern const QString kTreeLinksQuery;
+// The Heading of the Sub-Heading whose name, lower-cased as the trees' keys are, is this;
+// a null string when there is none.
+QString HeadingOfSubHeading(const jet::Database& db, const QString& lowerCaseName);
+// About how many Headings there are, for a progress bar: counting them costs as much as
+// reading them.
+int EstimateHeadings(const jet::Database& db);
 bool HasHeadings(const jet::Database& db);
-
-// About how many rows each of the three gives, for a progress bar.
-struct TreeSizes {
-    int headings = 0, subHeadings = 0, links = 0;
-};
-TreeSizes EstimateTreeSizes(const jet::Database& db);
 
 // The Sub-Headings of one Heading, and the Sub-Headings one Sub-Heading links to.
 jet::Recordset QuerySubHeadingsOf(const jet::Database& db, const QString& heading);

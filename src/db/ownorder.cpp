@@ -50,11 +50,11 @@ void SetKeepOwnOrder(const jet::Database& db, bool keep)
     transaction.commit();
 }
 
-QString HeadingsQuery(bool ownOrder) { return ownOrder ? QStringLiteral("SELECT Slot FROM qdfSlotsOwnOrder") : kHeadingsQuery; }
+QString HeadingsQuery(bool ownOrder) { return ownOrder ? QStringLiteral("SELECT Slot FROM qdfSlotsOwnOrder") : QStringLiteral("SELECT Slot FROM qdfSlots"); }
 
 QString SubHeadingsQuery(bool ownOrder)
 {
-    return ownOrder ? QStringLiteral("SELECT Slot, \"Key\" FROM qdfNotesOwnOrder WHERE \"Key\" IS NOT NULL") : kSubHeadingsQuery;
+    return ownOrder ? QStringLiteral("SELECT Slot, \"Key\" FROM qdfNotesOwnOrder WHERE \"Key\" IS NOT NULL") : QStringLiteral("SELECT DISTINCT Slot, \"Key\" FROM qdfNotes");
 }
 
 QString OrderJoins(bool ownOrder)

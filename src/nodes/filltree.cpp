@@ -11,6 +11,7 @@
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
 #include "platform/jet/jeterror.h"
+#include "platform/jet/cursor.h"
 #include "platform/jet/readahead.h"
 
 #include <QProgressBar>
@@ -25,30 +26,6 @@ QString LinkKey(const QString& from, const QString& to) { return (QStringLiteral
 
 namespace {
 
-// One phase of the fill: a status text with the counts, the rows of a query, read ahead
-// by a second thread while the nodes are made, and a node for each row where it fits. A
-// node whose key is taken or whose parent is missing is left out. The bar counts against
-// an estimate: counting the rows exactly would cost as much as reading them.
-template <typename AddNode>
-void fillPhase(app::MDIForm1* main, const QString& status, int estimate, jet::ReadAhead&& rows, AddNode addNode)
-{
-    std::optional<app::JobProgress> job;
-    if (main)
-        job.emplace(status, QStringLiteral("rows"), app::JobProgress::NotCancellable);
-    int done = 0;
-    while (rows.next()) {
-        try {
-            addNode(rows);
-        } catch (const controls::TreeError&) {
-            // duplicate key or missing parent: this node is not shown
-        }
-        if (job && ++done % 1024 == 0)
-            job->step(done, std::max(done, estimate));
-    }
-    if (job)
-        job->step(done, done);
-}
-
 // A node's key, made as HeadingKey and the others make it, from lower-cased UTF-8.
 QByteArray key(const char* level, QByteArrayView first, QByteArrayView second = {})
 {
@@ -58,29 +35,61 @@ QByteArray key(const char* level, QByteArrayView first, QByteArrayView second = 
     return k.append(prefix).append(first).append(second);
 }
 
-// The node of the parent named in a row's first column; rows come ordered by it, so
-// it is looked up once for all of its rows.
-class Parents {
-public:
-    Parents(const controls::KeyedTree& tree, const char* level) : tree_(tree), level_(level) {}
-    QTreeWidgetItem* of(const jet::ReadAhead& row)
-    {
-        if (row.utf8(0) != name_) {
-            name_ = row.utf8(0);
-            lowerCase_ = controls::ExactUtf8(QString::fromUtf8(name_).toLower());
-            node_ = tree_.findNodeUtf8(key(level_, lowerCase_));
-        }
-        return node_;
-    }
-    const QByteArray& lowerCase() const { return lowerCase_; }
+QByteArray lowerUtf8(const QString& text) { return controls::ExactUtf8(text.toLower()); }
 
-private:
-    const controls::KeyedTree& tree_;
-    const char* level_;
-    QByteArray name_;
-    QByteArray lowerCase_;
-    QTreeWidgetItem* node_ = nullptr;
-};
+// Adds a node unless its key is taken: a Sub-Heading or Link is shown once.
+QTreeWidgetItem* addUnlessShown(controls::KeyedTree& tree, QTreeWidgetItem* parent, QByteArray key, QByteArrayView text, NodeKind kind)
+{
+    try {
+        return tree.addChildUtf8(parent, std::move(key), text.toByteArray(), PictureOf(kind), PictureOf(kind) + 1);
+    } catch (const controls::TreeError&) {
+        return nullptr;
+    }
+}
+
+// A Heading's Sub-Headings, each with its Links, read when the Heading is first shown
+// open: a Sub-Heading then shows at once whether it has Links.
+void readHeading(controls::KeyedTree& tree, QTreeWidgetItem* heading, bool ownOrder)
+{
+    try {
+        db::OpenProjectDatabase();
+        const jet::Database& db = db::programState().dbProject;
+        jet::Cursor subHeadings = db.openCursor(db::TreeSubHeadingsQuery(ownOrder), {heading->text(0)});
+        std::optional<jet::Cursor> links;
+        while (subHeadings.next()) {
+            const QByteArray lowerName = lowerUtf8(subHeadings.text(0));
+            QTreeWidgetItem* node = addUnlessShown(tree, heading, key("level2", lowerName), subHeadings.utf8(0), NodeKind::SubHeading);
+            if (!node)
+                continue;
+            const QVariantList name{subHeadings.text(0), subHeadings.text(0)};
+            links ? links->restart(name) : void(links.emplace(db.openCursor(db::kTreeLinksQuery, name)));
+            while (links->next()) {
+                // A Link with an empty end is listed both ways round: neither way is shown.
+                if (!links->isNull(0) && !links->isNull(1))
+                    addUnlessShown(tree, node, key("level3", lowerUtf8(links->text(0)), lowerUtf8(links->text(1))), links->utf8(1), NodeKind::Link);
+            }
+        }
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
+    }
+}
+
+// The nodes on the way to a key: a Sub-Heading's is its Heading, read when asked for.
+// Headings are all read at once, and a Link is read with its Sub-Heading.
+void readPathTo(controls::KeyedTree& tree, const QString& key)
+{
+    static const QString kSubHeading = QStringLiteral("level2");
+    if (!key.startsWith(kSubHeading))
+        return;
+    try {
+        db::OpenProjectDatabase();
+        const QString heading = db::HeadingOfSubHeading(db::programState().dbProject, key.mid(kSubHeading.size()));
+        if (QTreeWidgetItem* node = heading.isNull() ? nullptr : tree.findNode(HeadingKey(heading)))
+            controls::KeyedTree::readChildren(node);
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
+    }
+}
 
 } // namespace
 
@@ -92,33 +101,28 @@ void FillDataTree(controls::KeyedTree& treeControl, const jet::Database& db, boo
     QTreeWidgetItem* title = nullptr;
     try {
         title = AddNode(*tree, QString(), NodeKind::Title, QStringLiteral("Title"), db::programState().stDBTitle);
-        const db::TreeSizes sizes = db::EstimateTreeSizes(db);
         const bool ownOrder = db::KeepsOwnOrder(db);
-        tree->reserve(sizes.headings + sizes.subHeadings + sizes.links);
-        // The keys are those of HeadingKey, SubHeadingKey and LinkKey, made from the
-        // reader's lower-cased text without a detour through QString.
-        fillPhase(main, QStringLiteral("Loading Headings ... "), sizes.headings,
-                  jet::ReadAhead(db, db::HeadingsQuery(ownOrder), {0}), [&](const jet::ReadAhead& r) {
-                      if (!r.isNull(0))
-                          tree->addChildUtf8(title, key("level1", r.lowerCase(0)), r.utf8(0), PictureOf(NodeKind::Heading), PictureOf(NodeKind::Heading) + 1);
-                  });
-        Parents headings(*tree, "level1");
-        fillPhase(main, QStringLiteral("Loading Sub-Headings ... "), sizes.subHeadings,
-                  jet::ReadAhead(db, db::SubHeadingsQuery(ownOrder), {1}), [&](const jet::ReadAhead& r) {
-                      if (r.isNull(1))
-                          return;
-                      if (QTreeWidgetItem* heading = r.isNull(0) ? nullptr : headings.of(r))
-                          tree->addChildUtf8(heading, key("level2", r.lowerCase(1)), r.utf8(1), PictureOf(NodeKind::SubHeading), PictureOf(NodeKind::SubHeading) + 1);
-                  });
-        Parents subHeadings(*tree, "level2");
-        fillPhase(main, QStringLiteral("Loading Links ... "), sizes.links, jet::ReadAhead(db, db::kLinksQuery, {1}),
-                  [&](const jet::ReadAhead& r) {
-            // A Link with an empty end is listed both ways round: neither way is shown.
-            if (r.isNull(0) || r.isNull(1))
-                return;
-            if (QTreeWidgetItem* from = subHeadings.of(r))
-                tree->addChildUtf8(from, key("level3", subHeadings.lowerCase(), r.lowerCase(1)), r.utf8(1), PictureOf(NodeKind::Link), PictureOf(NodeKind::Link) + 1);
-        });
+        tree->setReaders([tree, ownOrder](QTreeWidgetItem* heading) { readHeading(*tree, heading, ownOrder); },
+                         [tree](const QString& key) { readPathTo(*tree, key); });
+        const int estimate = db::EstimateHeadings(db);
+        tree->reserve(estimate);
+        std::optional<app::JobProgress> job;
+        if (main)
+            job.emplace(QStringLiteral("Loading Headings ... "), QStringLiteral("rows"), app::JobProgress::NotCancellable);
+        // Read ahead by a second thread while the nodes are made; the keys are those of
+        // HeadingKey, made from the reader's lower-cased text without a detour through QString.
+        jet::ReadAhead rows(db, db::TreeHeadingsQuery(ownOrder), {0});
+        for (int done = 1; rows.next(); ++done) {
+            if (!rows.isNull(0)) {
+                QTreeWidgetItem* heading = addUnlessShown(*tree, title, key("level1", rows.lowerCase(0)), rows.utf8(0), NodeKind::Heading);
+                if (heading && rows.utf8(1) == "1")
+                    controls::KeyedTree::setChildrenUnread(heading);
+            }
+            if (job && done % 1024 == 0)
+                job->step(done, std::max(done, estimate));
+        }
+        if (job)
+            job->step(estimate, estimate);
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e, QMessageBox::Critical);
     }
@@ -156,19 +160,28 @@ TreePlace PlaceIn(controls::KeyedTree& tree)
     TreePlace place;
     for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
         if ((*it)->isExpanded())
-            place.expanded.insert(controls::KeyedTree::keyOf(*it));
+            place.expanded << controls::KeyedTree::keyOf(*it);
     }
-    for (const QTreeWidgetItem* n = tree.currentItem(); n && place.current.isEmpty(); n = n->parent())
-        place.current = controls::KeyedTree::keyOf(n);
+    const QTreeWidgetItem* n = tree.currentItem();
+    while (n && controls::KeyedTree::keyOf(n).isEmpty())
+        n = n->parent();
+    for (; n; n = n->parent())
+        place.current.prepend(controls::KeyedTree::keyOf(n));
     return place;
 }
 
-void ExpandAgain(controls::KeyedTree& tree, const TreePlace& place)
+QTreeWidgetItem* ExpandAgain(controls::KeyedTree& tree, const TreePlace& place)
 {
     for (const QString& key : place.expanded) {
         if (QTreeWidgetItem* node = key.isEmpty() ? nullptr : tree.findNode(key))
             node->setExpanded(true);
     }
+    QTreeWidgetItem* current = nullptr;
+    for (const QString& key : place.current) {
+        if (!key.isEmpty() && (current = tree.findNode(key)))
+            controls::KeyedTree::readChildren(current);
+    }
+    return place.current.isEmpty() ? nullptr : current;
 }
 
 } // namespace nodes

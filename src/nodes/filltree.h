@@ -3,8 +3,8 @@
 #include "platform/jet/database.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
+#include <QStringList>
 
 class QTreeWidgetItem;
 
@@ -24,15 +24,17 @@ void FillDataTree(controls::KeyedTree& tree, const jet::Database& db, bool showP
 QList<QTreeWidgetItem*> AddSubHeadingsOf(controls::KeyedTree& tree, QTreeWidgetItem* heading);
 void AddLinksOf(controls::KeyedTree& tree, QTreeWidgetItem* node);
 
-// Where the writer is in a tree (its expanded nodes and its current one, by key), to be
-// found again once the tree is built anew.
+// Where the writer is in a tree, by keys, to be found again once the tree is built anew:
+// its expanded nodes in the tree's order (parents first), and the keys on the way down
+// to its current node (to the nearest one that has a key).
 struct TreePlace {
-    QSet<QString> expanded;
-    QString current;
+    QStringList expanded;
+    QStringList current;
 };
 TreePlace PlaceIn(controls::KeyedTree& tree);
-// Expands again the nodes that still exist; the current one is the caller's to choose.
-void ExpandAgain(controls::KeyedTree& tree, const TreePlace& place);
+// Expands again the nodes that still exist, reading the children on the way; the current
+// node found again, or nullptr. Choosing it is the caller's.
+QTreeWidgetItem* ExpandAgain(controls::KeyedTree& tree, const TreePlace& place);
 
 // The keys of the tree's nodes.
 QString HeadingKey(const QString& heading);

@@ -7,6 +7,7 @@
 #include "db/ownorder.h"
 #include "db/programstate.h"
 #include "nodes/nodekinds.h"
+#include "platform/controls/keyedtree.h"
 
 #include <QTreeWidgetItem>
 
@@ -32,6 +33,7 @@ bool MoveUnder(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
     QTreeWidgetItem* heading = IsHeadingNode(target) ? target : IsSubHeadingNode(target) ? target->parent() : nullptr;
     if (!heading)
         return false;
+    controls::KeyedTree::readChildren(heading);
     QStringList names;
     for (int i = 0; i < heading->childCount(); ++i) {
         if (heading->child(i) != dragged)

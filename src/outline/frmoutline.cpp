@@ -113,6 +113,7 @@ frmOutline::frmOutline(QWidget* parent) : QWidget(parent)
     layout->addWidget(TreeViewOutline);
     resize(700, 560);
 
+    connect(TreeViewOutline, &controls::KeyedTree::childrenRead, this, [](QTreeWidgetItem* n) { makeEditable(n); });
     connect(TreeViewOutline, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeViewOutline_NodeClick(n); });
     // The node the commands act on is the one shown selected, however the selection
     // moved (keys, a drag); while a drag goes on the selection only shows the target.
@@ -262,6 +263,7 @@ void frmOutline::TreeViewOutline_NodeClick(QTreeWidgetItem* node)
     if (!node)
         return;
     status2(4, QStringLiteral("Right-click on a node for available commands."));
+    controls::KeyedTree::readChildren(node); // what follows asks whether it has any
     CurrentNode = node;
     TreeViewOutline->scrollToItem(node);
     OldText = node->text(0);

@@ -255,8 +255,7 @@ void frmTree::reloadKeepingPlace()
     const nodes::TreePlace place = nodes::PlaceIn(*TreeView1);
     emptyNotePanel();
     RefreshDataTree(*this);
-    nodes::ExpandAgain(*TreeView1, place);
-    if (!selectByKey(place.current)) {
+    if (!selectShown(nodes::ExpandAgain(*TreeView1, place))) {
         DataOutline->setRecordSource(db::NoNotes());
         DataOutline->refresh();
         copyFieldsToEditPanel(); // with no Note, the fields are emptied
@@ -270,9 +269,10 @@ void frmTree::selectNode(QTreeWidgetItem* node)
     TreeView1_NodeClick(node);
 }
 
-bool frmTree::selectByKey(const QString& key)
+bool frmTree::selectByKey(const QString& key) { return selectShown(key.isEmpty() ? nullptr : TreeView1->findNode(key)); }
+
+bool frmTree::selectShown(QTreeWidgetItem* node)
 {
-    QTreeWidgetItem* node = key.isEmpty() ? nullptr : TreeView1->findNode(key);
     if (!node)
         return false;
     TreeView1->ensureVisible(node);
@@ -291,6 +291,7 @@ void frmTree::TreeView1_NodeClick(QTreeWidgetItem* node)
     if (state.editMode || !node)
         return;
     try {
+        controls::KeyedTree::readChildren(node); // what follows asks whether it has any
         const QString parentKind = controls::KeyedTree::keyOf(node->parent()).left(6);
         const nodes::NodeKind kind = nodes::KindOf(node);
         state.currentNode = node;

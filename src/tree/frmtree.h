@@ -71,6 +71,8 @@ public:
     // The same for the node of a key, after the tree was built again; false when no
     // node has it now.
     bool selectByKey(const QString& key);
+    // Shows the node (its parents expanded) and selects it; false for none.
+    bool selectShown(QTreeWidgetItem* node);
     void ExpandHeading(QTreeWidgetItem* node);
     void ShowNoteFields(QTreeWidgetItem* node);
     void ExpandLinks(QTreeWidgetItem* node);

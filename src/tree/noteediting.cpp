@@ -153,7 +153,10 @@ QTreeWidgetItem* addNoteNodes(frmTree& view, const QString& heading, const QStri
     } catch (const controls::TreeError&) {
     }
     try {
-        QTreeWidgetItem* node = nodes::AddNode(*t, nodes::HeadingKey(heading), nodes::NodeKind::SubHeading, nodes::SubHeadingKey(subHeading), subHeading);
+        // The Heading's Sub-Headings, read now if they were not yet, bring the new one.
+        QTreeWidgetItem* node = t->findNode(nodes::SubHeadingKey(subHeading));
+        if (!node)
+            node = nodes::AddNode(*t, nodes::HeadingKey(heading), nodes::NodeKind::SubHeading, nodes::SubHeadingKey(subHeading), subHeading);
         putInPlace(node, selected, ownOrder);
         t->ensureVisible(node);
         return node;

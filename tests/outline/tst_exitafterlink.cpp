@@ -43,6 +43,7 @@ void TestExitAfterLink::makeALinkByDragging()
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QTreeWidget* tree = outline::frmOutline::instance()->TreeViewOutline;
+    controls::KeyedTree::readAllUnder(tree->topLevelItem(0));
     tree->expandAll();
     const QPoint start = tree->visualItemRect(tree->findItems(QStringLiteral("A one"), Qt::MatchExactly | Qt::MatchRecursive).value(0)).center();
     const QPoint end = tree->visualItemRect(tree->findItems(QStringLiteral("B one"), Qt::MatchExactly | Qt::MatchRecursive).value(0)).center();

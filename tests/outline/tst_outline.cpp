@@ -103,6 +103,7 @@ frmOutline* TestOutline::open()
 
 QTreeWidgetItem* TestOutline::node(const QString& text, bool link)
 {
+    controls::KeyedTree::readAllUnder(view_->TreeViewOutline->topLevelItem(0));
     for (QTreeWidgetItem* item : view_->TreeViewOutline->findItems(text, Qt::MatchExactly | Qt::MatchRecursive)) {
         const int image = controls::KeyedTree::imageOf(item);
         if (link == (image == 7 || image == 8))

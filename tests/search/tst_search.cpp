@@ -80,6 +80,7 @@ void TestSearch::cleanup()
 
 void TestSearch::click(const QString& text)
 {
+    controls::KeyedTree::readAllUnder(view_->TreeView1->topLevelItem(0));
     const QList<QTreeWidgetItem*> found = view_->TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     QVERIFY2(!found.isEmpty(), qPrintable(text));
     view_->TreeView1->setCurrentItem(found.first());

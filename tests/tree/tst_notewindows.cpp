@@ -74,6 +74,7 @@ void TestNoteWindows::cleanup()
 
 void TestNoteWindows::show(const QString& subHeading)
 {
+    controls::KeyedTree::readAllUnder(view_->TreeView1->topLevelItem(0));
     const QList<QTreeWidgetItem*> found = view_->TreeView1->findItems(subHeading, Qt::MatchExactly | Qt::MatchRecursive);
     QVERIFY(!found.isEmpty());
     view_->TreeView1->setCurrentItem(found.first());

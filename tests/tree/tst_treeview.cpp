@@ -4,6 +4,7 @@
 #include "db/ownorder.h"
 #include "db/programstate.h"
 #include "fixtures.h"
+#include "nodes/filltree.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
@@ -62,6 +63,7 @@ QStringList dump(const QTreeWidgetItem* item, int depth = 0)
 // The node showing this text, a Heading or Sub-Heading rather than a Link to it.
 QTreeWidgetItem* find(frmTree* view, const QString& text)
 {
+    controls::KeyedTree::readAllUnder(view->TreeView1->topLevelItem(0));
     const auto items = view->TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     for (QTreeWidgetItem* item : items) {
         if (controls::KeyedTree::imageOf(item) < 7 || controls::KeyedTree::imageOf(item) > 8)
@@ -105,6 +107,7 @@ private Q_SLOTS:
     void readOnlyNote_takesNoCommand_data();
     void readOnlyNote_takesNoCommand();
     void undoAndRedo_sayNothingFalse_andKeepThePlace();
+    void lookupsByKey_readOnlyThePathTheyNeed();
     void currentNode_followsKeysAndDrops();
     void moveToHeading_keepsTheSubHeadingChosen();
     void clipboard_carriesText();
@@ -176,7 +179,16 @@ void TestTreeView::builder_showsEachNodeOnce()
     frmTree* view = open(path_);
     QVERIFY(view);
     QCOMPARE(view->windowTitle(), QStringLiteral("Thesaro View of Rivers & <Lakes> - Double-click in Note field to create a clone of the Note."));
-    QCOMPARE(dump(view->TreeView1->topLevelItem(0)),
+    // Only the Headings are read at first; one without Sub-Headings shows none to come.
+    QTreeWidgetItem* title = view->TreeView1->topLevelItem(0);
+    QCOMPARE(title->childCount(), 3);
+    QCOMPARE(title->child(0)->childCount(), 0);
+    QVERIFY(controls::KeyedTree::childrenUnread(title->child(0)));
+    QVERIFY(!controls::KeyedTree::childrenUnread(title->child(2)));
+    title->child(1)->setExpanded(true);
+    QCOMPARE(title->child(1)->childCount(), 2);
+    controls::KeyedTree::readAllUnder(title);
+    QCOMPARE(dump(title),
              (QStringList{
                  QStringLiteral("Rivers & <Lakes> [Title]"),
                  QStringLiteral("  Alpha [level1alpha]"),
@@ -952,6 +964,37 @@ void TestTreeView::undoAndRedo_sayNothingFalse_andKeepThePlace()
     }
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = 'A two'")),
              QStringList{QStringLiteral("Rewritten")});
+}
+
+void TestTreeView::lookupsByKey_readOnlyThePathTheyNeed()
+{
+    fixtures::addNote(db(), QStringLiteral("Delta"), QStringLiteral("Émile Ünal"), QStringLiteral("Ü"));
+    frmTree* view = open(path_);
+    QTreeWidgetItem* title = view->TreeView1->topLevelItem(0);
+    const auto unread = [title](int heading) { return controls::KeyedTree::childrenUnread(title->child(heading)); };
+    QCOMPARE(title->child(2)->text(0), QStringLiteral("Delta"));
+    QVERIFY(view->selectByKey(nodes::SubHeadingKey(QStringLiteral("Émile Ünal"))));
+    QCOMPARE(view->TreeView1->currentItem()->text(0), QStringLiteral("Émile Ünal"));
+    QVERIFY(title->child(2)->isExpanded());
+    QVERIFY(view->selectByKey(nodes::SubHeadingKey(QStringLiteral("A two"))));
+    QVERIFY(!view->TreeView1->findNode(nodes::SubHeadingKey(QStringLiteral("Nobody"))));
+    QVERIFY(!unread(0) && unread(1));
+
+    // A New Note under a Heading not read yet is shown once, at its place.
+    main_->menuItem(QStringLiteral("mnuNew"))->trigger();
+    panel().DBComboSlots->setEditText(QStringLiteral("Beta"));
+    panel().txtKeys->setText(QStringLiteral("B middle"));
+    view->txtNote->setPlainText(QStringLiteral("New"));
+    main_->menuItem(QStringLiteral("mnuSave"))->trigger();
+    QCOMPARE(dump(title->child(1)), (QStringList{
+                                        QStringLiteral("Beta [level1beta]"),
+                                        QStringLiteral("  B middle [level2b middle]"),
+                                        QStringLiteral("  B one [level2b one]"),
+                                        QStringLiteral("    A one [level3b onea one]"),
+                                        QStringLiteral("    A two [level3b onea two]"),
+                                        QStringLiteral("  http://example.org [level2http://example.org]"),
+                                    }));
+    QCOMPARE(view->TreeView1->currentItem(), title->child(1)->child(0));
 }
 
 void TestTreeView::currentNode_followsKeysAndDrops()

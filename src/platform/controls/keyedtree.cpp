@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QStringEncoder>
 
 namespace controls {
@@ -98,6 +99,33 @@ KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent), byKey_(&storedKey)
     setColumnCount(1);
     header()->hide();
     connect(this, &QTreeWidget::currentItemChanged, this, &KeyedTree::showImages);
+    connect(this, &QTreeWidget::itemExpanded, this, &KeyedTree::readChildren);
+}
+
+void KeyedTree::setReaders(ChildReader children, PathReader path)
+{
+    readChildren_ = std::move(children);
+    readPath_ = std::move(path);
+}
+
+// Unread is told by the indicator shown without children: no other node has it.
+void KeyedTree::setChildrenUnread(QTreeWidgetItem* item) { item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator); }
+
+bool KeyedTree::childrenUnread(const QTreeWidgetItem* item)
+{
+    return item && item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+}
+
+void KeyedTree::readChildren(QTreeWidgetItem* item)
+{
+    if (!childrenUnread(item))
+        return;
+    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    auto* tree = qobject_cast<KeyedTree*>(item->treeWidget());
+    if (!tree || !tree->readChildren_)
+        return;
+    tree->readChildren_(item);
+    Q_EMIT tree->childrenRead(item);
 }
 
 QIcon KeyedTree::image(int index) const
@@ -121,6 +149,7 @@ QTreeWidgetItem* KeyedTree::addChild(QTreeWidgetItem* parent, const QString& key
 QTreeWidgetItem* KeyedTree::addChildUtf8(QTreeWidgetItem* parent, QByteArray key, QByteArray text, int image,
                                          int selectedImage)
 {
+    readChildren(parent); // read first, so that the new node takes its place among them
     const bool keyed = !key.isEmpty();
     auto* item = new KeyedItem(std::move(text), std::move(key), image, selectedImage);
     // One look into the table of keys, which claims the key as it looks.
@@ -152,7 +181,16 @@ void KeyedTree::forget(QTreeWidgetItem* item)
         forget(item->child(i));
 }
 
-QTreeWidgetItem* KeyedTree::findNode(const QString& key) const { return byKey_.find(key.toUtf8()); }
+QTreeWidgetItem* KeyedTree::findNode(const QString& key) const
+{
+    const QByteArray utf8 = key.toUtf8();
+    if (QTreeWidgetItem* item = byKey_.find(utf8); item || !readPath_ || readingPath_ || key.isEmpty())
+        return item;
+    readingPath_ = true;
+    const auto done = qScopeGuard([this] { readingPath_ = false; });
+    readPath_(key);
+    return byKey_.find(utf8);
+}
 
 QTreeWidgetItem* KeyedTree::findNodeUtf8(QByteArrayView key) const { return byKey_.find(key); }
 
@@ -196,8 +234,20 @@ void KeyedTree::clearNodes()
     clear();
 }
 
+void KeyedTree::readAllUnder(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    readChildren(item);
+    for (int i = 0; i < item->childCount(); ++i)
+        readAllUnder(item->child(i));
+}
+
 void KeyedTree::keyPressEvent(QKeyEvent* event)
 {
+    // * expands everything under the current node without telling each expansion.
+    if (event->key() == Qt::Key_Asterisk)
+        readAllUnder(currentItem());
     const QTreeWidgetItem* before = currentItem();
     QTreeWidget::keyPressEvent(event);
     if (QTreeWidgetItem* now = currentItem(); now && now != before)

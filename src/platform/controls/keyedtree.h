@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QTreeWidget>
 #include <exception>
+#include <functional>
 
 namespace controls {
 
@@ -64,6 +65,20 @@ public:
     void reserve(int nodes) { byKey_.reserve(nodes); }
     void endFill();
 
+    // A large tree reads a node's children only when they are needed. A node marked
+    // unread shows that it can be expanded; the child reader reads its children when it
+    // is expanded, when a child is added under it, or on readChildren. A key not in the
+    // tree goes to the path reader, which reads the nodes on its way, before findNode
+    // gives up on it.
+    using ChildReader = std::function<void(QTreeWidgetItem* parent)>;
+    using PathReader = std::function<void(const QString& key)>;
+    void setReaders(ChildReader children, PathReader path);
+    static void setChildrenUnread(QTreeWidgetItem* item);
+    static bool childrenUnread(const QTreeWidgetItem* item);
+    static void readChildren(QTreeWidgetItem* item);
+    // Reads every node under this one, however deep (as the * key shows them all).
+    static void readAllUnder(QTreeWidgetItem* item);
+
     QTreeWidgetItem* itemAtIndex(const QModelIndex& index) const { return itemFromIndex(index); }
 
     static QString keyOf(const QTreeWidgetItem* item);
@@ -81,6 +96,8 @@ Q_SIGNALS:
     // The node and everything under it are about to go (nullptr: every node), while
     // they can still be compared with the nodes a window remembers.
     void nodesRemoving(QTreeWidgetItem* node);
+    // The children of a node marked unread were read.
+    void childrenRead(QTreeWidgetItem* parent);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -96,6 +113,9 @@ private:
     QList<QTreeWidgetItem*> pending_;
     static QByteArrayView storedKey(const QTreeWidgetItem* item);
     KeyIndex byKey_;
+    ChildReader readChildren_;
+    PathReader readPath_;
+    mutable bool readingPath_ = false;
 };
 
 } // namespace controls
