@@ -2,7 +2,7 @@
 // nothing else, timed from the start of main (opening the file included, as the
 // program's side includes its opening and log-on). Prints "milliseconds rows", and for
 // the tree the milliseconds to the end of its Headings' statement.
-//   bench_floor tree PROJECT         the Tree View's own three statements
+//   bench_floor tree PROJECT         the Tree View's statement at opening: its Headings
 //   bench_floor search PROJECT TEXT  a scan of the Notes' text with SQLite's LIKE
 
 #include <chrono>
@@ -48,13 +48,10 @@ int main(int argc, char** argv)
     long rows = 0;
     double headingsMs = 0;
     if (std::strcmp(argv[1], "tree") == 0 && argc == 3) {
-        // The statements the tree is filled from, the Links from both indexes merged.
-        rows = readAll(db, "SELECT Slot FROM qdfSlots");
+        // The Headings, each with whether it has a Sub-Heading; the rest is read as shown.
+        rows = readAll(db, "SELECT Slot, EXISTS (SELECT 1 FROM Notes AS k WHERE k.Slot = s.Slot AND k.\"Key\" IS NOT NULL) "
+                           "FROM qdfSlots AS s");
         headingsMs = msSince(start);
-        for (const char* sql : {"SELECT DISTINCT Slot, \"Key\" FROM qdfNotes",
-                                "SELECT KeyFrom AS LinkFrom, KeyTo AS LinkTo FROM Links "
-                                "UNION ALL SELECT KeyTo, KeyFrom FROM Links ORDER BY 1, 2"})
-            rows += readAll(db, sql);
     } else if (std::strcmp(argv[1], "search") == 0 && argc == 4) {
         const std::string pattern = std::string("%") + argv[3] + "%";
         rows = readAll(db, "SELECT Slot, \"Key\", NoteID FROM Notes WHERE TextNote LIKE ? ORDER BY Slot, \"Key\", NoteID",

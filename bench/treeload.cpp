@@ -1,5 +1,5 @@
 // Opening a project in the Tree View (the window built and shown), against SQLite alone
-// running the tree's own three statements in a process of its own; then clicks on a
+// running the tree's statement at opening in a process of its own; then clicks on a
 // Heading and on a Sub-Heading (which follows its Links), at 20,000 and 200,000 Notes
 // (--million: 1,000,000 too), with peak memory.
 
@@ -78,9 +78,9 @@ int main(int argc, char** argv)
         const double headings = floor.out.trimmed().split(' ').value(2).toDouble();
         const double target = notes <= 20000 ? 2 * headings + 150 : notes <= 200000 ? 500 : 1000;
         const bool met = tree.ms <= target && tree.peakMiB * 1.048576 <= 150;
-        std::printf("%-22s %7d  %9.1f ms %7.1f MiB | SQLite alone: three statements %8.1f ms, Headings %6.1f ms | "
+        std::printf("%-22s %7d  %9.1f ms %7.1f MiB | SQLite alone: the Headings statement %6.1f ms | "
                     "target <= %.0f ms and <= 150 MB %s; %s nodes%s\n",
-                    "Tree View ready", notes, tree.ms, tree.peakMiB, floor.ms, headings, target, met ? "met" : "NOT met",
+                    "Tree View ready", notes, tree.ms, tree.peakMiB, headings, target, met ? "met" : "NOT met",
                     figures.value(1).constData(), tree.ok && floor.ok ? "" : "  FAILED RUN");
         std::printf("%-22s %7d  %9.1f ms (< 50 ms %s)\n", "click on a Heading", notes, figures.value(2).toDouble(),
                     figures.value(2).toDouble() < 50 ? "met" : "NOT met");

@@ -11,6 +11,7 @@
 #include "db/programstate.h"
 #include "db/projecttitle.h"
 #include "db/search.h"
+#include "db/searchindex.h"
 #include "db/utilities.h"
 #include "db/utilitymessages.h"
 #include "export/essay.h"
@@ -255,6 +256,8 @@ int search(const QStringList& args)
     if (kind < 0 || args[2].isEmpty())
         return usage(QStringLiteral("search needs PROJECT.tdb headings|subheadings|notes TEXT"));
     return onProject(args[0], [&](const jet::Database& project) {
+        if (db::SearchIn(kind) == db::SearchIn::Notes)
+            db::EnsureSearchIndex(project, terminalProgress(QStringLiteral("indexing the Notes for searching")));
         jet::Cursor found = db::FindNotes(project, db::SearchIn(kind), QLatin1Char('*') + args[2] + QLatin1Char('*'));
         bool any = false;
         while (found.next()) {

@@ -3,6 +3,7 @@
 #include "db/maintenance.h"
 #include "db/maintenancejob.h"
 #include "db/schema.h"
+#include "db/searchindex.h"
 
 #include <QFile>
 #include <QSet>
@@ -164,10 +165,10 @@ RepairReport rebuild(const QString& damaged, const QString& fresh, const QString
     for (const QString& table : theirTables) {
         const auto known = std::find_if(ours.begin(), ours.end(),
                                         [&](const QString& t) { return t.compare(table, Qt::CaseInsensitive) == 0; });
-        if (known == ours.end())
-            report.tablesLeftOut << table;
-        else
+        if (known != ours.end())
             found << *known;
+        else if (!IsSearchIndexTable(table))
+            report.tablesLeftOut << table;
     }
     if (found.isEmpty())
         throw MaintenanceError(MaintenanceError::Unsalvageable, project);
@@ -176,6 +177,12 @@ RepairReport rebuild(const QString& damaged, const QString& fresh, const QString
     keepCounters(src, dst, found);
     dst.execute(SchemaScript("views.sql").constData());
     dst.execute(SchemaScript("indexes.sql").constData());
+    // A search index is made anew from the rows saved, never copied.
+    if (theirTables.contains(kSearchIndexTable, Qt::CaseInsensitive)) {
+        for (const QString& statement : SearchIndexSchema())
+            dst.execute(statement.toUtf8().constData());
+        dst.execute("INSERT INTO NoteSearch (NoteSearch) VALUES ('rebuild')");
+    }
     dst.execute("COMMIT");
     if (!dst.isSound())
         throw MaintenanceError(MaintenanceError::Unsalvageable, project, QStringLiteral("the rebuilt file does not check out"));

@@ -1,5 +1,7 @@
 #include "db/search.h"
 
+#include "db/searchindex.h"
+
 namespace db {
 
 std::optional<SearchIn> SearchInField(const QString& field)
@@ -25,18 +27,36 @@ QString SearchColumn(const jet::Database& db, SearchIn in)
         : QStringLiteral("Note");
 }
 
+namespace {
+
+// The condition a search puts on Notes, with its values: the pattern, and where the
+// project has the index and the pattern a run of three characters, the rows the index
+// says can match.
+std::pair<QString, QVariantList> searchCondition(const jet::Database& db, SearchIn in, const QString& pattern)
+{
+    const QString column = SearchColumn(db, in);
+    const QString narrowed = in == SearchIn::Notes && column == QLatin1String("TextNote") && HasSearchIndex(db)
+        ? SearchIndexQuery(pattern)
+        : QString();
+    if (narrowed.isEmpty())
+        return {column + QStringLiteral(" LIKE ?"), {pattern}};
+    return {QStringLiteral("NoteID IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND %2 LIKE ?").arg(kSearchIndexTable, column),
+            {narrowed, pattern}};
+}
+
+} // namespace
+
 jet::RecordSource SearchResults(const jet::Database& db, SearchIn in, const QString& pattern)
 {
-    return {QStringLiteral("Notes"), SearchColumn(db, in) + QStringLiteral(" LIKE ?"), {pattern},
-            QStringLiteral("Slot, \"Key\", NoteID")};
+    auto [condition, values] = searchCondition(db, in, pattern);
+    return {QStringLiteral("Notes"), condition, values, QStringLiteral("Slot, \"Key\", NoteID")};
 }
 
 jet::Cursor FindNotes(const jet::Database& db, SearchIn in, const QString& pattern)
 {
-    return db.openCursor(QStringLiteral("SELECT Slot, \"Key\", NoteID FROM Notes WHERE %1 LIKE ? "
-                                        "ORDER BY Slot, \"Key\", NoteID")
-                             .arg(SearchColumn(db, in)),
-                         {pattern});
+    auto [condition, values] = searchCondition(db, in, pattern);
+    return db.openCursor(QStringLiteral("SELECT Slot, \"Key\", NoteID FROM Notes WHERE %1 ORDER BY Slot, \"Key\", NoteID").arg(condition),
+                         values);
 }
 
 QStringList SearchList(const jet::Database& db, const QString& field)

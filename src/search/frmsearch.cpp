@@ -8,6 +8,7 @@
 #include "app/waitcursor.h"
 #include "db/opening.h"
 #include "db/search.h"
+#include "db/searchindex.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
 #include "platform/jet/jeterror.h"
@@ -22,6 +23,25 @@
 #include <utility>
 
 namespace search {
+
+namespace {
+
+// The first search of a project's Notes gives it the index that later searches look
+// through first. Stopped, or where the project cannot be written, the search scans.
+void indexNotes()
+{
+    try {
+        const jet::Database project = db::OpenProjectFile();
+        if (db::HasSearchIndex(project))
+            return;
+        app::JobProgress job(QStringLiteral("Indexing the Notes for searching"), QStringLiteral("Notes"), app::JobProgress::Cancellable);
+        db::EnsureSearchIndex(project, job.callback());
+    } catch (const app::JobCancelled&) {
+    } catch (const jet::JetError&) {
+    }
+}
+
+} // namespace
 
 frmSearch::frmSearch(const QString& field, const QString& label, QWidget* parent) : ClosingDialog(parent), field_(field)
 {
@@ -75,6 +95,10 @@ void frmSearch::cmdOK_Click()
     app::NoteView* view = app::OpenNoteView();
     if (!view)
         return;
+    // A search from a Link looks through the Sub-Headings: Notes have no Link field.
+    const db::SearchIn in = db::SearchInField(field_).value_or(db::SearchIn::SubHeadings);
+    if (in == db::SearchIn::Notes)
+        indexNotes();
     // A search through every Note of a big project takes seconds: it shows that it is
     // alive, and Cancel stops it where it is.
     app::JobProgress job(QStringLiteral("Searching"), {}, app::JobProgress::Cancellable);
@@ -84,8 +108,6 @@ void frmSearch::cmdOK_Click()
             return true;
         });
         app::WaitCursor wait;
-        // A search from a Link looks through the Sub-Headings: Notes have no Link field.
-        const db::SearchIn in = db::SearchInField(field_).value_or(db::SearchIn::SubHeadings);
         const jet::Database project = db::OpenProjectFile();
         const QString pattern = QLatin1Char('*') + text + QLatin1Char('*'); // bound, wildcards and all
         // The captions name the text as typed; results shown before keep theirs.

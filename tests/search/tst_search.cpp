@@ -1,6 +1,7 @@
 #include "app/editpanel.h"
 #include "app/mdiform1.h"
 #include "db/programstate.h"
+#include "db/searchindex.h"
 #include "fixtures.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/keyedtree.h"
@@ -140,6 +141,8 @@ void TestSearch::texts()
     if (found)
         QCOMPARE(view_->DataOutline->caption(), QStringLiteral("Search Results for '%1': Record 1 of %2").arg(text).arg(found));
     QCOMPARE(dialogs_->texts(), found ? QStringList() : QStringList({"String not found."}));
+    // The first search of the Notes leaves the index behind; other searches leave none.
+    QCOMPARE(db::HasSearchIndex(fixtures::open(db::programState().stDBPath)), field == QLatin1String("Note"));
 }
 
 void TestSearch::nothingFound_keepsTheDialog()

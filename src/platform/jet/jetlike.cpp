@@ -1,6 +1,7 @@
 #include "platform/jet/jetlike.h"
 
 #include <QList>
+#include <unordered_map>
 #include <sqlite3.h>
 
 namespace jet {
@@ -115,6 +116,40 @@ LikePattern::LikePattern(const QString& pattern)
             contains_ = std::move(literal);
         }
     }
+}
+
+std::vector<std::u32string> LikePattern::literalRuns() const
+{
+    std::vector<std::u32string> runs(1);
+    for (const Token& token : tokens_) {
+        if (token.kind == Token::Literal)
+            runs.back().push_back(token.ch);
+        else if (!runs.back().empty())
+            runs.emplace_back();
+    }
+    if (runs.back().empty())
+        runs.pop_back();
+    return runs;
+}
+
+std::u32string SameLetters(char32_t c)
+{
+    // Built once: for each folded character that others fold to, those others.
+    static const std::unordered_map<char32_t, std::u32string> kOthers = [] {
+        std::unordered_map<char32_t, std::u32string> others;
+        for (char32_t x = 0; x <= 0x10FFFF; ++x) {
+            if (x >= 0xD800 && x <= 0xDFFF)
+                continue;
+            if (const char32_t f = fold(x); f != x)
+                others[f].push_back(x);
+        }
+        return others;
+    }();
+    const char32_t f = fold(c);
+    std::u32string same(1, f);
+    if (const auto it = kOthers.find(f); it != kOthers.end())
+        same += it->second;
+    return same;
 }
 
 bool LikePattern::matchesOne(const Token& token, char32_t c) const

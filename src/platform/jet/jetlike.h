@@ -18,6 +18,9 @@ public:
     explicit LikePattern(const QString& pattern);
     bool matches(const QString& text) const;
     bool matchesUtf8(const char* text, size_t bytes) const;
+    // The runs of plain characters in the pattern, folded: a text it matches holds each
+    // run somewhere, every character of it one that folds to the run's.
+    std::vector<std::u32string> literalRuns() const;
 
 private:
     struct Token {
@@ -36,6 +39,9 @@ private:
 };
 
 bool jetLike(const QString& text, const QString& pattern);
+
+// Every character that folds as c does, c among them: the characters a pattern's c matches.
+std::u32string SameLetters(char32_t c);
 
 // Replaces SQLite's LIKE on one connection by the engine's pattern language.
 bool registerJetLike(sqlite3* handle);
