@@ -10,8 +10,8 @@
 #include "nodes/nodekinds.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
-#include "platform/jet/jeterror.h"
 #include "platform/jet/cursor.h"
+#include "platform/jet/jeterror.h"
 #include "platform/jet/readahead.h"
 
 #include <QProgressBar>

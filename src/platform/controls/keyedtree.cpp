@@ -192,8 +192,6 @@ QTreeWidgetItem* KeyedTree::findNode(const QString& key) const
     return byKey_.find(utf8);
 }
 
-QTreeWidgetItem* KeyedTree::findNodeUtf8(QByteArrayView key) const { return byKey_.find(key); }
-
 void KeyedTree::removeNode(const QString& key) { removeItem(node(key)); }
 
 void KeyedTree::removeItem(QTreeWidgetItem* item)
@@ -211,7 +209,8 @@ void KeyedTree::removeItem(QTreeWidgetItem* item)
 
 void KeyedTree::setKey(QTreeWidgetItem* item, const QString& key)
 {
-    if (QTreeWidgetItem* holder = findNode(key); holder && holder != item)
+    // Among the nodes read: one not read yet is the reader's to leave out.
+    if (QTreeWidgetItem* holder = byKey_.find(key.toUtf8()); holder && holder != item)
         throw TreeError(kKeyNotUnique);
     byKey_.erase(item);
     item->setData(0, kKeyRole, key);

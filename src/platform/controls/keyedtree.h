@@ -50,7 +50,6 @@ public:
     bool hasNode(const QString& key) const { return findNode(key) != nullptr; }
     QTreeWidgetItem* node(const QString& key) const; // throws 35601
     QTreeWidgetItem* findNode(const QString& key) const; // or nullptr
-    QTreeWidgetItem* findNodeUtf8(QByteArrayView key) const;
     // Removes the node and everything under it. Throws 35601.
     void removeNode(const QString& key);
     void removeItem(QTreeWidgetItem* item);
