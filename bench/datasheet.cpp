@@ -14,40 +14,8 @@
 #include <QTableView>
 #include <cstdlib>
 #include <cstring>
-#include <sqlite3.h>
 
 namespace {
-
-// The grid's order, then the eight columns of the first 40 rows.
-int floorQueries(const char* project)
-{
-    QElapsedTimer timer;
-    timer.start();
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(project, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return 1;
-    std::vector<sqlite3_int64> ids;
-    sqlite3_stmt* q = nullptr;
-    sqlite3_prepare_v2(db, "SELECT NoteID FROM Notes ORDER BY Slot, \"Key\", NoteID", -1, &q, nullptr);
-    while (sqlite3_step(q) == SQLITE_ROW)
-        ids.push_back(sqlite3_column_int64(q, 0));
-    sqlite3_finalize(q);
-    long values = 0;
-    sqlite3_prepare_v2(db, "SELECT NoteID, \"Date\", SourceShortName, Slot, \"Key\", PageReference, NoteType, Footnote "
-                           "FROM Notes WHERE NoteID = ?", -1, &q, nullptr);
-    for (size_t i = 0; i < 40 && i < ids.size(); ++i) {
-        sqlite3_bind_int64(q, 1, ids[i]);
-        while (sqlite3_step(q) == SQLITE_ROW) {
-            for (int c = 0; c < 8; ++c)
-                values += sqlite3_column_bytes(q, c) > 0 && sqlite3_column_text(q, c);
-        }
-        sqlite3_reset(q);
-    }
-    sqlite3_finalize(q);
-    sqlite3_close(db);
-    std::printf("%.1f %ld\n", bench::msSince(timer), values);
-    return 0;
-}
 
 int openSheet(int argc, char** argv)
 {
@@ -78,8 +46,6 @@ int openSheet(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "floor") == 0)
-        return floorQueries(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "sheet") == 0)
         return openSheet(argc, argv);
     QCoreApplication app(argc, argv);
@@ -89,16 +55,18 @@ int main(int argc, char** argv)
     for (int i = 0; i < 3; ++i) {
         const int notes = sizes[i];
         const QString project = bench::Project(notes);
-        const bench::Run floor = bench::Fastest(3, [&] {
-            bench::Run f = bench::Child({QStringLiteral("floor"), project});
-            f.ms = f.out.split(' ').value(0).toDouble();
-            return f;
-        });
-        const bench::Run sheet = bench::Fastest(3, [&] {
-            bench::Run s = bench::Child({QStringLiteral("sheet"), project});
-            s.ms = s.out.trimmed().split(' ').value(0).toDouble();
-            return s;
-        });
+        const auto [sheet, floor] = bench::FastestInTurns(
+            3,
+            [&] {
+                bench::Run s = bench::Child({QStringLiteral("sheet"), project});
+                s.ms = s.out.trimmed().split(' ').value(0).toDouble();
+                return s;
+            },
+            [&] {
+                bench::Run f = bench::Child({QStringLiteral("datasheet"), project}, bench::FloorExe());
+                f.ms = f.out.split(' ').value(0).toDouble();
+                return f;
+            });
         const QList<QByteArray> figures = sheet.out.trimmed().split(' ');
         const bool met = sheet.ms <= 500 && sheet.peakMiB * 1.048576 <= 300;
         std::printf("%-24s %7d  %8.1f ms %7.1f MiB | SQLite alone %7.1f ms (x%.2f) | target <= 500 ms and <= 300 MB %s; %s rows%s\n",

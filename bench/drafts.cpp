@@ -7,36 +7,9 @@
 
 #include <QCoreApplication>
 #include <cstdio>
-#include <cstring>
 #include <sqlite3.h>
 
 namespace {
-
-int floorDraft(const char* project, const char* output)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(project, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return 1;
-    std::FILE* out = std::fopen(output, "wb");
-    sqlite3_stmt* q = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT Slot, \"Key\", SourceShortName, PageReference, Footnote, Note FROM Notes AS n "
-                       "WHERE \"Key\" IS NOT NULL OR NOT EXISTS (SELECT 1 FROM Notes AS k WHERE k.Slot = n.Slot AND "
-                       "k.\"Key\" IS NOT NULL) ORDER BY Slot, \"Key\", NoteID",
-                       -1, &q, nullptr);
-    while (sqlite3_step(q) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(q); ++c) {
-            const unsigned char* text = sqlite3_column_text(q, c);
-            if (text)
-                std::fwrite(text, 1, size_t(sqlite3_column_bytes(q, c)), out);
-            std::fputc('\n', out);
-        }
-    }
-    sqlite3_finalize(q);
-    std::fclose(out);
-    sqlite3_close(db);
-    return 0;
-}
 
 // A project of one Note of about 50 MB of formatted RTF (paragraphs of bold, italic,
 // non-Latin and markup characters), made with SQLite alone.
@@ -68,8 +41,6 @@ QString hugeNoteProject()
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "floor") == 0)
-        return floorDraft(argv[2], argv[3]);
     QCoreApplication app(argc, argv);
     const struct {
         const char* kind;
@@ -87,8 +58,10 @@ int main(int argc, char** argv)
                 return bench::Child({QStringLiteral("export"), QString::fromLatin1(kind), project, out}, bench::ProgramExe());
             });
         };
-        const bench::Run floor = bench::Fastest(tries, [&] { return bench::Child({QStringLiteral("floor"), project, out}); });
-        const bench::Run text = run("essay-text");
+        const auto [text, floor] = bench::FastestInTurns(
+            tries,
+            [&] { return bench::Child({QStringLiteral("export"), QStringLiteral("essay-text"), project, out}, bench::ProgramExe()); },
+            [&] { return bench::Child({QStringLiteral("draft"), project, out}, bench::FloorExe()); });
         floors[size] = floor.ms;
         for (int d = 0; d < kDrafts; ++d) {
             const bench::Run draft = run(drafts[d].kind);
@@ -108,7 +81,7 @@ int main(int argc, char** argv)
     // The floor is SQLite alone reading the same row and writing its bytes.
     const QString huge = hugeNoteProject();
     const QString hugeOut = huge + QStringLiteral(".draft");
-    const bench::Run hugeFloor = bench::Child({QStringLiteral("floor"), huge, hugeOut});
+    const bench::Run hugeFloor = bench::Child({QStringLiteral("draft"), huge, hugeOut}, bench::FloorExe());
     for (const auto& draft : drafts) {
         const bench::Run run = bench::Child({QStringLiteral("export"), QString::fromLatin1(draft.kind), huge, hugeOut}, bench::ProgramExe());
         std::printf("%-12s one 50 MB Note  %9.1f ms %7.1f MiB | SQLite alone %8.1f ms %7.1f MiB | x%.1f the Note (<= x8 %s)%s\n",

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <cstring>
 #include <sqlite3.h>
 #include <string>
 
@@ -38,25 +37,10 @@ void makeProject(const QString& path)
     sqlite3_close(db);
 }
 
-int floorGenerate(const char* project)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(project, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return 1;
-    const std::string sql = std::string("BEGIN; WITH m AS (SELECT \"Key\" AS k FROM Notes WHERE TextNote LIKE '%") + kPhrase +
-                            "%') INSERT OR IGNORE INTO Links (KeyFrom, KeyTo) SELECT a.k, b.k FROM m a, m b "
-                            "WHERE a.k <> b.k; COMMIT";
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return rc == SQLITE_OK ? 0 : 1;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "floor") == 0)
-        return floorGenerate(argv[2]);
     QCoreApplication app(argc, argv);
     const QString original = bench::EmptyProject(QStringLiteral("linkgen.tdb"));
     makeProject(original);
@@ -66,12 +50,14 @@ int main(int argc, char** argv)
         QFile::copy(original, copy);
         return copy;
     };
-    const bench::Run floor = bench::Fastest(3, [&] { return bench::Child({QStringLiteral("floor"), fresh()}); });
-    const bench::Run run = bench::Fastest(3, [&] {
-        return bench::Child({QStringLiteral("links"), QStringLiteral("generate"), fresh(), QStringLiteral("notes"),
-                             QString::fromLatin1(kPhrase)},
-                            bench::ProgramExe());
-    });
+    const auto [run, floor] = bench::FastestInTurns(
+        3,
+        [&] {
+            return bench::Child({QStringLiteral("links"), QStringLiteral("generate"), fresh(), QStringLiteral("notes"),
+                                 QString::fromLatin1(kPhrase)},
+                                bench::ProgramExe());
+        },
+        [&] { return bench::Child({QStringLiteral("links"), fresh(), QString::fromLatin1(kPhrase)}, bench::FloorExe()); });
     bench::Report("link generator", 2000, run, floor, 1.5);
     std::printf("%s\npeak memory %.1f MiB (target <= 200 MB %s)\n", run.out.trimmed().constData(), run.peakMiB,
                 run.peakMiB * 1.048576 <= 200 ? "met" : "NOT met");
