@@ -17,6 +17,7 @@ JobProgress::JobProgress(const QString& what, const QString& unit, Stop stop) : 
     MDIForm1* main = MDIForm1::instance();
     if (!main)
         return;
+    modalAtStart_ = QApplication::activeModalWidget();
     oldStatus_ = main->statusBar1()->panelText(1);
     main->statusBar1()->setPanelText(1, what_.trimmed().endsWith(QLatin1String("...")) ? what_ : what_ + QStringLiteral(" ..."));
     main->progressBar1()->setRange(0, 0); // busy until the first count
@@ -92,6 +93,12 @@ bool JobProgress::eventFilter(QObject* watched, QEvent* event)
 {
     if (!watched->isWidgetType())
         return false; // the window system's events reach the widgets, which are filtered
+    // A box opened while the job runs (a question, a message) is what the job waits on:
+    // it answers.
+    const auto* widget = static_cast<const QWidget*>(watched);
+    if (const QWidget* box = QApplication::activeModalWidget();
+        box && box != modalAtStart_.data() && (box == widget || box->isAncestorOf(widget)))
+        return false;
     switch (event->type()) {
     case QEvent::KeyPress:
         if (cancel_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)

@@ -44,6 +44,7 @@ protected:
 private:
     QString what_, unit_, oldStatus_;
     QPointer<QPushButton> cancel_;
+    QPointer<QWidget> modalAtStart_; // the window that held the input as the job began
     QPointer<QWidget> dialog_; // the dialog the button went to, and its size before
     QSize dialogSize_;
     QElapsedTimer sinceRepaint_;

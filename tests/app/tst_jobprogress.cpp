@@ -3,6 +3,7 @@
 #include "platform/controls/panelstatusbar.h"
 #include "scripteddialogs.h"
 
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -63,6 +64,24 @@ private slots:
         app::JobProgress job(QStringLiteral("Importing notes"), QStringLiteral("notes"), app::JobProgress::Cancellable);
         QTest::keyClick(&main, Qt::Key_Escape);
         QVERIFY_THROWS_EXCEPTION(app::JobCancelled, job.step(5, 10));
+    }
+
+    void aBoxOpenedDuringTheJob_answers()
+    {
+        app::MDIForm1 main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        app::JobProgress job(QStringLiteral("Searching"), {}, app::JobProgress::Cancellable);
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Thesaro ME"), QStringLiteral("String not found."),
+                        QMessageBox::Ok, &main);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTest::keyClick(&box, Qt::Key_Return);
+        QVERIFY(box.isHidden());
+        QCOMPARE(box.result(), int(QMessageBox::Ok));
+        QTest::keyClick(&main, Qt::Key_F1); // the rest still waits for the job
+        QVERIFY(!job.cancelled());
     }
 };
 
