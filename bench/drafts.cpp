@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     const struct {
         const char* kind;
         double targetRatio; // to the text essay
-    } drafts[] = {{"essay-rtf", 3.0}, {"essay-md", 3.0}, {"essay-odt", 5.0}};
+    } drafts[] = {{"essay-rtf", 3.0}, {"essay-md", 3.0}, {"essay-odt", 5.0}, {"essay-docx", 3.0}};
     constexpr int kDrafts = int(std::size(drafts));
     double times[2][kDrafts] = {}, floors[2] = {};
     for (int size = 0; size < 2; ++size) {

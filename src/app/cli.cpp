@@ -51,7 +51,7 @@ const char kUsage[] =
     "                                       write the essay or the outline to a file; KIND is\n"
     "                                       essay-text, essay-html, outline-text or outline-html,\n"
     "                                       or the draft for a word processor: essay-rtf,\n"
-    "                                       essay-odt or essay-md (formatting, footnoted\n"
+    "                                       essay-odt, essay-docx or essay-md (formatting, footnoted\n"
     "                                       citations, bibliography)\n"
     "  thesaro links generate PROJECT.tdb headings|subheadings|notes TEXT\n"
     "                                       link every Sub-Heading that TEXT matches (*, ?, # and\n"
@@ -199,9 +199,10 @@ int exportFile(const QStringList& args)
         {QStringLiteral("essay-rtf"), exporter::Format::EssayRtf},
         {QStringLiteral("essay-md"), exporter::Format::EssayMarkdown},
         {QStringLiteral("essay-odt"), exporter::Format::EssayOdt},
+        {QStringLiteral("essay-docx"), exporter::Format::EssayDocx},
     };
     if (!kinds.contains(args[0]))
-        return usage(QStringLiteral("export needs essay-text, essay-html, essay-rtf, essay-odt, essay-md, outline-text or outline-html"));
+        return usage(QStringLiteral("export needs essay-text, essay-html, essay-rtf, essay-odt, essay-docx, essay-md, outline-text or outline-html"));
     return onProject(args[1], [&](const jet::Database& project) {
         QString title = db::ReadTitle(project);
         if (title.isEmpty())

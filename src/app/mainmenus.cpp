@@ -46,6 +46,7 @@ constexpr MenuEntry kMenuTree[] = {
     {"mnuPrint", "mnuPrintEssayRTF", "To &RTF File...", "", 0},
     {"mnuPrint", "mnuPrintEssayODT", "To &ODT File...", "", 0},
     {"mnuPrint", "mnuPrintEssayMarkdown", "To &Markdown File...", "", 0},
+    {"mnuPrint", "mnuPrintEssayDOCX", "To &Word File...", "", 0},
     {"mnuFile", "mnuPrinterSetup", "Print &Setup ...", "Ctrl+P", 0},
     {"mnuFile", "sepPrinterSetup", "", "", Separator},
     {"mnuFile", "mnuBiblio", "&Bibliography...", "", Hidden},

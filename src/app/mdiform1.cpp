@@ -176,7 +176,8 @@ void MDIForm1::wireCommands()
     wire(QStringLiteral("mnuPrintEssayHTML"), &MDIForm1::mnuPrintEssayHTML_Click);
     for (const auto& [item, format] : {std::pair{"mnuPrintEssayRTF", exporter::Format::EssayRtf},
                                        std::pair{"mnuPrintEssayODT", exporter::Format::EssayOdt},
-                                       std::pair{"mnuPrintEssayMarkdown", exporter::Format::EssayMarkdown}}) {
+                                       std::pair{"mnuPrintEssayMarkdown", exporter::Format::EssayMarkdown},
+                                       std::pair{"mnuPrintEssayDOCX", exporter::Format::EssayDocx}}) {
         connect(menuItem(QString::fromLatin1(item)), &QAction::triggered, this, [format] { PrintEssay(format); });
         wired_.insert(QString::fromLatin1(item));
     }

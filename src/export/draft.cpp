@@ -255,6 +255,7 @@ bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat for
 {
     const std::unique_ptr<DraftWriter> writer = format == DraftFormat::Rtf ? RtfWriter(sink)
         : format == DraftFormat::Odt                                        ? OdtWriter(sink)
+        : format == DraftFormat::Docx                                       ? DocxWriter(sink)
                                                                             : MarkdownWriter(sink);
     WalkDraft(db, title, now, *writer, progress);
     return writer->finish();

@@ -39,7 +39,7 @@ public:
     virtual bool finish() = 0;
 };
 
-enum class DraftFormat { Rtf, Markdown, Odt };
+enum class DraftFormat { Rtf, Markdown, Odt, Docx };
 
 // Notes done of all.
 using DraftProgress = std::function<void(qint64 done, qint64 total)>;
@@ -56,5 +56,6 @@ bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat for
 std::unique_ptr<DraftWriter> MarkdownWriter(QIODevice& sink);
 std::unique_ptr<DraftWriter> RtfWriter(QIODevice& sink);
 std::unique_ptr<DraftWriter> OdtWriter(QIODevice& sink);
+std::unique_ptr<DraftWriter> DocxWriter(QIODevice& sink);
 
 } // namespace exporter

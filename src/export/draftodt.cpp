@@ -1,8 +1,9 @@
 // The draft as OpenDocument text: heading styles, a table of contents, each Note's own
-// formatting as automatic styles, and real footnotes (text:note), zipped by libzip.
+// formatting as automatic styles, and real footnotes (text:note), zipped.
 
 #include "export/draft.h"
 #include "export/xmlout.h"
+#include "export/zippackage.h"
 
 #include <QHash>
 #include <QMap>
@@ -11,8 +12,6 @@
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <optional>
-
-#include <zip.h>
 
 namespace exporter {
 
@@ -152,8 +151,13 @@ public:
             return false;
         QTemporaryDir dir;
         const QString content = dir.filePath(QStringLiteral("content.xml"));
-        const QString package = dir.filePath(QStringLiteral("draft.odt"));
-        return dir.isValid() && writeContent(content) && zipPackage(content, package) && copyTo(package);
+        return dir.isValid()
+            && WritePart(content, contentHead(), body_, "</office:text></office:body></office:document-content>\n")
+            && WritePackage({{"mimetype", "application/vnd.oasis.opendocument.text", {}, true}, // first and stored, as ODF requires
+                             {"META-INF/manifest.xml", kManifest},
+                             {"styles.xml", kStyles},
+                             {"content.xml", {}, content}},
+                            sink_);
     }
 
 private:
@@ -310,12 +314,11 @@ private:
         return textStyles_[*it].first;
     }
 
-    bool writeContent(const QString& path)
+    // content.xml up to its body: the automatic styles the body used.
+    QByteArray contentHead() const
     {
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly))
-            return false;
-        QXmlStreamWriter head(&out);
+        QByteArray bytes;
+        QXmlStreamWriter head(&bytes);
         head.writeStartDocument();
         head.writeNamespace(QString::fromLatin1(kOffice), QStringLiteral("office"));
         head.writeNamespace(QString::fromLatin1(kStyle), QStringLiteral("style"));
@@ -346,49 +349,7 @@ private:
         head.writeStartElement(QString::fromLatin1(kOffice), QStringLiteral("body"));
         head.writeStartElement(QString::fromLatin1(kOffice), QStringLiteral("text"));
         head.writeCharacters(QString()); // closes the start tag, so the body can follow as bytes
-        out.flush();
-        body_.seek(0);
-        while (!body_.atEnd())
-            out.write(body_.read(1 << 20));
-        out.write("</office:text></office:body></office:document-content>\n");
-        return out.error() == QFileDevice::NoError;
-    }
-
-    static bool zipPackage(const QString& content, const QString& package)
-    {
-        int error = 0;
-        zip_t* z = zip_open(QFile::encodeName(package).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        if (!z)
-            return false;
-        static const char kMime[] = "application/vnd.oasis.opendocument.text";
-        const auto buffer = [z](const char* data, size_t size) { return zip_source_buffer(z, data, size, 0); };
-        // The media type comes first and uncompressed, as ODF requires.
-        const zip_int64_t mime = zip_file_add(z, "mimetype", buffer(kMime, sizeof kMime - 1), ZIP_FL_ENC_UTF_8);
-        bool ok = mime >= 0 && zip_set_file_compression(z, zip_uint64_t(mime), ZIP_CM_STORE, 0) == 0;
-        ok = ok && zip_file_add(z, "META-INF/manifest.xml", buffer(kManifest, sizeof kManifest - 1), ZIP_FL_ENC_UTF_8) >= 0;
-        ok = ok && zip_file_add(z, "styles.xml", buffer(kStyles, sizeof kStyles - 1), ZIP_FL_ENC_UTF_8) >= 0;
-        zip_source_t* body = zip_source_file(z, QFile::encodeName(content).constData(), 0, -1);
-        const zip_int64_t text = body ? zip_file_add(z, "content.xml", body, ZIP_FL_ENC_UTF_8) : -1;
-        // The text is most of the package: packed quickly, it is still a fifth of its size.
-        ok = ok && text >= 0 && zip_set_file_compression(z, zip_uint64_t(text), ZIP_CM_DEFLATE, 1) == 0;
-        if (!ok) {
-            zip_discard(z);
-            return false;
-        }
-        return zip_close(z) == 0;
-    }
-
-    bool copyTo(const QString& package)
-    {
-        QFile in(package);
-        if (!in.open(QIODevice::ReadOnly))
-            return false;
-        while (!in.atEnd()) {
-            const QByteArray bytes = in.read(1 << 20);
-            if (sink_.write(bytes) != bytes.size())
-                return false;
-        }
-        return true;
+        return bytes;
     }
 
     QIODevice& sink_;

@@ -55,6 +55,7 @@ QString FileFilter(Format format)
     case Format::EssayRtf: return QStringLiteral("Rich Text Format (*.rtf)");
     case Format::EssayMarkdown: return QStringLiteral("Markdown (*.md)");
     case Format::EssayOdt: return QStringLiteral("OpenDocument Text (*.odt)");
+    case Format::EssayDocx: return QStringLiteral("Word Document (*.docx)");
     }
     return {};
 }

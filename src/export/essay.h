@@ -32,12 +32,12 @@ struct Essay {
     EssayRows rows;
 };
 
-enum class Format { EssayText, EssayHtml, OutlineText, OutlineHtml, EssayRtf, EssayMarkdown, EssayOdt };
+enum class Format { EssayText, EssayHtml, OutlineText, OutlineHtml, EssayRtf, EssayMarkdown, EssayOdt, EssayDocx };
 
 // The drafts for a word processor read each Note's formatting, not its plain text.
 inline bool KeepsFormatting(Format format)
 {
-    return format == Format::EssayRtf || format == Format::EssayMarkdown || format == Format::EssayOdt;
+    return format == Format::EssayRtf || format == Format::EssayMarkdown || format == Format::EssayOdt || format == Format::EssayDocx;
 }
 
 // The essay of an open project, read from qdfPrintEssay as it is written; the project

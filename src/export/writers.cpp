@@ -293,6 +293,7 @@ bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDat
     if (KeepsFormatting(format)) {
         const DraftFormat draft = format == Format::EssayRtf ? DraftFormat::Rtf
             : format == Format::EssayOdt                     ? DraftFormat::Odt
+            : format == Format::EssayDocx                    ? DraftFormat::Docx
                                                              : DraftFormat::Markdown;
         return WriteDraftTo(essay.db, essay.title, draft, sink, now, progress);
     }
@@ -320,7 +321,8 @@ bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDat
     case Format::OutlineHtml: outlineHtml(w, counted); break;
     case Format::EssayRtf:
     case Format::EssayMarkdown:
-    case Format::EssayOdt: break;
+    case Format::EssayOdt:
+    case Format::EssayDocx: break;
     }
     w.flush();
     if (progress)

@@ -126,6 +126,7 @@ private Q_SLOTS:
     void commandLine_matchesGoldenFiles_data();
     void commandLine_matchesGoldenFiles();
     void odtDraft_isAPackageWithStylesAndFootnotes();
+    void wordDraft_readsAsTheOdtDraft();
     void draftProgress_reachesItsEnd();
     void cancelledExport_leavesTheOldFile_data();
     void cancelledExport_leavesTheOldFile();
@@ -233,6 +234,35 @@ void TestExports::odtDraft_isAPackageWithStylesAndFootnotes()
     QVERIFY(!content.contains(QStringLiteral("Never")));
 }
 
+// Read back by pandoc, the Word draft holds what the ODT draft holds: the same text,
+// headings, contents, footnotes and formatting.
+void TestExports::wordDraft_readsAsTheOdtDraft()
+{
+    const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+    if (pandoc.isEmpty())
+        QSKIP("pandoc is not installed (scripts/setup.sh installs it)");
+    QTemporaryDir dir;
+    const QString project = draftProject(dir.path());
+    QStringList read;
+    for (const QString& kind : {QStringLiteral("essay-odt"), QStringLiteral("essay-docx")}) {
+        const QString output = dir.filePath(QStringLiteral("Entwurf.") + kind.mid(6));
+        QCOMPARE(exportFile(kind, project, output).status, 0);
+        QProcess p;
+        p.start(pandoc, {output, QStringLiteral("-t"), QStringLiteral("markdown"), QStringLiteral("--wrap=none")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        read << QString::fromUtf8(p.readAllStandardOutput());
+    }
+    // pandoc makes the Word draft's title its metadata and keeps its contents, where it
+    // passes over the ODT draft's contents: the essay itself is compared.
+    const auto essay = [](const QString& text) { return text.mid(text.indexOf(QStringLiteral("\n# Rivers"))); };
+    // pandoc's ODT reader makes an underline emphasis; its Word reader keeps it.
+    QCOMPARE(essay(read[1]).replace(QStringLiteral("[Rhine]{.underline}"), QStringLiteral("*Rhine*")), essay(read[0]));
+    QVERIFY(read[1].startsWith(QStringLiteral("Table of Contents\n\nRivers\n\nDanube\n\nRhine\n\nΩμέγα\n")));
+    for (const char* part : {"# Ωμέγα", "**bold**", "*italic*", "~~struck~~", "[^4]", "Blue \\< & \\> \\[link\\] \\*star\\*"})
+        QVERIFY2(read[1].contains(QString::fromUtf8(part)), part);
+}
+
 void TestExports::draftProgress_reachesItsEnd()
 {
     QTemporaryDir dir;
@@ -255,6 +285,7 @@ void TestExports::cancelledExport_leavesTheOldFile_data()
     QTest::newRow("outline as HTML") << exporter::Format::OutlineHtml << qint64(4);
     QTest::newRow("draft as RTF") << exporter::Format::EssayRtf << qint64(4);
     QTest::newRow("draft as ODT") << exporter::Format::EssayOdt << qint64(4);
+    QTest::newRow("draft as Word") << exporter::Format::EssayDocx << qint64(4);
 }
 
 // Stopped even at its last count, an export replaces nothing and leaves no part file;

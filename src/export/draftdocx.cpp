@@ -1,0 +1,358 @@
+// The draft as a Word document (Office Open XML): heading styles, a table of contents,
+// each Note's own formatting on its runs, and real footnotes, zipped.
+
+#include "export/draft.h"
+#include "export/xmlout.h"
+#include "export/zippackage.h"
+
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <optional>
+#include <utility>
+
+namespace exporter {
+
+namespace {
+
+#define W_NAMESPACE "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+#define RELATIONSHIPS "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+
+const char kContentTypes[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
+ <Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
+ <Default Extension="xml" ContentType="application/xml"/>
+ <Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>
+ <Override PartName="/word/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"/>
+ <Override PartName="/word/settings.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml"/>
+ <Override PartName="/word/footnotes.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml"/>
+</Types>
+)";
+
+const char kPackageRelationships[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+ <Relationship Id="rId1" Type=")" RELATIONSHIPS R"(officeDocument" Target="word/document.xml"/>
+</Relationships>
+)";
+
+const char kDocumentRelationships[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+ <Relationship Id="rId1" Type=")" RELATIONSHIPS R"(styles" Target="styles.xml"/>
+ <Relationship Id="rId2" Type=")" RELATIONSHIPS R"(settings" Target="settings.xml"/>
+ <Relationship Id="rId3" Type=")" RELATIONSHIPS R"(footnotes" Target="footnotes.xml"/>
+</Relationships>
+)";
+
+const char kSettings[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<w:settings xmlns:w=")" W_NAMESPACE R"("><w:footnotePr><w:footnote w:id="-1"/><w:footnote w:id="0"/></w:footnotePr></w:settings>
+)";
+
+// The named styles a word processor knows: title, headings, footnotes, the contents.
+const char kStyles[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<w:styles xmlns:w=")" W_NAMESPACE R"(">
+ <w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="24"/><w:szCs w:val="24"/></w:rPr></w:rPrDefault></w:docDefaults>
+ <w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>
+ <w:style w:type="paragraph" w:styleId="BodyText"><w:name w:val="Body Text"/><w:basedOn w:val="Normal"/><w:pPr><w:spacing w:after="140"/></w:pPr></w:style>
+ <w:style w:type="paragraph" w:styleId="Title"><w:name w:val="Title"/><w:basedOn w:val="Normal"/><w:pPr><w:jc w:val="center"/></w:pPr><w:rPr><w:b/><w:sz w:val="48"/><w:szCs w:val="48"/></w:rPr></w:style>
+ <w:style w:type="paragraph" w:styleId="Subtitle"><w:name w:val="Subtitle"/><w:basedOn w:val="Normal"/><w:pPr><w:jc w:val="center"/></w:pPr></w:style>
+ <w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/><w:next w:val="BodyText"/><w:pPr><w:keepNext/><w:spacing w:before="240" w:after="120"/><w:outlineLvl w:val="0"/></w:pPr><w:rPr><w:b/><w:sz w:val="32"/><w:szCs w:val="32"/></w:rPr></w:style>
+ <w:style w:type="paragraph" w:styleId="Heading2"><w:name w:val="heading 2"/><w:basedOn w:val="Normal"/><w:next w:val="BodyText"/><w:pPr><w:keepNext/><w:spacing w:before="240" w:after="120"/><w:outlineLvl w:val="1"/></w:pPr><w:rPr><w:b/><w:sz w:val="28"/><w:szCs w:val="28"/></w:rPr></w:style>
+ <w:style w:type="paragraph" w:styleId="TOCHeading"><w:name w:val="TOC Heading"/><w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:pPr><w:keepNext/><w:spacing w:before="240" w:after="120"/></w:pPr><w:rPr><w:b/><w:sz w:val="32"/><w:szCs w:val="32"/></w:rPr></w:style>
+ <w:style w:type="paragraph" w:styleId="TOC1"><w:name w:val="toc 1"/><w:basedOn w:val="Normal"/><w:next w:val="Normal"/></w:style>
+ <w:style w:type="paragraph" w:styleId="TOC2"><w:name w:val="toc 2"/><w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:pPr><w:ind w:left="284"/></w:pPr></w:style>
+ <w:style w:type="paragraph" w:styleId="FootnoteText"><w:name w:val="footnote text"/><w:basedOn w:val="Normal"/><w:pPr><w:ind w:left="340" w:hanging="340"/></w:pPr><w:rPr><w:sz w:val="20"/><w:szCs w:val="20"/></w:rPr></w:style>
+ <w:style w:type="character" w:styleId="FootnoteReference"><w:name w:val="footnote reference"/><w:rPr><w:vertAlign w:val="superscript"/></w:rPr></w:style>
+ <w:style w:type="paragraph" w:styleId="Bibliography"><w:name w:val="Bibliography"/><w:basedOn w:val="BodyText"/><w:pPr><w:ind w:left="720" w:hanging="720"/></w:pPr></w:style>
+</w:styles>
+)";
+
+const char kDocumentHead[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<w:document xmlns:w=")" W_NAMESPACE R"("><w:body>)";
+const char kDocumentTail[] = "</w:body></w:document>\n";
+
+// The two separators a word processor draws above the footnotes come first.
+const char kFootnotesHead[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<w:footnotes xmlns:w=")" W_NAMESPACE R"("><w:footnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:footnote><w:footnote w:type="continuationSeparator" w:id="0"><w:p><w:r><w:continuationSeparator/></w:r></w:p></w:footnote>)";
+const char kFootnotesTail[] = "</w:footnotes>\n";
+
+#undef W_NAMESPACE
+#undef RELATIONSHIPS
+
+QString justificationOf(const richtext::Paragraph& paragraph)
+{
+    const Qt::Alignment a = paragraph.align;
+    if (a & Qt::AlignHCenter)
+        return QStringLiteral("center");
+    if (a & Qt::AlignRight)
+        return QStringLiteral("right");
+    if (a & Qt::AlignJustify)
+        return QStringLiteral("both");
+    return {};
+}
+
+class Docx : public DraftWriter {
+public:
+    explicit Docx(QIODevice& sink) : sink_(sink)
+    {
+        // The text and the footnotes wait in files of their own until the package is made.
+        failed_ = !body_.open() || !notes_.open();
+    }
+
+    void begin(const QString& title, const QString& date) override
+    {
+        paragraph(QStringLiteral("Title"), title);
+        paragraph(QStringLiteral("Subtitle"), date);
+        paragraph(QStringLiteral("TOCHeading"), QStringLiteral("Table of Contents"));
+    }
+
+    // The entries stand between the field's start and its end, as a word processor
+    // leaves them after an update; each waits for the next, so that the last one can
+    // end the field.
+    void contentsEntry(int level, const QString& text) override
+    {
+        writeContentsEntry(false);
+        pendingEntry_ = {level, text};
+    }
+
+    void endContents() override { writeContentsEntry(true); }
+
+    void heading(int level, const QString& text, const QVector<DraftFootnote>& footnotes) override
+    {
+        startParagraph(body_xml_, QStringLiteral("Heading%1").arg(level));
+        run(body_xml_, text, nullptr);
+        for (const DraftFootnote& f : footnotes)
+            footnote(f);
+        body_xml_.writeEndElement();
+    }
+
+    void body(const richtext::Passage& note, const QVector<DraftFootnote>& footnotes) override
+    {
+        for (const richtext::Paragraph& p : note) {
+            startParagraph(body_xml_, QStringLiteral("BodyText"), justificationOf(p));
+            runs(body_xml_, p);
+            if (&p == &note.back()) {
+                for (const DraftFootnote& f : footnotes)
+                    footnote(f);
+            }
+            body_xml_.writeEndElement();
+        }
+    }
+
+    void bibliography(const QVector<Spans>& entries) override
+    {
+        heading(1, QStringLiteral("Bibliography"), {});
+        for (const Spans& entry : entries) {
+            startParagraph(body_xml_, QStringLiteral("Bibliography"));
+            citation(body_xml_, entry);
+            body_xml_.writeEndElement();
+        }
+    }
+
+    bool finish() override
+    {
+        if (!body_xml_.flush() || !notes_xml_.flush() || failed_ || !body_.flush() || !notes_.flush())
+            return false;
+        QTemporaryDir dir;
+        const QString document = dir.filePath(QStringLiteral("document.xml"));
+        const QString footnotes = dir.filePath(QStringLiteral("footnotes.xml"));
+        return dir.isValid() && WritePart(document, kDocumentHead, body_, kDocumentTail)
+            && WritePart(footnotes, kFootnotesHead, notes_, kFootnotesTail)
+            && WritePackage({{"[Content_Types].xml", kContentTypes},
+                             {"_rels/.rels", kPackageRelationships},
+                             {"word/_rels/document.xml.rels", kDocumentRelationships},
+                             {"word/styles.xml", kStyles},
+                             {"word/settings.xml", kSettings},
+                             {"word/document.xml", {}, document},
+                             {"word/footnotes.xml", {}, footnotes}},
+                            sink_);
+    }
+
+private:
+    static void startParagraph(XmlOut& xml, const QString& style, const QString& justification = {})
+    {
+        xml.writeStartElement(QStringLiteral("w:p"));
+        xml.writeStartElement(QStringLiteral("w:pPr"));
+        xml.writeEmptyElement(QStringLiteral("w:pStyle"));
+        xml.writeAttribute(QStringLiteral("w:val"), style);
+        if (!justification.isEmpty()) {
+            xml.writeEmptyElement(QStringLiteral("w:jc"));
+            xml.writeAttribute(QStringLiteral("w:val"), justification);
+        }
+        xml.writeEndElement();
+    }
+
+    void paragraph(const QString& style, const QString& text)
+    {
+        startParagraph(body_xml_, style);
+        run(body_xml_, text, nullptr);
+        body_xml_.writeEndElement();
+    }
+
+    void writeContentsEntry(bool last)
+    {
+        if (!pendingEntry_ && !last)
+            return;
+        startParagraph(body_xml_, QStringLiteral("TOC%1").arg(pendingEntry_ ? pendingEntry_->first : 1));
+        if (contentsEntries_++ == 0)
+            contentsFieldStart();
+        if (pendingEntry_)
+            run(body_xml_, pendingEntry_->second, nullptr);
+        if (last)
+            fieldChar(QStringLiteral("end"));
+        body_xml_.writeEndElement();
+        pendingEntry_.reset();
+    }
+
+    void contentsFieldStart()
+    {
+        fieldChar(QStringLiteral("begin"));
+        body_xml_.writeStartElement(QStringLiteral("w:r"));
+        body_xml_.writeStartElement(QStringLiteral("w:instrText"));
+        body_xml_.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+        body_xml_.writeCharacters(QStringLiteral(" TOC \\o \"1-2\" \\h \\z \\u "));
+        body_xml_.writeEndElement();
+        body_xml_.writeEndElement();
+        fieldChar(QStringLiteral("separate"));
+    }
+
+    void fieldChar(const QString& type)
+    {
+        body_xml_.writeStartElement(QStringLiteral("w:r"));
+        body_xml_.writeEmptyElement(QStringLiteral("w:fldChar"));
+        body_xml_.writeAttribute(QStringLiteral("w:fldCharType"), type);
+        body_xml_.writeEndElement();
+    }
+
+    // A run's properties, in the order the format's schema gives them.
+    static void properties(XmlOut& xml, const richtext::TextFormat& f)
+    {
+        const bool any = f.bold || f.italic || f.underline || f.strike || f.vertical || !f.family.isEmpty() || f.points > 0
+            || f.color.isValid();
+        if (!any)
+            return;
+        const auto flag = [&xml](bool on, const QString& name) {
+            if (on)
+                xml.writeEmptyElement(name);
+        };
+        const auto value = [&xml](const QString& name, const QString& v) {
+            xml.writeEmptyElement(name);
+            xml.writeAttribute(QStringLiteral("w:val"), v);
+        };
+        xml.writeStartElement(QStringLiteral("w:rPr"));
+        if (!f.family.isEmpty()) {
+            xml.writeEmptyElement(QStringLiteral("w:rFonts"));
+            for (const char* script : {"w:ascii", "w:hAnsi", "w:eastAsia", "w:cs"})
+                xml.writeAttribute(QString::fromLatin1(script), f.family);
+        }
+        flag(f.bold, QStringLiteral("w:b"));
+        flag(f.italic, QStringLiteral("w:i"));
+        flag(f.strike, QStringLiteral("w:strike"));
+        if (f.color.isValid())
+            value(QStringLiteral("w:color"), f.color.name().mid(1).toUpper());
+        if (f.points > 0) {
+            const QString halfPoints = QString::number(qRound(f.points * 2));
+            value(QStringLiteral("w:sz"), halfPoints);
+            value(QStringLiteral("w:szCs"), halfPoints);
+        }
+        if (f.underline)
+            value(QStringLiteral("w:u"), QStringLiteral("single"));
+        if (f.vertical)
+            value(QStringLiteral("w:vertAlign"), f.vertical > 0 ? QStringLiteral("superscript") : QStringLiteral("subscript"));
+        xml.writeEndElement();
+    }
+
+    // Text in one format, with tabs and line breaks as their elements.
+    static void run(XmlOut& xml, QStringView text, const richtext::TextFormat* format)
+    {
+        xml.writeStartElement(QStringLiteral("w:r"));
+        if (format)
+            properties(xml, *format);
+        qsizetype start = 0;
+        const auto flush = [&](qsizetype end) {
+            if (end > start) {
+                xml.writeStartElement(QStringLiteral("w:t"));
+                xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+                xml.writeCharacters(text.sliced(start, end - start));
+                xml.writeEndElement();
+            }
+            start = end + 1;
+        };
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c == QLatin1Char('\t') || c == QChar::LineSeparator || c == QLatin1Char('\n')) {
+                flush(i);
+                xml.writeEmptyElement(c == QLatin1Char('\t') ? QStringLiteral("w:tab") : QStringLiteral("w:br"));
+            }
+        }
+        flush(text.size());
+        xml.writeEndElement();
+    }
+
+    static void runs(XmlOut& xml, const richtext::Paragraph& paragraph)
+    {
+        paragraph.forEachRun([&xml](const richtext::TextRun& r) { run(xml, r.text, &r.format); });
+    }
+
+    static void citation(XmlOut& xml, const Spans& spans)
+    {
+        richtext::TextFormat italic;
+        italic.points = 0; // the paragraph's own size
+        italic.italic = true;
+        for (const Span& s : spans)
+            run(xml, s.text, s.italic ? &italic : nullptr);
+    }
+
+    static void footnoteMark(XmlOut& xml, const QString& element, const QString& id = {})
+    {
+        xml.writeStartElement(QStringLiteral("w:r"));
+        xml.writeStartElement(QStringLiteral("w:rPr"));
+        xml.writeEmptyElement(QStringLiteral("w:rStyle"));
+        xml.writeAttribute(QStringLiteral("w:val"), QStringLiteral("FootnoteReference"));
+        xml.writeEndElement();
+        xml.writeEmptyElement(element);
+        if (!id.isEmpty())
+            xml.writeAttribute(QStringLiteral("w:id"), id);
+        xml.writeEndElement();
+    }
+
+    // The mark in the text, and the footnote itself in the footnotes' part.
+    void footnote(const DraftFootnote& f)
+    {
+        const QString id = QString::number(++footnotes_);
+        footnoteMark(body_xml_, QStringLiteral("w:footnoteReference"), id);
+        notes_xml_.writeStartElement(QStringLiteral("w:footnote"));
+        notes_xml_.writeAttribute(QStringLiteral("w:id"), id);
+        startParagraph(notes_xml_, QStringLiteral("FootnoteText"));
+        footnoteMark(notes_xml_, QStringLiteral("w:footnoteRef"));
+        run(notes_xml_, QStringLiteral(" "), nullptr);
+        if (f.note) {
+            for (const richtext::Paragraph& p : *f.note) {
+                if (&p != &f.note->front()) {
+                    notes_xml_.writeEndElement();
+                    startParagraph(notes_xml_, QStringLiteral("FootnoteText"));
+                }
+                runs(notes_xml_, p);
+            }
+            if (!f.citation.isEmpty())
+                run(notes_xml_, QStringLiteral(" "), nullptr);
+        }
+        citation(notes_xml_, f.citation);
+        notes_xml_.writeEndElement();
+        notes_xml_.writeEndElement();
+    }
+
+    QIODevice& sink_;
+    QTemporaryFile body_;
+    QTemporaryFile notes_;
+    XmlOut body_xml_{body_};
+    XmlOut notes_xml_{notes_};
+    std::optional<std::pair<int, QString>> pendingEntry_;
+    int contentsEntries_ = 0;
+    int footnotes_ = 0;
+    bool failed_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<DraftWriter> DocxWriter(QIODevice& sink) { return std::make_unique<Docx>(sink); }
+
+} // namespace exporter
