@@ -222,10 +222,12 @@ private:
         body_xml_.writeEndElement();
     }
 
-    // A run's properties, in the order the format's schema gives them.
-    static void properties(XmlOut& xml, const richtext::TextFormat& f)
+    // A run's properties, in the order the format's schema gives them; a size is left
+    // out where it is the paragraph's own (12 points in the text, 10 in the footnotes).
+    void properties(XmlOut& xml, const richtext::TextFormat& f) const
     {
-        const bool any = f.bold || f.italic || f.underline || f.strike || f.vertical || !f.family.isEmpty() || f.points > 0
+        const bool sized = f.points > 0 && f.points != (&xml == &notes_xml_ ? 10 : 12);
+        const bool any = f.bold || f.italic || f.underline || f.strike || f.vertical || !f.family.isEmpty() || sized
             || f.color.isValid();
         if (!any)
             return;
@@ -248,7 +250,7 @@ private:
         flag(f.strike, QStringLiteral("w:strike"));
         if (f.color.isValid())
             value(QStringLiteral("w:color"), f.color.name().mid(1).toUpper());
-        if (f.points > 0) {
+        if (sized) {
             const QString halfPoints = QString::number(qRound(f.points * 2));
             value(QStringLiteral("w:sz"), halfPoints);
             value(QStringLiteral("w:szCs"), halfPoints);
@@ -261,7 +263,7 @@ private:
     }
 
     // Text in one format, with tabs and line breaks as their elements.
-    static void run(XmlOut& xml, QStringView text, const richtext::TextFormat* format)
+    void run(XmlOut& xml, QStringView text, const richtext::TextFormat* format) const
     {
         xml.writeStartElement(QStringLiteral("w:r"));
         if (format)
@@ -269,9 +271,11 @@ private:
         qsizetype start = 0;
         const auto flush = [&](qsizetype end) {
             if (end > start) {
+                const QStringView part = text.sliced(start, end - start);
                 xml.writeStartElement(QStringLiteral("w:t"));
-                xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-                xml.writeCharacters(text.sliced(start, end - start));
+                if (part.front().isSpace() || part.back().isSpace())
+                    xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+                xml.writeCharacters(part);
                 xml.writeEndElement();
             }
             start = end + 1;
@@ -287,12 +291,12 @@ private:
         xml.writeEndElement();
     }
 
-    static void runs(XmlOut& xml, const richtext::Paragraph& paragraph)
+    void runs(XmlOut& xml, const richtext::Paragraph& paragraph) const
     {
-        paragraph.forEachRun([&xml](const richtext::TextRun& r) { run(xml, r.text, &r.format); });
+        paragraph.forEachRun([this, &xml](const richtext::TextRun& r) { run(xml, r.text, &r.format); });
     }
 
-    static void citation(XmlOut& xml, const Spans& spans)
+    void citation(XmlOut& xml, const Spans& spans) const
     {
         richtext::TextFormat italic;
         italic.points = 0; // the paragraph's own size
