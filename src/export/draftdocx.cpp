@@ -192,7 +192,7 @@ private:
         if (!pendingEntry_ && !last)
             return;
         startParagraph(body_xml_, QStringLiteral("TOC%1").arg(pendingEntry_ ? pendingEntry_->first : 1));
-        if (contentsEntries_++ == 0)
+        if (!contentsStarted_)
             contentsFieldStart();
         if (pendingEntry_)
             run(body_xml_, pendingEntry_->second, nullptr);
@@ -204,6 +204,7 @@ private:
 
     void contentsFieldStart()
     {
+        contentsStarted_ = true;
         fieldChar(QStringLiteral("begin"));
         body_xml_.writeStartElement(QStringLiteral("w:r"));
         body_xml_.writeStartElement(QStringLiteral("w:instrText"));
@@ -350,7 +351,7 @@ private:
     XmlOut body_xml_{body_};
     XmlOut notes_xml_{notes_};
     std::optional<std::pair<int, QString>> pendingEntry_;
-    int contentsEntries_ = 0;
+    bool contentsStarted_ = false;
     int footnotes_ = 0;
     bool failed_ = false;
 };

@@ -22,9 +22,9 @@ QStringList everything(const QString& path)
         + fixtures::rows(db, QStringLiteral("SELECT rowid, * FROM Links ORDER BY rowid"));
 }
 
-// A Note of a few kilobytes (markup characters and non-Latin words, made distinct by
-// the seed): too long for the history to keep in memory.
-QString longText(int seed) { return QStringLiteral("Flüsse <%1> & \"Ufer\" Ωμέγα ").arg(seed).repeated(120); }
+// A Note text of a few kilobytes with markup characters and non-Latin words, different
+// for each number: large enough that Undo stores it on disk rather than in memory.
+QString longText(int number) { return QStringLiteral("Rivers <%1> & \"banks\" Ελληνικά ").arg(number).repeated(120); }
 
 } // namespace
 
