@@ -1,12 +1,11 @@
 // The draft as a Word document (Office Open XML): heading styles, a table of contents,
 // each Note's own formatting on its runs, and real footnotes, zipped.
 
+#include "export/deflatedpart.h"
 #include "export/draft.h"
 #include "export/xmlout.h"
 #include "export/zippackage.h"
 
-#include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <optional>
 #include <utility>
 
@@ -91,11 +90,7 @@ QString justificationOf(const richtext::Paragraph& paragraph)
 
 class Docx : public DraftWriter {
 public:
-    explicit Docx(QIODevice& sink) : sink_(sink)
-    {
-        // The text and the footnotes wait in files of their own until the package is made.
-        failed_ = !body_.open() || !notes_.open();
-    }
+    explicit Docx(QIODevice& sink) : sink_(sink) {}
 
     void begin(const QString& title, const QString& date) override
     {
@@ -149,20 +144,15 @@ public:
 
     bool finish() override
     {
-        if (!body_xml_.flush() || !notes_xml_.flush() || failed_ || !body_.flush() || !notes_.flush())
-            return false;
-        QTemporaryDir dir;
-        const QString document = dir.filePath(QStringLiteral("document.xml"));
-        const QString footnotes = dir.filePath(QStringLiteral("footnotes.xml"));
-        return dir.isValid() && WritePart(document, kDocumentHead, body_, kDocumentTail)
-            && WritePart(footnotes, kFootnotesHead, notes_, kFootnotesTail)
+        return body_xml_.flush() && notes_xml_.flush() && body_.finish(kDocumentHead, kDocumentTail)
+            && notes_.finish(kFootnotesHead, kFootnotesTail)
             && WritePackage({{"[Content_Types].xml", kContentTypes},
                              {"_rels/.rels", kPackageRelationships},
                              {"word/_rels/document.xml.rels", kDocumentRelationships},
                              {"word/styles.xml", kStyles},
                              {"word/settings.xml", kSettings},
-                             {"word/document.xml", {}, document},
-                             {"word/footnotes.xml", {}, footnotes}},
+                             {"word/document.xml", {}, &body_},
+                             {"word/footnotes.xml", {}, &notes_}},
                             sink_);
     }
 
@@ -346,14 +336,14 @@ private:
     }
 
     QIODevice& sink_;
-    QTemporaryFile body_;
-    QTemporaryFile notes_;
+    // The text and the footnotes, packed as they come.
+    DeflatedPart body_;
+    DeflatedPart notes_;
     XmlOut body_xml_{body_};
     XmlOut notes_xml_{notes_};
     std::optional<std::pair<int, QString>> pendingEntry_;
     bool contentsStarted_ = false;
     int footnotes_ = 0;
-    bool failed_ = false;
 };
 
 } // namespace

@@ -1,14 +1,13 @@
 // The draft as OpenDocument text: heading styles, a table of contents, each Note's own
 // formatting as automatic styles, and real footnotes (text:note), zipped.
 
+#include "export/deflatedpart.h"
 #include "export/draft.h"
 #include "export/xmlout.h"
 #include "export/zippackage.h"
 
 #include <QHash>
 #include <QMap>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <optional>
@@ -64,11 +63,7 @@ QString alignmentOf(const richtext::Paragraph& paragraph)
 
 class Odt : public DraftWriter {
 public:
-    explicit Odt(QIODevice& sink) : sink_(sink)
-    {
-        // The body waits in a file of its own: its automatic styles go before it.
-        failed_ = !body_.open();
-    }
+    explicit Odt(QIODevice& sink) : sink_(sink) {}
 
     void begin(const QString& title, const QString& date) override
     {
@@ -147,16 +142,11 @@ public:
 
     bool finish() override
     {
-        if (!xml_.flush() || failed_ || !body_.flush())
-            return false;
-        QTemporaryDir dir;
-        const QString content = dir.filePath(QStringLiteral("content.xml"));
-        return dir.isValid()
-            && WritePart(content, contentHead(), body_, "</office:text></office:body></office:document-content>\n")
+        return xml_.flush() && body_.finish(contentHead(), "</office:text></office:body></office:document-content>\n")
             && WritePackage({{"mimetype", "application/vnd.oasis.opendocument.text", {}, true}, // first and stored, as ODF requires
                              {"META-INF/manifest.xml", kManifest},
                              {"styles.xml", kStyles},
-                             {"content.xml", {}, content}},
+                             {"content.xml", {}, &body_}},
                             sink_);
     }
 
@@ -353,7 +343,8 @@ private:
     }
 
     QIODevice& sink_;
-    QTemporaryFile body_;
+    // Packed as it comes; its automatic styles, known at the end, go before it.
+    DeflatedPart body_;
     XmlOut xml_{body_};
     QMap<QString, QString> paragraphStyles_; // alignment -> name
     QVector<std::pair<QString, QList<std::pair<QString, QString>>>> textStyles_; // in the order first used
@@ -361,7 +352,6 @@ private:
     std::optional<richtext::TextFormat> lastFormat_;
     QString lastStyle_;
     int footnotes_ = 0;
-    bool failed_ = false;
 };
 
 } // namespace

@@ -5,9 +5,9 @@ namespace exporter {
 void XmlOut::writeStartElement(const QString& name)
 {
     closeStartTag();
-    open_.push_back(name.toUtf8());
+    open_.push_back(name);
     out_ += '<';
-    out_ += open_.back();
+    appendName(name);
     tagOpen_ = true;
 }
 
@@ -20,7 +20,7 @@ void XmlOut::writeEmptyElement(const QString& name)
 void XmlOut::writeAttribute(const QString& name, const QString& value)
 {
     out_ += ' ';
-    out_ += name.toUtf8();
+    appendName(name);
     out_ += "=\"";
     escape(value, true);
     out_ += '"';
@@ -48,7 +48,7 @@ void XmlOut::writeEndElement()
         tagOpen_ = false;
     } else {
         out_ += "</";
-        out_ += open_.back();
+        appendName(open_.back());
         out_ += '>';
     }
     open_.pop_back();
@@ -59,9 +59,21 @@ void XmlOut::writeEndElement()
 bool XmlOut::flush()
 {
     closeStartTag();
+    if (out_.isEmpty())
+        return !failed_;
     failed_ = failed_ || device_.write(out_) != out_.size();
     out_.clear();
     return !failed_;
+}
+
+void XmlOut::appendName(const QString& name)
+{
+    // Names are ASCII: copied as they are, where a conversion would allocate for each.
+    const qsizetype at = out_.size();
+    out_.resize(at + name.size());
+    char* to = out_.data() + at;
+    for (const QChar c : name)
+        *to++ = char(c.unicode());
 }
 
 void XmlOut::closeStartTag()

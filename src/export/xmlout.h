@@ -9,7 +9,7 @@ namespace exporter {
 
 // XML elements written straight to a device as UTF-8, for documents of tens of
 // megabytes: the calls of QXmlStreamWriter that a document body needs, at a fraction of
-// its cost. Names are written as given ("text:p"); text and values are escaped.
+// its cost. Names are ASCII, written as given ("text:p"); text and values are escaped.
 class XmlOut {
 public:
     explicit XmlOut(QIODevice& device) : device_(device) {}
@@ -25,12 +25,13 @@ public:
     bool flush();
 
 private:
+    void appendName(const QString& name);
     void closeStartTag();
     void escape(QStringView text, bool attribute);
 
     QIODevice& device_;
     QByteArray out_;
-    std::vector<QByteArray> open_;
+    std::vector<QString> open_;
     bool tagOpen_ = false, empty_ = false, failed_ = false;
 };
 

@@ -1,13 +1,54 @@
 #include "export/zippackage.h"
 
+#include "export/deflatedpart.h"
+
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <ctime>
 
 #include <zip.h>
 
 namespace exporter {
 
 namespace {
+
+// Hands libzip a part already deflated, with its sizes and checksum, so that it copies
+// the bytes as they are.
+zip_int64_t readDeflated(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* part = static_cast<DeflatedPart*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        return part->rewind() ? 0 : -1;
+    case ZIP_SOURCE_READ:
+        return part->readDeflated(static_cast<char*>(data), qint64(std::min<zip_uint64_t>(length, 1 << 20)));
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = part->plainSize();
+        st->comp_size = part->deflatedSize();
+        st->crc = part->crc();
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->mtime = std::time(nullptr);
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_MTIME;
+        return sizeof(*st);
+    }
+    case ZIP_SOURCE_ERROR: {
+        zip_error_t error;
+        zip_error_init_with_code(&error, ZIP_ER_READ);
+        return zip_error_to_data(&error, data, length);
+    }
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    default:
+        return -1;
+    }
+}
 
 bool zipParts(const QList<PackagePart>& parts, const QString& package)
 {
@@ -17,13 +58,12 @@ bool zipParts(const QList<PackagePart>& parts, const QString& package)
         return false;
     bool ok = true;
     for (const PackagePart& part : parts) {
-        zip_source_t* source = part.file.isEmpty()
-            ? zip_source_buffer(z, part.bytes.constData(), zip_uint64_t(part.bytes.size()), 0)
-            : zip_source_file(z, QFile::encodeName(part.file).constData(), 0, -1);
+        zip_source_t* source = part.deflated
+            ? zip_source_function(z, readDeflated, part.deflated)
+            : zip_source_buffer(z, part.bytes.constData(), zip_uint64_t(part.bytes.size()), 0);
         const zip_int64_t index = source ? zip_file_add(z, part.name, source, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0 && source)
             zip_source_free(source);
-        // The text is most of a package: packed quickly, it is still a fifth of its size.
         ok = ok && index >= 0
             && zip_set_file_compression(z, zip_uint64_t(index), part.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, part.stored ? 0 : 1) == 0;
         if (!ok)
@@ -53,19 +93,6 @@ bool WritePackage(const QList<PackagePart>& parts, QIODevice& sink)
             return false;
     }
     return true;
-}
-
-bool WritePart(const QString& path, const QByteArray& head, QIODevice& middle, const QByteArray& tail)
-{
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(head) != head.size() || !middle.seek(0))
-        return false;
-    while (!middle.atEnd()) {
-        const QByteArray bytes = middle.read(1 << 20);
-        if (out.write(bytes) != bytes.size())
-            return false;
-    }
-    return out.write(tail) == tail.size() && out.flush();
 }
 
 } // namespace exporter
