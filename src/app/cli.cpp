@@ -14,6 +14,7 @@
 #include "db/searchindex.h"
 #include "db/utilities.h"
 #include "db/utilitymessages.h"
+#include "export/compile.h"
 #include "export/essay.h"
 #include "platform/jet/jeterror.h"
 #include "sources/bibliofile.h"
@@ -22,9 +23,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <vector>
 #include <unistd.h>
 
 namespace app::cli {
@@ -53,6 +56,13 @@ const char kUsage[] =
     "                                       or the draft for a word processor: essay-rtf,\n"
     "                                       essay-odt, essay-docx or essay-md (formatting, footnoted\n"
     "                                       citations, bibliography)\n"
+    "  thesaro compile PROJECT.tdb OUTPUT --style STYLE [--reference-doc FILE]\n"
+    "                                       compile the essay with pandoc in a citation style:\n"
+    "                                       OUTPUT's ending says what to make (.docx, .odt,\n"
+    "                                       .html, .epub, .pdf); STYLE is an installed style's\n"
+    "                                       name or title (apa, \"Chicago Manual of Style 17th\n"
+    "                                       edition (note)\") or a .csl file; FILE a document\n"
+    "                                       whose styles the output takes\n"
     "  thesaro links generate PROJECT.tdb headings|subheadings|notes TEXT\n"
     "                                       link every Sub-Heading that TEXT matches (*, ?, # and\n"
     "                                       [..] as in searches) to every other one\n"
@@ -216,6 +226,32 @@ int exportFile(const QStringList& args)
     });
 }
 
+// args: PROJECT OUTPUT STYLE REFERENCE-DOC.
+int compile(const QStringList& args)
+{
+    std::optional<exporter::CslStyle> style;
+    try {
+        style = exporter::FindStyle(args[2]);
+    } catch (const exporter::CslStyleError& e) {
+        return failed(QString::fromStdString(e.what()));
+    }
+    if (!style)
+        return usage(QStringLiteral("no citation style is called \"%1\": give an installed style's name or title, "
+                                    "or a .csl file").arg(args[2]));
+    return onProject(args[0], [&](const jet::Database& project) {
+        QString title = db::ReadTitle(project);
+        if (title.isEmpty())
+            title = args[0];
+        try {
+            exporter::Compile(project, title, {*style, args[3]}, args[1], QDateTime::currentDateTime(),
+                              terminalProgress(QStringLiteral("writing the essay for pandoc")));
+        } catch (const exporter::CompileError& e) {
+            return failed(QString::fromStdString(e.what()));
+        }
+        return done(QStringLiteral("Compiled %1 in %2.").arg(args[1], style->title));
+    });
+}
+
 // args: generate PROJECT PARAMETER TEXT, or list PROJECT SUBHEADING.
 int links(const QStringList& args)
 {
@@ -305,25 +341,32 @@ int sources(const QStringList& args)
     });
 }
 
+// An option with its value ("--title TITLE").
+struct Option {
+    const char* name;
+    bool required;
+};
+
 struct Command {
     const char* name;
     int minArgs;
     int maxArgs;
-    bool takesTitle; // "--title TITLE", given to `run` after the other arguments
+    std::vector<Option> options; // their values given to `run` after the other arguments, in this order
     std::function<int(const QStringList&)> run;
 };
 
 const Command kCommands[] = {
-    {"new", 1, 1, true, newProject},
-    {"backup", 1, 1, false, backup},
-    {"compact", 1, 1, false, compact},
-    {"repair", 1, 1, false, repair},
-    {"import-notes", 1, 2, false, importNotes},
-    {"export", 3, 3, false, exportFile},
-    {"links", 3, 4, false, links},
-    {"search", 3, 3, false, search},
-    {"bibliography", 2, 2, false, bibliography},
-    {"sources", 3, 3, false, sources},
+    {"new", 1, 1, {{"--title", true}}, newProject},
+    {"backup", 1, 1, {}, backup},
+    {"compact", 1, 1, {}, compact},
+    {"repair", 1, 1, {}, repair},
+    {"import-notes", 1, 2, {}, importNotes},
+    {"export", 3, 3, {}, exportFile},
+    {"compile", 2, 2, {{"--style", true}, {"--reference-doc", false}}, compile},
+    {"links", 3, 4, {}, links},
+    {"search", 3, 3, {}, search},
+    {"bibliography", 2, 2, {}, bibliography},
+    {"sources", 3, 3, {}, sources},
 };
 
 const Command* findCommand(const QString& name)
@@ -340,16 +383,18 @@ const Command* findCommand(const QString& name)
 int runCommand(const Command& command, const QStringList& rest)
 {
     QStringList args;
-    std::optional<QString> title;
+    QHash<QString, QString> values;
     bool options = true;
     for (qsizetype i = 0; i < rest.size(); ++i) {
         const QString& a = rest[i];
+        const auto option = std::find_if(command.options.begin(), command.options.end(),
+                                         [&a](const Option& o) { return a == QLatin1String(o.name); });
         if (options && a == QLatin1String("--")) {
             options = false;
-        } else if (options && command.takesTitle && a == QLatin1String("--title")) {
+        } else if (options && option != command.options.end()) {
             if (i + 1 == rest.size())
-                return usage(QStringLiteral("--title needs a title"));
-            title = rest[++i];
+                return usage(QStringLiteral("%1 needs a value").arg(a));
+            values.insert(a, rest[++i]);
         } else if (options && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             return usage(QStringLiteral("unknown option for %1: %2").arg(QLatin1String(command.name), a));
         } else {
@@ -358,10 +403,11 @@ int runCommand(const Command& command, const QStringList& rest)
     }
     if (args.size() < command.minArgs || args.size() > command.maxArgs)
         return usage(QStringLiteral("wrong arguments for %1").arg(QLatin1String(command.name)));
-    if (command.takesTitle) {
-        if (!title)
-            return usage(QStringLiteral("%1 needs PROJECT.tdb --title TITLE").arg(QLatin1String(command.name)));
-        args << *title;
+    for (const Option& o : command.options) {
+        const QString name = QLatin1String(o.name);
+        if (o.required && !values.contains(name))
+            return usage(QStringLiteral("%1 needs PROJECT.tdb %2 %3").arg(QLatin1String(command.name), name, name.mid(2).toUpper()));
+        args << values.value(name);
     }
     return command.run(args);
 }

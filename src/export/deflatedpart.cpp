@@ -9,7 +9,7 @@ namespace exporter {
 namespace {
 
 // Bytes the writer may have ahead of the thread: the memory stays flat whatever the size.
-constexpr std::size_t kWaitingMost = 4;
+constexpr std::size_t kWaitingMost = 2;
 
 // Raw deflate at its fastest: the text is most of a package, and packed quickly it is
 // still a fifth of its size.

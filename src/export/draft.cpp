@@ -229,7 +229,7 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
         auto note = std::make_unique<richtext::Passage>(std::move(row->note));
         const Spans citation = citations.cite(row->source, row->pages);
         if (row->footnote && pending.waiting() && !richtext::isEmpty(*note)) {
-            pending.footnotes << DraftFootnote{note.get(), citation};
+            pending.footnotes << DraftFootnote{note.get(), citation, row->source, row->pages};
             pending.footnoteNotes.push_back(std::move(note));
             continue;
         }
@@ -240,7 +240,7 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
         flush();
         pending.note = std::move(note);
         if (!citation.isEmpty())
-            pending.footnotes << DraftFootnote{nullptr, citation};
+            pending.footnotes << DraftFootnote{nullptr, citation, row->source, row->pages};
     }
     flush();
     if (progress)

@@ -18,6 +18,7 @@ namespace exporter {
 struct DraftFootnote {
     const richtext::Passage* note = nullptr;
     Spans citation;
+    QString source, pages; // what the Note cites, as it names it
 };
 
 // What a format makes of the draft's parts, in the order they come.
@@ -53,7 +54,10 @@ bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat for
                   const DraftProgress& progress = {});
 
 // Writers of the formats.
-std::unique_ptr<DraftWriter> MarkdownWriter(QIODevice& sink);
+class PandocCitations;
+// Markdown; with citations, each as pandoc's citation of its key ("[@smith, 12]"), for
+// pandoc's citation processor to write in a style, with the works cited.
+std::unique_ptr<DraftWriter> MarkdownWriter(QIODevice& sink, PandocCitations* citations = nullptr);
 std::unique_ptr<DraftWriter> RtfWriter(QIODevice& sink);
 std::unique_ptr<DraftWriter> OdtWriter(QIODevice& sink);
 std::unique_ptr<DraftWriter> DocxWriter(QIODevice& sink);

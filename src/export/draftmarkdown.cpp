@@ -2,6 +2,7 @@
 // emphasis, lists, footnotes as [^n] and the bibliography as the last section.
 
 #include "export/draft.h"
+#include "export/pandoccitations.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -140,12 +141,13 @@ QString paragraphText(const richtext::Paragraph& paragraph)
 
 class Markdown : public DraftWriter {
 public:
-    explicit Markdown(QIODevice& sink) : sink_(sink) {}
+    Markdown(QIODevice& sink, PandocCitations* citations) : sink_(sink), citations_(citations) {}
 
     void begin(const QString& title, const QString& date) override
     {
         const auto yaml = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
-        write(QStringLiteral("---\ntitle: ") + yaml(title) + QStringLiteral("\ndate: ") + yaml(date) + QStringLiteral("\n---\n\n"));
+        write(QStringLiteral("---\ntitle: ") + yaml(title) + QStringLiteral("\ndate: ") + yaml(date)
+              + (citations_ ? QStringLiteral("\nreference-section-title: Bibliography") : QString()) + QStringLiteral("\n---\n\n"));
     }
 
     // pandoc makes its own table of contents (--toc).
@@ -186,13 +188,20 @@ public:
         if (held.isEmpty())
             held = QStringLiteral("\n\n");
         held.chop(2);
-        write(held + marks.join(QString()) + QStringLiteral("\n\n"));
+        // A citation goes before the sentence's full stop, where pandoc's styles want it.
+        const bool cited = !marks.isEmpty() && marks.back().startsWith(QLatin1Char(' '));
+        const bool stop = cited && held.endsWith(QLatin1Char('.')) && !held.endsWith(QStringLiteral(".."));
+        if (stop)
+            held.chop(1);
+        write(held + marks.join(QString()) + (stop ? QStringLiteral(".\n\n") : QStringLiteral("\n\n")));
         if (!definitions.isEmpty())
             write(definitions.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n"));
     }
 
     void bibliography(const QVector<Spans>& entries) override
     {
+        if (citations_)
+            return; // pandoc writes the works cited in the style
         heading(1, QStringLiteral("Bibliography"), {});
         for (const Spans& entry : entries)
             write(spansText(entry) + QStringLiteral("\n\n"));
@@ -201,10 +210,18 @@ public:
     bool finish() override { return !failed_; }
 
 private:
-    // Footnotes as their marks ("[^3]") and their definitions.
+    // Footnotes as their marks ("[^3]") and their definitions; with pandoc's citations, a
+    // citation alone as itself (" [@key, 12]"), last: right after "]", a mark would make
+    // the citation a link.
     void notes(const QVector<DraftFootnote>& footnotes, QStringList& marks, QStringList& definitions)
     {
+        QString citedAlone;
         for (const DraftFootnote& f : footnotes) {
+            const QString cite = pandocCitation(f);
+            if (!f.note && !cite.isEmpty()) {
+                citedAlone = QLatin1Char(' ') + cite;
+                continue;
+            }
             const QString mark = QStringLiteral("[^%1]").arg(++footnoteCount_);
             marks << mark;
             QStringList parts;
@@ -212,10 +229,25 @@ private:
                 for (const richtext::Paragraph& p : *f.note)
                     parts << paragraphText(p);
             }
-            if (!f.citation.isEmpty())
+            if (!cite.isEmpty())
+                parts.last() += QLatin1Char(' ') + cite;
+            else if (!f.citation.isEmpty())
                 parts << spansText(f.citation);
             definitions << mark + QStringLiteral(": ") + parts.join(QStringLiteral("\n\n    "));
         }
+        if (!citedAlone.isEmpty())
+            marks << citedAlone;
+    }
+
+    // "[@key, pages]", or nothing for a source the project does not have.
+    QString pandocCitation(const DraftFootnote& f) const
+    {
+        const QString key = citations_ ? citations_->keyOf(f.source) : QString();
+        if (key.isEmpty())
+            return {};
+        QString pages = escaped(f.pages.simplified());
+        pages.replace(QLatin1Char(';'), QStringLiteral("\\;")); // ";" would begin another citation
+        return QStringLiteral("[@") + key + (pages.isEmpty() ? QString() : QStringLiteral(", ") + pages) + QLatin1Char(']');
     }
 
     void write(const QString& text)
@@ -225,12 +257,16 @@ private:
     }
 
     QIODevice& sink_;
+    PandocCitations* citations_;
     int footnoteCount_ = 0;
     bool failed_ = false;
 };
 
 } // namespace
 
-std::unique_ptr<DraftWriter> MarkdownWriter(QIODevice& sink) { return std::make_unique<Markdown>(sink); }
+std::unique_ptr<DraftWriter> MarkdownWriter(QIODevice& sink, PandocCitations* citations)
+{
+    return std::make_unique<Markdown>(sink, citations);
+}
 
 } // namespace exporter

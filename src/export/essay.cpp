@@ -66,7 +66,7 @@ QString FileExtension(Format format)
     return filter.mid(filter.indexOf(QLatin1Char('*')) + 1).chopped(1);
 }
 
-void WriteEssay(const Essay& essay, Format format, const QString& path, const QDateTime& now, const ExportProgress& progress)
+void ReplaceFile(const QString& path, const std::function<bool(QIODevice&)>& write)
 {
     try {
         // A file that is replaced keeps its permissions; a new one gets the usual ones.
@@ -78,13 +78,18 @@ void WriteEssay(const Essay& essay, Format format, const QString& path, const QD
         QFile file;
         if (!file.open(work.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
             throw db::FileError::from(file);
-        if (!WriteEssayTo(essay, format, file, now, progress) || !file.flush())
+        if (!write(file) || !file.flush())
             throw db::FileError::from(file);
         file.close();
         work.replaceTarget();
     } catch (const files::SystemError& e) {
         throw db::FileError::from(e);
     }
+}
+
+void WriteEssay(const Essay& essay, Format format, const QString& path, const QDateTime& now, const ExportProgress& progress)
+{
+    ReplaceFile(path, [&](QIODevice& file) { return WriteEssayTo(essay, format, file, now, progress); });
 }
 
 } // namespace exporter

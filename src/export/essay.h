@@ -57,6 +57,10 @@ void WriteEssay(const Essay& essay, Format format, const QString& path, const QD
 bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDateTime& now,
                   const ExportProgress& progress = {});
 
+// Writes a file through `write`, replacing it only once the whole file is written (and
+// `write` returned true). Throws db::FileError.
+void ReplaceFile(const QString& path, const std::function<bool(QIODevice&)>& write);
+
 
 // The file dialog's preset name and filter for a format.
 QString PresetFileName(Format format, const QString& title);

@@ -8,22 +8,22 @@ namespace {
 
 // Each type once, as written; read back to the same type.
 const SourceKind kKinds[] = {
-    {"Book", "book", "", "BOOK", "", false},
-    {"Chapter in a book", "incollection", "", "CHAP", "", true},
-    {"Journal article", "article", "", "JOUR", "", true},
-    {"Magazine article", "article", "magazine", "MGZN", "", true},
-    {"Newspaper article", "article", "newspaper", "NEWS", "", true},
-    {"Encyclopedia entry", "inreference", "", "ENCYC", "", true},
-    {"Web page", "online", "", "ELEC", "", true},
-    {"Report", "report", "", "RPRT", "", false},
-    {"Thesis", "thesis", "", "THES", "", false},
-    {"Conference paper", "inproceedings", "", "CPAPER", "", true},
-    {"Interview", "misc", "interview", "GEN", "Interview", false},
-    {"Lecture", "misc", "lecture", "GEN", "Lecture", false},
-    {"Film or video", "video", "", "VIDEO", "", false},
-    {"Sound recording", "audio", "", "SOUND", "", false},
-    {"Letter", "letter", "", "PCOMM", "", false},
-    {"Other", "misc", "", "GEN", "", false},
+    {"Book", "book", "", "BOOK", "", false, "book"},
+    {"Chapter in a book", "incollection", "", "CHAP", "", true, "chapter"},
+    {"Journal article", "article", "", "JOUR", "", true, "article-journal"},
+    {"Magazine article", "article", "magazine", "MGZN", "", true, "article-magazine"},
+    {"Newspaper article", "article", "newspaper", "NEWS", "", true, "article-newspaper"},
+    {"Encyclopedia entry", "inreference", "", "ENCYC", "", true, "entry-encyclopedia"},
+    {"Web page", "online", "", "ELEC", "", true, "webpage"},
+    {"Report", "report", "", "RPRT", "", false, "report"},
+    {"Thesis", "thesis", "", "THES", "", false, "thesis"},
+    {"Conference paper", "inproceedings", "", "CPAPER", "", true, "paper-conference"},
+    {"Interview", "misc", "interview", "GEN", "Interview", false, "interview"},
+    {"Lecture", "misc", "lecture", "GEN", "Lecture", false, "speech"},
+    {"Film or video", "video", "", "VIDEO", "", false, "motion_picture"},
+    {"Sound recording", "audio", "", "SOUND", "", false, "song"},
+    {"Letter", "letter", "", "PCOMM", "", false, "personal_communication"},
+    {"Other", "misc", "", "GEN", "", false, "article"},
 };
 
 // Other names reference managers give the same kinds.
@@ -42,6 +42,10 @@ const std::pair<const char*, const char*> kRisAliases[] = {
     {"JFULL", "Journal article"}, {"EJOUR", "Journal article"}, {"EBOOK", "Book"}, {"EDBOOK", "Book"},
     {"ECHAP", "Chapter in a book"}, {"CONF", "Conference paper"}, {"DICT", "Encyclopedia entry"},
     {"WEB", "Web page"},           {"MPCT", "Film or video"},    {"MUSIC", "Sound recording"},
+};
+const std::pair<const char*, const char*> kCslAliases[] = {
+    {"entry", "Encyclopedia entry"}, {"entry-dictionary", "Encyclopedia entry"}, {"post", "Web page"},
+    {"post-weblog", "Web page"},     {"broadcast", "Film or video"},              {"pamphlet", "Book"},
 };
 
 } // namespace
@@ -89,6 +93,20 @@ QString TypeOfRis(const QString& ty, const QString& work)
             return QString::fromLatin1(kind);
     }
     return type.isEmpty() ? QString() : QStringLiteral("Other");
+}
+
+QString TypeOfCsl(const QString& type)
+{
+    const QString t = type.trimmed().toLower();
+    for (const SourceKind& k : kKinds) {
+        if (t == QLatin1String(k.csl))
+            return QString::fromLatin1(k.type);
+    }
+    for (const auto& [alias, kind] : kCslAliases) {
+        if (t == QLatin1String(alias))
+            return QString::fromLatin1(kind);
+    }
+    return t.isEmpty() ? QString() : QStringLiteral("Other");
 }
 
 QStringList NamesIn(const QString& field)

@@ -20,14 +20,16 @@ struct SourceKind {
     const char* ris;     // TY
     const char* risWork; // M3 (type of work), or ""
     bool part;           // a work inside another: its Article Title is its own title
+    const char* csl;     // the Citation Style Language's type
 };
 
 // The kind of a source type; a source without a known type is a book.
 const SourceKind& KindOf(const QString& sourceType);
 // The source type of a BibTeX/BibLaTeX entry type (and entrysubtype), of an RIS type (and
-// M3), as reference managers write them; empty when the file's type says nothing.
+// M3), of a CSL type, as reference managers write them; empty when the file's type says nothing.
 QString TypeOfBibTeX(const QString& entryType, const QString& subtype);
 QString TypeOfRis(const QString& ty, const QString& work);
+QString TypeOfCsl(const QString& type);
 
 // The names of a field as the project keeps them: "Smith, Ann and {World Health
 // Organization}" — "and" or ";" between them, a corporate name in braces.

@@ -1,0 +1,186 @@
+#include "export/compile.h"
+
+#include "export/draft.h"
+#include "export/pandoccitations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace exporter {
+
+namespace {
+
+struct Target {
+    const char* suffix;
+    const char* pandoc; // pandoc's name of the format
+    const char* filter;
+};
+
+const Target kTargets[] = {
+    {"docx", "docx", "Word Document (*.docx)"},   {"odt", "odt", "OpenDocument Text (*.odt)"},
+    {"html", "html5", "Web Page (*.html *.htm)"}, {"htm", "html5", nullptr},
+    {"epub", "epub3", "EPUB Book (*.epub)"},      {"pdf", "pdf", "PDF Document (*.pdf)"},
+};
+
+// pandoc's PDF engines, those with the least to install first.
+const char* const kPdfEngines[] = {"wkhtmltopdf", "weasyprint", "pdflatex", "xelatex", "lualatex"};
+
+QString pdfEngine()
+{
+    for (const char* engine : kPdfEngines) {
+        if (!QStandardPaths::findExecutable(QLatin1String(engine)).isEmpty())
+            return QLatin1String(engine);
+    }
+    return {};
+}
+
+const Target* targetOf(const QString& output)
+{
+    const QString suffix = QFileInfo(output).suffix().toLower();
+    for (const Target& t : kTargets) {
+        if (suffix == QLatin1String(t.suffix))
+            return &t;
+    }
+    return nullptr;
+}
+
+// pandoc's own words, less its noise (the call stacks of its runtime).
+QString pandocWords(const QByteArray& errors)
+{
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(errors).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("CallStack")))
+            break;
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    if (lines.size() > 12)
+        lines = lines.mid(lines.size() - 12);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// What went wrong, for the failures a writer can mend, then what pandoc said.
+QString failureText(const QString& words, const CompileOptions& options)
+{
+    QString what = QStringLiteral("pandoc could not compile the essay.");
+    if (words.contains(QLatin1String("Citeproc")) && words.contains(QLatin1String("XML")))
+        what = QStringLiteral("The citation style %1 is not one pandoc can read: it is no valid CSL style.")
+                   .arg(QDir::toNativeSeparators(options.style.file));
+    else if (!options.referenceDoc.isEmpty() && (words.contains(QLatin1String("central directory")) || words.contains(QLatin1String("reference"))))
+        what = QStringLiteral("The reference document %1 is no Word or OpenDocument file pandoc can take its styles from.")
+                   .arg(QDir::toNativeSeparators(options.referenceDoc));
+    return words.isEmpty() ? what : what + QStringLiteral("\n\npandoc said: ") + words;
+}
+
+// Runs pandoc to its end, telling the progress it is alive; stops it when the progress throws.
+void runPandoc(const QString& program, const QStringList& arguments, const CompileOptions& options, const ExportProgress& progress)
+{
+    QProcess pandoc;
+    pandoc.setProgram(program);
+    pandoc.setArguments(arguments);
+    pandoc.setStandardInputFile(QProcess::nullDevice());
+    pandoc.start();
+    if (!pandoc.waitForStarted())
+        throw CompileError(QStringLiteral("pandoc could not be started: %1").arg(pandoc.errorString()).toStdString());
+    try {
+        while (!pandoc.waitForFinished(100)) {
+            if (pandoc.state() == QProcess::NotRunning)
+                break;
+            if (progress)
+                progress(0, 0);
+        }
+    } catch (...) {
+        pandoc.kill();
+        pandoc.waitForFinished();
+        throw;
+    }
+    if (pandoc.exitStatus() != QProcess::NormalExit || pandoc.exitCode() != 0) {
+        throw CompileError(failureText(pandocWords(pandoc.readAllStandardError()), options).toStdString());
+    }
+}
+
+} // namespace
+
+QStringList CompileFilters()
+{
+    QStringList filters;
+    for (const Target& t : kTargets) {
+        if (t.filter && (QLatin1String(t.pandoc) != QLatin1String("pdf") || !pdfEngine().isEmpty()))
+            filters << QLatin1String(t.filter);
+    }
+    return filters;
+}
+
+void Compile(const jet::Database& db, const QString& title, const CompileOptions& options, const QString& output,
+             const QDateTime& now, const ExportProgress& progress)
+{
+    const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+    if (pandoc.isEmpty())
+        throw CompileError("Compiling needs pandoc, which is not installed. Install it (on Debian or Ubuntu: "
+                           "sudo apt install pandoc citation-style-language-styles) and compile again; "
+                           "the drafts of Print Essay to File need nothing more.");
+    const Target* target = targetOf(output);
+    if (!target)
+        throw CompileError(QStringLiteral("%1: the file's name must end in .docx, .odt, .html, .epub or .pdf, "
+                                          "which says what to make.").arg(QDir::toNativeSeparators(output)).toStdString());
+    const bool pdf = QLatin1String(target->pandoc) == QLatin1String("pdf");
+    const QString engine = pdf ? pdfEngine() : QString();
+    if (pdf && engine.isEmpty())
+        throw CompileError("A PDF needs a PDF engine for pandoc, and none is installed (wkhtmltopdf, weasyprint or a "
+                           "LaTeX such as pdflatex). Compile to .docx or .odt and make the PDF from the word processor, "
+                           "or install one (on Debian: sudo apt install wkhtmltopdf).");
+    if (!options.referenceDoc.isEmpty() && !QFileInfo(options.referenceDoc).isReadable())
+        throw CompileError(QStringLiteral("The reference document %1 cannot be read.").arg(QDir::toNativeSeparators(options.referenceDoc)).toStdString());
+    if (!QFileInfo(options.style.file).isReadable())
+        throw CompileError(QStringLiteral("The citation style %1 cannot be read.").arg(QDir::toNativeSeparators(options.style.file)).toStdString());
+
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw CompileError(QStringLiteral("No scratch folder could be made: %1").arg(dir.errorString()).toStdString());
+    const QString markdown = dir.filePath(QStringLiteral("essay.md"));
+    const QString bibliography = dir.filePath(QStringLiteral("sources.json"));
+    const QString made = dir.filePath(QStringLiteral("essay.") + QLatin1String(target->suffix));
+    {
+        PandocCitations citations(db);
+        QFile md(markdown);
+        if (!md.open(QIODevice::WriteOnly))
+            throw CompileError(QStringLiteral("%1 could not be written: %2").arg(markdown, md.errorString()).toStdString());
+        const std::unique_ptr<DraftWriter> writer = MarkdownWriter(md, &citations);
+        WalkDraft(db, title, now, *writer, progress);
+        QFile json(bibliography);
+        const QByteArray cited = citations.citedJson();
+        if (!writer->finish() || !md.flush() || !json.open(QIODevice::WriteOnly) || json.write(cited) != cited.size() || !json.flush())
+            throw CompileError(QStringLiteral("The essay could not be written to the scratch folder %1.").arg(dir.path()).toStdString());
+    }
+    QStringList arguments{markdown,
+                          QStringLiteral("--from=markdown"),
+                          QStringLiteral("--to=") + QLatin1String(target->pandoc),
+                          QStringLiteral("--standalone"),
+                          QStringLiteral("--toc"),
+                          QStringLiteral("--citeproc"),
+                          QStringLiteral("--csl=") + options.style.file,
+                          QStringLiteral("--bibliography=") + bibliography,
+                          QStringLiteral("--output=") + made};
+    if (!options.referenceDoc.isEmpty())
+        arguments << QStringLiteral("--reference-doc=") + options.referenceDoc;
+    if (pdf)
+        arguments << QStringLiteral("--pdf-engine=") + engine;
+    runPandoc(pandoc, arguments, options, progress);
+    QFile result(made);
+    if (!result.open(QIODevice::ReadOnly))
+        throw CompileError(QStringLiteral("pandoc wrote no file (%1).").arg(result.errorString()).toStdString());
+    ReplaceFile(output, [&result](QIODevice& out) {
+        while (!result.atEnd()) {
+            const QByteArray bytes = result.read(1 << 20);
+            if (bytes.isEmpty() || out.write(bytes) != bytes.size())
+                return false;
+        }
+        return true;
+    });
+}
+
+} // namespace exporter

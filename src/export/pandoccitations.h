@@ -1,0 +1,36 @@
+#pragma once
+
+#include "db/sources.h"
+#include "platform/jet/database.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// The project's sources under citation keys pandoc reads, for a draft whose citations
+// pandoc's citation processor writes in a style: the keys the draft cites, and those
+// sources as CSL JSON.
+namespace exporter {
+
+class PandocCitations {
+public:
+    // Reads every source. Throws jet::JetError.
+    explicit PandocCitations(const jet::Database& db);
+
+    // The key a Note's source is cited by, the source then counted as cited; empty when
+    // the project has no source of that short name (letter case ignored).
+    QString keyOf(const QString& shortName);
+    // The sources cited, as CSL JSON.
+    QByteArray citedJson() const;
+    bool anyCited() const { return !cited_.isEmpty(); }
+
+private:
+    QHash<QString, db::SourceRow> sources_; // by short name, case folded
+    QHash<QString, QString> keys_;          // the same
+    QSet<QString> keysTaken_;
+    QList<QString> cited_;                  // short names, case folded, in citing order
+};
+
+} // namespace exporter
