@@ -75,15 +75,12 @@ QString yearFrom(const QJsonValue& issued)
         return QString::number(first.toInt());
     if (first.isString())
         return first.toString();
-    for (const char* key : {"literal", "raw"}) {
-        const QString text = date.value(QLatin1String(key)).toString();
-        const QRegularExpressionMatch year = QRegularExpression(QStringLiteral("\\d{4}")).match(text);
-        if (year.hasMatch())
-            return year.captured();
-        if (!text.isEmpty())
-            return text;
-    }
-    return {};
+    const QString literal = date.value(QStringLiteral("literal")).toString().trimmed();
+    if (!literal.isEmpty())
+        return literal;
+    const QString raw = date.value(QStringLiteral("raw")).toString().trimmed(); // "2001-05-12"
+    const QRegularExpressionMatch year = QRegularExpression(QStringLiteral("\\d{4}")).match(raw);
+    return year.hasMatch() ? year.captured() : raw;
 }
 
 // The line of an offset in a file's text, for the error.
