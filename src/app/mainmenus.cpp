@@ -47,6 +47,7 @@ constexpr MenuEntry kMenuTree[] = {
     {"mnuPrint", "mnuPrintEssayODT", "To &ODT File...", "", 0},
     {"mnuPrint", "mnuPrintEssayMarkdown", "To &Markdown File...", "", 0},
     {"mnuPrint", "mnuPrintEssayDOCX", "To &Word File...", "", 0},
+    {"mnuFile", "mnuCompile", "Co&mpile with Citation Style...", "", Hidden},
     {"mnuFile", "mnuPrinterSetup", "Print &Setup ...", "Ctrl+P", 0},
     {"mnuFile", "sepPrinterSetup", "", "", Separator},
     {"mnuFile", "mnuBiblio", "&Bibliography...", "", Hidden},

@@ -16,6 +16,7 @@
 #include "app/frmhtmlbrowser.h"
 #include "app/frmqs.h"
 #include "app/menustates.h"
+#include "app/frmcompile.h"
 #include "app/printessay.h"
 #include "app/programicon.h"
 #include "app/viewcommands.h"
@@ -181,6 +182,8 @@ void MDIForm1::wireCommands()
         connect(menuItem(QString::fromLatin1(item)), &QAction::triggered, this, [format] { PrintEssay(format); });
         wired_.insert(QString::fromLatin1(item));
     }
+    connect(menuItem(QStringLiteral("mnuCompile")), &QAction::triggered, this, &CompileEssay);
+    wired_.insert(QStringLiteral("mnuCompile"));
     wire(QStringLiteral("mnuCloseDSheet"), &MDIForm1::mnuCloseDSheet_Click);
     wire(QStringLiteral("mnuCloseDSOpenDB"), &MDIForm1::mnuCloseDSOpenDB_Click);
     for (int i = 0; i < 4; ++i) {

@@ -1,0 +1,284 @@
+#include "app/frmcompile.h"
+
+#include "app/dialogs.h"
+#include "app/errorreports.h"
+#include "app/jobprogress.h"
+#include "app/mdiform1.h"
+#include "app/namedbutton.h"
+#include "app/waitcursor.h"
+#include "db/fileerror.h"
+#include "db/folders.h"
+#include "db/opening.h"
+#include "db/programstate.h"
+#include "db/utilitymessages.h"
+#include "platform/controls/panelstatusbar.h"
+#include "platform/jet/jeterror.h"
+#include "platform/shell/desktop.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSettings>
+#include <QUrl>
+
+namespace app {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Compile with Citation Style");
+const QString kStyleKey = QStringLiteral("Compile/Style");
+const QString kReferenceDocKey = QStringLiteral("Compile/ReferenceDoc");
+
+QString formatWords(const QString& format)
+{
+    if (format == QLatin1String("note"))
+        return QStringLiteral("citations in footnotes");
+    if (format == QLatin1String("author-date") || format == QLatin1String("author"))
+        return QStringLiteral("citations in the text, by author and year");
+    if (format == QLatin1String("numeric") || format == QLatin1String("label"))
+        return QStringLiteral("citations in the text, by number");
+    return QStringLiteral("citations as the style makes them");
+}
+
+} // namespace
+
+frmCompile::frmCompile(QWidget* parent) : ClosingDialog(parent), styles_(exporter::InstalledStyles())
+{
+    setObjectName(QStringLiteral("frmCompile"));
+    setWindowTitle(kTitle);
+    txtFindStyle = new QLineEdit(this);
+    txtFindStyle->setObjectName(QStringLiteral("txtFindStyle"));
+    txtFindStyle->setPlaceholderText(QStringLiteral("Type part of a style's name: Chicago, APA, MLA, Harvard, a journal"));
+    txtFindStyle->setClearButtonEnabled(true);
+    auto* findLabel = new QLabel(QStringLiteral("Citation &style:"), this);
+    findLabel->setBuddy(txtFindStyle);
+    lstStyles = new QListWidget(this);
+    lstStyles->setObjectName(QStringLiteral("lstStyles"));
+    lstStyles->setUniformItemSizes(true);
+    lblStyle = new QLabel(this);
+    lblStyle->setObjectName(QStringLiteral("lblStyle"));
+    lblStyle->setWordWrap(true);
+    cmdStyleFile = NamedButton(this, "cmdStyleFile", QStringLiteral("Style &File..."));
+    txtReferenceDoc = new QLineEdit(this);
+    txtReferenceDoc->setObjectName(QStringLiteral("txtReferenceDoc"));
+    txtReferenceDoc->setPlaceholderText(QStringLiteral("None: pandoc's own page and paragraph styles"));
+    txtReferenceDoc->setClearButtonEnabled(true);
+    auto* referenceLabel = new QLabel(QStringLiteral("&Reference document:"), this);
+    referenceLabel->setBuddy(txtReferenceDoc);
+    cmdReferenceDoc = NamedButton(this, "cmdReferenceDoc", QStringLiteral("&Browse..."));
+    cmdCompile = NamedButton(this, "cmdCompile", QStringLiteral("&Compile..."));
+    cmdCompile->setDefault(true);
+    cmdCancel = NamedButton(this, "cmdCancel", QStringLiteral("Cancel"));
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(findLabel, 0, 0, 1, 3);
+    layout->addWidget(txtFindStyle, 1, 0, 1, 2);
+    layout->addWidget(cmdStyleFile, 1, 2);
+    layout->addWidget(lstStyles, 2, 0, 1, 3);
+    layout->addWidget(lblStyle, 3, 0, 1, 3);
+    layout->addWidget(referenceLabel, 4, 0, 1, 3);
+    layout->addWidget(txtReferenceDoc, 5, 0, 1, 2);
+    layout->addWidget(cmdReferenceDoc, 5, 2);
+    layout->addWidget(cmdCompile, 6, 1);
+    layout->addWidget(cmdCancel, 6, 2);
+    layout->setColumnStretch(0, 1);
+    resize(620, 480);
+
+    connect(txtFindStyle, &QLineEdit::textChanged, this, &frmCompile::showStyles);
+    connect(lstStyles, &QListWidget::currentRowChanged, this, [this] {
+        const exporter::CslStyle* s = chosen();
+        lblStyle->setText(s ? QStringLiteral("%1: %2.").arg(s->name, formatWords(s->format)) : QString());
+    });
+    connect(lstStyles, &QListWidget::itemActivated, this, &frmCompile::cmdCompile_Click);
+    connect(cmdStyleFile, &QPushButton::clicked, this, &frmCompile::cmdStyleFile_Click);
+    connect(cmdReferenceDoc, &QPushButton::clicked, this, &frmCompile::cmdReferenceDoc_Click);
+    connect(cmdCompile, &QPushButton::clicked, this, &frmCompile::cmdCompile_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Typing narrows the list; the arrows move in it without leaving the box.
+    txtFindStyle->installEventFilter(this);
+
+    const auto settings = db::programSettings();
+    const QString reference = settings->value(kReferenceDocKey).toString();
+    if (QFileInfo(reference).isFile()) // one moved or deleted since is forgotten
+        txtReferenceDoc->setText(reference);
+    showStyles({});
+    chooseStyle(settings->value(kStyleKey).toString());
+    if (!chosen())
+        chooseStyle(QStringLiteral("/chicago-note-bibliography.csl"));
+    txtFindStyle->setFocus();
+}
+
+void frmCompile::showStyles(const QString& text)
+{
+    const exporter::CslStyle* before = chosen();
+    const QString keep = before ? before->path : QString();
+    lstStyles->clear();
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < styles_.size(); ++i) {
+        const exporter::CslStyle& s = styles_[i];
+        const bool shown = std::all_of(words.begin(), words.end(), [&s](const QString& w) {
+            return s.title.contains(w, Qt::CaseInsensitive) || s.name.contains(w, Qt::CaseInsensitive);
+        });
+        if (!shown)
+            continue;
+        auto* item = new QListWidgetItem(s.title, lstStyles);
+        item->setData(Qt::UserRole, int(i));
+        item->setToolTip(QDir::toNativeSeparators(s.path));
+        if (s.path == keep)
+            lstStyles->setCurrentItem(item);
+    }
+    if (!lstStyles->currentItem() && lstStyles->count() > 0)
+        lstStyles->setCurrentRow(0);
+}
+
+// Selects the style whose file's path ends so, when it is shown.
+void frmCompile::chooseStyle(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    for (int row = 0; row < lstStyles->count(); ++row) {
+        if (styles_[lstStyles->item(row)->data(Qt::UserRole).toInt()].path.endsWith(path)) {
+            lstStyles->setCurrentRow(row);
+            lstStyles->scrollToItem(lstStyles->currentItem(), QAbstractItemView::PositionAtCenter);
+            return;
+        }
+    }
+    if (QFileInfo(path).isAbsolute() && QFileInfo(path).isFile()) {
+        try {
+            styles_.prepend(exporter::ReadStyleFile(path));
+        } catch (const exporter::CslStyleError&) {
+            return; // a remembered file that is no longer a style is forgotten
+        }
+        txtFindStyle->clear();
+        showStyles({});
+        lstStyles->setCurrentRow(0);
+    }
+}
+
+const exporter::CslStyle* frmCompile::chosen() const
+{
+    const QListWidgetItem* item = lstStyles->currentItem();
+    return item ? &styles_[item->data(Qt::UserRole).toInt()] : nullptr;
+}
+
+void frmCompile::cmdStyleFile_Click()
+{
+    const QString path = dialogs().openFileName(QStringLiteral("Citation Style File"), db::userFolder(),
+                                                QStringLiteral("Citation Style (*.csl)"));
+    if (path.isEmpty())
+        return;
+    try {
+        const exporter::CslStyle style = exporter::ReadStyleFile(path);
+        styles_.erase(std::remove_if(styles_.begin(), styles_.end(), [&](const exporter::CslStyle& s) { return s.path == style.path; }),
+                      styles_.end());
+        styles_.prepend(style);
+    } catch (const exporter::CslStyleError& e) {
+        msgBox(QString::fromStdString(e.what()), kTitle, QMessageBox::Critical);
+        return;
+    }
+    txtFindStyle->clear();
+    showStyles({});
+    lstStyles->setCurrentRow(0);
+}
+
+void frmCompile::cmdReferenceDoc_Click()
+{
+    const QString path = dialogs().openFileName(QStringLiteral("Reference Document"),
+                                                txtReferenceDoc->text().isEmpty() ? db::userFolder() : QFileInfo(txtReferenceDoc->text()).path(),
+                                                QStringLiteral("Word or OpenDocument Text (*.docx *.odt)"));
+    if (!path.isEmpty())
+        txtReferenceDoc->setText(path);
+}
+
+exporter::CompileOptions frmCompile::options() const
+{
+    const exporter::CslStyle* s = chosen();
+    return {s ? *s : exporter::CslStyle{}, txtReferenceDoc->text().trimmed()};
+}
+
+void frmCompile::cmdCompile_Click()
+{
+    if (!chosen()) {
+        msgBox(styles_.isEmpty() ? QStringLiteral("No citation style is installed. Install citation-style-language-styles "
+                                                  "(sudo apt install citation-style-language-styles) or choose a style file.")
+                                 : QStringLiteral("Choose a citation style."),
+               kTitle, QMessageBox::Information);
+        return;
+    }
+    const QString reference = txtReferenceDoc->text().trimmed();
+    if (!reference.isEmpty() && !QFileInfo(reference).isFile()) {
+        msgBox(QStringLiteral("The reference document %1 does not exist.").arg(QDir::toNativeSeparators(reference)), kTitle,
+               QMessageBox::Information);
+        return;
+    }
+    const auto settings = db::programSettings();
+    settings->setValue(kStyleKey, chosen()->path);
+    settings->setValue(kReferenceDocKey, reference);
+    accept();
+}
+
+bool frmCompile::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtFindStyle && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            QCoreApplication::sendEvent(lstStyles, event);
+            return true;
+        }
+    }
+    return ClosingDialog::eventFilter(watched, event);
+}
+
+void CompileEssay()
+{
+    frmCompile dialog(MDIForm1::instance());
+    if (dialogs().execModal(dialog) != QDialog::Accepted)
+        return;
+    const exporter::CompileOptions options = dialog.options();
+    db::ProgramState& s = db::programState();
+    QString name = s.stDBTitle;
+    name.replace(QLatin1Char('/'), QLatin1Char('-')); // a title is not a path
+    const QStringList filters = exporter::CompileFilters();
+    QString filter = filters.front();
+    QString path = dialogs().saveFileName(kTitle, db::userFolder() + QLatin1Char('/') + name + QStringLiteral(".docx"),
+                                          filters.join(QStringLiteral(";;")), &filter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty()) // the filter's first ending: "Word Document (*.docx)"
+        path += filter.mid(filter.indexOf(QLatin1Char('*')) + 1).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(')'));
+    MDIForm1* main = MDIForm1::instance();
+    try {
+        WaitCursor wait;
+        db::OpenProjectDatabase();
+        const jet::Database project = s.dbProject;
+        s.dbProject.close();
+        JobProgress job(QStringLiteral("Compiling the essay"), QStringLiteral("Notes"), JobProgress::Cancellable);
+        exporter::Compile(project, s.stDBTitle, options, path, QDateTime::currentDateTime(), job.callback());
+    } catch (const JobCancelled&) {
+        if (main)
+            main->statusBar1()->setPanelText(1, QStringLiteral("Cancelled: nothing was written to %1").arg(path));
+        return;
+    } catch (const exporter::CompileError& e) {
+        msgBox(QString::fromStdString(e.what()), kTitle, QMessageBox::Critical);
+        return;
+    } catch (const jet::JetError& e) {
+        if (e.number() == jet::FileLocked)
+            msgBox(db::messages::ProjectInUse(s.stDBPath), kAppTitle, QMessageBox::Critical);
+        else
+            StandardErrorReport(e, QMessageBox::Critical);
+        return;
+    } catch (const db::FileError& e) {
+        StandardErrorReport(e.number(), e.description(), QMessageBox::Critical);
+        return;
+    }
+    if (main)
+        main->statusBar1()->setPanelText(1, QStringLiteral("Compiled to %1 in %2").arg(path, options.style.title));
+    shell::desktop().openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace app
