@@ -10,6 +10,7 @@
 #include "db/opening.h"
 #include "db/programstate.h"
 #include "db/projecttitle.h"
+#include "db/referencefile.h"
 #include "db/search.h"
 #include "db/searchindex.h"
 #include "db/utilities.h"
@@ -18,6 +19,7 @@
 #include "export/essay.h"
 #include "platform/jet/jeterror.h"
 #include "sources/bibliofile.h"
+#include "sources/referencefile.h"
 #include "sources/sourcefiles.h"
 
 #include <QElapsedTimer>
@@ -75,9 +77,14 @@ const char kUsage[] =
     "                                       when some matched, 1 when none did, 2 on trouble\n"
     "  thesaro bibliography PROJECT.tdb OUTPUT.txt\n"
     "                                       write the project's sources to a text file\n"
-    "  thesaro sources import|export PROJECT.tdb FILE.bib|FILE.ris\n"
-    "                                       add the sources of a BibTeX or RIS file, or write\n"
-    "                                       the project's sources to one\n"
+    "  thesaro sources import|export PROJECT.tdb FILE.bib|FILE.ris|FILE.json\n"
+    "                                       add the sources of a BibTeX, RIS or CSL JSON file, or\n"
+    "                                       write the project's sources to one\n"
+    "  thesaro sources follow PROJECT.tdb FILE.bib|FILE.ris|FILE.json\n"
+    "                                       follow a reference manager's file: its sources are\n"
+    "                                       added or updated, those gone from it removed unless\n"
+    "                                       Notes cite them; again whenever the project opens\n"
+    "  thesaro sources update PROJECT.tdb   bring the sources in step with the file followed\n"
     "  thesaro --help                       show this text\n"
     "  thesaro --version                    show the program's version\n"
     "\n"
@@ -321,13 +328,32 @@ int bibliography(const QStringList& args)
     });
 }
 
-// args: import|export PROJECT FILE (.bib or .ris).
+// args: follow PROJECT FILE, or update PROJECT.
+int followSources(const QStringList& args)
+{
+    return onProject(args[1], [&](const jet::Database& project) {
+        try {
+            if (args[0] == QLatin1String("follow"))
+                return done(sources::ReferenceUpdateText(args[2], sources::FollowReferenceFile(project, args[2])));
+            const std::optional<QString> followed = db::FollowedFile(project);
+            if (!followed)
+                return failed(QStringLiteral("%1 follows no reference file: give one with sources follow.").arg(args[1]));
+            return done(sources::ReferenceUpdateText(*followed, *sources::UpdateFromReferenceFile(project)));
+        } catch (const sources::SourceFileError& e) {
+            return failed(QString::fromStdString(e.what()) + QStringLiteral(" Nothing was changed."));
+        }
+    });
+}
+
+// args: import|export PROJECT FILE (.bib, .ris or .json), follow PROJECT FILE, or update PROJECT.
 int sources(const QStringList& args)
 {
+    if ((args[0] == QLatin1String("follow") && args.size() == 3) || (args[0] == QLatin1String("update") && args.size() == 2))
+        return followSources(args);
     const bool import = args[0] == QLatin1String("import");
-    const std::optional<sources::SourceFormat> format = sources::SourceFormatOf(args[2]);
-    if ((!import && args[0] != QLatin1String("export")) || !format)
-        return usage(QStringLiteral("sources needs import|export PROJECT.tdb FILE.bib|FILE.ris"));
+    const std::optional<sources::SourceFormat> format = sources::SourceFormatOf(args.value(2));
+    if ((!import && args[0] != QLatin1String("export")) || !format || args.size() != 3)
+        return usage(QStringLiteral("sources needs import|export|follow PROJECT.tdb FILE.bib|FILE.ris|FILE.json, or update PROJECT.tdb"));
     return onProject(args[1], [&](const jet::Database& project) {
         try {
             if (!import)
@@ -366,7 +392,7 @@ const Command kCommands[] = {
     {"links", 3, 4, {}, links},
     {"search", 3, 3, {}, search},
     {"bibliography", 2, 2, {}, bibliography},
-    {"sources", 3, 3, {}, sources},
+    {"sources", 2, 3, {}, sources},
 };
 
 const Command* findCommand(const QString& name)

@@ -127,9 +127,9 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
     cmdBiblioFile->setToolTip(QStringLiteral("Creates a text file of your bibliography and opens the file for editing "
                                              "using your default text editor."));
     cmdImportSources = app::NamedButton(this, "cmdImportSources", QStringLiteral("&Import Sources..."));
-    cmdImportSources->setToolTip(QStringLiteral("Adds the sources of a BibTeX or RIS file from your reference manager."));
+    cmdImportSources->setToolTip(QStringLiteral("Adds the sources of a BibTeX, RIS or CSL JSON file from your reference manager."));
     cmdExportSources = app::NamedButton(this, "cmdExportSources", QStringLiteral("E&xport Sources..."));
-    cmdExportSources->setToolTip(QStringLiteral("Writes the project's sources to a BibTeX or RIS file."));
+    cmdExportSources->setToolTip(QStringLiteral("Writes the project's sources to a BibTeX, RIS or CSL JSON file."));
     connect(cmdImportSources, &QPushButton::clicked, this, &frmBibliography::cmdImportSources_Click);
     connect(cmdExportSources, &QPushButton::clicked, this, &frmBibliography::cmdExportSources_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmBibliography::cmdAdd_Click);
@@ -214,7 +214,8 @@ bool frmBibliography::hasShortName()
 }
 
 namespace {
-const QString kSourceFilter = QStringLiteral("BibTeX (*.bib);;RIS (*.ris)");
+const QString kSourceFilter = QStringLiteral("BibTeX (*.bib);;RIS (*.ris);;CSL JSON (*.json)");
+const QString kAnySourceFilter = QStringLiteral("Sources (*.bib *.ris *.json);;") + kSourceFilter;
 }
 
 void frmBibliography::cmdImportSources_Click()
@@ -222,12 +223,12 @@ void frmBibliography::cmdImportSources_Click()
     if (cmdSave->isEnabled())
         return; // a source is being edited
     const QString path = app::dialogs().openFileName(QStringLiteral("Import Sources"), db::userFolder(),
-                                                     QStringLiteral("Sources (*.bib *.ris);;") + kSourceFilter);
+                                                     kAnySourceFilter);
     if (path.isEmpty())
         return;
     const std::optional<sources::SourceFormat> format = sources::SourceFormatOf(path);
     if (!format) {
-        app::msgBox(QStringLiteral("Choose a BibTeX (.bib) or RIS (.ris) file."), app::kAppTitle, QMessageBox::Warning);
+        app::msgBox(QStringLiteral("Choose a BibTeX (.bib), RIS (.ris) or CSL JSON (.json) file."), app::kAppTitle, QMessageBox::Warning);
         return;
     }
     try {
@@ -258,7 +259,9 @@ void frmBibliography::cmdExportSources_Click()
     if (path.isEmpty())
         return;
     if (!sources::SourceFormatOf(path))
-        path += filter.startsWith(QLatin1String("RIS")) ? QStringLiteral(".ris") : QStringLiteral(".bib");
+        path += filter.startsWith(QLatin1String("RIS")) ? QStringLiteral(".ris")
+            : filter.startsWith(QLatin1String("CSL")) ? QStringLiteral(".json")
+                                                      : QStringLiteral(".bib");
     try {
         app::WaitCursor wait;
         sources::ExportSources(DataBiblio->database(), path, *sources::SourceFormatOf(path));

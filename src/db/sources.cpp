@@ -38,19 +38,25 @@ QList<SourceRow> ReadSources(const jet::Database& db, SourceOrder order)
     return sources;
 }
 
+void InsertSource(const jet::Database& db, const SourceRow& source)
+{
+    static const QString insert = [] {
+        QString marks = QStringLiteral("?");
+        for (int c = 1; c < FieldCount; ++c)
+            marks += QStringLiteral(", ?");
+        return QStringLiteral("INSERT INTO tblSources (%1) VALUES (%2)").arg(columnList(), marks);
+    }();
+    QVariantList values;
+    for (const QString& v : source)
+        values << (v.isEmpty() ? QVariant() : QVariant(v));
+    db.execute(insert, values);
+}
+
 void AddSources(const jet::Database& db, const QList<SourceRow>& sources)
 {
-    QString marks = QStringLiteral("?");
-    for (int c = 1; c < FieldCount; ++c)
-        marks += QStringLiteral(", ?");
-    const QString insert = QStringLiteral("INSERT INTO tblSources (%1) VALUES (%2)").arg(columnList(), marks);
     jet::Transaction transaction(db);
-    for (const SourceRow& s : sources) {
-        QVariantList values;
-        for (const QString& v : s)
-            values << (v.isEmpty() ? QVariant() : QVariant(v));
-        db.execute(insert, values);
-    }
+    for (const SourceRow& s : sources)
+        InsertSource(db, s);
     transaction.commit();
 }
 

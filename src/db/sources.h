@@ -22,6 +22,9 @@ enum class SourceOrder { Stored, ByShortName };
 // Every source. Throws jet::JetError.
 QList<SourceRow> ReadSources(const jet::Database& db, SourceOrder order);
 
+// Adds a source, an empty value as Null, in the caller's transaction. Throws jet::JetError.
+void InsertSource(const jet::Database& db, const SourceRow& source);
+
 // Adds the sources in one transaction, an empty value as Null. Throws jet::JetError.
 void AddSources(const jet::Database& db, const QList<SourceRow>& sources);
 

@@ -4,6 +4,7 @@
 #include "db/sources.h"
 #include "platform/files/workfile.h"
 #include "sources/bibtexfiles.h"
+#include "sources/csljson.h"
 #include "sources/ris.h"
 
 #include <QFile>
@@ -271,10 +272,12 @@ std::optional<SourceFormat> SourceFormatOf(const QString& path)
         return SourceFormat::BibTeX;
     if (suffix == QLatin1String("ris"))
         return SourceFormat::Ris;
+    if (suffix == QLatin1String("json"))
+        return SourceFormat::CslJson;
     return std::nullopt;
 }
 
-SourceImport ImportSources(const jet::Database& db, const QString& path, SourceFormat format, const SourceProgress& progress)
+QList<SourceRow> ReadSourceFile(const QString& path, SourceFormat format, const SourceProgress& progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -285,11 +288,21 @@ SourceImport ImportSources(const jet::Database& db, const QString& path, SourceF
                                   .arg(name).arg(kMaxFile >> 20).toStdString());
     QByteArray text = utf8Of(file.readAll());
     file.close();
-    const QList<SourceRow> sources = format == SourceFormat::BibTeX ? readBibTeX(text, path, progress) : ReadRis(text, name);
-    if (sources.isEmpty())
-        throw SourceFileError(QStringLiteral("%1 holds no %2 sources.")
-                                  .arg(name, format == SourceFormat::BibTeX ? QStringLiteral("BibTeX") : QStringLiteral("RIS"))
-                                  .toStdString());
+    const QList<SourceRow> sources = format == SourceFormat::BibTeX ? readBibTeX(text, path, progress)
+        : format == SourceFormat::Ris                              ? ReadRis(text, name)
+                                                                   : ReadCslJson(text, name);
+    if (sources.isEmpty()) {
+        const QString kind = format == SourceFormat::BibTeX ? QStringLiteral("BibTeX")
+            : format == SourceFormat::Ris                   ? QStringLiteral("RIS")
+                                                            : QStringLiteral("CSL JSON");
+        throw SourceFileError(QStringLiteral("%1 holds no %2 sources.").arg(name, kind).toStdString());
+    }
+    return sources;
+}
+
+SourceImport ImportSources(const jet::Database& db, const QString& path, SourceFormat format, const SourceProgress& progress)
+{
+    const QList<SourceRow> sources = ReadSourceFile(path, format, progress);
 
     QSet<QString> taken;
     for (const QString& name : db::SourceList(db))
@@ -312,8 +325,14 @@ SourceImport ImportSources(const jet::Database& db, const QString& path, SourceF
 int ExportSources(const jet::Database& db, const QString& path, SourceFormat format)
 {
     const QList<SourceRow> sources = db::ReadSources(db, db::SourceOrder::ByShortName);
+    QStringList keys;
+    for (const SourceRow& s : sources)
+        keys << s[ShortName];
+    const QByteArray bytes = format == SourceFormat::BibTeX ? WriteBibTeX(sources)
+        : format == SourceFormat::Ris                       ? WriteRis(sources)
+                                                            : WriteCslJson(sources, keys);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(format == SourceFormat::BibTeX ? WriteBibTeX(sources) : WriteRis(sources)) < 0
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0
         || !file.commit())
         throw SourceFileError(QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()).toStdString());
     files::syncFolder(QFileInfo(path).absolutePath()); // the new name is on the disk too

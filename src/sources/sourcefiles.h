@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/sources.h"
 #include "platform/jet/database.h"
 
 #include <QString>
@@ -8,12 +9,12 @@
 #include <stdexcept>
 
 // The project's sources in and out as reference managers keep them: BibTeX (and
-// BibLaTeX) and RIS, read and written by libbibutils.
+// BibLaTeX, read by libbibutils), RIS and CSL JSON.
 namespace sources {
 
-enum class SourceFormat { BibTeX, Ris };
+enum class SourceFormat { BibTeX, Ris, CslJson };
 
-// The format a file's name says (.bib or .ris); nothing for others.
+// The format a file's name says (.bib, .ris or .json); nothing for others.
 std::optional<SourceFormat> SourceFormatOf(const QString& path);
 
 // A file that cannot be read as sources; what() names the file and the line.
@@ -29,6 +30,10 @@ struct SourceImport {
 // Told how many of a file's entries have been read of all; it may throw to stop the
 // import, which then adds nothing.
 using SourceProgress = std::function<void(qint64 done, qint64 total)>;
+
+// Every source of a file, as the file names it. Throws SourceFileError (and what the
+// progress throws).
+QList<db::SourceRow> ReadSourceFile(const QString& path, SourceFormat format, const SourceProgress& progress = {});
 
 // Adds every source of a file in one transaction: all or nothing. Throws
 // SourceFileError and jet::JetError (and what the progress throws).
