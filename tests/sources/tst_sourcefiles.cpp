@@ -63,6 +63,7 @@ void TestSourceFiles::roundTrip_keepsEveryField_data()
     QTest::addColumn<QString>("file");
     QTest::newRow("BibTeX") << "sources.bib";
     QTest::newRow("RIS") << "sources.ris";
+    QTest::newRow("CSL JSON") << "sources.json";
 }
 
 void TestSourceFiles::roundTrip_keepsEveryField()
@@ -162,6 +163,8 @@ void TestSourceFiles::brokenFiles_areRefusedWithTheLine_data()
     QTest::newRow("RIS without its end") << "open.ris" << QByteArray("TY  - BOOK\nTI  - A\nER  - \nTY  - BOOK\nTI  - B\n")
                                          << "open.ris: the record that starts on line 4 has no end";
     QTest::newRow("no sources at all") << "words.bib" << QByteArray("just words\n") << "words.bib holds no BibTeX sources.";
+    QTest::newRow("CSL JSON cut short") << "cut.json" << QByteArray("[\n{\"id\": \"a\",\n \"title\": \"A") << "cut.json, line 3: ";
+    QTest::newRow("JSON, not CSL") << "other.json" << QByteArray("{\"items\": []}") << "other.json is not a CSL JSON file";
     QTest::newRow("braces 100,000 deep")
         << "deep.bib" << QByteArray("@book{a,\n title = {" + QByteArray(100000, '{') + QByteArray(100001, '}') + "}\n")
         << "deep.bib: line 2 nests braces more than 64 deep.";
@@ -239,6 +242,18 @@ void TestSourceFiles::referenceManagers_asTheyWriteThem_data()
         << QStringList{"r1|Journal article|Smith, Ann|<null>|On Rivers|Journal of Water|<null>|2001",
                        "r2|Chapter in a book|Doe, J.|Ed, B.|A Chapter|The Book|Paris|2003",
                        "r3|Book|{World Health Organization}|<null>|<null>|Report Book|<null>|2010"};
+    QTest::newRow("CSL JSON: particles, institutions, dates as parts, texts and raw")
+        << "zotero.json"
+        << QByteArray(R"([{"id": "vanbeethoven1990", "type": "book", "author": [{"family": "Beethoven", "given": "Ludwig",
+                      "non-dropping-particle": "van"}], "title": "Letters", "publisher-place": "Wien", "issued": {"date-parts": [["1990"]]}},
+                      {"id": "who2020", "type": "report", "author": [{"literal": "World Health Organization"}], "title": "Report",
+                      "issued": {"raw": "2020-05-01"}},
+                      {"id": "art", "type": "article-journal", "author": [{"family": "Smith", "given": "Ann"}],
+                      "editor": [{"family": "Ed", "given": "B."}], "title": "On Rivers", "container-title": "Journal of Water",
+                      "issued": {"date-parts": [[2001, 5]]}, "URL": "https://example.org"}])")
+        << QStringList{"vanbeethoven1990|Book|van Beethoven, Ludwig|<null>|<null>|Letters|Wien|1990",
+                       "who2020|Report|{World Health Organization}|<null>|<null>|Report|<null>|2020",
+                       "art|Journal article|Smith, Ann|Ed, B.|On Rivers|Journal of Water|<null>|2001"};
 }
 
 void TestSourceFiles::referenceManagers_asTheyWriteThem()
@@ -284,6 +299,7 @@ void TestSourceFiles::everyType_andCorporateNames_surviveARoundTrip_data()
     QTest::addColumn<QString>("file");
     QTest::newRow("BibTeX") << "all.bib";
     QTest::newRow("RIS") << "all.ris";
+    QTest::newRow("CSL JSON") << "all.json";
 }
 
 void TestSourceFiles::everyType_andCorporateNames_surviveARoundTrip()
