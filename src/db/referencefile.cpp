@@ -15,9 +15,8 @@ bool hasTables(const jet::Database& db)
 
 void makeTables(const jet::Database& db)
 {
-    db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS tblReferenceFile (ID INTEGER PRIMARY KEY, Path TEXT NOT NULL)"));
-    db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS tblReferenceSources (ID INTEGER PRIMARY KEY, "
-                              "SourceShortName TEXT NOT NULL UNIQUE COLLATE NOCASE, InFile INTEGER NOT NULL)"));
+    for (const QString& statement : ReferenceFileSchema())
+        db.execute(statement);
 }
 
 QString setList()
@@ -47,6 +46,13 @@ bool sameValues(const SourceRow& a, const SourceRow& b)
 }
 
 } // namespace
+
+QStringList ReferenceFileSchema()
+{
+    return {QStringLiteral("CREATE TABLE IF NOT EXISTS tblReferenceFile (ID INTEGER PRIMARY KEY, Path TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS tblReferenceSources (ID INTEGER PRIMARY KEY, "
+                           "SourceShortName TEXT NOT NULL UNIQUE COLLATE NOCASE, InFile INTEGER NOT NULL)")};
+}
 
 std::optional<QString> FollowedFile(const jet::Database& db)
 {

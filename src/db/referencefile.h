@@ -36,6 +36,10 @@ ReferenceUpdate ApplyReferenceFile(const jet::Database& db, const QString& path,
 // The project follows no file any more; its sources stay. Throws jet::JetError.
 void StopFollowing(const jet::Database& db);
 
+// The statements that make the tables this keeps: a project gains them when it first
+// follows a file.
+QStringList ReferenceFileSchema();
+
 // The tables this keeps, for the history of changes.
 inline const QStringList kReferenceTables{QStringLiteral("tblReferenceFile"), QStringLiteral("tblReferenceSources")};
 

@@ -2,6 +2,7 @@
 
 #include "db/maintenance.h"
 #include "db/maintenancejob.h"
+#include "db/referencefile.h"
 #include "db/schema.h"
 #include "db/searchindex.h"
 
@@ -157,6 +158,10 @@ RepairReport rebuild(const QString& damaged, const QString& fresh, const QString
     dst.execute("BEGIN");
     dst.execute(SchemaScript("tables.sql").constData());
     dst.execute(SchemaScript("ownorder.sql").constData());
+    if (theirTables.contains(kReferenceTables.front(), Qt::CaseInsensitive)) {
+        for (const QString& statement : ReferenceFileSchema())
+            dst.execute(statement.toUtf8().constData());
+    }
     const QStringList ours = jet::native::FirstColumn(dst, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
                                                          "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
     RepairReport report;

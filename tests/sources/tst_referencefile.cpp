@@ -1,3 +1,4 @@
+#include "db/maintenance.h"
 #include "db/referencefile.h"
 #include "fixtures.h"
 #include "sources/referencefile.h"
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void unreadableFile_changesNothing();
     void anotherFile_startsAfresh();
     void commandLine_followsAndUpdates();
+    void repair_keepsWhatIsFollowed();
 
 private:
     QStringList sources() const
@@ -148,6 +150,21 @@ void TestReferenceFile::commandLine_followsAndUpdates()
     QCOMPARE(broken.first, 1);
     QVERIFY2(broken.second.endsWith(QStringLiteral("Nothing was changed.")), qPrintable(broken.second));
     QCOMPARE(sources().filter(QStringLiteral("Ris1")), QStringList{"Ris1|Pages"});
+}
+
+void TestReferenceFile::repair_keepsWhatIsFollowed()
+{
+    const QString file = write(QStringLiteral("refs.bib"), bib({kSmith, kJones}));
+    sources::FollowReferenceFile(fixtures::open(project_), file);
+    write(QStringLiteral("refs.bib"), bib({kSmith}));
+    sources::UpdateFromReferenceFile(fixtures::open(project_));
+    fixtures::open(project_).execute(QStringLiteral("DROP VIEW qdfSlots")); // damaged
+    const db::maintenance::RepairReport report = db::maintenance::Repair(project_);
+    QVERIFY(report.damaged);
+    QCOMPARE(report.tablesLeftOut, QStringList());
+    const jet::Database d = fixtures::open(project_);
+    QCOMPARE(db::FollowedFile(d), file);
+    QCOMPARE(db::SourcesNoLongerInFile(d), QStringList{"Jones"});
 }
 
 QTEST_GUILESS_MAIN(TestReferenceFile)
