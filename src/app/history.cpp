@@ -5,6 +5,7 @@
 #include "app/mdiform1.h"
 #include "db/opening.h"
 #include "db/programstate.h"
+#include "db/referencefile.h"
 #include "platform/jet/jeterror.h"
 
 #include <QAction>
@@ -128,7 +129,9 @@ History::History() : stack_(new QUndoStack(this)) {}
 
 const QStringList& History::tables()
 {
-    static const QStringList names{QStringLiteral("Notes"), QStringLiteral("Links"), QStringLiteral("OutlineOrder")};
+    static const QStringList names = QStringList{QStringLiteral("Notes"), QStringLiteral("Links"), QStringLiteral("OutlineOrder"),
+                                                 QStringLiteral("tblSources")}
+        + db::kReferenceTables;
     return names;
 }
 

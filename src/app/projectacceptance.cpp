@@ -4,6 +4,7 @@
 #include "app/errorreports.h"
 #include "app/history.h"
 #include "app/mdiform1.h"
+#include "app/referencefollower.h"
 #include "db/acceptance.h"
 #include "db/programstate.h"
 #include "platform/shell/recentdocuments.h"
@@ -36,8 +37,11 @@ bool AcceptProjectForView(QWidget* view, ProjectView kind)
     case db::Acceptance::Accepted:
         shell::AddRecentDocument(db::programState().stDBPath, QStringLiteral("application/x-thesaro-project"));
         History::instance().setProject(db::programState().stDBPath);
-        if (view && kind != ProjectView::LinkGenerator)
+        if (view && kind != ProjectView::LinkGenerator) {
             view->setWindowTitle(ViewCaption(kind, db::programState().stDBTitle));
+            if (!view->findChild<ReferenceFollower*>(QString(), Qt::FindDirectChildrenOnly))
+                new ReferenceFollower(view);
+        }
         return true;
     case db::Acceptance::NotAProject:
         msgBox(db::kNotAProjectMessage, kAppTitle, QMessageBox::Critical);

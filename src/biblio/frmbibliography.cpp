@@ -3,13 +3,16 @@
 #include "app/dialogs.h"
 #include "app/editpanel.h"
 #include "app/errorreports.h"
+#include "app/history.h"
 #include "app/jobprogress.h"
 #include "app/mdiform1.h"
 #include "app/namedbutton.h"
+#include "app/referencefollower.h"
 #include "app/waitcursor.h"
 #include "db/folders.h"
 #include "db/opening.h"
 #include "db/programstate.h"
+#include "db/referencefile.h"
 #include "db/sources.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/jet/jeterror.h"
@@ -20,12 +23,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QUrl>
@@ -75,6 +81,17 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
     QAction* close = menu->addAction(QStringLiteral("&Close     Alt+F4"));
     close->setObjectName(QStringLiteral("mnuClose"));
     connect(close, &QAction::triggered, this, &QWidget::close);
+    QMenu* sourcesMenu = menu->addMenu(QStringLiteral("&Bibliography"));
+    sourcesMenu->setObjectName(QStringLiteral("mnuBibliography"));
+    mnuFollowReferenceFile = sourcesMenu->addAction(QStringLiteral("&Follow a Reference File..."));
+    mnuFollowReferenceFile->setObjectName(QStringLiteral("mnuFollowReferenceFile"));
+    mnuStopFollowing = sourcesMenu->addAction(QStringLiteral("&Stop Following the Reference File"));
+    mnuStopFollowing->setObjectName(QStringLiteral("mnuStopFollowing"));
+    connect(mnuFollowReferenceFile, &QAction::triggered, this, &frmBibliography::mnuFollowReferenceFile_Click);
+    connect(mnuStopFollowing, &QAction::triggered, this, [this] {
+        if (app::ReferenceFollower* follower = app::ReferenceFollower::current())
+            follower->stopFollowing();
+    });
 
     DataBiblio = new controls::DataControl(this);
     DataBiblio->setObjectName(QStringLiteral("DataBiblio"));
@@ -145,9 +162,14 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
     files->addWidget(cmdImportSources);
     files->addWidget(cmdExportSources);
 
+    lblReferenceFile = new QLabel(this);
+    lblReferenceFile->setObjectName(QStringLiteral("lblReferenceFile"));
+    lblReferenceFile->setWordWrap(true);
+
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menu);
     layout->addLayout(form);
+    layout->addWidget(lblReferenceFile);
     layout->addLayout(buttons);
     layout->addLayout(files);
     layout->addWidget(DataBiblio);
@@ -171,6 +193,17 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
     DataBiblio->setErrorHandler([](const jet::JetError& e) { app::StandardErrorReport(e); });
     connect(DataBiblio, &controls::DataControl::editingChanged, this,
             [this](bool editing) { editing ? ButtonEditAddMode() : ButtonNavigateMode(); });
+    connect(DataBiblio, &controls::DataControl::repositioned, this, &frmBibliography::showReferenceFile);
+    // Sources changed by the reference file, or taken back by Undo, are shown at once,
+    // unless one is being edited: the edit is the writer's to save.
+    const auto showAgain = [this] {
+        if (!DataBiblio->editing())
+            DataBiblio->refresh();
+        showReferenceFile();
+    };
+    if (app::ReferenceFollower* follower = app::ReferenceFollower::current())
+        connect(follower, &app::ReferenceFollower::sourcesChanged, this, showAgain);
+    connect(&app::History::instance(), &app::History::rowsRestored, this, showAgain);
 
     try {
         const jet::Database project = db::OpenProjectFile();
@@ -180,6 +213,7 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
         app::StandardErrorReport(e);
     }
     ButtonNavigateMode();
+    showReferenceFile();
     adjustSize();
     txtSourceShortName->setFocus();
 }
@@ -268,6 +302,39 @@ void frmBibliography::cmdExportSources_Click()
     } catch (const sources::SourceFileError& e) {
         app::msgBox(QString::fromStdString(e.what()), app::kAppTitle, QMessageBox::Warning);
     }
+}
+
+void frmBibliography::mnuFollowReferenceFile_Click()
+{
+    app::ReferenceFollower* follower = app::ReferenceFollower::current();
+    if (!follower || cmdSave->isEnabled())
+        return; // no project's view, or a source is being edited
+    const std::optional<QString> followed = follower->followedFile();
+    const QString path = app::dialogs().openFileName(QStringLiteral("Follow a Reference File"),
+                                                     followed ? QFileInfo(*followed).absolutePath() : db::userFolder(), kAnySourceFilter);
+    if (!path.isEmpty())
+        follower->follow(path);
+}
+
+// Which file the sources follow, and whether the source shown has left it.
+void frmBibliography::showReferenceFile()
+{
+    app::ReferenceFollower* follower = app::ReferenceFollower::current();
+    const std::optional<QString> followed = follower ? follower->followedFile() : std::nullopt;
+    mnuStopFollowing->setEnabled(followed.has_value());
+    if (!followed) {
+        lblReferenceFile->clear();
+        return;
+    }
+    QString text = QStringLiteral("The sources follow %1.").arg(QDir::toNativeSeparators(*followed));
+    try {
+        const QStringList gone = db::SourcesNoLongerInFile(DataBiblio->database());
+        if (gone.contains(txtSourceShortName->text(), Qt::CaseInsensitive))
+            text += QStringLiteral(" This source is no longer in it; it is kept, as Notes cite it.");
+    } catch (const jet::JetError&) {
+        // the label only informs; the window reports the project's errors itself
+    }
+    lblReferenceFile->setText(text);
 }
 
 void frmBibliography::ButtonEditAddMode()

@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
+class QAction;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -27,6 +29,8 @@ public:
         *txtSourceTitle, *txtVolumes, *txtPlacePublished, *txtPublisher, *txtYearPublished, *txtISBN;
     QComboBox* DBComboSourceType;
     QPushButton *cmdAdd, *cmdSave, *cmdCancel, *cmdDelete, *cmdBiblioFile, *cmdImportSources, *cmdExportSources;
+    QAction *mnuFollowReferenceFile, *mnuStopFollowing;
+    QLabel* lblReferenceFile;
 
     void ButtonEditAddMode();
     void ButtonNavigateMode();
@@ -38,6 +42,9 @@ public:
     // Sources from and to reference managers' files (BibTeX, RIS).
     void cmdImportSources_Click();
     void cmdExportSources_Click();
+    // Bibliography › Follow a Reference File: the sources kept in step with a reference
+    // manager's file from now on.
+    void mnuFollowReferenceFile_Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -46,6 +53,7 @@ protected:
 private:
     // Says so and puts the focus there when the Short Name is empty.
     bool hasShortName();
+    void showReferenceFile();
 };
 
 } // namespace biblio

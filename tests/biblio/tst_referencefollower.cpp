@@ -1,0 +1,160 @@
+#include "app/history.h"
+#include "app/mdiform1.h"
+#include "app/referencefollower.h"
+#include "biblio/frmbibliography.h"
+#include "db/programstate.h"
+#include "fixtures.h"
+#include "platform/controls/datacontrol.h"
+#include "platform/controls/panelstatusbar.h"
+#include "recordingdesktop.h"
+#include "scripteddialogs.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+namespace {
+
+QByteArray bib(const QString& smithTitle, bool withJones)
+{
+    QByteArray text = "@book{Smith2001, author = {Smith, Ann}, title = {" + smithTitle.toUtf8() + "}, year = {2001}}\n";
+    if (withJones)
+        text += "@article{Jones, author = {Jones, Bob}, title = {On Lakes}, journal = {Water}, year = {1999}}\n";
+    return text;
+}
+
+} // namespace
+
+class TestReferenceFollower : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void changesToTheFile_followAndUndo();
+    void openingTheView_bringsTheSourcesInStep();
+    void bibliographyWindow_followsAndShowsWhatLeftTheFile();
+
+private:
+    QStringList sources() const
+    {
+        return fixtures::rows(fixtures::open(path_), QStringLiteral("SELECT SourceShortName, SourceTitle FROM tblSources ORDER BY 1"));
+    }
+    QString status() const { return main_->statusBar1()->panelText(1); }
+    // Replaced the way most programs save: a new file renamed over the old one.
+    void replaceFile(const QByteArray& bytes) const
+    {
+        const QString part = fixtures::writeFile(file_ + QStringLiteral(".new"), bytes);
+        QFile::remove(file_);
+        QVERIFY(QFile::rename(part, file_));
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<RecordingDesktop> desktop_;
+    std::unique_ptr<app::MDIForm1> main_;
+    QString path_, file_;
+};
+
+void TestReferenceFollower::init()
+{
+    db::programState().reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    desktop_ = std::make_unique<RecordingDesktop>(dir_->filePath(QStringLiteral("p.pdf")));
+    main_ = std::make_unique<app::MDIForm1>();
+    path_ = fixtures::newProject(dir_->path());
+    fixtures::open(path_).execute(
+        QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName) VALUES ('2026-01-02', 'H', 'S', 'Jones')"));
+    db::programState().setProjectPath(path_);
+    app::History::instance().setProject(path_);
+    file_ = fixtures::writeFile(dir_->filePath(QStringLiteral("refs.bib")), bib(QStringLiteral("Rivers"), true));
+}
+
+void TestReferenceFollower::cleanup()
+{
+    app::History::instance().clear();
+    main_.reset();
+    desktop_.reset();
+    dialogs_.reset();
+}
+
+void TestReferenceFollower::changesToTheFile_followAndUndo()
+{
+    QWidget view;
+    app::ReferenceFollower follower(&view);
+    QVERIFY(follower.follow(file_));
+    QCOMPARE(sources(), QStringList({"Jones|Water", "Smith2001|Rivers"}));
+    QCOMPARE(status(), QStringLiteral("refs.bib: 2 source(s) added."));
+
+    // The reference manager saves the file: the sources follow, as one step of Undo.
+    replaceFile(bib(QStringLiteral("Rivers and Seas"), false));
+    QTRY_COMPARE_WITH_TIMEOUT(sources(), QStringList({"Jones|Water", "Smith2001|Rivers and Seas"}), 10000);
+    QCOMPARE(status(), QStringLiteral("refs.bib: 1 updated, 1 no longer in the file but kept, as Notes cite them (Jones)."));
+    QUndoStack* history = app::History::instance().stack();
+    QCOMPARE(history->undoText(), QStringLiteral("Update Sources from refs.bib"));
+    app::History::instance().undo();
+    QCOMPARE(sources(), QStringList({"Jones|Water", "Smith2001|Rivers"}));
+    app::History::instance().undo();
+    QCOMPARE(sources(), QStringList());
+    app::History::instance().redo();
+    app::History::instance().redo();
+    QCOMPARE(sources(), QStringList({"Jones|Water", "Smith2001|Rivers and Seas"}));
+
+    // Written half: nothing changes and the status bar says why.
+    fixtures::writeFile(file_, "@book{Smith2001, title = {Riv");
+    QTRY_VERIFY_WITH_TIMEOUT(status().endsWith(QStringLiteral("Nothing was changed.")), 10000);
+    QCOMPARE(sources(), QStringList({"Jones|Water", "Smith2001|Rivers and Seas"}));
+}
+
+void TestReferenceFollower::openingTheView_bringsTheSourcesInStep()
+{
+    {
+        QWidget view;
+        app::ReferenceFollower follower(&view);
+        QVERIFY(follower.follow(file_));
+    }
+    // Changed while the project was closed: the next view of it reads it as it opens.
+    replaceFile(bib(QStringLiteral("Rivers Again"), true));
+    QWidget view;
+    app::ReferenceFollower follower(&view);
+    QCOMPARE(follower.followedFile(), file_);
+    QTRY_COMPARE_WITH_TIMEOUT(sources(), QStringList({"Jones|Water", "Smith2001|Rivers Again"}), 10000);
+}
+
+void TestReferenceFollower::bibliographyWindow_followsAndShowsWhatLeftTheFile()
+{
+    QWidget view;
+    app::ReferenceFollower follower(&view);
+    biblio::frmBibliography window;
+    QVERIFY(!window.mnuStopFollowing->isEnabled());
+    QVERIFY(window.lblReferenceFile->text().isEmpty());
+    dialogs_->answers << dir_->filePath(QStringLiteral("missing.bib"));
+    window.mnuFollowReferenceFile->trigger();
+    QVERIFY(dialogs_->last().text.contains(QStringLiteral("Nothing was changed.")));
+    QVERIFY(!follower.followedFile());
+
+    dialogs_->answers << file_;
+    window.mnuFollowReferenceFile->trigger();
+    QCOMPARE(follower.followedFile(), file_);
+    QVERIFY(window.mnuStopFollowing->isEnabled());
+    QVERIFY(window.lblReferenceFile->text().startsWith(QStringLiteral("The sources follow ")));
+    QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("Jones")); // shown at once
+
+    replaceFile(bib(QStringLiteral("Rivers"), false));
+    QTRY_VERIFY_WITH_TIMEOUT(status().contains(QStringLiteral("kept")), 10000);
+    window.DataBiblio->moveFirst();
+    QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("Jones"));
+    QVERIFY(window.lblReferenceFile->text().contains(QStringLiteral("no longer in it")));
+
+    window.mnuStopFollowing->trigger();
+    QVERIFY(!follower.followedFile());
+    QVERIFY(window.lblReferenceFile->text().isEmpty());
+    QCOMPARE(sources(), QStringList({"Jones|Water", "Smith2001|Rivers"}));
+}
+
+QTEST_MAIN(TestReferenceFollower)
+#include "tst_referencefollower.moc"
