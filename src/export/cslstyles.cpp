@@ -127,6 +127,16 @@ std::optional<CslStyle> FindStyle(const QString& fileNameOrTitle)
 {
     if (QFileInfo(fileNameOrTitle).isFile())
         return ReadStyleFile(fileNameOrTitle);
+    // A name is found by its file, without reading the heads of every style.
+    if (!fileNameOrTitle.contains(QLatin1Char('/')) && !fileNameOrTitle.contains(QLatin1Char(' '))) {
+        for (const QString& folder : styleFolders()) {
+            for (const QString& sub : {QString(), QStringLiteral("/dependent")}) {
+                const QString file = folder + sub + QLatin1Char('/') + fileNameOrTitle.toLower() + QStringLiteral(".csl");
+                if (QFileInfo(file).isFile())
+                    return ReadStyleFile(file);
+            }
+        }
+    }
     for (const CslStyle& s : InstalledStyles()) {
         if (s.name.compare(fileNameOrTitle, Qt::CaseInsensitive) == 0 || s.title.compare(fileNameOrTitle, Qt::CaseInsensitive) == 0)
             return s;
