@@ -79,7 +79,7 @@ int main(int argc, char** argv)
         const QString scratch = QStringLiteral("%1/compile-%2").arg(folder).arg(notes);
         QDir().mkpath(scratch);
         const bench::Run markdown = bench::Child({QStringLiteral("markdown"), project, scratch});
-        const int tries = notes < 20000 ? 3 : 1;
+        const int tries = notes < 20000 ? 5 : 1; // pandoc's own time varies by more than the program's part
         const auto [compiled, alone] = bench::FastestInTurns(
             tries,
             [&] {

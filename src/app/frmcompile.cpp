@@ -1,18 +1,13 @@
 #include "app/frmcompile.h"
 
 #include "app/dialogs.h"
-#include "app/errorreports.h"
 #include "app/jobprogress.h"
 #include "app/mdiform1.h"
 #include "app/namedbutton.h"
-#include "app/waitcursor.h"
-#include "db/fileerror.h"
+#include "app/printessay.h"
 #include "db/folders.h"
-#include "db/opening.h"
 #include "db/programstate.h"
-#include "db/utilitymessages.h"
 #include "platform/controls/panelstatusbar.h"
-#include "platform/jet/jeterror.h"
 #include "platform/shell/desktop.h"
 
 #include <QDir>
@@ -251,32 +246,19 @@ void CompileEssay()
         return;
     if (QFileInfo(path).suffix().isEmpty()) // the filter's first ending: "Word Document (*.docx)"
         path += filter.mid(filter.indexOf(QLatin1Char('*')) + 1).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(')'));
-    MDIForm1* main = MDIForm1::instance();
-    try {
-        WaitCursor wait;
-        db::OpenProjectDatabase();
-        const jet::Database project = s.dbProject;
-        s.dbProject.close();
+    const bool compiled = WriteFromProject(path, [&](const jet::Database& project) {
         JobProgress job(QStringLiteral("Compiling the essay"), QStringLiteral("Notes"), JobProgress::Cancellable);
-        exporter::Compile(project, s.stDBTitle, options, path, QDateTime::currentDateTime(), job.callback());
-    } catch (const JobCancelled&) {
-        if (main)
-            main->statusBar1()->setPanelText(1, QStringLiteral("Cancelled: nothing was written to %1").arg(path));
+        try {
+            exporter::Compile(project, s.stDBTitle, options, path, QDateTime::currentDateTime(), job.callback());
+        } catch (const exporter::CompileError& e) {
+            msgBox(QString::fromStdString(e.what()), kTitle, QMessageBox::Critical);
+            return false;
+        }
+        return true;
+    });
+    if (!compiled)
         return;
-    } catch (const exporter::CompileError& e) {
-        msgBox(QString::fromStdString(e.what()), kTitle, QMessageBox::Critical);
-        return;
-    } catch (const jet::JetError& e) {
-        if (e.number() == jet::FileLocked)
-            msgBox(db::messages::ProjectInUse(s.stDBPath), kAppTitle, QMessageBox::Critical);
-        else
-            StandardErrorReport(e, QMessageBox::Critical);
-        return;
-    } catch (const db::FileError& e) {
-        StandardErrorReport(e.number(), e.description(), QMessageBox::Critical);
-        return;
-    }
-    if (main)
+    if (MDIForm1* main = MDIForm1::instance())
         main->statusBar1()->setPanelText(1, QStringLiteral("Compiled to %1 in %2").arg(path, options.style.title));
     shell::desktop().openUrl(QUrl::fromLocalFile(path));
 }

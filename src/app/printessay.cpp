@@ -33,34 +33,44 @@ void PrintEssay(exporter::Format format)
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += extension;
-    try {
-        WaitCursor wait;
-        db::OpenProjectDatabase();
-        // The essay keeps its own hold on the project while it is written.
-        const exporter::Essay essay = exporter::OpenEssay(s.dbProject, s.stDBTitle);
-        s.dbProject.close();
+    const bool written = WriteFromProject(path, [&](const jet::Database& project) {
+        const exporter::Essay essay = exporter::OpenEssay(project, s.stDBTitle);
         if (essay.olderDatabase && !exporter::KeepsFormatting(format))
             msgBox(exporter::kOlderDatabaseWarning, kAppTitle, QMessageBox::Information);
         JobProgress job(outline ? QStringLiteral("Writing the outline") : QStringLiteral("Writing the essay"),
                         QStringLiteral("rows"), JobProgress::Cancellable);
         exporter::WriteEssay(essay, format, path, QDateTime::currentDateTime(), job.callback());
+        return true;
+    });
+    if (!written)
+        return;
+    if (MDIForm1* main = MDIForm1::instance())
+        main->statusBar1()->setPanelText(1, QStringLiteral("Written to %1").arg(path));
+    shell::desktop().openUrl(QUrl::fromLocalFile(path));
+}
+
+bool WriteFromProject(const QString& path, const std::function<bool(const jet::Database&)>& job)
+{
+    db::ProgramState& s = db::programState();
+    try {
+        WaitCursor wait;
+        db::OpenProjectDatabase();
+        // The job keeps its own hold on the project while it writes.
+        const jet::Database project = s.dbProject;
+        s.dbProject.close();
+        return job(project);
     } catch (const JobCancelled&) {
         if (MDIForm1* main = MDIForm1::instance())
             main->statusBar1()->setPanelText(1, QStringLiteral("Cancelled: nothing was written to %1").arg(path));
-        return;
     } catch (const jet::JetError& e) {
         if (e.number() == jet::FileLocked)
             msgBox(db::messages::ProjectInUse(s.stDBPath), kAppTitle, QMessageBox::Critical);
         else
             StandardErrorReport(e, QMessageBox::Critical);
-        return;
     } catch (const db::FileError& e) {
         StandardErrorReport(e.number(), e.description(), QMessageBox::Critical);
-        return;
     }
-    if (MDIForm1* main = MDIForm1::instance())
-        main->statusBar1()->setPanelText(1, QStringLiteral("Written to %1").arg(path));
-    shell::desktop().openUrl(QUrl::fromLocalFile(path));
+    return false;
 }
 
 } // namespace app

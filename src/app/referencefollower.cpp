@@ -66,13 +66,30 @@ void ReferenceFollower::fileTouched()
 
 bool ReferenceFollower::update()
 {
-    if (!path_)
+    return !path_ || bringInStep(QStringLiteral("Update Sources from %1"), false);
+}
+
+bool ReferenceFollower::follow(const QString& path)
+{
+    const std::optional<QString> before = path_;
+    path_ = QFileInfo(path).absoluteFilePath();
+    if (bringInStep(QStringLiteral("Follow %1"), true)) {
+        watch();
+        emit sourcesChanged(); // the window says which file it follows
         return true;
+    }
+    path_ = before;
+    return false;
+}
+
+bool ReferenceFollower::bringInStep(const QString& stepName, bool asked)
+{
     const QFileInfo file(*path_);
+    QString trouble;
     try {
         db::ReferenceUpdate result;
         {
-            const Change change(QStringLiteral("Update Sources from %1").arg(file.fileName()));
+            const Change change(stepName.arg(file.fileName()));
             result = sources::FollowReferenceFile(db::OpenProjectFile(), *path_);
         }
         lastModified_ = file.lastModified();
@@ -82,36 +99,15 @@ bool ReferenceFollower::update()
             emit sourcesChanged();
         return true;
     } catch (const sources::SourceFileError& e) {
-        say(QString::fromStdString(e.what()) + QStringLiteral(" Nothing was changed."));
+        trouble = QString::fromStdString(e.what()) + QStringLiteral(" Nothing was changed.");
     } catch (const jet::JetError& e) {
-        say(QStringLiteral("The sources could not be brought in step with %1: %2").arg(file.fileName(), e.description()));
+        trouble = QStringLiteral("The sources could not be brought in step with %1: %2").arg(file.fileName(), e.description());
     }
-    return false;
-}
-
-bool ReferenceFollower::follow(const QString& path)
-{
-    const std::optional<QString> before = path_;
-    path_ = QFileInfo(path).absoluteFilePath();
-    const QFileInfo file(*path_);
-    try {
-        db::ReferenceUpdate result;
-        {
-            const Change change(QStringLiteral("Follow %1").arg(file.fileName()));
-            result = sources::FollowReferenceFile(db::OpenProjectFile(), *path_);
-        }
-        lastModified_ = file.lastModified();
-        lastSize_ = file.size();
-        watch();
-        say(sources::ReferenceUpdateText(*path_, result));
-        emit sourcesChanged();
-        return true;
-    } catch (const sources::SourceFileError& e) {
-        msgBox(QString::fromStdString(e.what()) + QStringLiteral("\r\nNothing was changed."), kAppTitle, QMessageBox::Warning);
-    } catch (const jet::JetError& e) {
-        StandardErrorReport(e);
-    }
-    path_ = before;
+    // Asked for, the trouble is answered in a box; found by watching, it is told in passing.
+    if (asked)
+        msgBox(trouble, kAppTitle, QMessageBox::Warning);
+    else
+        say(trouble);
     return false;
 }
 

@@ -33,6 +33,9 @@ signals:
     void sourcesChanged();
 
 private:
+    // Reads the file into the project as one step of Undo, named `stepName` with the
+    // file's name for %1; says what changed, or why nothing did.
+    bool bringInStep(const QString& stepName, bool asked);
     void watch();
     void fileTouched();
     void say(const QString& text);
