@@ -10,9 +10,9 @@
 #include "platform/controls/panelstatusbar.h"
 #include "platform/shell/desktop.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>

@@ -24,15 +24,24 @@ ReferenceFollower::ReferenceFollower(QObject* view) : QObject(view)
     connect(&settle_, &QTimer::timeout, this, [this] { update(); });
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &ReferenceFollower::fileTouched);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &ReferenceFollower::fileTouched);
+    // Undo and Redo may take back a Follow or a Stop Following: the project says which file.
+    connect(&History::instance(), &History::rowsRestored, this, [this] {
+        readFollowedFile();
+        emit sourcesChanged();
+    });
+    readFollowedFile();
+    if (path_)
+        QTimer::singleShot(0, this, [this] { update(); }); // once the view has opened
+}
+
+void ReferenceFollower::readFollowedFile()
+{
     try {
         path_ = db::FollowedFile(db::OpenProjectFile());
     } catch (const jet::JetError&) {
-        return; // the view reports what keeps the project from opening
+        path_.reset(); // the view reports what keeps the project from opening
     }
-    if (path_) {
-        watch();
-        QTimer::singleShot(0, this, [this] { update(); }); // once the view has opened
-    }
+    watch();
 }
 
 ReferenceFollower* ReferenceFollower::current() { return current_; }

@@ -36,6 +36,7 @@ private:
     // Reads the file into the project as one step of Undo, named `stepName` with the
     // file's name for %1; says what changed, or why nothing did.
     bool bringInStep(const QString& stepName, bool asked);
+    void readFollowedFile();
     void watch();
     void fileTouched();
     void say(const QString& text);

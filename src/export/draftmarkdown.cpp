@@ -229,8 +229,10 @@ private:
                 for (const richtext::Paragraph& p : *f.note)
                     parts << paragraphText(p);
             }
-            if (!cite.isEmpty())
+            if (!cite.isEmpty() && !parts.isEmpty())
                 parts.last() += QLatin1Char(' ') + cite;
+            else if (!cite.isEmpty())
+                parts << cite;
             else if (!f.citation.isEmpty())
                 parts << spansText(f.citation);
             definitions << mark + QStringLiteral(": ") + parts.join(QStringLiteral("\n\n    "));

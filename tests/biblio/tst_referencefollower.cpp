@@ -154,6 +154,10 @@ void TestReferenceFollower::bibliographyWindow_followsAndShowsWhatLeftTheFile()
     QVERIFY(!follower.followedFile());
     QVERIFY(window.lblReferenceFile->text().isEmpty());
     QCOMPARE(sources(), QStringList({"Jones|Water", "Smith2001|Rivers"}));
+    // Taken back, the project follows the file again, and the window says so.
+    app::History::instance().undo();
+    QCOMPARE(follower.followedFile(), file_);
+    QVERIFY(window.lblReferenceFile->text().startsWith(QStringLiteral("The sources follow ")));
 }
 
 QTEST_MAIN(TestReferenceFollower)
