@@ -102,8 +102,7 @@ frmCompile::frmCompile(QWidget* parent) : ClosingDialog(parent), styles_(exporte
     if (QFileInfo(reference).isFile()) // one moved or deleted since is forgotten
         txtReferenceDoc->setText(reference);
     showStyles({});
-    chooseStyle(settings->value(kStyleKey).toString());
-    if (!chosen())
+    if (!chooseStyle(settings->value(kStyleKey).toString()))
         chooseStyle(QStringLiteral("/chicago-note-bibliography.csl"));
     txtFindStyle->setFocus();
 }
@@ -131,28 +130,29 @@ void frmCompile::showStyles(const QString& text)
         lstStyles->setCurrentRow(0);
 }
 
-// Selects the style whose file's path ends so, when it is shown.
-void frmCompile::chooseStyle(const QString& path)
+// Selects the style whose file's path ends so, when it is shown; false when none is.
+bool frmCompile::chooseStyle(const QString& path)
 {
     if (path.isEmpty())
-        return;
+        return false;
     for (int row = 0; row < lstStyles->count(); ++row) {
         if (styles_[lstStyles->item(row)->data(Qt::UserRole).toInt()].path.endsWith(path)) {
             lstStyles->setCurrentRow(row);
             lstStyles->scrollToItem(lstStyles->currentItem(), QAbstractItemView::PositionAtCenter);
-            return;
+            return true;
         }
     }
-    if (QFileInfo(path).isAbsolute() && QFileInfo(path).isFile()) {
-        try {
-            styles_.prepend(exporter::ReadStyleFile(path));
-        } catch (const exporter::CslStyleError&) {
-            return; // a remembered file that is no longer a style is forgotten
-        }
-        txtFindStyle->clear();
-        showStyles({});
-        lstStyles->setCurrentRow(0);
+    if (!QFileInfo(path).isAbsolute() || !QFileInfo(path).isFile())
+        return false;
+    try {
+        styles_.prepend(exporter::ReadStyleFile(path));
+    } catch (const exporter::CslStyleError&) {
+        return false; // a remembered file that is no longer a style is forgotten
     }
+    txtFindStyle->clear();
+    showStyles({});
+    lstStyles->setCurrentRow(0);
+    return true;
 }
 
 const exporter::CslStyle* frmCompile::chosen() const

@@ -41,7 +41,7 @@ protected:
 
 private:
     void showStyles(const QString& text);
-    void chooseStyle(const QString& path);
+    bool chooseStyle(const QString& path);
     const exporter::CslStyle* chosen() const;
 
     QList<exporter::CslStyle> styles_; // the writer's own file first, then the installed ones

@@ -1,5 +1,6 @@
 #include "app/frmcompile.h"
 #include "app/mdiform1.h"
+#include "db/folders.h"
 #include "db/programstate.h"
 #include "fixtures.h"
 #include "platform/controls/panelstatusbar.h"
@@ -29,8 +30,10 @@ void TestFrmCompile::styleList_narrowsAsTypedAndRemembersTheChoice()
 {
     ScriptedDialogs dialogs;
     QTemporaryDir dir;
+    db::programSettings()->remove(QStringLiteral("Compile")); // what an earlier run chose
     app::frmCompile first;
     QVERIFY2(first.lstStyles->count() > 1000, "the installed styles are listed");
+    QCOMPARE(first.options().style.name, QStringLiteral("chicago-note-bibliography")); // at first
     // Words in any order, either case, narrow the list; the arrows move in it from the box.
     QTest::keyClicks(first.txtFindStyle, QStringLiteral("9th language modern"));
     QVERIFY(first.lstStyles->count() >= 1);
