@@ -33,8 +33,10 @@ QString formatWords(const QString& format)
 {
     if (format == QLatin1String("note"))
         return QStringLiteral("citations in footnotes");
-    if (format == QLatin1String("author-date") || format == QLatin1String("author"))
+    if (format == QLatin1String("author-date"))
         return QStringLiteral("citations in the text, by author and year");
+    if (format == QLatin1String("author"))
+        return QStringLiteral("citations in the text, by author");
     if (format == QLatin1String("numeric") || format == QLatin1String("label"))
         return QStringLiteral("citations in the text, by number");
     return QStringLiteral("citations as the style makes them");
