@@ -1,7 +1,7 @@
 // The draft as a Word document (Office Open XML): heading styles, a table of contents,
 // each Note's own formatting on its runs, and real footnotes, zipped.
 
-#include "export/deflatedpart.h"
+#include "export/deflatedtext.h"
 #include "export/draft.h"
 #include "export/xmlout.h"
 #include "export/zippackage.h"
@@ -337,8 +337,8 @@ private:
 
     QIODevice& sink_;
     // The text and the footnotes, packed as they come.
-    DeflatedPart body_;
-    DeflatedPart notes_;
+    DeflatedText body_;
+    DeflatedText notes_;
     XmlOut body_xml_{body_};
     XmlOut notes_xml_{notes_};
     std::optional<std::pair<int, QString>> pendingEntry_;

@@ -1,7 +1,7 @@
 // The draft as OpenDocument text: heading styles, a table of contents, each Note's own
 // formatting as automatic styles, and real footnotes (text:note), zipped.
 
-#include "export/deflatedpart.h"
+#include "export/deflatedtext.h"
 #include "export/draft.h"
 #include "export/xmlout.h"
 #include "export/zippackage.h"
@@ -344,7 +344,7 @@ private:
 
     QIODevice& sink_;
     // Packed as it comes; its automatic styles, known at the end, go before it.
-    DeflatedPart body_;
+    DeflatedText body_;
     XmlOut xml_{body_};
     QMap<QString, QString> paragraphStyles_; // alignment -> name
     QVector<std::pair<QString, QList<std::pair<QString, QString>>>> textStyles_; // in the order first used

@@ -1,6 +1,6 @@
 #include "export/zippackage.h"
 
-#include "export/deflatedpart.h"
+#include "export/deflatedtext.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,7 +17,7 @@ namespace {
 // the bytes as they are.
 zip_int64_t readDeflated(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
-    auto* part = static_cast<DeflatedPart*>(state);
+    auto* part = static_cast<DeflatedText*>(state);
     switch (command) {
     case ZIP_SOURCE_OPEN:
         return part->rewind() ? 0 : -1;

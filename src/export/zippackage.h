@@ -7,13 +7,13 @@
 // The zipped packages of the word processors' formats (OpenDocument, Office Open XML).
 namespace exporter {
 
-class DeflatedPart;
+class DeflatedText;
 
 // A part of a package: its bytes, or a large part deflated as it was written.
 struct PackagePart {
     const char* name;
     QByteArray bytes;
-    DeflatedPart* deflated = nullptr;
+    DeflatedText* deflated = nullptr;
     bool stored = false; // kept uncompressed (ODF's media type)
 };
 

@@ -1,4 +1,4 @@
-#include "export/deflatedpart.h"
+#include "export/deflatedtext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -53,13 +53,13 @@ QByteArray deflatedPiece(const QByteArray& bytes, bool last)
 
 } // namespace
 
-DeflatedPart::DeflatedPart()
+DeflatedText::DeflatedText()
 {
     failed_ = !scratch_.open() || !open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     thread_ = std::thread([this] { deflateBody(); });
 }
 
-DeflatedPart::~DeflatedPart()
+DeflatedText::~DeflatedText()
 {
     {
         std::lock_guard lock(mutex_);
@@ -68,7 +68,7 @@ DeflatedPart::~DeflatedPart()
     stop();
 }
 
-void DeflatedPart::stop()
+void DeflatedText::stop()
 {
     {
         std::lock_guard lock(mutex_);
@@ -79,7 +79,7 @@ void DeflatedPart::stop()
         thread_.join();
 }
 
-qint64 DeflatedPart::writeData(const char* data, qint64 length)
+qint64 DeflatedText::writeData(const char* data, qint64 length)
 {
     QByteArray bytes(data, length);
     std::unique_lock lock(mutex_);
@@ -91,7 +91,7 @@ qint64 DeflatedPart::writeData(const char* data, qint64 length)
     return length;
 }
 
-void DeflatedPart::deflateBody()
+void DeflatedText::deflateBody()
 {
     Deflater deflater;
     quint64 size = 0;
@@ -127,7 +127,7 @@ void DeflatedPart::deflateBody()
     bodyCrc_ = quint32(crc);
 }
 
-bool DeflatedPart::finish(const QByteArray& head, const QByteArray& tail)
+bool DeflatedText::finish(const QByteArray& head, const QByteArray& tail)
 {
     stop();
     close();
@@ -146,13 +146,13 @@ bool DeflatedPart::finish(const QByteArray& head, const QByteArray& tail)
     return true;
 }
 
-bool DeflatedPart::rewind()
+bool DeflatedText::rewind()
 {
     headRead_ = 0;
     return scratch_.seek(0);
 }
 
-qint64 DeflatedPart::readDeflated(char* to, qint64 max)
+qint64 DeflatedText::readDeflated(char* to, qint64 max)
 {
     if (headRead_ < deflatedHead_.size()) {
         const qint64 n = std::min(max, deflatedHead_.size() - headRead_);

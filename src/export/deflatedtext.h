@@ -15,10 +15,10 @@
 // joined to it: the package holds one deflated stream of head, body and tail.
 namespace exporter {
 
-class DeflatedPart : public QIODevice {
+class DeflatedText : public QIODevice {
 public:
-    DeflatedPart();
-    ~DeflatedPart() override;
+    DeflatedText();
+    ~DeflatedText() override;
 
     // Ends the part; false when it could not be written.
     bool finish(const QByteArray& head, const QByteArray& tail);
