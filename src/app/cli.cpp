@@ -5,6 +5,7 @@
 #include "db/folders.h"
 #include "db/importnotes.h"
 #include "db/linkgenerator.h"
+#include "db/merge.h"
 #include "db/newproject.h"
 #include "db/notes.h"
 #include "db/opening.h"
@@ -85,6 +86,14 @@ const char kUsage[] =
     "                                       added or updated, those gone from it removed unless\n"
     "                                       Notes cite them; again whenever the project opens\n"
     "  thesaro sources update PROJECT.tdb   bring the sources in step with the file followed\n"
+    "  thesaro merge PROJECT.tdb OTHER.tdb [--dry-run] [--take N,..] [--leave N,..]\n"
+    "                                       bring in what another copy of the project (a sync\n"
+    "                                       program's conflict copy) has that PROJECT lacks or\n"
+    "                                       has otherwise, in one transaction; --dry-run lists\n"
+    "                                       the differences, numbered: those marked [x] are\n"
+    "                                       merged unless --leave names them, those marked [ ]\n"
+    "                                       (they would replace PROJECT's own) only when --take\n"
+    "                                       does. Nothing is deleted; OTHER is only read\n"
     "  thesaro --help                       show this text\n"
     "  thesaro --version                    show the program's version\n"
     "\n"
@@ -367,10 +376,52 @@ int sources(const QStringList& args)
     });
 }
 
-// An option with its value ("--title TITLE").
+// args: PROJECT OTHER, then the values of --dry-run, --take and --leave.
+int merge(const QStringList& args)
+{
+    const auto numbers = [](const QString& list, QSet<int>& into) {
+        for (const QString& n : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            into.insert(n.trimmed().toInt(&ok));
+            if (!ok)
+                return false;
+        }
+        return true;
+    };
+    QSet<int> take;
+    QSet<int> leave;
+    if (!numbers(args[3], take) || !numbers(args[4], leave))
+        return usage(QStringLiteral("--take and --leave need the numbers that merge --dry-run shows, as 3,5,8"));
+    return onProject(args[0], [&](const jet::Database& project) {
+        try {
+            const db::MergePlan plan = db::PlanMerge(project, args[1]);
+            const QList<db::MergeItem>& items = plan.items;
+            if (!args[2].isEmpty() || items.isEmpty())
+                return done(db::MergeReport(args[1], plan));
+            for (const int n : take + leave) {
+                if (n < 1 || n > items.size())
+                    return usage(QStringLiteral("merge --dry-run shows no difference numbered %1").arg(n));
+            }
+            QSet<QString> taken;
+            for (int i = 0; i < items.size(); ++i) {
+                if ((items[i].chosen && !leave.contains(i + 1)) || take.contains(i + 1))
+                    taken.insert(items[i].id());
+            }
+            const db::MergeResult result =
+                db::ApplyMerge(project, args[1], [&taken](const db::MergeItem& item) { return taken.contains(item.id()); });
+            return done(db::MergeResultText(args[1], result));
+        } catch (const db::MergeError& e) {
+            return failed(e.message());
+        }
+    });
+}
+
+// An option with its value ("--title TITLE"), or a flag without one ("--dry-run",
+// whose value is "yes" when given).
 struct Option {
     const char* name;
     bool required;
+    bool flag = false;
 };
 
 struct Command {
@@ -393,6 +444,7 @@ const Command kCommands[] = {
     {"search", 3, 3, {}, search},
     {"bibliography", 2, 2, {}, bibliography},
     {"sources", 2, 3, {}, sources},
+    {"merge", 2, 2, {{"--dry-run", false, true}, {"--take", false}, {"--leave", false}}, merge},
 };
 
 const Command* findCommand(const QString& name)
@@ -417,6 +469,8 @@ int runCommand(const Command& command, const QStringList& rest)
                                          [&a](const Option& o) { return a == QLatin1String(o.name); });
         if (options && a == QLatin1String("--")) {
             options = false;
+        } else if (options && option != command.options.end() && option->flag) {
+            values.insert(a, QStringLiteral("yes"));
         } else if (options && option != command.options.end()) {
             if (i + 1 == rest.size())
                 return usage(QStringLiteral("%1 needs a value").arg(a));

@@ -11,14 +11,18 @@ namespace {
 
 const QString kModeName = QStringLiteral("Keep My Own Order");
 
-bool hasOrderTable(const jet::Database& db)
+} // namespace
+
+bool HasOrderTable(const jet::Database& db)
 {
     return db.openCursor(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'OutlineOrder'")).next();
 }
 
 // The table and its queries, from the program's own script, one statement at a time.
-void createOrderTable(const jet::Database& db)
+void EnsureOrderTable(const jet::Database& db)
 {
+    if (HasOrderTable(db))
+        return;
     QString script = QString::fromUtf8(SchemaScript("ownorder.sql"));
     script.remove(QRegularExpression(QStringLiteral("--[^\\n]*")));
     for (const QString& statement : script.split(QLatin1Char(';'))) {
@@ -27,11 +31,9 @@ void createOrderTable(const jet::Database& db)
     }
 }
 
-} // namespace
-
 bool KeepsOwnOrder(const jet::Database& db)
 {
-    if (!hasOrderTable(db))
+    if (!HasOrderTable(db))
         return false;
     jet::Cursor mode = db.openCursor(QStringLiteral("SELECT Position FROM OutlineOrder WHERE Level = 0 AND Name = ?"), {kModeName});
     return mode.next() && mode.value(0).toLongLong() != 0;
@@ -39,15 +41,18 @@ bool KeepsOwnOrder(const jet::Database& db)
 
 void SetKeepOwnOrder(const jet::Database& db, bool keep)
 {
+    if (!keep && !HasOrderTable(db))
+        return; // never kept: the project stays as it is
     jet::Transaction transaction(db);
-    if (!hasOrderTable(db)) {
-        if (!keep)
-            return; // never kept: the project stays as it is
-        createOrderTable(db);
-    }
+    MarkKeepOwnOrder(db, keep);
+    transaction.commit();
+}
+
+void MarkKeepOwnOrder(const jet::Database& db, bool keep)
+{
+    EnsureOrderTable(db);
     db.execute(QStringLiteral("INSERT OR REPLACE INTO OutlineOrder (Level, Name, Position) VALUES (0, ?, ?)"),
                {kModeName, keep ? 1 : 0});
-    transaction.commit();
 }
 
 QString HeadingsQuery(bool ownOrder) { return ownOrder ? QStringLiteral("SELECT Slot FROM qdfSlotsOwnOrder") : QStringLiteral("SELECT Slot FROM qdfSlots"); }
@@ -71,9 +76,7 @@ QString OrderTerms(bool ownOrder)
                     : QStringLiteral("n.Slot, n.\"Key\", n.NoteID");
 }
 
-
-// Part of the caller's transaction.
-void place(const jet::Database& db, OrderLevel level, const QStringList& names)
+void PlaceSiblings(const jet::Database& db, OrderLevel level, const QStringList& names)
 {
     if (names.isEmpty())
         return; // nothing to place, in a project that may have no places at all
@@ -88,25 +91,25 @@ void place(const jet::Database& db, OrderLevel level, const QStringList& names)
 void PlaceInOrder(const jet::Database& db, OrderLevel level, const QStringList& names)
 {
     jet::Transaction transaction(db);
-    place(db, level, names);
+    PlaceSiblings(db, level, names);
     transaction.commit();
 }
 
 void RenameInOrder(const jet::Database& db, OrderLevel level, const QString& oldName, const QString& newName)
 {
-    if (hasOrderTable(db))
+    if (HasOrderTable(db))
         db.execute(QStringLiteral("UPDATE OutlineOrder SET Name = ? WHERE Level = ? AND Name = ?"), {newName, int(level), oldName});
 }
 
 void DropFromOrder(const jet::Database& db, OrderLevel level, const QString& name)
 {
-    if (hasOrderTable(db))
+    if (HasOrderTable(db))
         db.execute(QStringLiteral("DELETE FROM OutlineOrder WHERE Level = ? AND Name = ?"), {int(level), name});
 }
 
 void DropDeletedNote(const jet::Database& db, const QString& subHeading, const QString& heading)
 {
-    if (!hasOrderTable(db))
+    if (!HasOrderTable(db))
         return;
     if (!subHeading.isEmpty())
         DropFromOrder(db, OrderLevel::SubHeading, subHeading);
@@ -118,7 +121,7 @@ void MoveSubHeading(const jet::Database& db, const QString& subHeading, const QS
 {
     jet::Transaction transaction(db);
     db.execute(QStringLiteral("UPDATE Notes SET Slot = ? WHERE \"Key\" = ?"), {toHeading, subHeading});
-    place(db, OrderLevel::SubHeading, newSiblings);
+    PlaceSiblings(db, OrderLevel::SubHeading, newSiblings);
     transaction.commit();
 }
 

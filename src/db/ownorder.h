@@ -17,6 +17,14 @@ bool KeepsOwnOrder(const jet::Database& db);
 // kept for later. An older project gets the order table and its queries on first use.
 void SetKeepOwnOrder(const jet::Database& db, bool keep);
 
+// Whether the project has ever kept the order (older projects have no table for it).
+bool HasOrderTable(const jet::Database& db);
+// The same in the caller's transaction (a merge writes the order with its rows): the
+// order table made when the project has none, the mode, the siblings' places.
+void EnsureOrderTable(const jet::Database& db);
+void MarkKeepOwnOrder(const jet::Database& db, bool keep);
+void PlaceSiblings(const jet::Database& db, OrderLevel level, const QStringList& names);
+
 // What the views read through, in the project's order: a query of every Heading
 // (Slot); a query of the Sub-Headings under their Headings (Slot, Key).
 QString HeadingsQuery(bool ownOrder);
