@@ -130,7 +130,7 @@ History::History() : stack_(new QUndoStack(this)) {}
 const QStringList& History::tables()
 {
     static const QStringList names = QStringList{QStringLiteral("Notes"), QStringLiteral("Links"), QStringLiteral("OutlineOrder"),
-                                                 QStringLiteral("tblSources")}
+                                                 QStringLiteral("tblSources"), QStringLiteral("tblThesaro")}
         + db::kReferenceTables;
     return names;
 }

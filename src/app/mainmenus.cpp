@@ -48,6 +48,7 @@ constexpr MenuEntry kMenuTree[] = {
     {"mnuPrint", "mnuPrintEssayMarkdown", "To &Markdown File...", "", 0},
     {"mnuPrint", "mnuPrintEssayDOCX", "To &Word File...", "", 0},
     {"mnuFile", "mnuCompile", "Co&mpile with Citation Style...", "", Hidden},
+    {"mnuFile", "mnuMergeProject", "Mer&ge Another Project...", "", Hidden},
     {"mnuFile", "mnuPrinterSetup", "Print &Setup ...", "Ctrl+P", 0},
     {"mnuFile", "sepPrinterSetup", "", "", Separator},
     {"mnuFile", "mnuBiblio", "&Bibliography...", "", Hidden},

@@ -17,6 +17,7 @@
 #include "app/frmqs.h"
 #include "app/menustates.h"
 #include "app/frmcompile.h"
+#include "app/frmmerge.h"
 #include "app/printessay.h"
 #include "app/programicon.h"
 #include "app/viewcommands.h"
@@ -184,6 +185,8 @@ void MDIForm1::wireCommands()
     }
     connect(menuItem(QStringLiteral("mnuCompile")), &QAction::triggered, this, &CompileEssay);
     wired_.insert(QStringLiteral("mnuCompile"));
+    connect(menuItem(QStringLiteral("mnuMergeProject")), &QAction::triggered, this, [] { MergeAnotherProject(); });
+    wired_.insert(QStringLiteral("mnuMergeProject"));
     wire(QStringLiteral("mnuCloseDSheet"), &MDIForm1::mnuCloseDSheet_Click);
     wire(QStringLiteral("mnuCloseDSOpenDB"), &MDIForm1::mnuCloseDSOpenDB_Click);
     for (int i = 0; i < 4; ++i) {

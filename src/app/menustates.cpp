@@ -25,6 +25,7 @@ void SetMenuStates(MDIForm1& main, Situation situation)
     item("mnuCloseDSOpenDB")->setEnabled(sheet);
     item("mnuPrint")->setVisible(!none);
     item("mnuCompile")->setVisible(!none);
+    item("mnuMergeProject")->setVisible(!none);
     item("mnuBiblio")->setVisible(!none);
 
     // Only entries that hold a path are worth showing.

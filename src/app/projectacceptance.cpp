@@ -5,6 +5,7 @@
 #include "app/history.h"
 #include "app/mdiform1.h"
 #include "app/referencefollower.h"
+#include "app/syncedproject.h"
 #include "db/acceptance.h"
 #include "db/programstate.h"
 #include "platform/shell/recentdocuments.h"
@@ -29,6 +30,11 @@ QString ViewCaption(ProjectView kind, const QString& title)
 
 bool AcceptProjectForView(QWidget* view, ProjectView kind)
 {
+    const bool projectView = view && kind != ProjectView::LinkGenerator;
+    if (projectView && !SyncedProject::mayOpen(db::programState().stDBPath)) {
+        db::programState().bLoadFailed = true;
+        return false;
+    }
     const db::Acceptance result = db::AcceptProject([](const QString& path) {
         if (MDIForm1* main = MDIForm1::instance())
             main->UpdateFileMenu(path);
@@ -37,10 +43,12 @@ bool AcceptProjectForView(QWidget* view, ProjectView kind)
     case db::Acceptance::Accepted:
         shell::AddRecentDocument(db::programState().stDBPath, QStringLiteral("application/x-thesaro-project"));
         History::instance().setProject(db::programState().stDBPath);
-        if (view && kind != ProjectView::LinkGenerator) {
+        if (projectView) {
             view->setWindowTitle(ViewCaption(kind, db::programState().stDBTitle));
             if (!view->findChild<ReferenceFollower*>(QString(), Qt::FindDirectChildrenOnly))
                 new ReferenceFollower(view);
+            if (!view->findChild<SyncedProject*>(QString(), Qt::FindDirectChildrenOnly))
+                new SyncedProject(view, db::programState().stDBPath);
         }
         return true;
     case db::Acceptance::NotAProject:

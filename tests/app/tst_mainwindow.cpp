@@ -112,6 +112,7 @@ void TestMainWindow::startMenuStates_data()
         {"mnuPrintEssayText", "To &Text File...", "", ""},
         {"mnuPrintEssayHTML", "To &HTML File...", "", ""},
         {"mnuCompile", "Co&mpile with Citation Style...", "", "h"},
+        {"mnuMergeProject", "Mer&ge Another Project...", "", "h"},
         {"mnuPrinterSetup", "Print &Setup ...", "Ctrl+P", ""},
         {"mnuBiblio", "&Bibliography...", "", "h"},
         {"mnuText", "Open &Text File...", "Ctrl+T", "d"},
@@ -206,7 +207,7 @@ void TestMainWindow::separators_standWhereTheyBelong()
     };
     QCOMPARE(layout("mnuFile"),
              QStringLiteral("mnuNewDB mnuOpenDB mnuCloseDB mnuCloseDSheet mnuOutline mnuDatasheet mnuCloseDSOpenDB | "
-                            "mnuPrintForm | mnuPrint mnuCompile mnuPrinterSetup | mnuBiblio mnuText mnuHTML | mnuExit | "
+                            "mnuPrintForm | mnuPrint mnuCompile mnuMergeProject mnuPrinterSetup | mnuBiblio mnuText mnuHTML | mnuExit | "
                             "mnuRecentFile0 mnuRecentFile1 mnuRecentFile2 mnuRecentFile3"));
     QCOMPARE(layout("mnuEdit"),
              QStringLiteral("mnuUndo mnuRedo | mnuECut mnuECopy mnuEPaste mnuEDelete | mnuESelectAll mnuETime | mnuFind mnuFindNext | "
@@ -318,18 +319,18 @@ void TestMainWindow::menuStates_bySituation_data()
     QTest::addColumn<QString>("enabled");
     QTest::addColumn<QString>("disabled");
     QTest::newRow("tree") << int(app::Situation::TreeView)
-                          << "mnuOutline mnuDatasheet mnuPrint mnuCompile mnuBiblio mnuData mnuWindows"
+                          << "mnuOutline mnuDatasheet mnuPrint mnuCompile mnuMergeProject mnuBiblio mnuData mnuWindows"
                           << "mnuUtils mnuCloseDSheet mnuCloseDSOpenDB sep1a mnuFilter"
                           << "mnuCloseDB mnuVertical" << "mnuNewDB mnuOpenDB mnuLinks";
-    QTest::newRow("outline") << int(app::Situation::OutlineView) << "mnuPrint mnuCompile mnuBiblio mnuData mnuWindows"
+    QTest::newRow("outline") << int(app::Situation::OutlineView) << "mnuPrint mnuCompile mnuMergeProject mnuBiblio mnuData mnuWindows"
                              << "mnuOutline mnuDatasheet mnuUtils mnuCloseDSheet" << "mnuCloseDB"
                              << "mnuNewDB mnuOpenDB";
     QTest::newRow("datasheet") << int(app::Situation::DatasheetView)
-                               << "mnuCloseDSheet mnuCloseDSOpenDB mnuPrint mnuCompile mnuBiblio mnuWindows"
+                               << "mnuCloseDSheet mnuCloseDSOpenDB mnuPrint mnuCompile mnuMergeProject mnuBiblio mnuWindows"
                                << "mnuData mnuUtils mnuOutline mnuDatasheet"
                                << "mnuCloseDSheet mnuCloseDSOpenDB mnuVertical" << "mnuNewDB mnuOpenDB mnuCloseDB";
     QTest::newRow("no project again") << int(app::Situation::NoProject) << "mnuUtils"
-                                      << "mnuPrint mnuCompile mnuBiblio mnuData mnuWindows mnuOutline mnuCloseDSheet"
+                                      << "mnuPrint mnuCompile mnuMergeProject mnuBiblio mnuData mnuWindows mnuOutline mnuCloseDSheet"
                                       << "mnuNewDB mnuOpenDB" << "mnuCloseDB";
 }
 

@@ -1,0 +1,94 @@
+#include "app/syncedproject.h"
+
+#include "app/dialogs.h"
+#include "app/errorreports.h"
+#include "app/frmmerge.h"
+#include "app/mdiform1.h"
+#include "platform/controls/panelstatusbar.h"
+#include "platform/files/lockfile.h"
+#include "platform/files/syncfolders.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QSet>
+#include <QTimer>
+
+namespace app {
+
+namespace {
+
+const QString kMergedFolder = QStringLiteral("merged");
+
+// The copies the writer chose not to merge now: not asked about again while the program runs.
+QSet<QString>& declined()
+{
+    static QSet<QString> copies;
+    return copies;
+}
+
+} // namespace
+
+bool SyncedProject::mayOpen(const QString& path)
+{
+    const std::optional<files::LockHolder> holder = files::LockFile::heldByOther(path);
+    if (!holder)
+        return true;
+    const QString who = holder->user.isEmpty() ? holder->device : QStringLiteral("%1 (%2)").arg(holder->device, holder->user);
+    const QString since = holder->since.isValid()
+        ? QLocale().toString(holder->since.toLocalTime(), QLocale::ShortFormat)
+        : QStringLiteral("a time it does not say");
+    return msgBox(QStringLiteral("%1 is open on %2 since %3.\n\nIf it is changed on both devices, the sync program keeps one "
+                                 "copy and renames the other. Close it there first, or open it here anyway?\n\n"
+                                 "(If %2 crashed or was switched off with it open, opening it here is safe: the lock "
+                                 "file %4 beside it is left from then.)")
+                      .arg(QFileInfo(path).fileName(), who, since, QFileInfo(files::LockFile::pathFor(path)).fileName()),
+                  kAppTitle, QMessageBox::Warning, QMessageBox::Open | QMessageBox::Cancel)
+        == QMessageBox::Open;
+}
+
+SyncedProject::SyncedProject(QObject* view, const QString& path) : QObject(view), path_(path)
+{
+    const std::optional<QString> shared = files::SyncedFolderOf(path);
+    if (shared)
+        lock_ = files::LockFile::hold(path);
+    // Once the view has opened and said its own words.
+    QTimer::singleShot(0, this, [this, shared] {
+        if (shared) {
+            if (MDIForm1* main = MDIForm1::instance())
+                main->statusBar1()->setPanelText(
+                    1, QStringLiteral("In a folder shared by %1: close the project here before opening it on another device.").arg(*shared));
+        }
+        offerConflictCopies();
+    });
+}
+
+void SyncedProject::offerConflictCopies()
+{
+    for (const QString& copy : files::ConflictCopiesOf(path_)) {
+        if (declined().contains(copy))
+            continue;
+        const QString name = QFileInfo(copy).fileName();
+        const auto answer = msgBox(QStringLiteral("Beside this project is a copy of it that a sync program kept when two devices "
+                                                  "changed it at once:\n\n%1\n\nIt may hold work this project lacks. Compare the two "
+                                                  "and choose what to merge now? Nothing is deleted, and the copy is only read.")
+                                       .arg(name),
+                                   kAppTitle, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes || !MergeAnotherProject(copy)) {
+            declined().insert(copy);
+            continue;
+        }
+        if (msgBox(QStringLiteral("Move %1 into the folder \"%2\" beside the project, so that it is not offered again?").arg(name, kMergedFolder),
+                   kAppTitle, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes) {
+            declined().insert(copy);
+            continue;
+        }
+        if (!files::MoveAside(copy, kMergedFolder)) {
+            declined().insert(copy);
+            msgBox(QStringLiteral("%1 could not be moved into \"%2\"; it stays where it is.").arg(name, kMergedFolder), kAppTitle,
+                   QMessageBox::Warning);
+        }
+    }
+}
+
+} // namespace app

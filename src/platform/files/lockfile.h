@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <optional>
+
+// A file beside a document that says which device has it open ("Thesis.tdb.lock"), so
+// that another device sharing the folder can say who has it. Programs on one device
+// keep each other off through the database's own locks; this is for the others.
+namespace files {
+
+struct LockHolder {
+    QString device;
+    QString user;
+    QDateTime since;
+};
+
+class LockFile {
+public:
+    static QString pathFor(const QString& document);
+
+    // Who has the document open, by its lock; nothing when no lock is there, when it is
+    // this program's, or when its owner is gone: a program of this device that no
+    // longer runs (crashed, killed) leaves a lock that means nothing.
+    static std::optional<LockHolder> heldByOther(const QString& document);
+
+    // The lock of this program on the document, written when it is first held and
+    // removed when the last holder lets it go (a view that replaces another holds it
+    // before the other lets go). Nothing is written where the folder cannot be.
+    static std::shared_ptr<LockFile> hold(const QString& document);
+    ~LockFile();
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+
+private:
+    explicit LockFile(const QString& document);
+    QString path_;
+    QByteArray written_; // removed only while the file still says what this program wrote
+};
+
+} // namespace files
