@@ -48,8 +48,11 @@ std::optional<QString> remoteKind(const QString& type, const QString& source)
     if (network.contains(type))
         return QStringLiteral("a network file system (%1)").arg(type);
     if (type.startsWith(QLatin1String("fuse.")) || type == QLatin1String("fuse") || type == QLatin1String("fuseblk")) {
-        if (type == QLatin1String("fuseblk"))
-            return std::nullopt; // a local disk (NTFS, exFAT) read through FUSE
+        // A local disk (NTFS, exFAT) read through FUSE, a container's layers, a sandbox's portal.
+        static const QStringList local = {QStringLiteral("fuseblk"), QStringLiteral("fuse.fuse-overlayfs"),
+                                          QStringLiteral("fuse.lxcfs"), QStringLiteral("fuse.portal")};
+        if (local.contains(type))
+            return std::nullopt;
         const QString program = type == QLatin1String("fuse") ? source : type.mid(5);
         return QStringLiteral("a folder another program provides (%1)").arg(program);
     }
