@@ -1,0 +1,194 @@
+#include "app/frmmerge.h"
+#include "app/history.h"
+#include "app/mdiform1.h"
+#include "app/projectacceptance.h"
+#include "app/syncedproject.h"
+#include "db/programstate.h"
+#include "fixtures.h"
+#include "platform/controls/panelstatusbar.h"
+#include "platform/files/lockfile.h"
+#include "recordingdesktop.h"
+#include "scripteddialogs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+class TestSyncedProject : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void mergeWindow_listsAndChecksTheDifferences();
+    void menuCommand_mergesInOneUndoableStep();
+    void conflictCopy_offeredMergedAndMovedAside();
+    void sharedFolder_lockedWhileOpenAndWarned();
+    void lockOfAnotherDevice_asksBeforeOpening();
+
+private:
+    QString notes() const
+    {
+        return fixtures::rows(fixtures::open(path_), QStringLiteral("SELECT Slot, \"Key\", TextNote FROM Notes ORDER BY 1, 2"))
+            .join(QLatin1Char('\n'));
+    }
+    // A copy of the project changed on another device, beside it under `name`.
+    QString otherCopy(const QString& name) const
+    {
+        const QString copy = dir_->filePath(name);
+        QFile::copy(path_, copy);
+        const jet::Database d = fixtures::open(copy);
+        d.execute(QStringLiteral("UPDATE Notes SET Note = 'd2', TextNote = 'd2' WHERE \"Key\" = 'Danube'"));
+        fixtures::addNote(d, QStringLiteral("Europe"), QStringLiteral("Elbe"), QStringLiteral("e"));
+        d.execute(QStringLiteral("UPDATE tblThesaro SET Title = 'Rivers of the World'"));
+        return copy;
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<RecordingDesktop> desktop_;
+    std::unique_ptr<app::MDIForm1> main_;
+    QString path_;
+};
+
+void TestSyncedProject::init()
+{
+    db::programState().reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    desktop_ = std::make_unique<RecordingDesktop>(dir_->filePath(QStringLiteral("p.pdf")));
+    main_ = std::make_unique<app::MDIForm1>();
+    path_ = fixtures::newProject(dir_->path(), QStringLiteral("Rivers.tdb"));
+    const jet::Database d = fixtures::open(path_);
+    fixtures::addTitleRow(d, QStringLiteral("Rivers"));
+    fixtures::addNote(d, QStringLiteral("Europe"), QStringLiteral("Danube"), QStringLiteral("d"));
+    db::programState().setProjectPath(path_);
+    app::History::instance().setProject(path_);
+}
+
+void TestSyncedProject::cleanup()
+{
+    app::History::instance().clear();
+    main_.reset();
+    desktop_.reset();
+    dialogs_.reset();
+}
+
+void TestSyncedProject::mergeWindow_listsAndChecksTheDifferences()
+{
+    const QString other = otherCopy(QStringLiteral("Rivers-LAPTOP.tdb"));
+    const db::MergePlan plan = db::PlanMerge(fixtures::open(path_), other);
+    app::frmMerge window(other, plan);
+    QCOMPARE(window.lstDifferences->count(), 3);
+    QCOMPARE(window.lstDifferences->item(2)->checkState(), Qt::Unchecked); // the title would replace this one's
+    QVERIFY(window.lblMerge->text().startsWith(QStringLiteral("Rivers-LAPTOP.tdb holds 3 difference(s) from this project; the 2 checked")));
+    // By keyboard: Space unchecks the first, Down and Space check the title.
+    window.show();
+    QTest::keyClick(window.lstDifferences, Qt::Key_Space);
+    QTest::keyClick(window.lstDifferences, Qt::Key_Down);
+    QTest::keyClick(window.lstDifferences, Qt::Key_Down);
+    QTest::keyClick(window.lstDifferences, Qt::Key_Space);
+    QCOMPARE(window.chosen(), (QSet<QString>{plan.items[1].id(), plan.items[2].id()}));
+    window.cmdAll->click();
+    QCOMPARE(window.chosen().size(), 3);
+    for (int i = 0; i < 3; ++i)
+        window.lstDifferences->item(i)->setCheckState(Qt::Unchecked);
+    QVERIFY(!window.cmdMerge->isEnabled());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QCOMPARE(window.result(), int(QDialog::Rejected));
+}
+
+void TestSyncedProject::menuCommand_mergesInOneUndoableStep()
+{
+    const QString other = otherCopy(QStringLiteral("Rivers (1).tdb"));
+    const QString before = notes();
+    dialogs_->answers << QString() ; // the file dialog cancelled: nothing happens
+    main_->menuItem(QStringLiteral("mnuMergeProject"))->trigger();
+    QCOMPARE(notes(), before);
+
+    dialogs_->answers << other << int(QDialog::Accepted);
+    main_->menuItem(QStringLiteral("mnuMergeProject"))->trigger();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("frmMerge"));
+    QCOMPARE(notes(), QStringLiteral("Europe|Danube|d\nEurope|Danube (other copy)|d2\nEurope|Elbe|e"));
+    QCOMPARE(main_->statusBar1()->panelText(1), QStringLiteral("Merged 2 difference(s) from Rivers (1).tdb."));
+    QCOMPARE(app::History::instance().stack()->undoText(), QStringLiteral("Merge Rivers (1).tdb"));
+    app::History::instance().undo();
+    QCOMPARE(notes(), before);
+    QCOMPARE(fixtures::rows(fixtures::open(path_), QStringLiteral("SELECT COUNT(*) FROM Links")), QStringList{"0"});
+    app::History::instance().redo();
+    QCOMPARE(notes(), QStringLiteral("Europe|Danube|d\nEurope|Danube (other copy)|d2\nEurope|Elbe|e"));
+
+    // The project itself is refused in words.
+    dialogs_->answers << path_;
+    main_->menuItem(QStringLiteral("mnuMergeProject"))->trigger();
+    QCOMPARE(dialogs_->last().text, QStringLiteral("Rivers.tdb is this project itself: choose the other copy."));
+}
+
+void TestSyncedProject::conflictCopy_offeredMergedAndMovedAside()
+{
+    const QString copy = otherCopy(QStringLiteral("Rivers.sync-conflict-20261214-101010-ABCDEFG.tdb"));
+    {
+        QWidget view;
+        dialogs_->answers << QMessageBox::Yes << int(QDialog::Accepted) << QMessageBox::Yes;
+        app::SyncedProject synced(&view, path_);
+        QTRY_VERIFY(QFile::exists(dir_->filePath(QStringLiteral("merged/Rivers.sync-conflict-20261214-101010-ABCDEFG.tdb"))));
+        QVERIFY(!QFile::exists(copy));
+        QVERIFY(dialogs_->texts().join(QLatin1Char('\n')).contains(QStringLiteral("Rivers.sync-conflict-20261214-101010-ABCDEFG.tdb")));
+        QCOMPARE(notes(), QStringLiteral("Europe|Danube|d\nEurope|Danube (other copy)|d2\nEurope|Elbe|e"));
+    }
+    // A copy the writer does not merge now is not asked about again while the program runs.
+    const QString second = dir_->filePath(QStringLiteral("Rivers (Ann's conflicted copy 2026-12-14).tdb"));
+    QFile::copy(path_, second);
+    fixtures::addNote(fixtures::open(second), QStringLiteral("Europe"), QStringLiteral("Oder"), QStringLiteral("o"));
+    const auto opened = [this] {
+        QWidget view;
+        app::SyncedProject synced(&view, path_);
+        QTest::qWait(50);
+    };
+    const qsizetype asked = dialogs_->shown.size();
+    dialogs_->answers << QMessageBox::No;
+    opened();
+    QCOMPARE(dialogs_->shown.size(), asked + 1);
+    opened();
+    QCOMPARE(dialogs_->shown.size(), asked + 1);
+}
+
+void TestSyncedProject::sharedFolder_lockedWhileOpenAndWarned()
+{
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral(".stfolder"))); // Syncthing's mark
+    const QString lock = files::LockFile::pathFor(path_);
+    {
+        auto view = std::make_unique<QWidget>();
+        QVERIFY(app::AcceptProjectForView(view.get(), app::ProjectView::Tree));
+        QVERIFY(QFile::exists(lock));
+        QTRY_COMPARE(main_->statusBar1()->panelText(1),
+                     QStringLiteral("In a folder shared by Syncthing: close the project here before opening it on another device."));
+        // Another view of it (Datasheet) takes over; the lock stays until the last goes.
+        auto next = std::make_unique<QWidget>();
+        QVERIFY(app::AcceptProjectForView(next.get(), app::ProjectView::Datasheet));
+        view.reset();
+        QVERIFY(QFile::exists(lock));
+    }
+    QVERIFY(!QFile::exists(lock));
+}
+
+void TestSyncedProject::lockOfAnotherDevice_asksBeforeOpening()
+{
+    fixtures::writeFile(files::LockFile::pathFor(path_),
+                        "Thesaro ME has this project open.\ndevice: desktop-7\nuser: ann\npid: 12\nsince: 2026-12-14T09:30:00Z\n");
+    QWidget view;
+    dialogs_->answers << QMessageBox::Cancel;
+    QVERIFY(!app::AcceptProjectForView(&view, app::ProjectView::Tree));
+    QVERIFY(db::programState().bLoadFailed);
+    QVERIFY(dialogs_->last().text.startsWith(QStringLiteral("Rivers.tdb is open on desktop-7 (ann) since ")));
+    dialogs_->answers << QMessageBox::Open;
+    QVERIFY(app::AcceptProjectForView(&view, app::ProjectView::Tree));
+}
+
+QTEST_MAIN(TestSyncedProject)
+#include "tst_syncedproject.moc"
