@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTextDocument>
 #include <QUrl>
@@ -133,19 +134,26 @@ private:
     bool order_ = false;
 };
 
-// The first of "Name (other copy)", "Name (other copy 2)" … that is free here, or
-// nothing when one of them already holds the other copy's Note: merged before.
+// The first of "Name (other copy)", "Name (other copy 2)" … that neither copy uses, or
+// nothing when one of them already holds the other copy's Note: merged before, or
+// about to come in under that name.
 std::optional<QString> copyName(const jet::Database& db, const QString& subHeading, qint64 otherNote)
 {
     for (int n = 1;; ++n) {
         const QString name = subHeading + (n == 1 ? QStringLiteral(" (other copy)") : QStringLiteral(" (other copy %1)").arg(n));
-        jet::Cursor same = db.openCursor(QStringLiteral("SELECT ") + kNotesDiffer
-                                             + QStringLiteral(" FROM main.Notes AS m, merging.Notes AS o WHERE m.\"Key\" = ? AND o.NoteID = ?"),
-                                         {name, otherNote});
-        if (!same.next())
+        bool taken = false;
+        for (const char* schema : {"main", "merging"}) {
+            jet::Cursor same = db.openCursor(QStringLiteral("SELECT %1 FROM %2.Notes AS m, merging.Notes AS o WHERE m.\"Key\" = ? AND o.NoteID = ?")
+                                                 .arg(kNotesDiffer, QLatin1String(schema)),
+                                             {name, otherNote});
+            if (same.next()) {
+                if (same.value(0).toInt() == 0)
+                    return std::nullopt;
+                taken = true;
+            }
+        }
+        if (!taken)
             return name;
-        if (same.value(0).toInt() == 0)
-            return std::nullopt;
     }
 }
 
@@ -195,8 +203,14 @@ private:
             "AND NOT EXISTS (SELECT 1 FROM merging.Notes AS x WHERE x.\"Key\" = r.\"Key\") "
             "WHERE o.\"Key\" IS NOT NULL AND NOT EXISTS (SELECT 1 FROM main.Notes AS m WHERE m.\"Key\" = o.\"Key\") "
             "ORDER BY o.Slot, o.\"Key\""));
+        static const QRegularExpression copied(QStringLiteral(R"(^(.+) \(other copy( \d+)?\)$)"));
         while (rows.next()) {
             const QString where = rows.text(1) + QStringLiteral(" › ") + rows.text(2);
+            // The other copy's keeping of this project's own Note, from a merge made there.
+            const QRegularExpressionMatch copy = copied.match(rows.text(2));
+            if (copy.hasMatch() && isOwnNote(copy.captured(1), rows.value(0).toLongLong()))
+                continue;
+            offered_.insert(rows.text(2).toLower());
             if (rows.isNull(3)) {
                 add(MergeItem::NewNote, rows.text(2), {}, QStringLiteral("New Note: %1").arg(where), true, rows.value(0).toLongLong());
                 arriving_ << rows.text(1).toLower() << rows.text(2).toLower();
@@ -205,6 +219,14 @@ private:
                     QStringLiteral("New Note: %1 (here the same Note is \"%2\": renamed in one of the copies?)").arg(where, rows.text(3)),
                     false, rows.value(0).toLongLong());
         }
+    }
+
+    bool isOwnNote(const QString& subHeading, qint64 otherNote) const
+    {
+        jet::Cursor same = db_.openCursor(QStringLiteral("SELECT %1 FROM main.Notes AS m, merging.Notes AS o WHERE m.\"Key\" = ? AND o.NoteID = ?")
+                                              .arg(kNotesDiffer),
+                                          {subHeading, otherNote});
+        return same.next() && same.value(0).toInt() == 0;
     }
 
     void sharedNotes()
@@ -241,9 +263,16 @@ private:
             "AND NOT EXISTS (SELECT 1 FROM main.Links AS m WHERE m.KeyFrom = o.KeyTo AND m.KeyTo = o.KeyFrom) "
             "ORDER BY o.KeyFrom, o.KeyTo"));
         QSet<QString> seen; // the other copy may hold a Link both ways round
+        jet::Cursor here = db_.openCursor(QStringLiteral("SELECT 1 FROM main.Notes WHERE \"Key\" = ?"), {QString()});
+        const auto ends = [&](const QString& key) {
+            here.restart({key});
+            return offered_.contains(key.toLower()) || here.next();
+        };
         while (rows.next()) {
             const QString from = rows.text(0);
             const QString to = rows.text(1);
+            if (!ends(from) || !ends(to))
+                continue; // to a Sub-Heading that neither is here nor can come in
             const QString a = from.toLower();
             const QString b = to.toLower();
             const QString pair = a < b ? a + QChar(0) + b : b + QChar(0) + a;
@@ -375,6 +404,7 @@ private:
     const AttachedCopy& copy_;
     QList<MergeItem> items_;
     QSet<QString> arriving_; // lower-case Headings and Sub-Headings of the new Notes taken by default
+    QSet<QString> offered_;  // lower-case Sub-Headings of every new Note
 };
 
 class Writer {
