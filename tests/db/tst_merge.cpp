@@ -147,8 +147,12 @@ void TestMerge::twoCopies_mergedBothWays()
         QCOMPARE(notesOf(into), intoFirst ? firstNotes : secondNotes);
         QCOMPARE(linksOf(into), intoFirst ? firstLinks : secondLinks);
         QCOMPARE(hashOf(from), untouched);
-        // Merged once, nothing more to bring in.
+        // Merged once, nothing more to bring in; merged back, nothing more either way.
         QVERIFY2(db::PlanMerge(fixtures::open(into), from).items.isEmpty(), qPrintable(texts(db::PlanMerge(fixtures::open(into), from).items)));
+        mergeChosen(from, into);
+        QCOMPARE(texts(db::PlanMerge(fixtures::open(from), into).items), QString());
+        QCOMPARE(texts(db::PlanMerge(fixtures::open(into), from).items), QString());
+        QCOMPARE(notesOf(into), intoFirst ? firstNotes : secondNotes); // untouched by the way back
     }
 }
 
