@@ -8,7 +8,6 @@
 #include "app/waitcursor.h"
 #include "db/opening.h"
 #include "db/programstate.h"
-#include "db/projecttitle.h"
 #include "platform/controls/panelstatusbar.h"
 #include "platform/jet/jeterror.h"
 
@@ -123,9 +122,8 @@ bool MergeAnotherProject(const QString& otherPath)
             Change change(QStringLiteral("Merge %1").arg(QFileInfo(other).fileName()));
             const jet::Database project = db::OpenProjectFile();
             result = db::ApplyMerge(project, other, [&chosen](const db::MergeItem& item) { return chosen.contains(item.id()); });
-            s.stDBTitle = db::ReadTitle(project);
         }
-        emit History::instance().rowsRestored(); // the views show the merged project
+        emit History::instance().rowsRestored(); // the views show the merged project, and its title
         if (MDIForm1* main = MDIForm1::instance())
             main->statusBar1()->setPanelText(1, db::MergeResultText(other, result));
         return true;

@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/errorreports.h"
 #include "app/mdiform1.h"
+#include "app/projectacceptance.h"
 #include "db/opening.h"
 #include "db/programstate.h"
 #include "db/referencefile.h"
@@ -179,6 +180,8 @@ void WireHistory(MDIForm1& main)
     redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
     for (QAction* a : {undo, redo})
         main.addAction(a); // their keys work while the Edit menu is hidden too
+    // Before the views show the rows again: the tree shows the title too.
+    QObject::connect(&history, &History::rowsRestored, &main, &ShowProjectTitle);
     main.setCommand(QStringLiteral("mnuUndo"), [&history] { history.undo(); });
     main.setCommand(QStringLiteral("mnuRedo"), [&history] { history.redo(); });
     const auto name = [](QAction* a, const QString& verb, const QString& step) {

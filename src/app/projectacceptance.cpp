@@ -7,10 +7,15 @@
 #include "app/referencefollower.h"
 #include "app/syncedproject.h"
 #include "db/acceptance.h"
+#include "db/opening.h"
 #include "db/programstate.h"
+#include "db/projecttitle.h"
+#include "platform/jet/jeterror.h"
 #include "platform/shell/recentdocuments.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 namespace app {
@@ -26,6 +31,27 @@ QString ViewCaption(ProjectView kind, const QString& title)
     case ProjectView::LinkGenerator: break;
     }
     return title;
+}
+
+void ShowProjectTitle()
+{
+    db::ProgramState& s = db::programState();
+    MDIForm1* main = MDIForm1::instance();
+    QString title;
+    try {
+        title = db::ReadTitle(db::OpenProjectFile());
+    } catch (const jet::JetError&) {
+        return; // the view reports what keeps the project from opening
+    }
+    if (!main || title.isEmpty() || title == s.stDBTitle)
+        return;
+    for (QMdiSubWindow* frame : main->mdiArea()->subWindowList()) {
+        for (const ProjectView kind : {ProjectView::Tree, ProjectView::Outline, ProjectView::Datasheet}) {
+            if (frame->widget() && frame->widget()->windowTitle() == ViewCaption(kind, s.stDBTitle))
+                frame->widget()->setWindowTitle(ViewCaption(kind, title));
+        }
+    }
+    s.stDBTitle = title;
 }
 
 bool AcceptProjectForView(QWidget* view, ProjectView kind)

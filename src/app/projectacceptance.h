@@ -18,4 +18,8 @@ bool AcceptProjectForView(QWidget* view, ProjectView kind);
 // The view's caption for a project title.
 QString ViewCaption(ProjectView kind, const QString& title);
 
+// The title as the project now holds it (a merge, or Undo, may have changed it), in
+// stDBTitle and in the open views' captions.
+void ShowProjectTitle();
+
 } // namespace app

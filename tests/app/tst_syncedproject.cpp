@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,6 +128,16 @@ void TestSyncedProject::menuCommand_mergesInOneUndoableStep()
     dialogs_->answers << path_;
     main_->menuItem(QStringLiteral("mnuMergeProject"))->trigger();
     QCOMPARE(dialogs_->last().text, QStringLiteral("Rivers.tdb is this project itself: choose the other copy."));
+
+    // A title taken from the other copy (or given back by Undo) shows in the view's caption.
+    db::programState().stDBTitle = QStringLiteral("Rivers");
+    auto* view = new QWidget;
+    view->setWindowTitle(app::ViewCaption(app::ProjectView::Outline, QStringLiteral("Rivers")));
+    main_->mdiArea()->addSubWindow(view);
+    fixtures::open(path_).execute(QStringLiteral("UPDATE tblThesaro SET Title = 'Rivers of the World'"));
+    emit app::History::instance().rowsRestored();
+    QCOMPARE(view->windowTitle(), app::ViewCaption(app::ProjectView::Outline, QStringLiteral("Rivers of the World")));
+    QCOMPARE(db::programState().stDBTitle, QStringLiteral("Rivers of the World"));
 }
 
 void TestSyncedProject::conflictCopy_offeredMergedAndMovedAside()
