@@ -14,6 +14,7 @@ namespace app {
 
 JobProgress::JobProgress(const QString& what, const QString& unit, Stop stop) : what_(what), unit_(unit)
 {
+    ++running_;
     MDIForm1* main = MDIForm1::instance();
     if (!main)
         return;
@@ -45,6 +46,7 @@ JobProgress::JobProgress(const QString& what, const QString& unit, Stop stop) : 
 
 JobProgress::~JobProgress()
 {
+    --running_;
     qApp->removeEventFilter(this);
     delete cancel_;
     if (dialog_) {

@@ -32,6 +32,8 @@ public:
     void step(qint64 done, qint64 total);
     // For a job that checks instead of throwing: true once Cancel was pressed.
     bool cancelled() const { return cancelled_; }
+    // True while a job shows its progress: what waits for the program to rest waits.
+    static bool anyRunning() { return running_ > 0; }
     // The callback form the jobs take.
     auto callback()
     {
@@ -49,6 +51,7 @@ private:
     QSize dialogSize_;
     QElapsedTimer sinceRepaint_;
     bool cancelled_ = false;
+    static inline int running_ = 0;
 };
 
 } // namespace app

@@ -3,11 +3,13 @@
 #include "app/dialogs.h"
 #include "app/errorreports.h"
 #include "app/frmmerge.h"
+#include "app/jobprogress.h"
 #include "app/mdiform1.h"
 #include "platform/controls/panelstatusbar.h"
 #include "platform/files/lockfile.h"
 #include "platform/files/syncfolders.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
@@ -51,15 +53,23 @@ SyncedProject::SyncedProject(QObject* view, const QString& path) : QObject(view)
     const std::optional<QString> shared = files::SyncedFolderOf(path);
     if (shared)
         lock_ = files::LockFile::hold(path);
-    // Once the view has opened and said its own words.
-    QTimer::singleShot(0, this, [this, shared] {
+    // Once the view has loaded and said its own words, and no job or box is running:
+    // a merge must not write under a view that is still reading the project.
+    auto* rest = new QTimer(this);
+    rest->setInterval(100);
+    connect(rest, &QTimer::timeout, this, [this, rest, view, shared] {
+        const auto* widget = qobject_cast<QWidget*>(view);
+        if ((widget && !widget->isVisible()) || JobProgress::anyRunning() || QApplication::activeModalWidget()
+            || QApplication::overrideCursor())
+            return;
+        rest->deleteLater();
         if (shared) {
             if (MDIForm1* main = MDIForm1::instance())
-                main->statusBar1()->setPanelText(
-                    1, QStringLiteral("In a folder shared by %1: close the project here before opening it on another device.").arg(*shared));
+                main->statusBar1()->setPanelText(1, QStringLiteral("Shared by %1: one device at a time!").arg(*shared));
         }
         offerConflictCopies();
     });
+    rest->start();
 }
 
 void SyncedProject::offerConflictCopies()

@@ -147,6 +147,9 @@ void TestSyncedProject::conflictCopy_offeredMergedAndMovedAside()
         QWidget view;
         dialogs_->answers << QMessageBox::Yes << int(QDialog::Accepted) << QMessageBox::Yes;
         app::SyncedProject synced(&view, path_);
+        QTest::qWait(300);
+        QVERIFY(dialogs_->shown.isEmpty()); // not while the view is not there yet
+        view.show();
         QTRY_VERIFY(QFile::exists(dir_->filePath(QStringLiteral("merged/Rivers.sync-conflict-20261214-101010-ABCDEFG.tdb"))));
         QVERIFY(!QFile::exists(copy));
         QVERIFY(dialogs_->texts().join(QLatin1Char('\n')).contains(QStringLiteral("Rivers.sync-conflict-20261214-101010-ABCDEFG.tdb")));
@@ -158,8 +161,9 @@ void TestSyncedProject::conflictCopy_offeredMergedAndMovedAside()
     fixtures::addNote(fixtures::open(second), QStringLiteral("Europe"), QStringLiteral("Oder"), QStringLiteral("o"));
     const auto opened = [this] {
         QWidget view;
+        view.show();
         app::SyncedProject synced(&view, path_);
-        QTest::qWait(50);
+        QTest::qWait(300);
     };
     const qsizetype asked = dialogs_->shown.size();
     dialogs_->answers << QMessageBox::No;
@@ -177,8 +181,8 @@ void TestSyncedProject::sharedFolder_lockedWhileOpenAndWarned()
         auto view = std::make_unique<QWidget>();
         QVERIFY(app::AcceptProjectForView(view.get(), app::ProjectView::Tree));
         QVERIFY(QFile::exists(lock));
-        QTRY_COMPARE(main_->statusBar1()->panelText(1),
-                     QStringLiteral("In a folder shared by Syncthing: close the project here before opening it on another device."));
+        view->show();
+        QTRY_COMPARE(main_->statusBar1()->panelText(1), QStringLiteral("Shared by Syncthing: one device at a time!"));
         // Another view of it (Datasheet) takes over; the lock stays until the last goes.
         auto next = std::make_unique<QWidget>();
         QVERIFY(app::AcceptProjectForView(next.get(), app::ProjectView::Datasheet));
