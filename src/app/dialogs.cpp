@@ -46,6 +46,8 @@ public:
     QMessageBox::StandardButton messageBox(const MessageBoxRequest& box) override
     {
         QMessageBox mb(box.icon, box.title, box.text, box.buttons, owner());
+        if (box.defaultButton != QMessageBox::NoButton)
+            mb.setDefaultButton(box.defaultButton);
         return static_cast<QMessageBox::StandardButton>(mb.exec());
     }
 

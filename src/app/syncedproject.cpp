@@ -39,12 +39,13 @@ bool SyncedProject::mayOpen(const QString& path)
     const QString since = holder->since.isValid()
         ? QLocale().toString(holder->since.toLocalTime(), QLocale::ShortFormat)
         : QStringLiteral("a time it does not say");
-    return msgBox(QStringLiteral("%1 is open on %2 since %3.\n\nIf it is changed on both devices, the sync program keeps one "
-                                 "copy and renames the other. Close it there first, or open it here anyway?\n\n"
-                                 "(If %2 crashed or was switched off with it open, opening it here is safe: the lock "
-                                 "file %4 beside it is left from then.)")
-                      .arg(QFileInfo(path).fileName(), who, since, QFileInfo(files::LockFile::pathFor(path)).fileName()),
-                  kAppTitle, QMessageBox::Warning, QMessageBox::Open | QMessageBox::Cancel)
+    const QString text = QStringLiteral("%1 is open on %2 since %3.\n\nIf it is changed on both devices, the sync program keeps one "
+                                        "copy and renames the other. Close it there first, or open it here anyway?\n\n(If %2 "
+                                        "crashed or was switched off with it open, opening it here is safe: the lock file %4 "
+                                        "beside it is left from then.)")
+                             .arg(QFileInfo(path).fileName(), who, since, QFileInfo(files::LockFile::pathFor(path)).fileName());
+    // Enter keeps it closed: opening it on two devices at once is what loses work.
+    return dialogs().messageBox({text, kAppTitle, QMessageBox::Warning, QMessageBox::Open | QMessageBox::Cancel, QMessageBox::Cancel})
         == QMessageBox::Open;
 }
 
