@@ -96,6 +96,8 @@ QSet<QString> frmMerge::chosen() const
 bool MergeAnotherProject(const QString& otherPath)
 {
     db::ProgramState& s = db::programState();
+    if (s.bQuickStart)
+        return false; // the sample stays as it is (the menu offers no merge into it)
     const QString other = otherPath.isEmpty()
         ? dialogs().openFileName(kTitle, QFileInfo(s.stDBPath).absolutePath(),
                                  QStringLiteral("Thesaro ME Projects (*.tdb);;All Files (*)"))

@@ -1,6 +1,7 @@
 #include "app/menustates.h"
 
 #include "app/mdiform1.h"
+#include "db/programstate.h"
 
 #include <QAction>
 
@@ -26,6 +27,7 @@ void SetMenuStates(MDIForm1& main, Situation situation)
     item("mnuPrint")->setVisible(!none);
     item("mnuCompile")->setVisible(!none);
     item("mnuMergeProject")->setVisible(!none);
+    item("mnuMergeProject")->setEnabled(!db::programState().bQuickStart); // the sample stays as it is
     item("mnuBiblio")->setVisible(!none);
 
     // Only entries that hold a path are worth showing.
