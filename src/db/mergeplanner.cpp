@@ -32,6 +32,18 @@ QStringList onlyThoseIn(const QStringList& names, const QStringList& others)
     return kept;
 }
 
+// Whether the Note under this Sub-Heading in `schema` ("main" or "merging") differs
+// from the other copy's row; nothing when there is no such Note.
+std::optional<bool> differsFrom(const jet::Database& db, const char* schema, const QString& subHeading, qint64 otherNote)
+{
+    jet::Cursor row = db.openCursor(QStringLiteral("SELECT %1 FROM %2.Notes AS m, merging.Notes AS o WHERE m.\"Key\" = ? AND o.NoteID = ?")
+                                        .arg(kNotesDiffer, QLatin1String(schema)),
+                                    {subHeading, otherNote});
+    if (!row.next())
+        return std::nullopt;
+    return row.value(0).toInt() != 0;
+}
+
 // The first of "Name (other copy)", "Name (other copy 2)" … that neither copy uses, or
 // nothing when one of them already holds the other copy's Note: merged before, or
 // about to come in under that name.
@@ -39,18 +51,11 @@ std::optional<QString> copyName(const jet::Database& db, const QString& subHeadi
 {
     for (int n = 1;; ++n) {
         const QString name = subHeading + (n == 1 ? QStringLiteral(" (other copy)") : QStringLiteral(" (other copy %1)").arg(n));
-        bool taken = false;
-        for (const char* schema : {"main", "merging"}) {
-            jet::Cursor same = db.openCursor(QStringLiteral("SELECT %1 FROM %2.Notes AS m, merging.Notes AS o WHERE m.\"Key\" = ? AND o.NoteID = ?")
-                                                 .arg(kNotesDiffer, QLatin1String(schema)),
-                                             {name, otherNote});
-            if (same.next()) {
-                if (same.value(0).toInt() == 0)
-                    return std::nullopt;
-                taken = true;
-            }
-        }
-        if (!taken)
+        const std::optional<bool> here = differsFrom(db, "main", name, otherNote);
+        const std::optional<bool> there = differsFrom(db, "merging", name, otherNote);
+        if (here == false || there == false)
+            return std::nullopt;
+        if (!here && !there)
             return name;
     }
 }
@@ -106,7 +111,7 @@ private:
             const QString where = rows.text(1) + QStringLiteral(" › ") + rows.text(2);
             // The other copy's keeping of this project's own Note, from a merge made there.
             const QRegularExpressionMatch copy = copied.match(rows.text(2));
-            if (copy.hasMatch() && isOwnNote(copy.captured(1), rows.value(0).toLongLong()))
+            if (copy.hasMatch() && differsFrom(db_, "main", copy.captured(1), rows.value(0).toLongLong()) == false)
                 continue;
             offered_.insert(rows.text(2).toLower());
             if (rows.isNull(3)) {
@@ -117,14 +122,6 @@ private:
                     QStringLiteral("New Note: %1 (here the same Note is \"%2\": renamed in one of the copies?)").arg(where, rows.text(3)),
                     false, rows.value(0).toLongLong());
         }
-    }
-
-    bool isOwnNote(const QString& subHeading, qint64 otherNote) const
-    {
-        jet::Cursor same = db_.openCursor(QStringLiteral("SELECT %1 FROM main.Notes AS m, merging.Notes AS o WHERE m.\"Key\" = ? AND o.NoteID = ?")
-                                              .arg(kNotesDiffer),
-                                          {subHeading, otherNote});
-        return same.next() && same.value(0).toInt() == 0;
     }
 
     void sharedNotes()
