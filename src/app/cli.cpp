@@ -18,6 +18,7 @@
 #include "db/utilitymessages.h"
 #include "export/compile.h"
 #include "export/essay.h"
+#include "platform/files/lockfile.h"
 #include "platform/jet/jeterror.h"
 #include "sources/bibliofile.h"
 #include "sources/referencefile.h"
@@ -167,6 +168,14 @@ std::function<void(qint64, qint64)> terminalProgress(const QString& what)
     };
 }
 
+// Refuses a command that writes to a project another device has open, by its lock.
+std::optional<int> heldElsewhere(const QString& path)
+{
+    if (const std::optional<files::LockHolder> holder = files::LockFile::heldByOther(path))
+        return failed(db::messages::HeldElsewhere(path, *holder));
+    return std::nullopt;
+}
+
 int backup(const QStringList& args)
 {
     return report(db::utilities::Backup(args[0], terminalProgress(QStringLiteral("backing up (pages)"))));
@@ -179,8 +188,10 @@ int importNotes(const QStringList& args)
     if (args.size() > 2)
         return usage(QStringLiteral("import-notes needs PROJECT.tdb and at most one notes file"));
     const QString notes = args.size() == 2 ? args[1] : db::userFolder() + QLatin1Char('/') + db::kImportFile;
-    if (!QFileInfo(notes).isFile())
+    if (!QFileInfo::exists(notes))
         return failed(db::messages::ImportFileMissing(notes));
+    if (const std::optional<int> refused = heldElsewhere(args[0]))
+        return *refused;
     try {
         return done(db::ImportSucceededMessage(db::ImportNotes(args[0], notes, terminalProgress(QStringLiteral("importing notes")))));
     } catch (const db::ImportFileError& e) {
@@ -192,14 +203,20 @@ int importNotes(const QStringList& args)
     }
 }
 
+enum class Access { Reads, Writes };
+
 // Runs a job on an existing project, reporting the failures of opening and of the job
 // itself as every command does, with exit status `failure`.
-int onProject(const QString& path, const std::function<int(const jet::Database&)>& job, int failure = 1)
+int onProject(const QString& path, Access access, const std::function<int(const jet::Database&)>& job, int failure = 1)
 {
     const auto fail = [failure](const QString& message) {
         print(stderr, message);
         return failure;
     };
+    if (access == Access::Writes) {
+        if (const std::optional<int> refused = heldElsewhere(path))
+            return *refused;
+    }
     db::programState().setProjectPath(path);
     try {
         const jet::Database project = db::OpenProjectFile();
@@ -229,7 +246,7 @@ int exportFile(const QStringList& args)
     };
     if (!kinds.contains(args[0]))
         return usage(QStringLiteral("export needs essay-text, essay-html, essay-rtf, essay-odt, essay-docx, essay-md, outline-text or outline-html"));
-    return onProject(args[1], [&](const jet::Database& project) {
+    return onProject(args[1], Access::Reads, [&](const jet::Database& project) {
         QString title = db::ReadTitle(project);
         if (title.isEmpty())
             title = args[1];
@@ -254,7 +271,7 @@ int compile(const QStringList& args)
     if (!style)
         return usage(QStringLiteral("no citation style is called \"%1\": give an installed style's name or title, "
                                     "or a .csl file").arg(args[2]));
-    return onProject(args[0], [&](const jet::Database& project) {
+    return onProject(args[0], Access::Reads, [&](const jet::Database& project) {
         QString title = db::ReadTitle(project);
         if (title.isEmpty())
             title = args[0];
@@ -272,7 +289,7 @@ int compile(const QStringList& args)
 int links(const QStringList& args)
 {
     if (args[0] == QLatin1String("list") && args.size() == 3) {
-        return onProject(args[1], [&](const jet::Database& project) {
+        return onProject(args[1], Access::Reads, [&](const jet::Database& project) {
             jet::Recordset linked = db::QueryLinksFrom(project, args[2]);
             for (; !linked.eof(); linked.moveNext())
                 print(stdout, linked.field(QStringLiteral("LinkTo")).toString());
@@ -291,7 +308,7 @@ int links(const QStringList& args)
         return usage(db::kNoParameter);
     if (args[3].isEmpty())
         return usage(db::kNoLinkString);
-    return onProject(args[1], [&](const jet::Database& project) {
+    return onProject(args[1], Access::Writes, [&](const jet::Database& project) {
         const QStringList matches = db::MatchingSubHeadings(project, db::LinkParameter(parameter), args[3]);
         if (matches.isEmpty())
             return done(db::kNoMatches);
@@ -308,7 +325,7 @@ int search(const QStringList& args)
     const qsizetype kind = kinds.indexOf(args[1].toLower());
     if (kind < 0 || args[2].isEmpty())
         return usage(QStringLiteral("search needs PROJECT.tdb headings|subheadings|notes TEXT"));
-    return onProject(args[0], [&](const jet::Database& project) {
+    return onProject(args[0], Access::Reads, [&](const jet::Database& project) {
         if (db::SearchIn(kind) == db::SearchIn::Notes)
             db::EnsureSearchIndex(project, terminalProgress(QStringLiteral("indexing the Notes for searching")));
         jet::Cursor found = db::FindNotes(project, db::SearchIn(kind), QLatin1Char('*') + args[2] + QLatin1Char('*'));
@@ -324,7 +341,7 @@ int search(const QStringList& args)
 // args: PROJECT OUTPUT.
 int bibliography(const QStringList& args)
 {
-    return onProject(args[0], [&](const jet::Database& project) {
+    return onProject(args[0], Access::Reads, [&](const jet::Database& project) {
         QString title = db::ReadTitle(project);
         if (title.isEmpty())
             title = args[0];
@@ -340,7 +357,7 @@ int bibliography(const QStringList& args)
 // args: follow PROJECT FILE, or update PROJECT.
 int followSources(const QStringList& args)
 {
-    return onProject(args[1], [&](const jet::Database& project) {
+    return onProject(args[1], Access::Writes, [&](const jet::Database& project) {
         try {
             if (args[0] == QLatin1String("follow"))
                 return done(sources::ReferenceUpdateText(args[2], sources::FollowReferenceFile(project, args[2])));
@@ -363,7 +380,7 @@ int sources(const QStringList& args)
     const std::optional<sources::SourceFormat> format = sources::SourceFormatOf(args.value(2));
     if ((!import && args[0] != QLatin1String("export")) || !format || args.size() != 3)
         return usage(QStringLiteral("sources needs import|export|follow PROJECT.tdb FILE.bib|FILE.ris|FILE.json, or update PROJECT.tdb"));
-    return onProject(args[1], [&](const jet::Database& project) {
+    return onProject(args[1], import ? Access::Writes : Access::Reads, [&](const jet::Database& project) {
         try {
             if (!import)
                 return done(QStringLiteral("%1 source(s) written to %2.").arg(sources::ExportSources(project, args[2], *format)).arg(args[2]));
@@ -392,7 +409,7 @@ int merge(const QStringList& args)
     QSet<int> leave;
     if (!numbers(args[3], take) || !numbers(args[4], leave))
         return usage(QStringLiteral("--take and --leave need the numbers that merge --dry-run shows, as 3,5,8"));
-    return onProject(args[0], [&](const jet::Database& project) {
+    return onProject(args[0], args[2].isEmpty() ? Access::Writes : Access::Reads, [&](const jet::Database& project) {
         try {
             const db::MergePlan plan = db::PlanMerge(project, args[1]);
             const QList<db::MergeItem>& items = plan.items;

@@ -1,5 +1,7 @@
 #include "app/dialogs.h"
 
+#include "app/mdiform1.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QFileDialog>
@@ -17,7 +19,10 @@ namespace app {
 
 namespace {
 
-QWidget* owner() { return QApplication::activeWindow(); }
+// The window a box belongs to: the frame, which lives as long as the program. The active
+// window may be the splash, or another that closes by itself while the box is open and
+// would take the box with it.
+QWidget* owner() { return MDIForm1::instance(); }
 
 // Shows an input box wide enough for its title and a name of some length, its prompt
 // wrapped and the whole box on the screen, however long the prompt.

@@ -13,6 +13,7 @@
 #include "db/programstate.h"
 #include "db/utilities.h"
 #include "db/utilitymessages.h"
+#include "platform/files/lockfile.h"
 #include "platform/jet/jeterror.h"
 
 #include <QFileInfo>
@@ -93,8 +94,12 @@ void frmUtils::cmdImport_Click()
     if (path.isEmpty())
         return;
     const QString notes = db::userFolder() + QLatin1Char('/') + db::kImportFile;
-    if (!QFileInfo(notes).isFile()) {
+    if (!QFileInfo::exists(notes)) {
         msgBox(db::messages::ImportFileMissing(notes), kAppTitle, QMessageBox::Critical);
+        return;
+    }
+    if (const std::optional<files::LockHolder> holder = files::LockFile::heldByOther(path)) {
+        msgBox(db::messages::HeldElsewhere(path, *holder), kAppTitle, QMessageBox::Critical);
         return;
     }
     db::ImportResult result;

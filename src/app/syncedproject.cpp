@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSet>
 #include <QTimer>
 
@@ -35,10 +34,7 @@ bool SyncedProject::mayOpen(const QString& path)
     const std::optional<files::LockHolder> holder = files::LockFile::heldByOther(path);
     if (!holder)
         return true;
-    const QString who = holder->user.isEmpty() ? holder->device : QStringLiteral("%1 (%2)").arg(holder->device, holder->user);
-    const QString since = holder->since.isValid()
-        ? QLocale().toString(holder->since.toLocalTime(), QLocale::ShortFormat)
-        : QStringLiteral("a time it does not say");
+    const QString who = holder->who(), since = holder->sinceText();
     const QString text = QStringLiteral("%1 is open on %2 since %3.\n\nIf it is changed on both devices, the sync program keeps one "
                                         "copy and renames the other. Close it there first, or open it here anyway?\n\n(If %2 "
                                         "crashed or was switched off with it open, opening it here is safe: the lock file %4 "
@@ -68,6 +64,11 @@ SyncedProject::SyncedProject(QObject* view, const QString& path) : QObject(view)
             if (MDIForm1* main = MDIForm1::instance())
                 main->statusBar1()->setPanelText(1, QStringLiteral("Shared by %1: one device at a time!").arg(*shared));
         }
+        if (lock_ && !lock_->refusal().isEmpty())
+            msgBox(QStringLiteral("%1 beside this project is no lock file of Thesaro ME: %2. It was left as it is, so other devices "
+                                  "sharing the folder are not told that the project is open here.")
+                       .arg(QFileInfo(files::LockFile::pathFor(path_)).fileName(), lock_->refusal()),
+                   kAppTitle, QMessageBox::Warning);
         offerConflictCopies();
     });
     rest->start();

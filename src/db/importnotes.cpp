@@ -4,6 +4,7 @@
 #include "db/fileerror.h"
 #include "db/folders.h"
 #include "db/opening.h"
+#include "platform/files/outsidefile.h"
 #include "platform/jet/native.h"
 #include "platform/jet/workspace.h"
 
@@ -160,9 +161,17 @@ private:
 // Feeds the file to the reader a megabyte at a time, checking that it is UTF-8.
 void readText(const QString& path, CsvReader& reader)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError::from(file);
+    const QString odd = files::OddFileKind(path);
+    if (!odd.isEmpty())
+        throw ImportFileError(QStringLiteral("The file %1 cannot be imported: %2. Nothing was imported.").arg(kImportFile, odd));
+    QFile file;
+    try {
+        files::OpenRegular(file, path);
+    } catch (const files::ReadRefused&) {
+        QFile named(path); // for the numbered error of a file that is not there or not readable
+        named.open(QIODevice::ReadOnly);
+        throw FileError::from(named);
+    }
     QByteArray bytes;
     bool first = true;
     for (;;) {

@@ -7,7 +7,11 @@
 #include "platform/richtext/rtfreader.h"
 #include "platform/richtext/rtfwriter.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 #include <QTextDocument>
 
 namespace db {
@@ -178,6 +182,13 @@ MergePlan PlanMerge(const jet::Database& project, const QString& otherPath)
 MergeResult ApplyMerge(const jet::Database& project, const QString& otherPath, const std::function<bool(const MergeItem&)>& take)
 {
     const merging::AttachedCopy copy(project, otherPath);
+    // SQLite keeps a journal beside the project while it writes.
+    const QFileInfo here(project.path());
+    if (::access(QFile::encodeName(here.absolutePath()).constData(), W_OK) != 0)
+        throw MergeError(QStringLiteral("Nothing was merged: the folder of %1 cannot be written (%2), and a project is changed "
+                                        "only where its folder takes the journal SQLite keeps beside it while it writes. "
+                                        "Copy the project to a folder you may write to.")
+                             .arg(here.fileName(), QString::fromLocal8Bit(std::strerror(errno))));
     MergeResult result;
     jet::Transaction transaction(project);
     Writer writer(project, copy);

@@ -1,5 +1,6 @@
 #include "db/mergecopy.h"
 
+#include "platform/files/outsidefile.h"
 #include "platform/jet/jeterror.h"
 
 #include <QFileInfo>
@@ -17,6 +18,18 @@ const QStringList kCopyTables = {QStringLiteral("Notes"), QStringLiteral("Links"
 const QStringList kNoteColumns = {QStringLiteral("NoteID"), QStringLiteral("Date"), QStringLiteral("SourceShortName"),
                                   QStringLiteral("Slot"), QStringLiteral("Key"), QStringLiteral("PageReference"),
                                   QStringLiteral("NoteType"), QStringLiteral("Footnote"), QStringLiteral("Note")};
+
+// Why a copy cannot be read: left half changed (a journal beside it holds a change that
+// only a writer of the copy may finish or undo, and it is only read), or no project.
+MergeError unreadable(const QFileInfo& file)
+{
+    if (QFileInfo(file.absoluteFilePath() + QStringLiteral("-journal")).size() > 0)
+        return MergeError(QStringLiteral("%1 was left half changed by a program that stopped while writing it: the journal "
+                                         "beside it (%1-journal) holds that change. Open the copy in Thesaro ME once, which "
+                                         "finishes or undoes it, close it, and merge it then.")
+                              .arg(file.fileName()));
+    return MergeError(QStringLiteral("%1 is not a Thesaro ME project, or it is damaged.").arg(file.fileName()));
+}
 
 } // namespace
 
@@ -37,7 +50,12 @@ QStringList column0(const jet::Database& db, const QString& sql, const QVariantL
 AttachedCopy::AttachedCopy(const jet::Database& db, const QString& path) : db_(db)
 {
     const QFileInfo file(path);
-    if (!file.isFile())
+    if (path.contains(QChar::ReplacementCharacter))
+        throw MergeError(QStringLiteral("The name of %1 is not UTF-8 text, and a file is found only by a name that is: "
+                                        "rename the file, then merge it.").arg(path));
+    if (const QString odd = files::OddFileKind(path); !odd.isEmpty())
+        throw MergeError(QStringLiteral("%1 cannot be merged: %2.").arg(path, odd));
+    if (!file.exists())
         throw MergeError(QStringLiteral("%1 does not exist.").arg(path));
     if (file.canonicalFilePath() == QFileInfo(db.path()).canonicalFilePath())
         throw MergeError(QStringLiteral("%1 is this project itself: choose the other copy.").arg(file.fileName()));
@@ -47,10 +65,10 @@ AttachedCopy::AttachedCopy(const jet::Database& db, const QString& path) : db_(d
     } catch (const jet::JetError& e) {
         if (e.number() == jet::FileLocked)
             throw;
-        throw MergeError(QStringLiteral("%1 is not a Thesaro ME project, or it is damaged.").arg(file.fileName()));
+        throw unreadable(file);
     }
     try {
-        check(file.fileName());
+        check(file);
     } catch (...) {
         detach();
         throw;
@@ -59,8 +77,9 @@ AttachedCopy::AttachedCopy(const jet::Database& db, const QString& path) : db_(d
 
 AttachedCopy::~AttachedCopy() { detach(); }
 
-void AttachedCopy::check(const QString& name)
+void AttachedCopy::check(const QFileInfo& file)
 {
+    const QString name = file.fileName();
     QHash<QString, QString> types;
     try {
         jet::Cursor rows = db_.openCursor(QStringLiteral("SELECT name, type FROM merging.sqlite_master"));
@@ -69,7 +88,7 @@ void AttachedCopy::check(const QString& name)
     } catch (const jet::JetError& e) {
         if (e.number() == jet::FileLocked)
             throw;
-        throw MergeError(QStringLiteral("%1 is not a Thesaro ME project, or it is damaged.").arg(name));
+        throw unreadable(file);
     }
     for (const QString& table : kCopyTables) {
         if (types.value(table.toLower()) != QLatin1String("table"))

@@ -8,6 +8,8 @@
 
 // What planning a merge and writing it share: the other copy attached to the project's
 // connection, and the comparison of two Notes.
+class QFileInfo;
+
 namespace db::merging {
 
 // A Note's own content, its Heading apart: true where m's and o's differ.
@@ -30,7 +32,7 @@ public:
     bool hasOrder() const { return order_; }
 
 private:
-    void check(const QString& name);
+    void check(const QFileInfo& file);
     void detach();
 
     const jet::Database& db_;

@@ -1,6 +1,8 @@
 #include "db/utilities.h"
 
 #include "db/maintenance.h"
+#include "db/utilitymessages.h"
+#include "platform/files/lockfile.h"
 
 #include <QFileInfo>
 
@@ -81,6 +83,10 @@ QString failed(Job job, const MaintenanceError& e, const QString& project)
 template <class Body>
 Outcome run(Job job, const QString& project, Body body)
 {
+    if (job != Job::Backup) { // a backup only reads
+        if (const std::optional<files::LockHolder> holder = files::LockFile::heldByOther(project))
+            return {false, notCompleted(job) + QLatin1Char('\n') + messages::HeldElsewhere(project, *holder), kTitle};
+    }
     try {
         return body();
     } catch (const MaintenanceError& e) {

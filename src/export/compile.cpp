@@ -2,13 +2,19 @@
 
 #include "export/draft.h"
 #include "export/pandoccitations.h"
+#include "export/zippackage.h"
+#include "platform/files/outsidefile.h"
+#include "platform/files/scratchfolder.h"
+#include "platform/files/workfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace exporter {
 
@@ -25,6 +31,13 @@ const Target kTargets[] = {
     {"html", "html5", "Web Page (*.html *.htm)"}, {"htm", "html5", nullptr},
     {"epub", "epub3", "EPUB Book (*.epub)"},      {"pdf", "pdf", "PDF Document (*.pdf)"},
 };
+
+// What pandoc is given to read beyond the essay: far more than any real style (the
+// largest installed is 70 KB) or reference document, so that a hostile one cannot keep
+// it busy for minutes or fill the memory.
+constexpr qint64 kLargestStyle = qint64(4) << 20;
+constexpr qint64 kLargestReferenceDoc = qint64(64) << 20;
+constexpr qint64 kLargestUnpackedReferenceDoc = qint64(256) << 20;
 
 // pandoc's PDF engines, those with the least to install first.
 const char* const kPdfEngines[] = {"wkhtmltopdf", "weasyprint", "pdflatex", "xelatex", "lualatex"};
@@ -76,13 +89,28 @@ QString failureText(const QString& words, const CompileOptions& options)
     return words.isEmpty() ? what : what + QStringLiteral("\n\npandoc said: ") + words;
 }
 
-// Runs pandoc to its end, telling the progress it is alive; stops it when the progress throws.
-void runPandoc(const QString& program, const QStringList& arguments, const CompileOptions& options, const ExportProgress& progress)
+void writeScratch(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        throw CompileError(QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()).toStdString());
+}
+
+// Runs pandoc in the scratch folder to its end, telling the progress it is alive; stops
+// it when the progress throws. pandoc dies with the program, killed or not.
+void runPandoc(const QString& program, const QStringList& arguments, const QString& folder, const CompileOptions& options,
+               const ExportProgress& progress)
 {
     QProcess pandoc;
     pandoc.setProgram(program);
     pandoc.setArguments(arguments);
+    pandoc.setWorkingDirectory(folder);
     pandoc.setStandardInputFile(QProcess::nullDevice());
+    pandoc.setChildProcessModifier([parent = ::getpid()] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) // the program died before the line above
+            ::_exit(127);
+    });
     pandoc.start();
     if (!pandoc.waitForStarted())
         throw CompileError(QStringLiteral("pandoc could not be started: %1").arg(pandoc.errorString()).toStdString());
@@ -101,6 +129,43 @@ void runPandoc(const QString& program, const QStringList& arguments, const Compi
     if (pandoc.exitStatus() != QProcess::NormalExit || pandoc.exitCode() != 0) {
         throw CompileError(failureText(pandocWords(pandoc.readAllStandardError()), options).toStdString());
     }
+}
+
+// A copy of the style in the scratch folder, under a name that says nothing of the
+// machine: pandoc writes the names it was given into a Word file's properties.
+void copyStyle(const CompileOptions& options, const QString& copy)
+{
+    const QString style = QDir::toNativeSeparators(options.style.file);
+    QByteArray bytes;
+    try {
+        bytes = files::ReadRegular(options.style.file, kLargestStyle);
+    } catch (const files::ReadRefused& e) {
+        throw CompileError(e.reason() == files::LargerThan(kLargestStyle)
+                               ? QStringLiteral("The citation style %1 is larger than %2 MB: no citation style is that long.")
+                                     .arg(style).arg(kLargestStyle >> 20).toStdString()
+                               : QStringLiteral("The citation style %1 cannot be read: %2.").arg(style, e.reason()).toStdString());
+    }
+    writeScratch(copy, bytes);
+}
+
+void copyReferenceDoc(const CompileOptions& options, const QString& copy)
+{
+    const QString doc = QDir::toNativeSeparators(options.referenceDoc);
+    QByteArray bytes;
+    try {
+        bytes = files::ReadRegular(options.referenceDoc, kLargestReferenceDoc);
+    } catch (const files::ReadRefused& e) {
+        throw CompileError(QStringLiteral("The reference document %1 cannot be read: %2.").arg(doc, e.reason()).toStdString());
+    }
+    const std::optional<bool> within = UnpacksWithin(bytes, kLargestUnpackedReferenceDoc);
+    if (!within)
+        throw CompileError(QStringLiteral("The reference document %1 is no Word or OpenDocument file pandoc can take its styles from.")
+                               .arg(doc).toStdString());
+    if (!*within)
+        throw CompileError(QStringLiteral("The reference document %1 unpacks to more than %2 MB: no Word or OpenDocument file "
+                                          "that only gives styles is that large.")
+                               .arg(doc).arg(kLargestUnpackedReferenceDoc >> 20).toStdString());
+    writeScratch(copy, bytes);
 }
 
 } // namespace
@@ -133,44 +198,49 @@ void Compile(const jet::Database& db, const QString& title, const CompileOptions
         throw CompileError("A PDF needs a PDF engine for pandoc, and none is installed (wkhtmltopdf, weasyprint or a "
                            "LaTeX such as pdflatex). Compile to .docx or .odt and make the PDF from the word processor, "
                            "or install one (on Debian: sudo apt install wkhtmltopdf).");
-    if (!options.referenceDoc.isEmpty() && !QFileInfo(options.referenceDoc).isReadable())
-        throw CompileError(QStringLiteral("The reference document %1 cannot be read.").arg(QDir::toNativeSeparators(options.referenceDoc)).toStdString());
-    if (!QFileInfo(options.style.file).isReadable())
-        throw CompileError(QStringLiteral("The citation style %1 cannot be read.").arg(QDir::toNativeSeparators(options.style.file)).toStdString());
 
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        throw CompileError(QStringLiteral("No scratch folder could be made: %1").arg(dir.errorString()).toStdString());
-    const QString markdown = dir.filePath(QStringLiteral("essay.md"));
-    const QString bibliography = dir.filePath(QStringLiteral("sources.json"));
-    const QString made = dir.filePath(QStringLiteral("essay.") + QLatin1String(target->suffix));
+    // pandoc is given names inside its scratch folder only, where it runs.
+    const std::optional<files::ScratchFolder> dir = [] {
+        try {
+            return std::optional<files::ScratchFolder>(std::in_place, QStringLiteral("compile"));
+        } catch (const files::SystemError& e) {
+            throw CompileError(QStringLiteral("No scratch folder could be made in %1: %2").arg(e.path(), e.text()).toStdString());
+        }
+    }();
+    const QString markdown = QStringLiteral("essay.md"), bibliography = QStringLiteral("sources.json"),
+                  style = QStringLiteral("style.csl"), reference = QStringLiteral("reference.") + QLatin1String(target->suffix),
+                  made = QStringLiteral("essay.") + QLatin1String(target->suffix);
+    copyStyle(options, dir->filePath(style));
+    if (!options.referenceDoc.isEmpty())
+        copyReferenceDoc(options, dir->filePath(reference));
     {
         PandocCitations citations(db);
-        QFile md(markdown);
+        QFile md(dir->filePath(markdown));
         if (!md.open(QIODevice::WriteOnly))
-            throw CompileError(QStringLiteral("%1 could not be written: %2").arg(markdown, md.errorString()).toStdString());
+            throw CompileError(QStringLiteral("%1 could not be written: %2").arg(md.fileName(), md.errorString()).toStdString());
         const std::unique_ptr<DraftWriter> writer = MarkdownWriter(md, &citations);
         WalkDraft(db, title, now, *writer, progress);
-        QFile json(bibliography);
+        QFile json(dir->filePath(bibliography));
         const QByteArray cited = citations.citedJson();
         if (!writer->finish() || !md.flush() || !json.open(QIODevice::WriteOnly) || json.write(cited) != cited.size() || !json.flush())
-            throw CompileError(QStringLiteral("The essay could not be written to the scratch folder %1.").arg(dir.path()).toStdString());
+            throw CompileError(QStringLiteral("The essay could not be written to the scratch folder %1.").arg(dir->path()).toStdString());
     }
     QStringList arguments{markdown,
-                          QStringLiteral("--from=markdown"),
+                          QStringLiteral("--from=markdown-smart"), // the writer's quotes and dashes as typed
                           QStringLiteral("--to=") + QLatin1String(target->pandoc),
                           QStringLiteral("--standalone"),
                           QStringLiteral("--toc"),
                           QStringLiteral("--citeproc"),
-                          QStringLiteral("--csl=") + options.style.file,
+                          QStringLiteral("--csl=") + style,
                           QStringLiteral("--bibliography=") + bibliography,
+                          QStringLiteral("--resource-path=."),
                           QStringLiteral("--output=") + made};
     if (!options.referenceDoc.isEmpty())
-        arguments << QStringLiteral("--reference-doc=") + options.referenceDoc;
+        arguments << QStringLiteral("--reference-doc=") + reference;
     if (pdf)
         arguments << QStringLiteral("--pdf-engine=") + engine;
-    runPandoc(pandoc, arguments, options, progress);
-    QFile result(made);
+    runPandoc(pandoc, arguments, dir->path(), options, progress);
+    QFile result(dir->filePath(made));
     if (!result.open(QIODevice::ReadOnly))
         throw CompileError(QStringLiteral("pandoc wrote no file (%1).").arg(result.errorString()).toStdString());
     ReplaceFile(output, [&result](QIODevice& out) {

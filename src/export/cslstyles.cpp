@@ -1,5 +1,7 @@
 #include "export/cslstyles.h"
 
+#include "platform/files/outsidefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,10 +30,13 @@ QString unescapedXml(QString text)
 
 StyleHead readHead(const QString& path)
 {
-    QFile file(path);
+    QFile file;
     StyleHead head;
-    if (!file.open(QIODevice::ReadOnly))
+    try {
+        files::OpenRegular(file, path); // a pipe among the styles must not hold up the list
+    } catch (const files::ReadRefused&) {
         return head;
+    }
     const QString text = QString::fromUtf8(file.read(8192));
     static const QRegularExpression style(QStringLiteral("<style\\b[^>]*xbiblio/csl"));
     static const QRegularExpression title(QStringLiteral("<title>([^<]*)</title>"));

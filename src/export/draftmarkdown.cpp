@@ -14,8 +14,19 @@ namespace exporter {
 
 namespace {
 
+// How a line break inside a text is written: as pandoc's hard line break in a paragraph,
+// as a blank where Markdown has no second line (a heading, the title). Never as a bare
+// line feed, which could end the paragraph and open a block of metadata.
+enum class Breaks { Hard, Blank };
+
+bool isLineBreak(char16_t c)
+{
+    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0x85 || c == QChar::LineSeparator
+        || c == QChar::ParagraphSeparator;
+}
+
 // Every ASCII punctuation character may be escaped; these would otherwise be markup.
-void appendEscaped(QString& out, QStringView text)
+void appendEscaped(QString& out, QStringView text, Breaks breaks = Breaks::Hard)
 {
     static const auto kMarkup = [] {
         std::array<bool, 128> marks{};
@@ -24,22 +35,34 @@ void appendEscaped(QString& out, QStringView text)
         return marks;
     }();
     qsizetype from = 0; // the characters before it go over whole
+    bool lineStart = false; // after a hard break, where "-" or "=" would underline the line before as a heading
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if ((c >= 128 || !kMarkup[c]) && c != QChar::LineSeparator)
+        const bool lineBreak = isLineBreak(c);
+        const bool underline = lineStart && (c == u'-' || c == u'=');
+        if (!lineBreak && !underline && (c >= 128 || !kMarkup[c])) {
+            lineStart = lineStart && (c == u' ' || c == u'\t');
             continue;
+        }
         out += text.sliced(from, i - from);
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            ++i;
         from = i + 1;
+        lineStart = lineBreak && breaks == Breaks::Hard;
+        if (lineBreak) {
+            out += breaks == Breaks::Hard ? QStringLiteral("\\\n") : QStringLiteral(" ");
+            continue;
+        }
         out += QLatin1Char('\\');
-        out += c == QChar::LineSeparator ? QLatin1Char('\n') : QChar(c);
+        out += QChar(c);
     }
     out += text.sliced(from);
 }
 
-QString escaped(QStringView text)
+QString escaped(QStringView text, Breaks breaks = Breaks::Hard)
 {
     QString out;
-    appendEscaped(out, text);
+    appendEscaped(out, text, breaks);
     return out;
 }
 
@@ -145,7 +168,10 @@ public:
 
     void begin(const QString& title, const QString& date) override
     {
-        const auto yaml = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
+        // pandoc reads a title as Markdown: escaped first, then quoted for YAML.
+        const auto yaml = [](const QString& text) {
+            return QLatin1Char('\'') + escaped(text, Breaks::Blank).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        };
         write(QStringLiteral("---\ntitle: ") + yaml(title) + QStringLiteral("\ndate: ") + yaml(date)
               + (citations_ ? QStringLiteral("\nreference-section-title: Bibliography") : QString()) + QStringLiteral("\n---\n\n"));
     }
@@ -158,7 +184,7 @@ public:
     {
         QStringList marks, definitions;
         notes(footnotes, marks, definitions);
-        write(QString(level, QLatin1Char('#')) + QLatin1Char(' ') + escaped(text) + marks.join(QString()) + QStringLiteral("\n\n"));
+        write(QString(level, QLatin1Char('#')) + QLatin1Char(' ') + escaped(text, Breaks::Blank) + marks.join(QString()) + QStringLiteral("\n\n"));
         if (!definitions.isEmpty())
             write(definitions.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n"));
     }

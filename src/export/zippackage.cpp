@@ -95,4 +95,41 @@ bool WritePackage(const QList<PackagePart>& parts, QIODevice& sink)
     return true;
 }
 
+std::optional<bool> UnpacksWithin(const QByteArray& package, qint64 limit)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(package.constData(), zip_uint64_t(package.size()), 0, &error);
+    zip_t* z = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!z) {
+        if (source)
+            zip_source_free(source);
+        return std::nullopt;
+    }
+    qint64 total = 0;
+    bool whole = true;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    const zip_int64_t count = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < count && whole && total <= limit; ++i) {
+        zip_file_t* part = zip_fopen_index(z, zip_uint64_t(i), 0);
+        if (!part) {
+            whole = false;
+            break;
+        }
+        for (zip_int64_t n; total <= limit && (n = zip_fread(part, buffer.data(), zip_uint64_t(buffer.size()))) != 0;) {
+            if (n < 0) {
+                whole = false;
+                break;
+            }
+            total += n;
+        }
+        zip_fclose(part);
+    }
+    zip_discard(z);
+    if (!whole)
+        return std::nullopt;
+    return total <= limit;
+}
+
 } // namespace exporter

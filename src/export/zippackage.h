@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QList>
+#include <optional>
 
 // The zipped packages of the word processors' formats (OpenDocument, Office Open XML).
 namespace exporter {
@@ -19,5 +20,10 @@ struct PackagePart {
 
 // Zips the parts, in this order, and copies the package to the sink; false when either fails.
 bool WritePackage(const QList<PackagePart>& parts, QIODevice& sink);
+
+// Whether a package (a reference document) unpacks to at most `limit` bytes, counted as
+// its parts are inflated: what its directory claims is not trusted. Nothing when it is
+// no zip package at all.
+std::optional<bool> UnpacksWithin(const QByteArray& package, qint64 limit);
 
 } // namespace exporter

@@ -2,6 +2,7 @@
 
 #include "db/notes.h"
 #include "db/sources.h"
+#include "platform/files/outsidefile.h"
 #include "platform/files/workfile.h"
 #include "sources/bibtexfiles.h"
 #include "sources/csljson.h"
@@ -279,15 +280,16 @@ std::optional<SourceFormat> SourceFormatOf(const QString& path)
 
 QList<SourceRow> ReadSourceFile(const QString& path, SourceFormat format, const SourceProgress& progress)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw SourceFileError(QStringLiteral("%1 could not be read: %2").arg(path, file.errorString()).toStdString());
     const QString name = QFileInfo(path).fileName();
-    if (file.size() > kMaxFile)
-        throw SourceFileError(QStringLiteral("%1 is larger than %2 MB: no sources file is that long.")
-                                  .arg(name).arg(kMaxFile >> 20).toStdString());
-    QByteArray text = utf8Of(file.readAll());
-    file.close();
+    QByteArray text;
+    try {
+        text = utf8Of(files::ReadRegular(path, kMaxFile));
+    } catch (const files::ReadRefused& e) {
+        if (e.reason() == files::LargerThan(kMaxFile))
+            throw SourceFileError(QStringLiteral("%1 is larger than %2 MB: no sources file is that long.")
+                                      .arg(name).arg(kMaxFile >> 20).toStdString());
+        throw SourceFileError(QStringLiteral("%1 could not be read: %2").arg(path, e.reason()).toStdString());
+    }
     const QList<SourceRow> sources = format == SourceFormat::BibTeX ? readBibTeX(text, path, progress)
         : format == SourceFormat::Ris                              ? ReadRis(text, name)
                                                                    : ReadCslJson(text, name);

@@ -21,6 +21,7 @@
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
+#include "platform/files/outsidefile.h"
 #include "platform/jet/jeterror.h"
 #include "platform/richtext/rtfreader.h"
 #include "platform/richtext/rtfwriter.h"
@@ -30,7 +31,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDate>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +48,9 @@ void enable(const char* name, bool on) { mainWindow().menuItem(QString::fromLati
 QAction* button(const char* key) { return mainWindow().toolButton(QString::fromLatin1(key)); }
 void setHint(const QString& text) { mainWindow().statusBar1()->setPanelText(4, text); }
 QString hint() { return mainWindow().statusBar1()->panelText(4); }
+
+// A text or RTF file inserted into a Note: far more than any Note a writer types.
+constexpr qint64 kLargestInsertedFile = qint64(128) << 20;
 
 const char* const kFormatButtons[] = {"bold", "italic", "underline", "strikethru", "left", "center", "right"};
 
@@ -488,13 +491,14 @@ void OpenTextFile(frmTree& view)
                                                      QStringLiteral("Text and Rich Text (*.txt *.rtf);;All Files (*)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        app::msgBox(QStringLiteral("The file %1 could not be read: %2").arg(path, file.errorString()), app::kAppTitle,
+    QByteArray bytes;
+    try {
+        bytes = files::ReadRegular(path, kLargestInsertedFile);
+    } catch (const files::ReadRefused& e) {
+        app::msgBox(QStringLiteral("The file %1 could not be read: %2").arg(path, e.reason()), app::kAppTitle,
                     QMessageBox::Warning);
         return;
     }
-    const QByteArray bytes = file.readAll();
     QTextCursor cursor = view.txtNote->textCursor();
     if (richtext::looksLikeRtf(bytes)) {
         richtext::insertRtf(bytes, cursor);

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,10 +33,10 @@ Run thesaro(const QStringList& args, const QProcessEnvironment& env = QProcessEn
 }
 
 // What pandoc reads back of a file, as plain text on long lines.
-QString readBack(const QString& path)
+QString readBack(const QString& path, const QStringList& options = {})
 {
     QProcess p;
-    p.start(QStringLiteral("pandoc"), {path, QStringLiteral("-t"), QStringLiteral("plain"), QStringLiteral("--wrap=none")});
+    p.start(QStringLiteral("pandoc"), QStringList{path, QStringLiteral("-t"), QStringLiteral("plain"), QStringLiteral("--wrap=none")} + options);
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -69,6 +70,29 @@ QString compileProject(const QString& folder)
 
 bool havePandoc() { return !QStandardPaths::findExecutable(QStringLiteral("pandoc")).isEmpty(); }
 
+// A project whose every text is written to make pandoc read a file, fetch an address or
+// take metadata: image and link syntax, raw HTML and LaTeX, raw blocks, YAML blocks
+// opened by line breaks, comments, citations. `secret` is the file they name.
+QString hostileProject(const QString& folder, const QString& secret)
+{
+    const QString path = fixtures::newProject(folder);
+    const jet::Database d = fixtures::open(path);
+    const QString url = QStringLiteral("http://127.0.0.1:9/x.css");
+    fixtures::addTitleRow(d, QStringLiteral("![t](%1) <script>alert(1)</script> [a](%2) $x$").arg(secret, url));
+    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, Author, SourceTitle) VALUES ('Smith', '<b>Smith</b>, Ann', ?)"),
+              {QStringLiteral("![s](%1)").arg(secret)});
+    const QString yaml = QStringLiteral("Rivers\n\n---\ncover-image: %1\nstylesheet: %1\ncss: %2\n---\n\nx").arg(secret, url);
+    const QString raw = QStringLiteral("```{=html}\n<img src=\"%1\">\n```\n\\input{%1} <!-- c -->").arg(secret);
+    // A Note with hard line breaks that would open a metadata block, then raw LaTeX and HTML.
+    const QString note = QStringLiteral("{\\rtf1\\ansi\\f0 Lakes\\line ---\\line cover-image: %1\\line ---\\par\n"
+                                        "![i](%1) \\\\input\\{%1\\} <iframe src=\"%2\"></iframe> @Smith [@Smith]\\par}")
+                             .arg(secret, url);
+    d.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, Footnote, Note, TextNote) "
+                             "VALUES ('2026-01-02', ?, ?, 'Smith', ?, 0, ?, 'plain')"),
+              {yaml, raw, QStringLiteral("![p](%1); 3").arg(secret), note});
+    return path;
+}
+
 } // namespace
 
 class TestCompile : public QObject {
@@ -80,6 +104,9 @@ private Q_SLOTS:
     void failures_sayWhyAndLeaveTheOldFile_data();
     void failures_sayWhyAndLeaveTheOldFile();
     void cancelWhilePandocWorks_stopsIt();
+    void hostileTexts_areTextToPandoc_data();
+    void hostileTexts_areTextToPandoc();
+    void markdownDraft_holdsNoMetadataButTheTitle();
 };
 
 void TestCompile::styles_citeInTheirOwnWay_data()
@@ -253,6 +280,87 @@ void TestCompile::cancelWhilePandocWorks_stopsIt()
     QFile old(path);
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("the old file"));
+}
+
+void TestCompile::hostileTexts_areTextToPandoc_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::newRow("Word") << "essay.docx";
+    QTest::newRow("HTML") << "essay.html";
+    QTest::newRow("EPUB") << "essay.epub";
+}
+
+// pandoc opens no file the texts name and no connection; the texts come out as text, and
+// the Word file's properties name no folder of the machine.
+void TestCompile::hostileTexts_areTextToPandoc()
+{
+    if (!havePandoc() || QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        QSKIP("pandoc or strace is not installed (scripts/setup.sh installs them)");
+    QFETCH(QString, output);
+    QTemporaryDir dir;
+    const QString secret = fixtures::writeFile(dir.filePath(QStringLiteral("secret.txt")), "TOPSECRET");
+    const QString project = hostileProject(dir.path(), secret);
+    const QString path = dir.filePath(output), trace = dir.filePath(QStringLiteral("trace"));
+    QProcess p;
+    p.start(QStringLiteral("strace"), {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
+                                       QStringLiteral("trace=openat,open,connect"), QStringLiteral("-o"), trace,
+                                       QCoreApplication::applicationDirPath() + QStringLiteral("/thesaro"), QStringLiteral("compile"),
+                                       project, path, QStringLiteral("--style"), QStringLiteral("apa")});
+    QVERIFY(p.waitForFinished(120000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QFile log(trace);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray calls = log.readAll();
+    QVERIFY2(calls.contains("essay.md"), "the trace holds pandoc's own reading");
+    QVERIFY2(!calls.contains("secret.txt"), calls.constData());
+    QVERIFY2(!calls.contains("AF_INET"), calls.constData());
+    QVERIFY(!calls.contains("/etc/passwd"));
+
+    const QString text = readBack(path, {QStringLiteral("--standalone")});
+    QVERIFY2(!text.contains(QStringLiteral("TOPSECRET")), qPrintable(text));
+    for (const QString& shown : {QStringLiteral("<script>alert(1)</script>"), QStringLiteral("cover-image: ") + secret,
+                                 QStringLiteral("![i](") + secret + QLatin1Char(')'), QStringLiteral("\\input{") + secret,
+                                 QStringLiteral("<!-- c -->"), QStringLiteral("```{=html}")})
+        QVERIFY2(text.contains(shown), qPrintable(shown + QStringLiteral("\n---\n") + text));
+    QFile made(path);
+    QVERIFY(made.open(QIODevice::ReadOnly));
+    const QByteArray bytes = made.readAll();
+    if (output.endsWith(QLatin1String(".html"))) {
+        QVERIFY(!bytes.contains("<script>alert"));
+        QVERIFY(!bytes.contains("<iframe"));
+        // An address a tag would load or lead to; the contents' anchors are made of the Headings' words.
+        const QRegularExpressionMatch tag = QRegularExpression(QStringLiteral("<[a-z]+[^<>]*(src|href|data)\\s*=\\s*\"(?!#)[^\"]*(127\\.0\\.0\\.1|secret\\.txt)")).match(QString::fromUtf8(bytes));
+        QVERIFY2(!tag.hasMatch(), qPrintable(tag.captured()));
+    }
+    // pandoc keeps the names it was given in a Word file's properties: none is a folder here.
+    QProcess unzip;
+    unzip.start(QStringLiteral("pandoc"), {path, QStringLiteral("-t"), QStringLiteral("json")});
+    unzip.waitForFinished(60000);
+    const QByteArray ast = unzip.readAllStandardOutput();
+    QVERIFY2(!ast.contains(QDir::tempPath().toUtf8() + "/thesaro-"), ast.left(2000).constData());
+    QVERIFY(!ast.contains("/usr/share/citation-style-language"));
+}
+
+// The Markdown draft keeps the line breaks of a Heading and a Note from opening a block of
+// metadata: pandoc reads the title and the date, and every text back as it stands.
+void TestCompile::markdownDraft_holdsNoMetadataButTheTitle()
+{
+    if (!havePandoc())
+        QSKIP("pandoc is not installed (scripts/setup.sh installs it)");
+    QTemporaryDir dir;
+    const QString secret = dir.filePath(QStringLiteral("secret.txt"));
+    const QString md = dir.filePath(QStringLiteral("essay.md"));
+    const Run run = thesaro({QStringLiteral("export"), QStringLiteral("essay-md"), hostileProject(dir.path(), secret), md});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QProcess p;
+    p.start(QStringLiteral("pandoc"), {md, QStringLiteral("-f"), QStringLiteral("markdown"), QStringLiteral("-t"), QStringLiteral("json")});
+    QVERIFY(p.waitForFinished(60000));
+    const QJsonObject ast = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    QCOMPARE(ast.value("meta").toObject().keys(), (QStringList{"date", "title"}));
+    const QString text = readBack(md, {QStringLiteral("--standalone"), QStringLiteral("--from=markdown-smart")});
+    QVERIFY2(text.contains(QStringLiteral("![t](%1) <script>alert(1)</script>").arg(secret)), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Rivers --- cover-image: %1 stylesheet:").arg(secret)), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Lakes\n---\ncover-image: %1\n---").arg(secret)), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestCompile)

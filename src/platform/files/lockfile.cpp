@@ -1,12 +1,17 @@
 #include "platform/files/lockfile.h"
 
+#include "platform/files/outsidefile.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
+#include <QLocale>
 #include <QSysInfo>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace files {
@@ -18,13 +23,33 @@ struct Lock {
     qint64 pid = 0;
 };
 
+// The lock's text, or nothing when no regular file is there: a link, a pipe or a folder
+// under the lock's name is not a lock of ours, and is never read through or waited on.
+std::optional<QByteArray> readLock(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    QByteArray text;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        text.resize(4096);
+        const ssize_t n = ::read(fd, text.data(), size_t(text.size()));
+        text.resize(n > 0 ? n : 0);
+    }
+    ::close(fd);
+    if (!S_ISREG(st.st_mode))
+        return std::nullopt;
+    return text;
+}
+
 std::optional<Lock> read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> text = readLock(path);
+    if (!text)
         return std::nullopt;
     Lock lock;
-    for (const QByteArray& line : file.read(4096).split('\n')) {
+    for (const QByteArray& line : text->split('\n')) {
         const qsizetype colon = line.indexOf(':');
         const QByteArray key = line.left(colon).trimmed();
         const QString value = QString::fromUtf8(line.mid(colon + 1).trimmed());
@@ -53,6 +78,13 @@ QString userName()
 }
 
 } // namespace
+
+QString LockHolder::who() const { return user.isEmpty() ? device : QStringLiteral("%1 (%2)").arg(device, user); }
+
+QString LockHolder::sinceText() const
+{
+    return since.isValid() ? QLocale().toString(since.toLocalTime(), QLocale::ShortFormat) : QStringLiteral("a time it does not say");
+}
 
 QString LockFile::pathFor(const QString& document) { return document + QStringLiteral(".lock"); }
 
@@ -84,21 +116,35 @@ LockFile::LockFile(const QString& document) : path_(pathFor(document))
                    .arg(QCoreApplication::applicationPid())
                    .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
                    .toUtf8();
-    // Whole or not at all: another device must never read half a lock.
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(written_) != written_.size() || !file.commit())
+    // What is under the lock's name and is no regular file is not ours: left as it is.
+    struct stat st {};
+    const QByteArray path = QFile::encodeName(path_);
+    if (::lstat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        refusal_ = S_ISLNK(st.st_mode) ? QStringLiteral("it is a link, not a file") : OddFileKind(path_);
+        if (refusal_.isEmpty())
+            refusal_ = QStringLiteral("it is not a file");
         written_.clear();
+        return;
+    }
+    // Whole or not at all: another device must never read half a lock. The new file takes
+    // the name's place; a link put there meanwhile is replaced, never written through.
+    QByteArray temporary = path + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    bool done = fd >= 0 && ::write(fd, written_.constData(), size_t(written_.size())) == written_.size() && ::fsync(fd) == 0;
+    if (fd >= 0)
+        done = ::close(fd) == 0 && done;
+    done = done && ::chmod(temporary.constData(), 0644) == 0 && ::rename(temporary.constData(), path.constData()) == 0;
+    if (!done) {
+        if (fd >= 0)
+            ::unlink(temporary.constData());
+        written_.clear();
+    }
 }
 
 LockFile::~LockFile()
 {
-    if (written_.isEmpty())
-        return;
-    QFile file(path_);
-    if (file.open(QIODevice::ReadOnly) && file.readAll() == written_) {
-        file.close();
-        file.remove();
-    }
+    if (!written_.isEmpty() && readLock(path_) == written_)
+        ::unlink(QFile::encodeName(path_).constData());
 }
 
 } // namespace files

@@ -14,6 +14,9 @@ struct LockHolder {
     QString device;
     QString user;
     QDateTime since;
+
+    QString who() const;       // "laptop (ann)", or the device alone
+    QString sinceText() const; // in the local time's short form
 };
 
 class LockFile {
@@ -30,6 +33,10 @@ public:
     // before the other lets go). Nothing is written where the folder cannot be.
     static std::shared_ptr<LockFile> hold(const QString& document);
     ~LockFile();
+
+    // Why no lock was written: what stands under its name is no file of ours ("it is a
+    // link, not a file"); nothing when the lock is written or the folder takes no files.
+    const QString& refusal() const { return refusal_; }
     LockFile(const LockFile&) = delete;
     LockFile& operator=(const LockFile&) = delete;
 
@@ -37,6 +44,7 @@ private:
     explicit LockFile(const QString& document);
     QString path_;
     QByteArray written_; // removed only while the file still says what this program wrote
+    QString refusal_;
 };
 
 } // namespace files
