@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,6 +50,10 @@ private Q_SLOTS:
     void desktopProject_data();
     void desktopProject();
     void namesThatAreNoProjectOrLookLikeOptions();
+    void oddFiles_refusedAtOnce_data();
+    void oddFiles_refusedAtOnce();
+    void writers_leaveAProjectAnotherDeviceHolds_data();
+    void writers_leaveAProjectAnotherDeviceHolds();
 };
 
 void TestCli::requests_data()
@@ -242,6 +248,107 @@ void TestCli::namesThatAreNoProjectOrLookLikeOptions()
                           QStringLiteral("audio.bak")}));
     QCOMPARE(fixtures::rows(fixtures::open(dir.filePath(QStringLiteral("audio.bak"))), QStringLiteral("SELECT COUNT(*) FROM Notes")),
              QStringList{QStringLiteral("0")});
+}
+
+void TestCli::oddFiles_refusedAtOnce_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the test folder, "%" for the odd file
+    QTest::addColumn<QString>("odd");           // what stands at "%": a pipe, a folder, a link to a device
+    QTest::addColumn<QString>("err");
+    const QString p = QStringLiteral("@/p.tdb");
+    QTest::newRow("sources from a pipe") << QStringList{"sources", "import", p, "%.bib"} << "pipe" << "it is a named pipe, not a file";
+    QTest::newRow("sources from a folder") << QStringList{"sources", "import", p, "%.ris"} << "folder" << "it is a folder, not a file";
+    QTest::newRow("following a device") << QStringList{"sources", "follow", p, "%.json"} << "device" << "it is a device, not a file";
+    QTest::newRow("following a pipe") << QStringList{"sources", "follow", p, "%.bib"} << "pipe" << "it is a named pipe, not a file";
+    QTest::newRow("notes from a pipe") << QStringList{"import-notes", p, "%.txt"} << "pipe" << "it is a named pipe, not a file";
+    QTest::newRow("merging a pipe") << QStringList{"merge", p, "%.tdb"} << "pipe" << "cannot be merged: it is a named pipe";
+    QTest::newRow("merging a folder") << QStringList{"merge", p, "%.tdb"} << "folder" << "cannot be merged: it is a folder";
+    QTest::newRow("a reference document from a device")
+        << QStringList{"compile", p, "@/e.docx", "--style", "apa", "--reference-doc", "%.docx"} << "device" << "it is a device, not a file";
+}
+
+// A named pipe with no writer, a folder or a device where a file is expected is refused
+// in plain words, and nothing waits on it or reads it without end.
+void TestCli::oddFiles_refusedAtOnce()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, odd);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    const QString project = fixtures::newProject(dir.path(), QStringLiteral("p.tdb"));
+    const QByteArray before = fixtures::rows(fixtures::open(project), QStringLiteral("SELECT COUNT(*) FROM tblSources")).join(QString()).toUtf8();
+    arguments.replaceInStrings(QStringLiteral("@"), dir.path());
+    QString file = arguments.filter(QStringLiteral("%")).value(0);
+    arguments.replaceInStrings(QStringLiteral("%"), dir.filePath(QStringLiteral("odd")));
+    file.replace(QStringLiteral("%"), dir.filePath(QStringLiteral("odd")));
+    if (odd == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else if (odd == QLatin1String("folder"))
+        QVERIFY(QDir(dir.path()).mkdir(QFileInfo(file).fileName()));
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+    const Run r = thesaro(arguments);
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(err), qPrintable(r.err));
+    QCOMPARE(fixtures::rows(fixtures::open(project), QStringLiteral("SELECT COUNT(*) FROM tblSources")).join(QString()).toUtf8(), before);
+}
+
+void TestCli::writers_leaveAProjectAnotherDeviceHolds_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the test folder
+    QTest::addColumn<bool>("writes");
+    const QString p = QStringLiteral("@/p.tdb");
+    QTest::newRow("compact") << QStringList{"compact", p} << true;
+    QTest::newRow("repair") << QStringList{"repair", p} << true;
+    QTest::newRow("import-notes") << QStringList{"import-notes", p, "@/notes.txt"} << true;
+    QTest::newRow("links generate") << QStringList{"links", "generate", p, "subheadings", "a"} << true;
+    QTest::newRow("sources import") << QStringList{"sources", "import", p, "@/s.bib"} << true;
+    QTest::newRow("sources follow") << QStringList{"sources", "follow", p, "@/s.bib"} << true;
+    QTest::newRow("merge") << QStringList{"merge", p, "@/other.tdb"} << true;
+    QTest::newRow("merge --dry-run reads") << QStringList{"merge", p, "@/other.tdb", "--dry-run"} << false;
+    QTest::newRow("export reads") << QStringList{"export", "essay-text", p, "@/e.txt"} << false;
+}
+
+// The lock beside a project in a shared folder keeps every command that writes off it,
+// naming who holds it; a lock this device left when its program died does not.
+void TestCli::writers_leaveAProjectAnotherDeviceHolds()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, writes);
+    QTemporaryDir dir;
+    const QString project = fixtures::newProject(dir.path(), QStringLiteral("p.tdb"));
+    {
+        const jet::Database d = fixtures::open(project);
+        fixtures::addNote(d, QStringLiteral("H"), QStringLiteral("a"), QStringLiteral("x"));
+        fixtures::addNote(d, QStringLiteral("H"), QStringLiteral("ab"), QStringLiteral("y"));
+    }
+    const QString other = dir.filePath(QStringLiteral("other.tdb"));
+    QVERIFY(QFile::copy(project, other));
+    fixtures::addNote(fixtures::open(other), QStringLiteral("H"), QStringLiteral("c"), QStringLiteral("z"));
+    fixtures::writeFile(dir.filePath(QStringLiteral("notes.txt")), "Date_Created,Heading,Contents\n2024-01-01,n,b\n");
+    fixtures::writeFile(dir.filePath(QStringLiteral("s.bib")), "@book{k, title={T}, author={A, B}, year={2001}}\n");
+    arguments.replaceInStrings(QStringLiteral("@"), dir.path());
+    const auto bytes = [&project] {
+        QFile f(project);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    const QString lock = project + QStringLiteral(".lock");
+    fixtures::writeFile(lock, "Thesaro ME has this project open.\ndevice: desktop-7\nuser: ann\npid: 12\nsince: 2026-12-14T09:30:00Z\n");
+    Run r = thesaro(arguments);
+    if (!writes) {
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        return;
+    }
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("p.tdb is open on desktop-7 (ann) since ")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("p.tdb.lock")), qPrintable(r.err));
+    QCOMPARE(bytes(), before);
+    // This device's own lock, of a program that is gone.
+    fixtures::writeFile(lock, "Thesaro ME has this project open.\ndevice: " + QSysInfo::machineHostName().toUtf8()
+                                  + "\nuser: ann\npid: 999999999\nsince: 2026-12-14T09:30:00Z\n");
+    r = thesaro(arguments);
+    QVERIFY2(r.status == 0, qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -16,10 +16,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
+#include <sys/stat.h>
 
 class TestSyncedProject : public QObject {
     Q_OBJECT
@@ -31,6 +33,9 @@ private Q_SLOTS:
     void conflictCopy_offeredMergedAndMovedAside();
     void sharedFolder_lockedWhileOpenAndWarned();
     void lockOfAnotherDevice_asksBeforeOpening();
+    void lockNameTakenByNoFile_isLeftAlone_data();
+    void lockNameTakenByNoFile_isLeftAlone();
+    void lockQuestionAtStart_outlivesTheSplash();
 
 private:
     QString notes() const
@@ -203,6 +208,65 @@ void TestSyncedProject::lockOfAnotherDevice_asksBeforeOpening()
     QVERIFY(dialogs_->last().text.startsWith(QStringLiteral("Rivers.tdb is open on desktop-7 (ann) since ")));
     dialogs_->answers << QMessageBox::Open;
     QVERIFY(app::AcceptProjectForView(&view, app::ProjectView::Tree));
+}
+
+void TestSyncedProject::lockNameTakenByNoFile_isLeftAlone_data()
+{
+    QTest::addColumn<QString>("odd");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a link to the writer's file") << "link" << "it is a link, not a file";
+    QTest::newRow("a named pipe") << "pipe" << "it is a named pipe, not a file";
+    QTest::newRow("a folder") << "folder" << "it is a folder, not a file";
+}
+
+// Nothing is written through a link, read from a pipe or put in place of a folder that
+// stands where the lock would: the writer is told that other devices are not warned.
+void TestSyncedProject::lockNameTakenByNoFile_isLeftAlone()
+{
+    QFETCH(QString, odd);
+    QFETCH(QString, said);
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral(".stfolder")));
+    const QString lock = files::LockFile::pathFor(path_);
+    const QString mine = fixtures::writeFile(dir_->filePath(QStringLiteral("mine.txt")), "the writer's own words");
+    if (odd == QLatin1String("link"))
+        QVERIFY(QFile::link(mine, lock));
+    else if (odd == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+    else
+        QVERIFY(QDir().mkdir(lock));
+    {
+        QWidget view;
+        QVERIFY(app::AcceptProjectForView(&view, app::ProjectView::Tree));
+        view.show();
+        QTRY_VERIFY(!dialogs_->shown.isEmpty());
+        QVERIFY2(dialogs_->last().text.startsWith(QStringLiteral("Rivers.tdb.lock beside this project is no lock file of Thesaro ME: ") + said),
+                 qPrintable(dialogs_->last().text));
+    }
+    QFile file(mine);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("the writer's own words"));
+    const QFileInfo left(lock);
+    QVERIFY(odd != QLatin1String("link") || left.isSymLink());
+    QVERIFY(odd != QLatin1String("folder") || left.isDir());
+}
+
+// The question about another device's lock is asked while the splash shows and closes
+// itself; the box outlives it, and the program waits for the answer.
+void TestSyncedProject::lockQuestionAtStart_outlivesTheSplash()
+{
+    fixtures::writeFile(files::LockFile::pathFor(path_),
+                        "Thesaro ME has this project open.\ndevice: desktop-7\nuser: ann\npid: 12\nsince: 2026-12-14T09:30:00Z\n");
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), dir_->path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->filePath(QStringLiteral("config")));
+    program.setProcessEnvironment(env);
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/thesaro"), {path_});
+    QVERIFY(program.waitForStarted());
+    QVERIFY2(!program.waitForFinished(4000), program.readAllStandardError().constData()); // the splash lasts 1.8 s
+    program.kill();
+    program.waitForFinished();
 }
 
 QTEST_MAIN(TestSyncedProject)
