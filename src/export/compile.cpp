@@ -200,13 +200,12 @@ void Compile(const jet::Database& db, const QString& title, const CompileOptions
                            "or install one (on Debian: sudo apt install wkhtmltopdf).");
 
     // pandoc is given names inside its scratch folder only, where it runs.
-    const std::optional<files::ScratchFolder> dir = [] {
-        try {
-            return std::optional<files::ScratchFolder>(std::in_place, QStringLiteral("compile"));
-        } catch (const files::SystemError& e) {
-            throw CompileError(QStringLiteral("No scratch folder could be made in %1: %2").arg(e.path(), e.text()).toStdString());
-        }
-    }();
+    std::optional<files::ScratchFolder> dir;
+    try {
+        dir.emplace(QStringLiteral("compile"));
+    } catch (const files::SystemError& e) {
+        throw CompileError(QStringLiteral("No scratch folder could be made in %1: %2").arg(e.path(), e.text()).toStdString());
+    }
     const QString markdown = QStringLiteral("essay.md"), bibliography = QStringLiteral("sources.json"),
                   style = QStringLiteral("style.csl"), reference = QStringLiteral("reference.") + QLatin1String(target->suffix),
                   made = QStringLiteral("essay.") + QLatin1String(target->suffix);

@@ -1,9 +1,10 @@
 #include "export/zippackage.h"
 
 #include "export/deflatedtext.h"
+#include "platform/files/scratchfolder.h"
+#include "platform/files/workfile.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <ctime>
 
@@ -80,9 +81,14 @@ bool zipParts(const QList<PackagePart>& parts, const QString& package)
 
 bool WritePackage(const QList<PackagePart>& parts, QIODevice& sink)
 {
-    QTemporaryDir dir;
-    const QString package = dir.filePath(QStringLiteral("package.zip"));
-    if (!dir.isValid() || !zipParts(parts, package))
+    std::optional<files::ScratchFolder> dir;
+    try {
+        dir.emplace(QStringLiteral("package"));
+    } catch (const files::SystemError&) {
+        return false;
+    }
+    const QString package = dir->filePath(QStringLiteral("package.zip"));
+    if (!zipParts(parts, package))
         return false;
     QFile in(package);
     if (!in.open(QIODevice::ReadOnly))

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -212,6 +213,24 @@ void TestMerge::otherFiles_refusedOrReadOnly()
     QCOMPARE(refusal(dir.filePath(QStringLiteral("none.tdb"))), dir.filePath(QStringLiteral("none.tdb")) + QStringLiteral(" does not exist."));
     QCOMPARE(refusal(fixtures::writeFile(dir.filePath(QStringLiteral("text.tdb")), "not a database")),
              QStringLiteral("text.tdb is not a Thesaro ME project, or it is damaged."));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.tdb")));
+    QCOMPARE(refusal(dir.filePath(QStringLiteral("folder.tdb"))),
+             dir.filePath(QStringLiteral("folder.tdb")) + QStringLiteral(" cannot be merged: it is a folder, not a file."));
+    QVERIFY(refusal(dir.filePath(QStringLiteral("caf\uFFFD.tdb"))).contains(QStringLiteral("is not UTF-8 text")));
+    // A copy with the journal of a change that stopped half way, which a reader may not undo.
+    const QString source = fixtures::newProject(dir.path(), QStringLiteral("source.tdb"));
+    QProcess sqlite3;
+    sqlite3.setWorkingDirectory(dir.path());
+    sqlite3.start(QStringLiteral("sqlite3"), {source});
+    sqlite3.write("PRAGMA journal_mode=DELETE; PRAGMA cache_size=2; BEGIN;\n"
+                  "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                  "INSERT INTO Notes (Slot, \"Key\", Note) SELECT 'a', 'k' || x, hex(randomblob(200)) FROM c;\n"
+                  ".system cp source.tdb hot.tdb; cp source.tdb-journal hot.tdb-journal\nROLLBACK;\n");
+    sqlite3.closeWriteChannel();
+    QVERIFY(sqlite3.waitForFinished(30000));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("hot.tdb-journal"))).size() > 0);
+    QVERIFY2(refusal(dir.filePath(QStringLiteral("hot.tdb"))).startsWith(QStringLiteral("hot.tdb was left half changed by a program that stopped")),
+             qPrintable(refusal(dir.filePath(QStringLiteral("hot.tdb")))));
     // A view where a table belongs would run SQL text written into the file.
     const QString trap = fixtures::newProject(dir.path(), QStringLiteral("trap #1 ?x=%20.tdb"));
     fixtures::open(trap).execute(QStringLiteral("DROP TABLE Links"));

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 namespace {
 
@@ -107,6 +109,7 @@ private Q_SLOTS:
     void hostileTexts_areTextToPandoc_data();
     void hostileTexts_areTextToPandoc();
     void markdownDraft_holdsNoMetadataButTheTitle();
+    void killedCompile_takesPandocAndLeavesNoScratch();
 };
 
 void TestCompile::styles_citeInTheirOwnWay_data()
@@ -361,6 +364,71 @@ void TestCompile::markdownDraft_holdsNoMetadataButTheTitle()
     QVERIFY2(text.contains(QStringLiteral("![t](%1) <script>alert(1)</script>").arg(secret)), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Rivers --- cover-image: %1 stylesheet:").arg(secret)), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Lakes\n---\ncover-image: %1\n---").arg(secret)), qPrintable(text));
+}
+
+// The process of `parent` that runs `name`, once it runs; 0 when none does in time.
+qint64 childNamed(qint64 parent, const QByteArray& name, int waitMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll(); // pid (comm) state ppid ...
+            const qsizetype close = line.lastIndexOf(')');
+            const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+            if (line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1) == name && rest.value(1).toLongLong() == parent)
+                return pid.toLongLong();
+        }
+        QTest::qSleep(10);
+    } while (waited.elapsed() < waitMs);
+    return 0;
+}
+
+bool gone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+}
+
+// pandoc dies with a killed program, and the next compilation removes the scratch folder
+// the killed one left, with the essay in it.
+void TestCompile::killedCompile_takesPandocAndLeavesNoScratch()
+{
+    if (!havePandoc())
+        QSKIP("pandoc is not installed (scripts/setup.sh installs it)");
+    QTemporaryDir dir;
+    const QString project = compileProject(dir.path());
+    {
+        const jet::Database d = fixtures::open(project);
+        jet::Transaction t(d);
+        for (int i = 0; i < 3000; ++i)
+            fixtures::addNote(d, QStringLiteral("Heading %1").arg(i % 30), QStringLiteral("Note %1").arg(i),
+                              QStringLiteral("A sentence of the note, with *stars* and Ελληνικά. ").repeated(8));
+        t.commit();
+    }
+    const QString temp = dir.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkdir(temp));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), temp);
+    const QStringList args{QStringLiteral("compile"), project, dir.filePath(QStringLiteral("essay.docx")), QStringLiteral("--style"),
+                           QStringLiteral("apa")};
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/thesaro"), args);
+    QVERIFY(program.waitForStarted());
+    const qint64 pandoc = childNamed(program.processId(), "pandoc", 60000);
+    QVERIFY(pandoc > 0);
+    ::kill(pid_t(program.processId()), SIGKILL);
+    program.waitForFinished();
+    QTRY_VERIFY_WITH_TIMEOUT(gone(pandoc), 5000);
+    QCOMPARE(QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(QStringLiteral("thesaro-compile-")).size(), 1);
+
+    const Run run = thesaro(args, env);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(QDir(temp).entryList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCompile)
