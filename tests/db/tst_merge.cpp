@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 
@@ -85,6 +87,7 @@ private Q_SLOTS:
     void replacingDifferences_areOfferedUnchosen();
     void otherFiles_refusedOrReadOnly();
     void commandLine_dryRunListsWhatIsWritten();
+    void readOnlyFolder_saidInPlainWords();
 };
 
 void TestMerge::twoCopies_mergedBothWays_data()
@@ -289,6 +292,45 @@ void TestMerge::commandLine_dryRunListsWhatIsWritten()
                             "This project also holds 1 Note(s), 1 Link(s) and 0 source(s) that the other copy lacks (new here, "
                             "or deleted there): the merge keeps them.")
                  .arg(other));
+}
+
+// A project in a folder that takes no new file (SQLite's journal) is not merged into, and
+// the writer is told why. Root may write anywhere: it runs the program as nobody.
+void TestMerge::readOnlyFolder_saidInPlainWords()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString folder = dir.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString project = fixtures::newProject(folder, QStringLiteral("p.tdb"));
+    const QString other = folder + QStringLiteral("/o.tdb");
+    QVERIFY(QFile::copy(project, other));
+    fixtures::addNote(fixtures::open(other), QStringLiteral("H"), QStringLiteral("new"), QStringLiteral("x"));
+    for (const QString& file : {project, other})
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther | QFileDevice::WriteOther));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString thesaro = QCoreApplication::applicationDirPath() + QStringLiteral("/thesaro");
+    const bool root = ::geteuid() == 0;
+    const QString program = root ? QStringLiteral("setpriv") : thesaro;
+    const QStringList command = root ? QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                   QStringLiteral("--clear-groups"), thesaro}
+                                     : QStringList{};
+    const auto run = [&](const QStringList& arguments) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), folder);
+        p.setProcessEnvironment(env);
+        p.start(program, command + arguments);
+        p.waitForFinished(30000);
+        return std::pair{p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+    };
+    if (run({QStringLiteral("--help")}).first != 0)
+        QSKIP("the program cannot be run as another user from this folder");
+    const auto [status, err] = run({QStringLiteral("merge"), project, other});
+    QCOMPARE(status, 1);
+    QVERIFY2(err.startsWith(QStringLiteral("Nothing was merged: the folder of p.tdb cannot be written (")), qPrintable(err));
+    QCOMPARE(sqlite(project, QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TestMerge)
