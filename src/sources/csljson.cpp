@@ -89,6 +89,99 @@ int lineAt(const QByteArray& text, qsizetype offset)
     return int(text.left(offset).count('\n')) + 1;
 }
 
+qsizetype skipBlanks(const QByteArray& text, qsizetype at)
+{
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t'))
+        ++at;
+    return at;
+}
+
+// Where the object or array that starts at `at` ends (past its closing bracket); -1 when
+// the file ends first. Strings are skipped whole, so brackets in them do not count.
+qsizetype valueEnd(const QByteArray& text, qsizetype at)
+{
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = at; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && --depth == 0) {
+            return i + 1;
+        }
+        if (depth == 0 && !quoted) // not an object or array: its end is found by the parser
+            return -1;
+    }
+    return -1;
+}
+
+// A piece of the file parsed, or an error naming the line of the file where it failed.
+QJsonDocument checkedJson(const QByteArray& piece, const QString& name, const QByteArray& text, qsizetype offset)
+{
+    QJsonParseError error{};
+    QJsonDocument document = QJsonDocument::fromJson(piece, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw SourceFileError(QStringLiteral("%1, line %2: %3").arg(name).arg(lineAt(text, offset + error.offset)).arg(error.errorString()).toStdString());
+    return document;
+}
+
+// A value of an item's field in the type CSL JSON gives it, or an error naming the item.
+void checkType(const QJsonObject& item, const QString& key, bool ok, const QString& wanted, const QString& name, qsizetype number)
+{
+    if (ok)
+        return;
+    const QJsonValue v = item.value(key);
+    const QString given = v.isArray() ? QStringLiteral("a list") : v.isObject() ? QStringLiteral("an object")
+        : v.isBool() ? QStringLiteral("true or false") : v.isDouble() ? QStringLiteral("a number") : QStringLiteral("text");
+    const QString id = item.value(QStringLiteral("id")).isString() ? item.value(QStringLiteral("id")).toString() : QString();
+    throw SourceFileError(QStringLiteral("%1: source %2%3 gives \"%4\" as %5, where CSL JSON has %6.")
+                              .arg(name).arg(number).arg(id.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(id), key, given, wanted)
+                              .toStdString());
+}
+
+SourceRow rowOf(const QJsonObject& item, const QString& name, qsizetype number)
+{
+    static const char* const kTexts[] = {"id", "type", "title", "container-title", "volume", "publisher-place", "publisher", "ISBN", "ISSN"};
+    for (const char* key : kTexts) {
+        const QJsonValue v = item.value(QLatin1String(key));
+        checkType(item, QLatin1String(key), v.isUndefined() || v.isNull() || v.isString() || v.isDouble(), QStringLiteral("text"), name, number);
+    }
+    for (const auto& [field, key] : kNameFields) {
+        const QJsonValue v = item.value(QLatin1String(key));
+        bool ok = v.isUndefined() || v.isNull() || v.isArray();
+        for (const QJsonValue& n : v.toArray())
+            ok = ok && n.isObject();
+        checkType(item, QLatin1String(key), ok, QStringLiteral("a list of names"), name, number);
+    }
+    const QJsonValue issued = item.value(QStringLiteral("issued"));
+    checkType(item, QStringLiteral("issued"), issued.isUndefined() || issued.isNull() || issued.isObject(), QStringLiteral("a date"), name, number);
+    const auto text = [&item](const char* key) {
+        const QJsonValue v = item.value(QLatin1String(key));
+        return v.isDouble() ? QString::number(v.toDouble()) : v.toString().trimmed();
+    };
+    SourceRow s(FieldCount);
+    s[ShortName] = text("id");
+    s[Type] = TypeOfCsl(text("type"));
+    for (const auto& [field, key] : kNameFields)
+        s[field] = namesFrom(item.value(QLatin1String(key)).toArray());
+    const QString host = text("container-title");
+    s[Article] = host.isEmpty() ? QString() : text("title");
+    s[Title] = host.isEmpty() ? text("title") : host;
+    s[Volumes] = text("volume");
+    s[Place] = text("publisher-place");
+    s[Publisher] = text("publisher");
+    s[Year] = yearFrom(issued);
+    s[Isbn] = !text("ISBN").isEmpty() ? text("ISBN") : text("ISSN");
+    return s;
+}
+
 } // namespace
 
 QByteArray WriteCslJson(const QList<SourceRow>& sources, const QStringList& ids)
@@ -125,37 +218,43 @@ QByteArray WriteCslJson(const QList<SourceRow>& sources, const QStringList& ids)
 
 QList<SourceRow> ReadCslJson(const QByteArray& text, const QString& name)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError)
-        throw SourceFileError(QStringLiteral("%1, line %2: %3").arg(name).arg(lineAt(text, error.offset)).arg(error.errorString()).toStdString());
-    if (!document.isArray())
+    // Read an item at a time: the whole file as one document takes many times its size.
+    const auto failure = [&](qsizetype at, const QString& what) {
+        return SourceFileError(QStringLiteral("%1, line %2: %3").arg(name).arg(lineAt(text, at)).arg(what).toStdString());
+    };
+    qsizetype at = skipBlanks(text, text.startsWith("\xEF\xBB\xBF") ? 3 : 0);
+    if (at == text.size() || text[at] != '[') {
+        if (at < text.size() && text[at] == '{') // an object: parsed for its own errors first
+            checkedJson(text.mid(at), name, text, at);
         throw SourceFileError(QStringLiteral("%1 is not a CSL JSON file: it holds no array of sources.").arg(name).toStdString());
-    QList<SourceRow> rows;
-    for (const QJsonValue& value : document.array()) {
-        if (!value.isObject())
-            throw SourceFileError(QStringLiteral("%1 is not a CSL JSON file: source %2 is not an object.").arg(name).arg(rows.size() + 1).toStdString());
-        const QJsonObject item = value.toObject();
-        const auto text = [&item](const char* key) {
-            const QJsonValue v = item.value(QLatin1String(key));
-            return v.isDouble() ? QString::number(v.toDouble()) : v.toString().trimmed();
-        };
-        SourceRow s(FieldCount);
-        s[ShortName] = text("id");
-        s[Type] = TypeOfCsl(text("type"));
-        for (const auto& [field, key] : kNameFields)
-            s[field] = namesFrom(item.value(QLatin1String(key)).toArray());
-        const QString host = text("container-title");
-        s[Article] = host.isEmpty() ? QString() : text("title");
-        s[Title] = host.isEmpty() ? text("title") : host;
-        s[Volumes] = text("volume");
-        s[Place] = text("publisher-place");
-        s[Publisher] = text("publisher");
-        s[Year] = yearFrom(item.value(QStringLiteral("issued")));
-        s[Isbn] = !text("ISBN").isEmpty() ? text("ISBN") : text("ISSN");
-        rows << s;
     }
-    return rows;
+    QList<SourceRow> rows;
+    at = skipBlanks(text, at + 1);
+    if (at < text.size() && text[at] == ']')
+        return rows;
+    for (;;) {
+        if (at == text.size())
+            throw failure(at, QStringLiteral("the file ends inside its array of sources"));
+        if (text[at] != '{')
+            throw SourceFileError(QStringLiteral("%1 is not a CSL JSON file: source %2 is not an object.").arg(name).arg(rows.size() + 1).toStdString());
+        const qsizetype end = valueEnd(text, at);
+        if (end < 0) {
+            checkedJson(text.mid(at), name, text, at); // throws with the line of the fault
+            throw failure(at, QStringLiteral("the file ends inside source %1").arg(rows.size() + 1));
+        }
+        const QJsonObject item = checkedJson(QByteArray::fromRawData(text.constData() + at, end - at), name, text, at).object();
+        rows << rowOf(item, name, rows.size() + 1);
+        CheckSourceCount(rows.size(), name);
+        at = skipBlanks(text, end);
+        if (at < text.size() && text[at] == ',') {
+            at = skipBlanks(text, at + 1);
+            continue;
+        }
+        if (at < text.size() && text[at] == ']' && skipBlanks(text, at + 1) == text.size())
+            return rows;
+        throw failure(at, at == text.size() ? QStringLiteral("the file ends inside its array of sources")
+                                            : QStringLiteral("a comma or the array's end is missing after source %1").arg(rows.size()));
+    }
 }
 
 } // namespace sources

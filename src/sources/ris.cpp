@@ -121,6 +121,7 @@ QList<SourceRow> ReadRis(const QByteArray& text, const QString& name)
                 refuse(name, QStringLiteral("line %1: \"ER  -\" ends a record that never began (TY  -)").arg(line));
             open = false;
             sources << rowOf(tags);
+            CheckSourceCount(sources.size(), name);
             continue;
         }
         if (open)

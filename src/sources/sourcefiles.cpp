@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
@@ -232,6 +233,7 @@ QByteArray utf8Of(const QByteArray& raw)
 QList<SourceRow> readBibTeX(QByteArray& text, const QString& path, const SourceProgress& progress)
 {
     const BibTeXLayout layout = ScanBibTeX(text, QFileInfo(path).fileName());
+    CheckSourceCount(layout.entries.size(), QFileInfo(path).fileName());
     QList<SourceRow> rows;
     const qint64 total = layout.entries.size();
     constexpr qsizetype kPiece = 256;
@@ -276,6 +278,13 @@ std::optional<SourceFormat> SourceFormatOf(const QString& path)
     if (suffix == QLatin1String("json"))
         return SourceFormat::CslJson;
     return std::nullopt;
+}
+
+void CheckSourceCount(qsizetype count, const QString& name)
+{
+    if (count > kMaxSources)
+        throw SourceFileError(QStringLiteral("%1 holds more than %2 sources: no reference library is that large.")
+                                  .arg(name, QLocale(QLocale::English).toString(kMaxSources)).toStdString());
 }
 
 QList<SourceRow> ReadSourceFile(const QString& path, SourceFormat format, const SourceProgress& progress)

@@ -17,6 +17,10 @@ enum class SourceFormat { BibTeX, Ris, CslJson };
 // The format a file's name says (.bib, .ris or .json); nothing for others.
 std::optional<SourceFormat> SourceFormatOf(const QString& path);
 
+// More sources than any reference library holds: a file with more is refused before
+// its rows fill the memory.
+inline constexpr qsizetype kMaxSources = 200000;
+
 // A file that cannot be read as sources; what() names the file and the line.
 struct SourceFileError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -30,6 +34,9 @@ struct SourceImport {
 // Told how many of a file's entries have been read of all; it may throw to stop the
 // import, which then adds nothing.
 using SourceProgress = std::function<void(qint64 done, qint64 total)>;
+
+// Throws SourceFileError when a file named `name` holds more than kMaxSources sources.
+void CheckSourceCount(qsizetype count, const QString& name);
 
 // Every source of a file, as the file names it. Throws SourceFileError (and what the
 // progress throws).

@@ -174,6 +174,25 @@ void TestSourceFiles::brokenFiles_areRefusedWithTheLine_data()
     QTest::newRow("NUL in a key") << "nul.bib" << QByteArray("@book{a\0b,\n title = {T}}\n", 26) << "nul.bib: line 1 holds a NUL character.";
     QTest::newRow("\\} is a brace") << "escaped.bib" << QByteArray("@book{a,\n title = {A \\} B}\n}\n")
                                     << "escaped.bib: line 2: a field name is not followed by \"=\".";
+    QTest::newRow("CSL JSON: a title as a list") << "list.json" << QByteArray("[{\"id\": \"a\", \"title\": [\"A\"]}]")
+                                                << "list.json: source 1 (a) gives \"title\" as a list, where CSL JSON has text.";
+    QTest::newRow("CSL JSON: an author as text") << "names.json" << QByteArray("[{\"id\": \"a\"},\n{\"id\": \"b\", \"author\": \"Smith, Ann\"}]")
+                                                 << "names.json: source 2 (b) gives \"author\" as text, where CSL JSON has a list of names.";
+    QTest::newRow("CSL JSON: a date as a number") << "date.json" << QByteArray("[{\"id\": \"a\", \"issued\": 2001}]")
+                                                  << "date.json: source 1 (a) gives \"issued\" as a number, where CSL JSON has a date.";
+    QTest::newRow("CSL JSON: a comma missing") << "comma.json" << QByteArray("[{\"id\": \"a\"}\n{\"id\": \"b\"}]")
+                                               << "comma.json, line 2: a comma or the array's end is missing after source 1";
+    QByteArray many = "[";
+    QByteArray manyBib;
+    for (int i = 0; i <= sources::kMaxSources; ++i) {
+        many += "{\"id\":\"k" + QByteArray::number(i) + "\"},";
+        manyBib += "@book{k" + QByteArray::number(i) + ", title = {T}}\n";
+    }
+    many.back() = ']';
+    QTest::newRow("CSL JSON: more sources than any library") << "many.json" << many
+                                                             << "many.json holds more than 200,000 sources: no reference library is that large.";
+    QTest::newRow("BibTeX: more sources than any library") << "many.bib" << manyBib
+                                                           << "many.bib holds more than 200,000 sources: no reference library is that large.";
     QTest::newRow("RIS ended before it began") << "early.ris" << QByteArray("ER  - \nTY  - BOOK\nTI  - A\nER  - \n")
                                                << "early.ris: line 1: \"ER  -\" ends a record that never began";
 }
