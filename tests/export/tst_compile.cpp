@@ -1,8 +1,10 @@
 #include "db/sources.h"
 #include "export/compile.h"
+#include "export/zippackage.h"
 #include "fixtures.h"
 #include "sources/csljson.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -110,6 +112,7 @@ private Q_SLOTS:
     void hostileTexts_areTextToPandoc();
     void markdownDraft_holdsNoMetadataButTheTitle();
     void killedCompile_takesPandocAndLeavesNoScratch();
+    void costlyInputs_refusedBeforePandoc();
 };
 
 void TestCompile::styles_citeInTheirOwnWay_data()
@@ -429,6 +432,31 @@ void TestCompile::killedCompile_takesPandocAndLeavesNoScratch()
     const Run run = thesaro(args, env);
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QCOMPARE(QDir(temp).entryList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A style far larger than any is refused before pandoc reads it; a reference document is
+// measured by what its parts unpack to, not by what its directory claims.
+void TestCompile::costlyInputs_refusedBeforePandoc()
+{
+    QTemporaryDir dir;
+    QFile apa(exporter::FindStyle(QStringLiteral("apa")).value_or(exporter::CslStyle{}).file);
+    if (!apa.open(QIODevice::ReadOnly))
+        QSKIP("the CSL styles are not installed (scripts/setup.sh installs them)");
+    QByteArray style = apa.readAll();
+    style.insert(style.indexOf("</style>"), "<!-- " + QByteArray(5 << 20, 'x') + " -->");
+    const QString big = fixtures::writeFile(dir.filePath(QStringLiteral("big.csl")), style);
+    const QString output = fixtures::writeFile(dir.filePath(QStringLiteral("essay.docx")), "the old file");
+    const Run run = thesaro({QStringLiteral("compile"), compileProject(dir.path()), output, QStringLiteral("--style"), big});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("is larger than 4 MB: no citation style is that long.")), qPrintable(run.err));
+
+    QBuffer package;
+    package.open(QIODevice::WriteOnly);
+    QVERIFY(exporter::WritePackage({{"word/document.xml", QByteArray(3 << 20, '<')}}, package));
+    QCOMPARE(exporter::UnpacksWithin(package.data(), 2 << 20), std::optional<bool>(false));
+    QCOMPARE(exporter::UnpacksWithin(package.data(), 4 << 20), std::optional<bool>(true));
+    QVERIFY(package.data().size() < (1 << 20) / 10); // a package far smaller than what it unpacks to
+    QCOMPARE(exporter::UnpacksWithin("not a zip", 4 << 20), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestCompile)
