@@ -79,6 +79,8 @@ int written(int argc, char** argv)
         return sqlitealone::Import(argv[2], argv[3]);
     if (is("links", 4))
         return sqlitealone::GenerateLinks(argv[2], argv[3]);
+    if (is("sources", 4))
+        return sqlitealone::UpdateSources(argv[2], argv[3]);
     return 2;
 }
 

@@ -1,10 +1,11 @@
-// The floors of the benchmarks that write: an export, a draft, an import and the link
-// generator, each as SQLite alone does the same work.
+// The floors of the benchmarks that write: an export, a draft, an import, the link
+// generator and a sources update, each as SQLite alone does the same work.
 
 #include "floorwrites.h"
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <sqlite3.h>
 #include <string>
 
@@ -218,6 +219,44 @@ int GenerateLinks(const char* project, const char* phrase)
         rc = sqlite3_step(generate) == SQLITE_DONE ? sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) : SQLITE_ERROR;
     }
     sqlite3_finalize(generate);
+    sqlite3_close(db);
+    return rc == SQLITE_OK ? 0 : 1;
+}
+
+int UpdateSources(const char* project, const char* file)
+{
+    std::string text;
+    if (std::FILE* in = std::fopen(file, "rb")) {
+        char buffer[1 << 16];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            text.append(buffer, n);
+        std::fclose(in);
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(project, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return 1;
+    std::set<std::string> cited, gone;
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT DISTINCT SourceShortName FROM Notes WHERE SourceShortName IS NOT NULL", -1, &q, nullptr);
+    while (sqlite3_step(q) == SQLITE_ROW)
+        cited.insert(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+    sqlite3_finalize(q);
+    sqlite3_prepare_v2(db, "SELECT SourceShortName FROM tblSources", -1, &q, nullptr);
+    while (sqlite3_step(q) == SQLITE_ROW) {
+        const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+        if (text.find("{" + name + ",") == std::string::npos && !cited.count(name))
+            gone.insert(name);
+    }
+    sqlite3_finalize(q);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db, "DELETE FROM tblSources WHERE SourceShortName = ?", -1, &q, nullptr);
+    for (const std::string& name : gone) {
+        sqlite3_bind_text(q, 1, name.c_str(), -1, SQLITE_STATIC);
+        sqlite3_step(q);
+        sqlite3_reset(q);
+    }
+    sqlite3_finalize(q);
+    const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return rc == SQLITE_OK ? 0 : 1;
 }

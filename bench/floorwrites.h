@@ -14,4 +14,7 @@ int Import(const char* file, const char* project);
 // A Link between every two Sub-Headings whose Notes hold the phrase.
 int GenerateLinks(const char* project, const char* phrase);
 
+// The sources no longer in a reference file and cited by no Note deleted.
+int UpdateSources(const char* project, const char* file);
+
 } // namespace sqlitealone

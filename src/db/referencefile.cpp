@@ -126,6 +126,13 @@ ReferenceUpdate ApplyReferenceFile(const jet::Database& db, const QString& path,
         while (rows.next())
             followed << Followed{rows.text(0), rows.text(1).toInt() != 0};
     }
+    // The Notes are read once for the sources they cite, not once for each source left out.
+    QSet<QString> cited;
+    {
+        jet::Cursor rows = db.openCursor(QStringLiteral("SELECT DISTINCT SourceShortName FROM Notes WHERE SourceShortName IS NOT NULL"));
+        while (rows.next())
+            cited.insert(rows.text(0).toCaseFolded());
+    }
     for (const Followed& f : followed) {
         if (inFile.contains(f.name.toCaseFolded()))
             continue;
@@ -133,8 +140,7 @@ ReferenceUpdate ApplyReferenceFile(const jet::Database& db, const QString& path,
             db.execute(QStringLiteral("DELETE FROM tblReferenceSources WHERE SourceShortName = ?"), {f.name});
             continue;
         }
-        jet::Cursor cited = db.openCursor(QStringLiteral("SELECT 1 FROM Notes WHERE SourceShortName = ? COLLATE NOCASE LIMIT 1"), {f.name});
-        if (cited.next()) {
+        if (cited.contains(f.name.toCaseFolded())) {
             if (f.inFile) {
                 db.execute(QStringLiteral("UPDATE tblReferenceSources SET InFile = 0 WHERE SourceShortName = ?"), {f.name});
                 result.kept << f.name;
