@@ -1,7 +1,8 @@
 // The drafts for a word processor through the command line, at 20,000 and 200,000 Notes,
 // against the text essay of the same project in the same run (the targets) and against
 // SQLite alone reading the draft's rows, the Notes' RTF included, and writing its bytes;
-// then the peak memory of a draft of one 50 MB Note.
+// then the peak memory of a draft of one 50 MB Note, formatted paragraphs or a hostile
+// one of millions of tiny paragraphs.
 
 #include "benchkit.h"
 
@@ -11,9 +12,9 @@
 
 namespace {
 
-// A project of one Note of about 50 MB of formatted RTF (paragraphs of bold, italic,
-// non-Latin and markup characters), made with SQLite alone.
-QString hugeNoteProject()
+// A project of one Note of about 50 MB of RTF, made with SQLite alone: paragraphs of
+// bold, italic, non-Latin and markup characters, or (hostile) paragraphs of a letter each.
+QString hugeNoteProject(bool hostile)
 {
     const QString path = bench::EmptyProject(QStringLiteral("huge-note.tdb"));
     sqlite3* db = nullptr;
@@ -22,6 +23,8 @@ QString hugeNoteProject()
     for (int i = 0; i < 8; ++i)
         paragraph += "Rivers & <lakes> \"run\" {\\b bold} and {\\i italic} words \\u955? \\'e9 ";
     paragraph += "\\par\n";
+    if (hostile)
+        paragraph = "{\\b x}\\par ";
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0\\fs24 ";
     while (rtf.size() < 50 * 1024 * 1024)
         rtf += paragraph;
@@ -79,15 +82,17 @@ int main(int argc, char** argv)
         bench::Growth(drafts[d].kind, times[0][d], times[1][d], floors[0], floors[1]);
     // One Note of 50 MB: a draft's memory is a small multiple of its largest Note.
     // The floor is SQLite alone reading the same row and writing its bytes.
-    const QString huge = hugeNoteProject();
-    const QString hugeOut = huge + QStringLiteral(".draft");
-    const bench::Run hugeFloor = bench::Child({QStringLiteral("draft"), huge, hugeOut}, bench::FloorExe());
-    for (const auto& draft : drafts) {
-        const bench::Run run = bench::Child({QStringLiteral("export"), QString::fromLatin1(draft.kind), huge, hugeOut}, bench::ProgramExe());
-        std::printf("%-12s one 50 MB Note  %9.1f ms %7.1f MiB | SQLite alone %8.1f ms %7.1f MiB | x%.1f the Note (<= x8 %s)%s\n",
-                    draft.kind, run.ms, run.peakMiB, hugeFloor.ms, hugeFloor.peakMiB, run.peakMiB / 50,
-                    run.peakMiB / 50 <= 8 ? "met" : "NOT met", run.ok && hugeFloor.ok ? "" : "  FAILED RUN");
-        std::fflush(stdout);
+    for (const bool hostile : {false, true}) {
+        const QString huge = hugeNoteProject(hostile);
+        const QString hugeOut = huge + QStringLiteral(".draft");
+        const bench::Run hugeFloor = bench::Child({QStringLiteral("draft"), huge, hugeOut}, bench::FloorExe());
+        for (const auto& draft : drafts) {
+            const bench::Run run = bench::Child({QStringLiteral("export"), QString::fromLatin1(draft.kind), huge, hugeOut}, bench::ProgramExe());
+            std::printf("%-12s one 50 MB Note%s  %9.1f ms %7.1f MiB | SQLite alone %8.1f ms %7.1f MiB | x%.1f the Note (<= x8 %s)%s\n",
+                        draft.kind, hostile ? ", hostile" : "", run.ms, run.peakMiB, hugeFloor.ms, hugeFloor.peakMiB, run.peakMiB / 50,
+                        run.peakMiB / 50 <= 8 ? "met" : "NOT met", run.ok && hugeFloor.ok ? "" : "  FAILED RUN");
+            std::fflush(stdout);
+        }
     }
     return 0;
 }

@@ -59,6 +59,11 @@ void WriteContents(const jet::Database& db, DraftWriter& writer)
     writer.endContents();
 }
 
+// A Note longer than this is read as it is written, a piece at a time: read whole, one
+// of many short paragraphs would take many times its size.
+constexpr qsizetype kLargeNote = 1 << 20;
+constexpr size_t kPieceParagraphs = 4096;
+
 // The empty paragraphs after a Note's last paragraph mark are no text to attach a footnote to.
 void dropTrailingEmptyParagraphs(richtext::Passage& note)
 {
@@ -74,6 +79,7 @@ public:
         bool noHeading = false, noKey = false, footnote = false;
         QString slot, key, source, pages;
         richtext::Passage note;
+        QByteArray large; // a Note too long to read ahead whole, stored: read in pieces as it is written
     };
 
     // Throws jet::JetError.
@@ -149,8 +155,13 @@ private:
                 row.source = rows_->text(2);
                 row.pages = rows_->text(3);
                 row.footnote = rows_->utf8(4).toLongLong() != 0;
-                row.note = richtext::readStoredPassage(rows_->utf8(5));
-                dropTrailingEmptyParagraphs(row.note);
+                const QByteArrayView stored = rows_->utf8(5);
+                if (stored.size() > kLargeNote) {
+                    row.large = stored.toByteArray();
+                } else {
+                    row.note = richtext::readStoredPassage(stored);
+                    dropTrailingEmptyParagraphs(row.note);
+                }
                 if (batch.size() == kBatchRows && !hand())
                     return;
             }
@@ -226,9 +237,32 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
             if (!row->noHeading)
                 heading(1, row->slot);
         }
-        auto note = std::make_unique<richtext::Passage>(std::move(row->note));
         const Spans citation = citations.cite(row->source, row->pages);
-        if (row->footnote && pending.waiting() && !richtext::isEmpty(*note)) {
+        const bool footnote = row->footnote && pending.waiting();
+        if (!row->large.isEmpty() && !footnote) {
+            if (!row->noKey)
+                heading(2, row->key);
+            flush();
+            // Every piece but the last is written as it is read; the last takes the footnotes.
+            std::optional<richtext::Passage> held;
+            richtext::readStoredPassage(row->large, kPieceParagraphs, [&](richtext::Passage&& piece) {
+                if (held)
+                    writer.body(*held, {});
+                held = std::move(piece);
+            });
+            row->large.clear();
+            dropTrailingEmptyParagraphs(*held);
+            pending.note = std::make_unique<richtext::Passage>(std::move(*held));
+            if (!citation.isEmpty())
+                pending.footnotes << DraftFootnote{nullptr, citation, row->source, row->pages};
+            continue;
+        }
+        if (!row->large.isEmpty()) { // a footnote is written inside another's text: read whole
+            row->note = richtext::readStoredPassage(std::exchange(row->large, {}));
+            dropTrailingEmptyParagraphs(row->note);
+        }
+        auto note = std::make_unique<richtext::Passage>(std::move(row->note));
+        if (footnote && !richtext::isEmpty(*note)) {
             pending.footnotes << DraftFootnote{note.get(), citation, row->source, row->pages};
             pending.footnoteNotes.push_back(std::move(note));
             continue;

@@ -139,6 +139,7 @@ private Q_SLOTS:
     void menuCommand_writesOpensOrCancels();
     void markdownDraft_paragraphsComeBackAsParagraphs();
     void footnoteBeforeAnyText_isAFootnoteOfItsHeading();
+    void longNote_writtenInPiecesAsItReads();
 };
 
 void TestExports::commandLine_matchesGoldenFiles_data()
@@ -497,6 +498,33 @@ void TestExports::footnoteBeforeAnyText_isAFootnoteOfItsHeading()
     QVERIFY2(markdown.contains(QStringLiteral("# Rivers[^1]\n\n[^1]: Aside first.")), qPrintable(markdown));
     QVERIFY(!markdown.contains(QStringLiteral("A aside")));
     QVERIFY(bytesOf(rtf).contains("Rivers}{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} "));
+}
+
+// A Note too long to read ahead whole is written a piece at a time: its paragraphs come
+// out as one Note's, with its citation after its last and a footnote Note attached there.
+void TestExports::longNote_writtenInPiecesAsItReads()
+{
+    QTemporaryDir dir;
+    const QString path = fixtures::newProject(dir.path());
+    const jet::Database d = fixtures::open(path);
+    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, Author, SourceTitle) VALUES ('Smith', 'Smith, Ann', 'Rivers')"));
+    QString rtf = QStringLiteral("{\\rtf1\\ansi ");
+    constexpr int kParagraphs = 120000; // past a megabyte of RTF
+    for (int i = 0; i < kParagraphs; ++i)
+        rtf += QStringLiteral("p%1 {\\b \\u955?}\\par ").arg(i);
+    rtf += QLatin1Char('}');
+    d.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, Footnote, Note) VALUES "
+                             "('2026-01-02', 'Rivers', 'A long', 'Smith', '3', 0, ?), "
+                             "('2026-01-02', 'Rivers', 'B aside', NULL, NULL, -1, '{\\rtf1\\ansi Aside.}')"),
+              {rtf});
+    const QString md = dir.filePath(QStringLiteral("d.md"));
+    QCOMPARE(exportFile(QStringLiteral("essay-md"), path, md).status, 0);
+    const QString markdown = QString::fromUtf8(bytesOf(md));
+    QCOMPARE(markdown.count(QStringLiteral(" **λ**")), kParagraphs);
+    QVERIFY(markdown.contains(QStringLiteral("## A long\n\np0 **λ**\n\np1 **λ**")));
+    QVERIFY(markdown.contains(QStringLiteral("p4095 **λ**\n\np4096 **λ**\n\np4097")));
+    QVERIFY2(markdown.contains(QStringLiteral("p119999 **λ**[^1][^2]\n\n[^1]: Ann Smith, *Rivers*, 3.\n\n[^2]: Aside.")),
+             qPrintable(markdown.right(300)));
 }
 
 QTEST_MAIN(TestExports)

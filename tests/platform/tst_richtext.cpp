@@ -60,6 +60,8 @@ private Q_SLOTS:
     void plainText_endsWithTheLastText();
     void stylesScriptsAndDefaultFont();
     void overlongControlWords_areOneUnknownWord();
+    void passageInPieces_isTheWholePassage_data();
+    void passageInPieces_isTheWholePassage();
 };
 
 void TestRichText::roundTrip_keepsTextAndFormatting()
@@ -242,6 +244,42 @@ void TestRichText::overlongControlWords_areOneUnknownWord()
     const QByteArray letters(100000, 'x');
     QCOMPARE(read("{\\rtf1 before \\" + letters + " after}"), QStringLiteral("before after"));
     QCOMPARE(read("{\\rtf1 before \\fs" + QByteArray(5000, '9') + " after}"), QStringLiteral("before after"));
+}
+
+void TestRichText::passageInPieces_isTheWholePassage_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("RTF: a bold group and a centred paragraph across the pieces' ends")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 one\\par {\\b two\\par three}\\par\\qc four\\par "
+                      "\\pard five \\u955?\\par\\par six\\par seven}");
+    QTest::newRow("plain text of an older program") << QByteArray("one\ntwo\n\nthree λ\nfour\nfive\nsix\nseven");
+}
+
+// A Note handed on in pieces, as a long one is written, is the Note read whole.
+void TestRichText::passageInPieces_isTheWholePassage()
+{
+    QFETCH(QByteArray, stored);
+    const richtext::Passage whole = richtext::readStoredPassage(stored);
+    richtext::Passage joined;
+    int pieces = 0;
+    richtext::readStoredPassage(stored, 3, [&](richtext::Passage&& piece) {
+        QVERIFY(piece.size() <= 3);
+        ++pieces;
+        for (richtext::Paragraph& p : piece)
+            joined.push_back(std::move(p));
+    });
+    QCOMPARE(pieces, 3);
+    QCOMPARE(joined.size(), whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) {
+        QCOMPARE(joined[i].text(), whole[i].text());
+        QCOMPARE(joined[i].align, whole[i].align);
+        QStringList runs[2];
+        for (int w = 0; w < 2; ++w)
+            (w ? joined : whole)[i].forEachRun([&](const richtext::TextRun& r) {
+                runs[w] << r.text.toString() + (r.format.bold ? QStringLiteral("/b") : QString()) + QString::number(r.format.points);
+            });
+        QCOMPARE(runs[1], runs[0]);
+    }
 }
 
 QTEST_MAIN(TestRichText)

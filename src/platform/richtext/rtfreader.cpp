@@ -11,6 +11,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -208,7 +209,12 @@ private:
 
 class PassageSink : public Sink {
 public:
-    explicit PassageSink(Passage& passage) : passage_(passage) { passage_.assign(1, Paragraph{}); }
+    // With a piece callback, the paragraphs are handed on whenever `paragraphs` are ended.
+    explicit PassageSink(Passage& passage, size_t paragraphs = 0, const std::function<void(Passage&&)>* piece = nullptr)
+        : passage_(passage), paragraphs_(paragraphs), piece_(piece)
+    {
+        passage_.assign(1, Paragraph{});
+    }
 
     void text(QString&& text, const TextFormat& format, Qt::Alignment align) override
     {
@@ -220,6 +226,10 @@ public:
     void paragraph(Qt::Alignment ending, Qt::Alignment next) override
     {
         passage_.back().align = ending;
+        if (piece_ && passage_.size() >= paragraphs_) {
+            (*piece_)(std::exchange(passage_, {}));
+            passage_.reserve(paragraphs_ + 1);
+        }
         passage_.emplace_back().align = next;
     }
 
@@ -227,6 +237,8 @@ public:
 
 private:
     Passage& passage_;
+    size_t paragraphs_;
+    const std::function<void(Passage&&)>* piece_;
 };
 
 class Reader {
@@ -964,26 +976,36 @@ void readRtf(const QByteArray& rtf, QTextDocument* document)
     insertRtf(rtf, cursor);
 }
 
-Passage readStoredPassage(QByteArrayView utf8)
+void readStoredPassage(QByteArrayView utf8, size_t paragraphs, const std::function<void(Passage&&)>& piece)
 {
     Passage passage;
     if (!looksLikeRtf(utf8.first(std::min<qsizetype>(utf8.size(), 16)).toByteArray())) {
         const QString text = QString::fromUtf8(utf8);
         for (const QString& line : text.split(QLatin1Char('\n'))) {
+            if (passage.size() >= paragraphs)
+                piece(std::exchange(passage, {}));
             Paragraph& p = passage.emplace_back();
             if (!line.isEmpty())
                 p.append(line, TextFormat{});
         }
-        return passage;
+        piece(std::move(passage));
+        return;
     }
-    PassageSink sink(passage);
+    PassageSink sink(passage, paragraphs, &piece);
     if (isAscii(utf8)) {
         Reader(utf8.startsWith("\xEF\xBB\xBF") ? utf8.sliced(3) : utf8, sink).run();
     } else {
         const QByteArray bytes = withoutByteOrderMark(asciiRtf(QString::fromUtf8(utf8)));
         Reader(bytes, sink).run();
     }
-    return passage;
+    piece(std::move(passage));
+}
+
+Passage readStoredPassage(QByteArrayView utf8)
+{
+    Passage whole;
+    readStoredPassage(utf8, std::numeric_limits<size_t>::max(), [&whole](Passage&& passage) { whole = std::move(passage); });
+    return whole;
 }
 
 } // namespace richtext

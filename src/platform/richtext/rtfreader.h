@@ -3,6 +3,7 @@
 #include "platform/richtext/passage.h"
 
 #include <QByteArray>
+#include <functional>
 
 class QTextCursor;
 class QTextDocument;
@@ -26,5 +27,8 @@ void insertRtf(const QByteArray& rtf, QTextCursor& cursor);
 void readStoredNote(const QString& stored, QTextDocument* document);
 // The same as a passage, from the stored text's UTF-8, for writers that need no editor.
 Passage readStoredPassage(QByteArrayView utf8);
+// The same handed on in pieces of `paragraphs` paragraphs as it is read, so that a Note of
+// many short paragraphs is never held whole; the last piece ends where the Note does.
+void readStoredPassage(QByteArrayView utf8, size_t paragraphs, const std::function<void(Passage&&)>& piece);
 
 } // namespace richtext
