@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
+#include <sys/stat.h>
 
 namespace {
 
@@ -123,6 +124,14 @@ void TestReferenceFollower::openingTheView_bringsTheSourcesInStep()
     app::ReferenceFollower follower(&view);
     QCOMPARE(follower.followedFile(), file_);
     QTRY_COMPARE_WITH_TIMEOUT(sources(), QStringList({"Jones|Water", "Smith2001|Rivers Again"}), 10000);
+
+    // A named pipe in its place is refused at once, never waited on.
+    QVERIFY(QFile::remove(file_));
+    QCOMPARE(::mkfifo(QFile::encodeName(file_).constData(), 0600), 0);
+    QWidget next;
+    app::ReferenceFollower again(&next);
+    QTRY_VERIFY_WITH_TIMEOUT(status().contains(QStringLiteral("it is a named pipe, not a file")), 10000);
+    QCOMPARE(sources(), QStringList({"Jones|Water", "Smith2001|Rivers Again"}));
 }
 
 void TestReferenceFollower::bibliographyWindow_followsAndShowsWhatLeftTheFile()
