@@ -141,7 +141,7 @@ void fitHeaderToFile(const QString& path)
 
 // Builds `fresh` from the program's schema and the rows of `damaged` that belong to
 // the project's tables.
-RepairReport rebuild(const QString& damaged, const QString& fresh, const QString& project, const Progress& progress)
+RepairReport rebuild(const QString& damaged, const QString& fresh, const QString& project)
 {
     // Reading and writing stay on two connections: a damaged page then troubles
     // only the reading one.
@@ -244,7 +244,7 @@ RepairReport Repair(const QString& project, const Progress& progress)
         // Rows are read from a copy, so that the original stays exactly as it was found.
         copyBytes(*held, readable);
         fitHeaderToFile(readable.path());
-        RepairReport report = rebuild(readable.path(), fresh.path(), project, progress);
+        RepairReport report = rebuild(readable.path(), fresh.path(), project);
         report.damagedCopy = project + QStringLiteral(".damaged");
         keepDamaged(*held, project, report.damagedCopy, mode);
         fresh.replaceTarget();

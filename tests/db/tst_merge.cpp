@@ -325,8 +325,8 @@ void TestMerge::readOnlyFolder_saidInPlainWords()
         p.waitForFinished(30000);
         return std::pair{p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
     };
-    if (run({QStringLiteral("--help")}).first != 0)
-        QSKIP("the program cannot be run as another user from this folder");
+    if (run({QStringLiteral("merge"), project, other, QStringLiteral("--dry-run")}).first != 0)
+        QSKIP("the program cannot be run as another user from where it was built");
     const auto [status, err] = run({QStringLiteral("merge"), project, other});
     QCOMPARE(status, 1);
     QVERIFY2(err.startsWith(QStringLiteral("Nothing was merged: the folder of p.tdb cannot be written (")), qPrintable(err));

@@ -89,7 +89,7 @@ void TestCitations::forms_leaveNoStrayPunctuation()
     while (fields.size() < 11)
         fields << QString();
     const Source s{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5],
-                   fields[6], fields[7], fields[8], fields[9], fields[10]};
+                   fields[6], fields[7], fields[8], fields[9], fields[10], QString()};
     QCOMPARE(flat(exporter::FullCitation(s, pages)), full);
     QCOMPARE(flat(exporter::ShortCitation(s, pages)), shortForm);
     QCOMPARE(flat(exporter::BibliographyEntry(s)), entry);

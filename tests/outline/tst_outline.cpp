@@ -378,7 +378,7 @@ void TestOutline::contextMenu_fromTheKeyboard()
 
     click(QStringLiteral("A one"));
     view_->TreeViewOutline->setCurrentItem(node(QStringLiteral("A one")));
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1));
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1), view_->TreeViewOutline->mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(view_->TreeViewOutline, &menuKey);
     auto* menu = view_->findChild<QMenu*>(QStringLiteral("mnuOutline"));
     QTRY_VERIFY(menu->isVisible());
