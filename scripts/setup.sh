@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-multimedia-dev qt6-qpa-plugins
   libgl-dev libsqlite3-dev sqlite3 libssl-dev libbibutils-dev libzip-dev zlib1g-dev
   adwaita-icon-theme fonts-dejavu-core
-  pandoc citation-style-language-styles strace
+  pandoc citation-style-language-styles strace ccache
   desktop-file-utils appstream shared-mime-info
 )
 
@@ -29,6 +29,12 @@ install_missing() {
 }
 
 build() {
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "$@"
+  # A compiler cache makes the next build fast, this clone's or another's of the same code.
+  local cache=()
+  if command -v ccache >/dev/null; then
+    cache=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=true
+  fi
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "${cache[@]}" "$@"
   cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }
