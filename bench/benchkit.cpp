@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -255,6 +256,8 @@ Run Child(const QStringList& args, const QString& program)
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
     run.ms = double(timer.nsecsElapsed()) / 1e6;
+    run.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     run.peakMiB = double(usage.ru_maxrss) / 1024.0;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
@@ -292,6 +295,30 @@ std::pair<Run, Run> FastestInTurns(int tries, const std::function<Run()>& progra
             bestProgram = p;
     }
     return {bestProgram, bestFloor};
+}
+
+std::pair<Run, Run> MedianInTurns(int tries, const std::function<Run()>& program, const std::function<Run()>& floor)
+{
+    std::vector<Run> programs, floors;
+    for (int i = 0; i < tries; ++i) {
+        floors.push_back(floor());
+        programs.push_back(program());
+    }
+    const auto median = [](std::vector<Run>& runs) {
+        std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.cpuMs < b.cpuMs; });
+        Run m = runs[runs.size() / 2];
+        for (const Run& r : runs)
+            m.ok = m.ok && r.ok;
+        return m;
+    };
+    return {median(programs), median(floors)};
+}
+
+void ReportCpu(const char* job, int notes, const Run& run, const Run& floor)
+{
+    std::printf("%-22s %7d  CPU %9.1f ms %7.1f MiB | floor CPU %9.1f ms %7.1f MiB | ratio %5.2f%s\n", job, notes, run.cpuMs,
+                run.peakMiB, floor.cpuMs, floor.peakMiB, run.cpuMs / floor.cpuMs, run.ok && floor.ok ? "" : "  FAILED RUN");
+    std::fflush(stdout);
 }
 
 QString FloorExe() { return QCoreApplication::applicationDirPath() + QStringLiteral("/bench_floor"); }

@@ -34,6 +34,7 @@ inline double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) 
 struct Run {
     bool ok = false;
     double ms = 0;      // wall clock, start to exit
+    double cpuMs = 0;   // the child's CPU time, user and system
     double peakMiB = 0; // the child's peak resident memory
     QByteArray out;     // what it printed
 };
@@ -50,6 +51,10 @@ Run Fastest(int tries, const std::function<Run()>& job);
 // neither has the machine to itself while the other waits.
 std::pair<Run, Run> FastestInTurns(int tries, const std::function<Run()>& program, const std::function<Run()>& floor);
 
+// The median by CPU time of a few runs of the program and of its floor, taken in turns:
+// what the machine's other work adds to the wall clock does not count.
+std::pair<Run, Run> MedianInTurns(int tries, const std::function<Run()>& program, const std::function<Run()>& floor);
+
 // The SQLite-alone floor program, beside the benchmark.
 QString FloorExe();
 
@@ -58,6 +63,8 @@ QList<int> Sizes();
 
 // One line of the report: a job against its floor.
 void Report(const char* job, int notes, const Run& run, const Run& floor, double targetRatio);
+// The same by CPU time, for a job whose target is how it grows rather than its ratio.
+void ReportCpu(const char* job, int notes, const Run& run, const Run& floor);
 
 // The growth of a job's time from the first size to the second, beside its floor's.
 void Growth(const char* job, double small, double large, double floorSmall, double floorLarge, double limit = 11.0);

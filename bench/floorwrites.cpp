@@ -235,7 +235,13 @@ int UpdateSources(const char* project, const char* file)
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(project, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return 1;
-    std::set<std::string> cited, gone;
+    // The file's keys: what follows each "{" of an entry, up to its comma.
+    std::set<std::string> keys, cited, gone;
+    for (size_t at = text.find("@"); at != std::string::npos; at = text.find("@", at + 1)) {
+        const size_t open = text.find('{', at), comma = text.find(',', open);
+        if (open != std::string::npos && comma != std::string::npos)
+            keys.insert(text.substr(open + 1, comma - open - 1));
+    }
     sqlite3_stmt* q = nullptr;
     sqlite3_prepare_v2(db, "SELECT DISTINCT SourceShortName FROM Notes WHERE SourceShortName IS NOT NULL", -1, &q, nullptr);
     while (sqlite3_step(q) == SQLITE_ROW)
@@ -244,7 +250,7 @@ int UpdateSources(const char* project, const char* file)
     sqlite3_prepare_v2(db, "SELECT SourceShortName FROM tblSources", -1, &q, nullptr);
     while (sqlite3_step(q) == SQLITE_ROW) {
         const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
-        if (text.find("{" + name + ",") == std::string::npos && !cited.count(name))
+        if (!keys.count(name) && !cited.count(name))
             gone.insert(name);
     }
     sqlite3_finalize(q);

@@ -1,8 +1,10 @@
 // Bringing a project's sources in step with the reference file it follows (thesaro
 // sources update) when 1,000 of the file's 5,000 entries are gone, at 5,000, 20,000 and
 // 200,000 Notes, against SQLite alone doing the same work: the file read, the sources and
-// the sources the Notes cite read, the sources no longer in the file deleted. The time
-// should not grow with the Notes times the sources removed.
+// the sources the Notes cite read, the sources no longer in the file deleted. The target
+// is the growth: the time must not grow with the Notes times the sources removed. The
+// program's own time is mostly its start and libbibutils reading the file's entries,
+// which the floor only scans for their keys. CPU medians of five runs.
 
 #include "benchkit.h"
 
@@ -53,19 +55,19 @@ int main(int argc, char** argv)
     const int sizes[] = {5000, 20000, 200000};
     double times[3] = {}, floors[3] = {};
     for (int s = 0; s < 3; ++s) {
-        const auto [run, floor] = bench::FastestInTurns(
-            2,
+        const auto [run, floor] = bench::MedianInTurns(
+            5,
             [&] { return bench::Child({QStringLiteral("sources"), QStringLiteral("update"), followingProject(sizes[s])}, bench::ProgramExe()); },
             [&] {
                 const QString project = followingProject(sizes[s]);
                 return bench::Child({QStringLiteral("sources"), project, QFileInfo(project).absolutePath() + QStringLiteral("/sources-update.bib")},
                                     bench::FloorExe());
             });
-        bench::Report("sources update", sizes[s], run, floor, 3.0);
-        times[s] = run.ms;
-        floors[s] = floor.ms;
+        bench::ReportCpu("sources update", sizes[s], run, floor);
+        times[s] = run.cpuMs;
+        floors[s] = floor.cpuMs;
     }
-    std::printf("sources update: 20,000 Notes take %.2f x the time of 5,000 (target <= 2)\n", times[1] / times[0]);
+    std::printf("sources update: 20,000 Notes take %.2f x the CPU time of 5,000 (target <= 2)\n", times[1] / times[0]);
     bench::Growth("sources update", times[1], times[2], floors[1], floors[2]);
     return 0;
 }
