@@ -338,13 +338,12 @@ void TestCompile::hostileTexts_areTextToPandoc()
         const QRegularExpressionMatch tag = QRegularExpression(QStringLiteral("<[a-z]+[^<>]*(src|href|data)\\s*=\\s*\"(?!#)[^\"]*(127\\.0\\.0\\.1|secret\\.txt)")).match(QString::fromUtf8(bytes));
         QVERIFY2(!tag.hasMatch(), qPrintable(tag.captured()));
     }
-    // pandoc keeps the names it was given in a Word file's properties: none is a folder here.
-    QProcess unzip;
-    unzip.start(QStringLiteral("pandoc"), {path, QStringLiteral("-t"), QStringLiteral("json")});
-    unzip.waitForFinished(60000);
-    const QByteArray ast = unzip.readAllStandardOutput();
-    QVERIFY2(!ast.contains(QDir::tempPath().toUtf8() + "/thesaro-"), ast.left(2000).constData());
-    QVERIFY(!ast.contains("/usr/share/citation-style-language"));
+    // pandoc keeps the names it was given in a Word file's custom properties: none is a path.
+    if (output.endsWith(QLatin1String(".docx"))) {
+        const QByteArray properties = fixtures::zipEntry(path, "docProps/custom.xml");
+        QVERIFY2(properties.contains("<vt:lpwstr>style.csl</vt:lpwstr>"), properties.constData());
+        QVERIFY2(!properties.contains(QDir::tempPath().toUtf8() + '/') && !properties.contains("/usr/share/"), properties.constData());
+    }
 }
 
 // The Markdown draft keeps the line breaks of a Heading and a Note from opening a block of

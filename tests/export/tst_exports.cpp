@@ -197,18 +197,7 @@ void TestExports::odtDraft_isAPackageWithStylesAndFootnotes()
     int error = 0;
     zip_t* z = zip_open(QFile::encodeName(output).constData(), ZIP_RDONLY, &error);
     QVERIFY(z);
-    const auto entry = [z](const char* name) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        QByteArray bytes;
-        if (zip_stat(z, name, 0, &st) == 0) {
-            bytes.resize(qsizetype(st.size));
-            zip_file_t* f = zip_fopen(z, name, 0);
-            zip_fread(f, bytes.data(), st.size);
-            zip_fclose(f);
-        }
-        return bytes;
-    };
+    const auto entry = [&output](const char* name) { return fixtures::zipEntry(output, name); };
     // The media type first, stored as it is.
     zip_stat_t first;
     QVERIFY(zip_stat_index(z, 0, 0, &first) == 0);

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <zip.h>
 
 namespace fixtures {
 
@@ -71,6 +72,26 @@ QString rtf(const QString& text)
         .replace(QLatin1Char('}'), QStringLiteral("\\}"))
         .replace(QLatin1Char('\n'), QStringLiteral("\\par\n"));
     return QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ") + escaped + QLatin1Char('}');
+}
+
+QByteArray zipEntry(const QString& package, const char* name)
+{
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(package).constData(), ZIP_RDONLY, &error);
+    QByteArray bytes;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (z && zip_stat(z, name, 0, &st) == 0) {
+        bytes.resize(qsizetype(st.size));
+        zip_file_t* f = zip_fopen(z, name, 0);
+        if (!f || zip_fread(f, bytes.data(), st.size) != zip_int64_t(st.size))
+            bytes.clear();
+        if (f)
+            zip_fclose(f);
+    }
+    if (z)
+        zip_close(z);
+    return bytes;
 }
 
 QString writeFile(const QString& path, const QByteArray& bytes)

@@ -30,6 +30,9 @@ QString rtf(const QString& text);
 // Writes a file holding these bytes.
 QString writeFile(const QString& path, const QByteArray& bytes);
 
+// The bytes of one part of a zip package (an ODT or Word file); empty when it has none.
+QByteArray zipEntry(const QString& package, const char* name);
+
 // Every row of a query, each row's values joined by "|" (Null shows as "<null>").
 QStringList rows(const jet::Database& db, const QString& sql);
 
