@@ -49,10 +49,13 @@ ScratchFolder::ScratchFolder(const QString& job) : dir_((removeStaleFolders(), Q
 {
     if (!dir_.isValid())
         throw SystemError(errno ? errno : EIO, QDir::tempPath());
-    held_ = ::open((QFile::encodeName(dir_.path()) + kHeld).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Locked before it takes the name that others look for: a run starting at the same
+    // moment never finds it free.
+    const QByteArray held = QFile::encodeName(dir_.path()) + kHeld;
+    held_ = ::open((held + ".new").constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (held_ < 0)
         throw SystemError(errno, dir_.path());
-    if (::flock(held_, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(held_, LOCK_EX | LOCK_NB) != 0 || ::rename((held + ".new").constData(), held.constData()) != 0) {
         const int code = errno;
         ::close(held_);
         throw SystemError(code, dir_.path());
