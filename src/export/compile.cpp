@@ -140,7 +140,7 @@ void copyStyle(const CompileOptions& options, const QString& copy)
     try {
         bytes = files::ReadRegular(options.style.file, kLargestStyle);
     } catch (const files::ReadRefused& e) {
-        throw CompileError(e.reason() == files::LargerThan(kLargestStyle)
+        throw CompileError(e.tooLarge()
                                ? QStringLiteral("The citation style %1 is larger than %2 MB: no citation style is that long.")
                                      .arg(style).arg(kLargestStyle >> 20).toStdString()
                                : QStringLiteral("The citation style %1 cannot be read: %2.").arg(style, e.reason()).toStdString());

@@ -294,7 +294,7 @@ QList<SourceRow> ReadSourceFile(const QString& path, SourceFormat format, const 
     try {
         text = utf8Of(files::ReadRegular(path, kMaxFile));
     } catch (const files::ReadRefused& e) {
-        if (e.reason() == files::LargerThan(kMaxFile))
+        if (e.tooLarge())
             throw SourceFileError(QStringLiteral("%1 is larger than %2 MB: no sources file is that long.")
                                       .arg(name).arg(kMaxFile >> 20).toStdString());
         throw SourceFileError(QStringLiteral("%1 could not be read: %2").arg(path, e.reason()).toStdString());

@@ -28,13 +28,11 @@ QString systemWords(int code) { return QString::fromLocal8Bit(std::strerror(code
 
 } // namespace
 
-ReadRefused::ReadRefused(const QString& path, const QString& reason)
+ReadRefused::ReadRefused(const QString& path, const QString& reason, bool tooLarge)
     : std::runtime_error(QStringLiteral("%1 could not be read: %2").arg(QFileInfo(path).fileName(), reason).toStdString()),
-      reason_(reason)
+      reason_(reason), tooLarge_(tooLarge)
 {
 }
-
-QString LargerThan(qint64 limit) { return QStringLiteral("it is larger than %1 MB").arg(limit >> 20); }
 
 QString OddFileKind(const QString& path)
 {
@@ -75,7 +73,7 @@ QByteArray ReadRegular(const QString& path, qint64 limit)
         }
         bytes += piece;
         if (bytes.size() > limit)
-            throw ReadRefused(path, LargerThan(limit));
+            throw ReadRefused(path, QStringLiteral("it is larger than %1 MB").arg(limit >> 20), true);
     }
 }
 

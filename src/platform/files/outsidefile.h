@@ -13,11 +13,13 @@ namespace files {
 // Why such a file cannot be read, in plain words: what() is "NAME could not be read: REASON".
 class ReadRefused : public std::runtime_error {
 public:
-    ReadRefused(const QString& path, const QString& reason);
+    ReadRefused(const QString& path, const QString& reason, bool tooLarge = false);
     const QString& reason() const { return reason_; }
+    bool tooLarge() const { return tooLarge_; } // refused by its size alone
 
 private:
     QString reason_;
+    bool tooLarge_;
 };
 
 // What stands at `path` when it is there but no regular file ("it is a folder, not a
@@ -30,8 +32,5 @@ void OpenRegular(QFile& file, const QString& path);
 // The whole of a regular file, refused once more than `limit` bytes have been read (the
 // size a file claims is not trusted: a device claims none). Throws ReadRefused.
 QByteArray ReadRegular(const QString& path, qint64 limit);
-
-// "larger than 64 MB", the words of a refusal by size.
-QString LargerThan(qint64 limit);
 
 } // namespace files
