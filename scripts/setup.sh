@@ -33,8 +33,13 @@ build() {
   local cache=()
   if command -v ccache >/dev/null; then
     cache=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=true
+    # Precompiled headers are hashed by content, not by their time.
+    export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=true \
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   fi
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "${cache[@]}" "$@"
+  # A writer's build: full debug information, and no new compiler's warning stops it.
+  # The arguments after these (the test command's) take their place.
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "${cache[@]}" \
+    -DTHESARO_STRICT=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG" -DCMAKE_CXX_FLAGS_DEBUG=-g "$@"
   cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }
