@@ -2,15 +2,9 @@
 #include "app/frmsplash.h"
 #include "app/mdiform1.h"
 #include "app/viewdispatch.h"
-#include "biblio/frmbibliography.h"
 #include "db/programstate.h"
 #include "db/quickstart.h"
-#include "links/frmhalvionwizard.h"
-#include "links/frmlinks.h"
-#include "outline/outlineview.h"
-#include "search/searchcommands.h"
-#include "sheet/sheetview.h"
-#include "tree/treeview.h"
+#include "windows/everywindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -34,13 +28,7 @@ int main(int argc, char** argv)
 
     db::InstallQuickStart();
     app::MDIForm1 main;
-    tree::RegisterTreeView(main);
-    outline::RegisterOutlineView(main);
-    sheet::RegisterSheetView(main);
-    search::RegisterSearch(main);
-    main.setCommand(QStringLiteral("mnuBiblio"), biblio::frmBibliography::showBibliography);
-    links::RegisterLinks(main);
-    links::RegisterLinkGenerator();
+    windows::RegisterEveryWindow(main);
     auto* splash = new app::frmSplash(&main);
     splash->show();
 

@@ -7,13 +7,12 @@
 #include "app/mdiform1.h"
 #include "biblio/frmbibliography.h"
 #include "db/programstate.h"
+#include "guisession.h"
 #include "fixtures.h"
 #include "links/frmhalvionwizard.h"
 #include "outline/outlineview.h"
 #include "platform/controls/filelists.h"
 #include "platform/controls/keyedtree.h"
-#include "recordingdesktop.h"
-#include "scripteddialogs.h"
 #include "search/frmsearch.h"
 #include "sheet/frmsearchsheet.h"
 #include "sheet/sheetview.h"
@@ -74,24 +73,18 @@ class TestAccess : public QObject {
 private slots:
     void init()
     {
-        db::programState().reset();
-        dialogs_ = std::make_unique<ScriptedDialogs>();
-        main_ = std::make_unique<app::MDIForm1>();
-        tree::RegisterTreeView(*main_);
-        outline::RegisterOutlineView(*main_);
-        sheet::RegisterSheetView(*main_);
-        path_ = fixtures::newProject(dir_.path());
+        gui_ = std::make_unique<GuiSession>();
+        path_ = fixtures::newProject(gui_->dir.path());
         const jet::Database d = fixtures::open(path_);
         fixtures::addTitleRow(d, QStringLiteral("Access"));
         fixtures::addNote(d, QStringLiteral("Alpha"), QStringLiteral("A one"), QStringLiteral("First"));
         fixtures::addNote(d, QStringLiteral("Beta"), QStringLiteral("B one"), QStringLiteral("Second"));
         db::programState().setProjectPath(path_);
-        main_->show();
+        gui_->main.show();
     }
     void cleanup()
     {
-        main_.reset();
-        dialogs_.reset();
+        gui_.reset();
     }
 
     void views_data()
@@ -111,7 +104,7 @@ private slots:
             QVERIFY(outline::OpenOutlineView());
         else if (view == QLatin1String("datasheet"))
             QVERIFY(sheet::OpenSheetView());
-        QCOMPARE(unnamed(main_.get()).join(QStringLiteral(", ")), QString());
+        QCOMPARE(unnamed(&gui_->main).join(QStringLiteral(", ")), QString());
         if (view == QLatin1String("tree")) {
             // The tree gives its rows: the title and the two Headings under it.
             auto* treeView = tree::frmTree::instance()->TreeView1;
@@ -130,16 +123,16 @@ private slots:
     {
         QFETCH(QString, dialog);
         std::unique_ptr<QWidget> w;
-        if (dialog == QLatin1String("open")) w = std::make_unique<app::frmLoadDB>(main_.get());
-        else if (dialog == QLatin1String("recent")) w = std::make_unique<app::frmLoadRecent>(main_.get());
-        else if (dialog == QLatin1String("new")) w = std::make_unique<app::frmNewDB>(dir_.filePath(QStringLiteral("n.tdb")), main_.get());
-        else if (dialog == QLatin1String("options")) w = std::make_unique<app::frmOptions>(main_.get());
-        else if (dialog == QLatin1String("utilities")) w = std::make_unique<app::frmUtils>(main_.get());
-        else if (dialog == QLatin1String("about")) w = std::make_unique<app::frmAbout>(main_.get());
-        else if (dialog == QLatin1String("search")) w = std::make_unique<search::frmSearch>(QStringLiteral("Slot"), QStringLiteral("Heading"), main_.get());
-        else if (dialog == QLatin1String("filter")) w = std::make_unique<sheet::frmSearchSheet>(nullptr, main_.get());
-        else if (dialog == QLatin1String("bibliography")) w = std::make_unique<biblio::frmBibliography>(main_.get());
-        else if (dialog == QLatin1String("wizard")) w = std::make_unique<links::frmHalvionWizard>(main_.get());
+        if (dialog == QLatin1String("open")) w = std::make_unique<app::frmLoadDB>(&gui_->main);
+        else if (dialog == QLatin1String("recent")) w = std::make_unique<app::frmLoadRecent>(&gui_->main);
+        else if (dialog == QLatin1String("new")) w = std::make_unique<app::frmNewDB>(gui_->dir.filePath(QStringLiteral("n.tdb")), &gui_->main);
+        else if (dialog == QLatin1String("options")) w = std::make_unique<app::frmOptions>(&gui_->main);
+        else if (dialog == QLatin1String("utilities")) w = std::make_unique<app::frmUtils>(&gui_->main);
+        else if (dialog == QLatin1String("about")) w = std::make_unique<app::frmAbout>(&gui_->main);
+        else if (dialog == QLatin1String("search")) w = std::make_unique<search::frmSearch>(QStringLiteral("Slot"), QStringLiteral("Heading"), &gui_->main);
+        else if (dialog == QLatin1String("filter")) w = std::make_unique<sheet::frmSearchSheet>(nullptr, &gui_->main);
+        else if (dialog == QLatin1String("bibliography")) w = std::make_unique<biblio::frmBibliography>(&gui_->main);
+        else if (dialog == QLatin1String("wizard")) w = std::make_unique<links::frmHalvionWizard>(&gui_->main);
         w->show();
         QCOMPARE(unnamed(w.get()).join(QStringLiteral(", ")), QString());
         // Tab goes down the window, and back up only into a column further right.
@@ -164,7 +157,7 @@ private slots:
         QStringList names{QStringLiteral("Ärger & <Co>.tdb"), QStringLiteral("essay.tdb"), QStringLiteral("zeta.tdb")};
         for (const QString& name : names)
             fixtures::newProject(folder.path(), name);
-        app::frmLoadDB chooser(main_.get());
+        app::frmLoadDB chooser(&gui_->main);
         chooser.picker->showFolder(folder.path());
         chooser.show();
         controls::FileList* files = chooser.picker->filFind;
@@ -180,9 +173,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir dir_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<app::MDIForm1> main_;
+    std::unique_ptr<GuiSession> gui_;
     QString path_;
 };
 

@@ -8,9 +8,9 @@
 #include "db/folders.h"
 #include "db/programstate.h"
 #include "db/recentfiles.h"
+#include "guisession.h"
 #include "fixtures.h"
 #include "platform/controls/filelists.h"
-#include "scripteddialogs.h"
 
 #include <QAction>
 #include <QDir>
@@ -54,20 +54,15 @@ private:
     // A chooser's lists pointed at the test folder with this file selected.
     void select(app::FolderPicker* picker, const QString& name);
 
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<MDIForm1> main_;
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<GuiSession> gui_;
     QStringList opened_; // views the registered openers were asked for
     bool viewAccepts_ = true;
 };
 
 void TestChoosers::init()
 {
-    db::programState().reset();
+    gui_ = std::make_unique<GuiSession>();
     db::programSettings()->remove(QStringLiteral("Recent Files"));
-    dir_ = std::make_unique<QTemporaryDir>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    main_ = std::make_unique<MDIForm1>();
     opened_.clear();
     viewAccepts_ = true;
     for (int choice : {0, -1, 3, 4})
@@ -79,13 +74,12 @@ void TestChoosers::init()
 
 void TestChoosers::cleanup()
 {
-    main_.reset();
-    dialogs_.reset();
+    gui_.reset();
 }
 
 void TestChoosers::select(app::FolderPicker* picker, const QString& name)
 {
-    picker->showFolder(dir_->path());
+    picker->showFolder(gui_->dir.path());
     if (!name.isEmpty()) {
         picker->filFind->selectFile(name);
         QTRY_COMPARE(picker->filFind->fileName(), name);
@@ -94,14 +88,14 @@ void TestChoosers::select(app::FolderPicker* picker, const QString& name)
 
 void TestChoosers::projectChooser_withoutFile_staysOpen()
 {
-    fixtures::newProject(dir_->path());
-    main_->menuItem(QStringLiteral("mnuOpenDB"))->trigger();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("frmLoadDB"));
-    app::frmLoadDB* chooser = main_->projectChooser();
+    fixtures::newProject(gui_->dir.path());
+    gui_->main.menuItem(QStringLiteral("mnuOpenDB"))->trigger();
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("frmLoadDB"));
+    app::frmLoadDB* chooser = gui_->main.projectChooser();
     select(chooser->picker, QString());
     chooser->chooseView(app::TreeViewChoice);
-    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not selected a database file."));
-    QCOMPARE(dialogs_->last().icon, QMessageBox::Warning);
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not selected a database file."));
+    QCOMPARE(gui_->dialogs.last().icon, QMessageBox::Warning);
     QCOMPARE(db::programState().iViewChoice, 2);
     QCOMPARE(chooser->result(), int(QDialog::Rejected));
     QVERIFY(opened_.isEmpty());
@@ -127,8 +121,8 @@ void TestChoosers::projectChooser_opensTheChosenView()
     QFETCH(bool, viewAccepts);
     QFETCH(QString, message);
     viewAccepts_ = viewAccepts;
-    const QString path = fixtures::newProject(dir_->path(), QStringLiteral("Ünïcödé essay.tdb"));
-    app::frmLoadDB* chooser = main_->projectChooser();
+    const QString path = fixtures::newProject(gui_->dir.path(), QStringLiteral("Ünïcödé essay.tdb"));
+    app::frmLoadDB* chooser = gui_->main.projectChooser();
     select(chooser->picker, QStringLiteral("Ünïcödé essay.tdb"));
     chooser->chooseView(choice);
 
@@ -136,20 +130,20 @@ void TestChoosers::projectChooser_opensTheChosenView()
     QCOMPARE(opened_, QStringList{QString::number(choice)});
     QCOMPARE(s.stDBPath, path);
     QCOMPARE(s.stDBFile, QStringLiteral("Ünïcödé essay.tdb"));
-    QCOMPARE(s.stDBFolder, dir_->path() + QLatin1Char('/'));
+    QCOMPARE(s.stDBFolder, gui_->dir.path() + QLatin1Char('/'));
     QCOMPARE(s.bDatasheetMode, choice == 3);
     QCOMPARE(db::recent::StoredRecentFiles(), QStringList{path});
-    QCOMPARE(dialogs_->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(gui_->dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(chooser->result(), int(viewAccepts ? QDialog::Accepted : QDialog::Rejected));
 }
 
 void TestChoosers::projectChooser_quickStartOnlyInDatabaseView()
 {
-    QFile::copy(db::programFile(QStringLiteral("Quick Start.tdb")), dir_->filePath(QStringLiteral("Quick Start.tdb")));
-    app::frmLoadDB* chooser = main_->projectChooser();
+    QFile::copy(db::programFile(QStringLiteral("Quick Start.tdb")), gui_->dir.filePath(QStringLiteral("Quick Start.tdb")));
+    app::frmLoadDB* chooser = gui_->main.projectChooser();
     select(chooser->picker, QStringLiteral("Quick Start.tdb"));
     chooser->chooseView(app::OutlineViewChoice);
-    QCOMPARE(dialogs_->texts(), QStringList{QStringLiteral("You can only view Thesaro ME Quick Start in Database view")});
+    QCOMPARE(gui_->dialogs.texts(), QStringList{QStringLiteral("You can only view Thesaro ME Quick Start in Database view")});
     QVERIFY(db::programState().bQuickStart);
     QCOMPARE(opened_, QStringList{QStringLiteral("0")});
 }
@@ -173,14 +167,14 @@ void TestChoosers::recentCommand()
     QFETCH(QStringList, opened);
     QString path;
     if (entry == QLatin1String("missing"))
-        path = dir_->filePath(QStringLiteral("gone.tdb"));
+        path = gui_->dir.filePath(QStringLiteral("gone.tdb"));
     else if (entry == QLatin1String("project"))
-        path = fixtures::newProject(dir_->path());
+        path = fixtures::newProject(gui_->dir.path());
     else if (entry == QLatin1String("quick start"))
-        path = fixtures::newProject(dir_->path(), QStringLiteral("quick start.tdb"));
-    main_->menuItem(QStringLiteral("mnuRecentFile2"))->setText(path);
-    main_->mnuRecentFile_Click(2);
-    QCOMPARE(dialogs_->texts(), shown.isEmpty() ? QStringList() : QStringList{shown});
+        path = fixtures::newProject(gui_->dir.path(), QStringLiteral("quick start.tdb"));
+    gui_->main.menuItem(QStringLiteral("mnuRecentFile2"))->setText(path);
+    gui_->main.mnuRecentFile_Click(2);
+    QCOMPARE(gui_->dialogs.texts(), shown.isEmpty() ? QStringList() : QStringList{shown});
     QCOMPARE(opened_, opened);
     if (!path.isEmpty() && entry != QLatin1String("missing"))
         QCOMPARE(db::programState().stDBPath, path);
@@ -188,14 +182,14 @@ void TestChoosers::recentCommand()
 
 void TestChoosers::newDatabase_existingNameInOtherCase_asksAgain()
 {
-    const QString existing = fixtures::writeFile(dir_->filePath(QStringLiteral("ESSAY.tdb")), "keep me");
+    const QString existing = fixtures::writeFile(gui_->dir.filePath(QStringLiteral("ESSAY.tdb")), "keep me");
     app::frmNewDB dialog(QStringLiteral("essay.tdb"));
     select(dialog.picker, QString());
-    dialogs_->answers << QStringLiteral("Essay two");
+    gui_->dialogs.answers << QStringLiteral("Essay two");
     dialog.cmdOK_Click();
-    QCOMPARE(dialogs_->texts(), QStringList{QStringLiteral("essay.tdb already exists.\n\nEnter a different file name.")});
-    QCOMPARE(dialogs_->last().title, QStringLiteral("New Thesaro ME Database"));
-    const QString created = dir_->filePath(QStringLiteral("Essay two.tdb"));
+    QCOMPARE(gui_->dialogs.texts(), QStringList{QStringLiteral("essay.tdb already exists.\n\nEnter a different file name.")});
+    QCOMPARE(gui_->dialogs.last().title, QStringLiteral("New Thesaro ME Database"));
+    const QString created = gui_->dir.filePath(QStringLiteral("Essay two.tdb"));
     QVERIFY(QFile::exists(created));
     QCOMPARE(db::programState().stDBPath, created);
     QCOMPARE(db::recent::StoredRecentFiles(), QStringList{created});
@@ -206,19 +200,19 @@ void TestChoosers::newDatabase_existingNameInOtherCase_asksAgain()
 
 void TestChoosers::newDatabase_cancelledName_leavesNoFile()
 {
-    fixtures::writeFile(dir_->filePath(QStringLiteral("essay.tdb")), "x");
+    fixtures::writeFile(gui_->dir.filePath(QStringLiteral("essay.tdb")), "x");
     app::frmNewDB dialog(QStringLiteral("Essay.tdb"));
     select(dialog.picker, QString());
-    dialogs_->answers << QString(); // an empty answer
+    gui_->dialogs.answers << QString(); // an empty answer
     dialog.cmdOK_Click();
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{QStringLiteral("essay.tdb")});
+    QCOMPARE(QDir(gui_->dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("essay.tdb")});
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
 
     // "Essay.tdb" typed with its extension gets another one.
-    dialogs_->answers << QStringLiteral("Essay.tdb");
-    main_->menuItem(QStringLiteral("mnuNewDB"))->trigger();
-    QCOMPARE(dialogs_->shown.at(dialogs_->shown.size() - 2).title, QStringLiteral("New Thesaro ME Database"));
-    QCOMPARE(dialogs_->last().title, QStringLiteral("Essay.tdb.tdb"));
+    gui_->dialogs.answers << QStringLiteral("Essay.tdb");
+    gui_->main.menuItem(QStringLiteral("mnuNewDB"))->trigger();
+    QCOMPARE(gui_->dialogs.shown.at(gui_->dialogs.shown.size() - 2).title, QStringLiteral("New Thesaro ME Database"));
+    QCOMPARE(gui_->dialogs.last().title, QStringLiteral("Essay.tdb.tdb"));
 }
 
 void TestChoosers::titleDialog_data()
@@ -236,15 +230,15 @@ void TestChoosers::titleDialog()
 {
     QFETCH(QString, title);
     QFETCH(bool, refused);
-    db::programState().setProjectPath(fixtures::newProject(dir_->path()));
+    db::programState().setProjectPath(fixtures::newProject(gui_->dir.path()));
     app::frmOptions dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("New Thesaro ME Project: project.tdb"));
     dialog.txtTitle->setText(title);
     dialog.chooseView(app::OutlineViewChoice);
     const db::ProgramState& s = db::programState();
     if (refused) {
-        QCOMPARE(dialogs_->texts(), QStringList{QStringLiteral("Please enter a valid Title for your project.")});
-        QCOMPARE(dialogs_->last().title, QStringLiteral("Thesaro ME Title"));
+        QCOMPARE(gui_->dialogs.texts(), QStringList{QStringLiteral("Please enter a valid Title for your project.")});
+        QCOMPARE(gui_->dialogs.last().title, QStringLiteral("Thesaro ME Title"));
         QVERIFY(!s.bNewProject);
         QVERIFY(opened_.isEmpty());
     } else {
@@ -282,7 +276,7 @@ void TestChoosers::titleDialog_leftWithoutTitle_writesThePath_data() { addWaysOu
 void TestChoosers::titleDialog_leftWithoutTitle_writesThePath()
 {
     QFETCH(QString, way);
-    const QString path = fixtures::newProject(dir_->path());
+    const QString path = fixtures::newProject(gui_->dir.path());
     db::programState().setProjectPath(path);
     app::frmOptions dialog;
     leave(dialog, dialog.cmdCancel, way);
@@ -297,38 +291,38 @@ void TestChoosers::recentChooser_leftEveryWay_choosesNoView()
 {
     QFETCH(QString, way);
     db::programState().iViewChoice = 0;
-    app::frmLoadRecent chooser(main_.get());
+    app::frmLoadRecent chooser(&gui_->main);
     leave(chooser, chooser.cmdCancel, way);
     QCOMPARE(db::programState().iViewChoice, 9);
 }
 
 void TestChoosers::utilities_needAFileAndReportTheirResult()
 {
-    fixtures::newProject(dir_->path());
+    fixtures::newProject(gui_->dir.path());
     app::frmUtils utils;
     select(utils.picker, QString());
     utils.cmdBackup_Click();
-    QCOMPARE(dialogs_->texts(), QStringList{QStringLiteral("You have not selected a database file.")});
+    QCOMPARE(gui_->dialogs.texts(), QStringList{QStringLiteral("You have not selected a database file.")});
 
     select(utils.picker, QStringLiteral("project.tdb"));
     utils.cmdBackup_Click();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("Backup successful."));
-    QCOMPARE(dialogs_->last().title, QStringLiteral("Backup"));
-    QVERIFY(QFile::exists(dir_->filePath(QStringLiteral("project.bak"))));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("Backup successful."));
+    QCOMPARE(gui_->dialogs.last().title, QStringLiteral("Backup"));
+    QVERIFY(QFile::exists(gui_->dir.filePath(QStringLiteral("project.bak"))));
     utils.cmdCompact_Click();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("Your database has been compacted."));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("Your database has been compacted."));
     utils.cmdRepair_Click();
-    QVERIFY(dialogs_->last().text.startsWith(QLatin1String("Your database has been repaired.\nNo damage was found")));
+    QVERIFY(gui_->dialogs.last().text.startsWith(QLatin1String("Your database has been repaired.\nNo damage was found")));
 
     QFile::remove(db::userFolder() + QStringLiteral("/expnotes.txt"));
     utils.cmdImport_Click();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("The file, expnotes.txt, is not in the Thesaro folder.\nCopy the file from the "
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("The file, expnotes.txt, is not in the Thesaro folder.\nCopy the file from the "
                                                    "Fennick folder.\nThesaro ME looked for it in %1.").arg(db::userFolder()));
     fixtures::writeFile(db::userFolder() + QStringLiteral("/expnotes.txt"), "Date_Created,Heading,Contents\n2024-05-01,Idea,\"A, B\"\n");
     utils.cmdImport_Click();
-    QCOMPARE(dialogs_->last().title, QStringLiteral("Import FNK Notes"));
-    QVERIFY(dialogs_->last().text.startsWith(QLatin1String("Import succeeded.")));
-    QCOMPARE(fixtures::rows(fixtures::open(dir_->filePath(QStringLiteral("project.tdb"))), QStringLiteral("SELECT \"Key\", TextNote FROM Notes")),
+    QCOMPARE(gui_->dialogs.last().title, QStringLiteral("Import FNK Notes"));
+    QVERIFY(gui_->dialogs.last().text.startsWith(QLatin1String("Import succeeded.")));
+    QCOMPARE(fixtures::rows(fixtures::open(gui_->dir.filePath(QStringLiteral("project.tdb"))), QStringLiteral("SELECT \"Key\", TextNote FROM Notes")),
              QStringList{QStringLiteral("Idea|A, B")});
 }
 
@@ -336,17 +330,17 @@ void TestChoosers::fiveProjectsOpened_areFiveRecentEntries()
 {
     // The Tree View records its project as it accepts it, and so does the chooser.
     app::RegisterView(app::TreeViewChoice, [this] {
-        main_->UpdateFileMenu(db::programState().stDBPath);
+        gui_->main.UpdateFileMenu(db::programState().stDBPath);
         return true;
     });
     QStringList expected;
     for (int i = 1; i <= 5; ++i) {
         const QString name = QStringLiteral("p%1.tdb").arg(i);
-        expected.prepend(fixtures::newProject(dir_->path(), name));
-        app::frmLoadDB* chooser = main_->projectChooser();
+        expected.prepend(fixtures::newProject(gui_->dir.path(), name));
+        app::frmLoadDB* chooser = gui_->main.projectChooser();
         select(chooser->picker, name);
         chooser->chooseView(app::TreeViewChoice);
-        main_->mnuFile_Opening();
+        gui_->main.mnuFile_Opening();
     }
     QCOMPARE(db::recent::StoredRecentFiles(), expected);
 
@@ -355,13 +349,13 @@ void TestChoosers::fiveProjectsOpened_areFiveRecentEntries()
     select(utils.picker, QStringLiteral("p2.tdb"));
     utils.cmdBackup_Click();
     app::DiscardViews({"frmTree"});
-    main_->mnuFile_Opening();
+    gui_->main.mnuFile_Opening();
     QCOMPARE(db::recent::StoredRecentFiles(), expected);
 }
 
 void TestChoosers::recentChooser_isCentredAtItsOwnSize()
 {
-    app::frmLoadRecent chooser(main_.get());
+    app::frmLoadRecent chooser(&gui_->main);
     chooser.show();
     QCOMPARE(chooser.size(), chooser.sizeHint().expandedTo(chooser.minimumSizeHint()));
     const QPoint off = chooser.frameGeometry().center() - chooser.screen()->availableGeometry().center();
@@ -383,7 +377,7 @@ void TestChoosers::dialogs_enterPressesTheirDefault()
 {
     QFETCH(QString, dialog);
     QFETCH(QString, button);
-    db::programState().setProjectPath(fixtures::newProject(dir_->path()));
+    db::programState().setProjectPath(fixtures::newProject(gui_->dir.path()));
     std::unique_ptr<QDialog> window;
     if (dialog == QLatin1String("frmLoadDB"))
         window = std::make_unique<app::frmLoadDB>();
@@ -405,8 +399,8 @@ void TestChoosers::dialogs_enterPressesTheirDefault()
 
 void TestChoosers::projectChooser_doubleClickOpensTheTreeView()
 {
-    fixtures::newProject(dir_->path());
-    app::frmLoadDB* chooser = main_->projectChooser();
+    fixtures::newProject(gui_->dir.path());
+    app::frmLoadDB* chooser = gui_->main.projectChooser();
     select(chooser->picker, QStringLiteral("project.tdb"));
     Q_EMIT chooser->picker->filFind->fileDoubleClicked(QStringLiteral("project.tdb"));
     QCOMPARE(opened_, QStringList{QStringLiteral("0")});
@@ -427,8 +421,8 @@ void TestChoosers::projectChooser_accessKeysPressTheirButtons()
 {
     QFETCH(int, key);
     QFETCH(QString, opened);
-    fixtures::newProject(dir_->path());
-    app::frmLoadDB* chooser = main_->projectChooser();
+    fixtures::newProject(gui_->dir.path());
+    app::frmLoadDB* chooser = gui_->main.projectChooser();
     chooser->show();
     chooser->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(chooser));

@@ -1,42 +1,17 @@
 #include "app/cli.h"
+#include "childprocess.h"
 #include "fixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
 
-namespace {
-
-struct Run {
-    int status;
-    QString out;
-    QString err;
-};
-
-Run thesaro(const QStringList& arguments, const QString& folder = {})
-{
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/thesaro"), arguments);
-    if (!p.waitForFinished(30000))
-        return {-1, {}, QStringLiteral("did not finish")};
-    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()), QString::fromLocal8Bit(p.readAllStandardError())};
-}
-
-QString sql(const QString& file, const QString& statement)
-{
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {file, statement});
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-} // namespace
+using child::Run;
+using child::thesaro;
 
 // The program as a user starts it from a shell.
 class TestCli : public QObject {
@@ -106,7 +81,7 @@ void TestCli::projectCommands_workOnRealFiles()
     const QString project = dir.filePath(QStringLiteral("Ünïcödé essay.tdb"));
     Run r = thesaro({QStringLiteral("new"), project, QStringLiteral("--title"), QStringLiteral("On \"Rivers\" & <Lakes>")});
     QCOMPARE(r.status, 0);
-    QCOMPARE(sql(project, QStringLiteral("SELECT TitleID || '|' || Title FROM tblThesaro")), QStringLiteral("1|On \"Rivers\" & <Lakes>"));
+    QCOMPARE(child::sqlite3(project, QStringLiteral("SELECT TitleID || '|' || Title FROM tblThesaro")), QStringLiteral("1|On \"Rivers\" & <Lakes>"));
 
     const QString notes = dir.filePath(QStringLiteral("expnotes.txt"));
     QFile f(notes);
@@ -118,9 +93,9 @@ void TestCli::projectCommands_workOnRealFiles()
     QVERIFY(r.out.startsWith(QLatin1String("Import succeeded.")));
     r = thesaro({QStringLiteral("import-notes"), project, notes});
     QVERIFY2(r.out.contains(QLatin1String("2 of them got a new Sub-Heading")), qPrintable(r.out));
-    QCOMPARE(sql(project, QStringLiteral("SELECT group_concat(\"Key\", ';') FROM (SELECT \"Key\" FROM Notes ORDER BY NoteID)")),
+    QCOMPARE(child::sqlite3(project, QStringLiteral("SELECT group_concat(\"Key\", ';') FROM (SELECT \"Key\" FROM Notes ORDER BY NoteID)")),
              QStringLiteral("Lakes;Rivers;Lakes (2);Rivers (2)"));
-    QCOMPARE(sql(project, QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = 'Rivers'")),
+    QCOMPARE(child::sqlite3(project, QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = 'Rivers'")),
              QStringLiteral("Long, \"wide\"\nand deep"));
 
     // Both imported Sub-Headings hold a vowel pair; the pattern is the writer's own.
@@ -131,7 +106,7 @@ void TestCli::projectCommands_workOnRealFiles()
     QCOMPARE(r.out, QStringLiteral("Found 2 matches.\nGeneration of links succeeded.\n0 new Link(s).\n"));
     r = thesaro({QStringLiteral("links"), QStringLiteral("list"), project, QStringLiteral("rivers")});
     QCOMPARE(r.out, QStringLiteral("Lakes\nLakes (2)\nRivers (2)\n"));
-    QCOMPARE(sql(project, QStringLiteral("SELECT COUNT(*) FROM Links")), QStringLiteral("12"));
+    QCOMPARE(child::sqlite3(project, QStringLiteral("SELECT COUNT(*) FROM Links")), QStringLiteral("12"));
 
     // Searches answer as grep does; the Notes are searched as text, never as RTF.
     r = thesaro({QStringLiteral("search"), project, QStringLiteral("notes"), QStringLiteral("\"WIDE\"")});
@@ -159,7 +134,7 @@ void TestCli::projectCommands_workOnRealFiles()
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
              (QStringList{QStringLiteral("expnotes.txt"), QStringLiteral("Ünïcödé essay.bak"), QStringLiteral("Ünïcödé essay.tdb")}));
-    QCOMPARE(sql(project, QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringLiteral("4"));
+    QCOMPARE(child::sqlite3(project, QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringLiteral("4"));
 }
 
 void TestCli::projectCommands_reportFailures_data()
@@ -239,9 +214,9 @@ void TestCli::namesThatAreNoProjectOrLookLikeOptions()
     fixtures::newProject(dir.path(), QStringLiteral("-x.tdb"));
     fixtures::newProject(dir.path(), QStringLiteral("audio"));
     fixtures::writeFile(dir.filePath(QStringLiteral("audi.bak")), "someone else's file");
-    Run r = thesaro({QStringLiteral("backup"), QStringLiteral("--"), QStringLiteral("-x.tdb")}, dir.path());
+    Run r = thesaro({QStringLiteral("backup"), QStringLiteral("--"), QStringLiteral("-x.tdb")}, child::inFolder(dir.path()));
     QVERIFY2(r.status == 0, qPrintable(r.err));
-    r = thesaro({QStringLiteral("backup"), QStringLiteral("audio")}, dir.path());
+    r = thesaro({QStringLiteral("backup"), QStringLiteral("audio")}, child::inFolder(dir.path()));
     QVERIFY2(r.status == 0, qPrintable(r.err));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral("-x.bak"), QStringLiteral("-x.tdb"), QStringLiteral("audi.bak"), QStringLiteral("audio"),

@@ -3,6 +3,7 @@
 #include "app/mdiform1.h"
 #include "biblio/frmbibliography.h"
 #include "db/programstate.h"
+#include "guisession.h"
 #include "fixtures.h"
 #include "links/frmhalvionwizard.h"
 #include "links/frmlinks.h"
@@ -10,8 +11,6 @@
 #include "outline/outlineview.h"
 #include "platform/controls/filelists.h"
 #include "platform/controls/keyedtree.h"
-#include "recordingdesktop.h"
-#include "scripteddialogs.h"
 #include "search/searchcommands.h"
 #include "sheet/frmsearchsheet.h"
 #include "sheet/frmsheetview.h"
@@ -52,7 +51,7 @@ private Q_SLOTS:
 private:
     QString project(const QString& name, const QString& title);
     void choose(const QString& path, const char* button);
-    void trigger(const char* item) { main_->menuItem(QString::fromLatin1(item))->trigger(); }
+    void trigger(const char* item) { gui_->main.menuItem(QString::fromLatin1(item))->trigger(); }
     // Queued commands run, closed windows go.
     static void settle()
     {
@@ -66,40 +65,26 @@ private:
     void outlineFileMenu(const char* item);
     void selectSubHeading(const QString& subHeading);
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<RecordingDesktop> desktop_;
-    std::unique_ptr<app::MDIForm1> main_;
+    std::unique_ptr<GuiSession> gui_;
 };
 
 void TestClosing::init()
 {
-    db::programState().reset();
-    dir_ = std::make_unique<QTemporaryDir>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    desktop_ = std::make_unique<RecordingDesktop>(dir_->filePath(QStringLiteral("p.pdf")));
-    main_ = std::make_unique<app::MDIForm1>();
-    tree::RegisterTreeView(*main_);
-    outline::RegisterOutlineView(*main_);
-    sheet::RegisterSheetView(*main_);
-    search::RegisterSearch(*main_);
-    main_->setCommand(QStringLiteral("mnuBiblio"), biblio::frmBibliography::showBibliography);
-    links::RegisterLinkGenerator();
-    main_->resize(1366, 768);
-    main_->show();
+    gui_ = std::make_unique<GuiSession>();
+    gui_->main.resize(1366, 768);
+    gui_->main.show();
 }
 
 void TestClosing::cleanup()
 {
-    main_.reset();
+    gui_.reset();
     settle();
-    desktop_.reset();
-    dialogs_.reset();
+    gui_.reset();
 }
 
 QString TestClosing::project(const QString& name, const QString& title)
 {
-    const QString path = fixtures::newProject(dir_->path(), name);
+    const QString path = fixtures::newProject(gui_->dir.path(), name);
     const jet::Database d = fixtures::open(path);
     fixtures::addTitleRow(d, title);
     fixtures::addNote(d, QStringLiteral("Rivers"), QStringLiteral("Rhine"), QStringLiteral("Long & <wide>"));
@@ -113,7 +98,7 @@ QString TestClosing::project(const QString& name, const QString& title)
 void TestClosing::choose(const QString& path, const char* button)
 {
     trigger("mnuOpenDB"); // the chooser is modal: the scripted dialogs only note it
-    app::frmLoadDB* chooser = main_->projectChooser();
+    app::frmLoadDB* chooser = gui_->main.projectChooser();
     chooser->picker->showFolder(QFileInfo(path).absolutePath());
     chooser->picker->filFind->selectFile(QFileInfo(path).fileName());
     QTRY_COMPARE(chooser->picker->filFind->fileName(), QFileInfo(path).fileName());
@@ -124,7 +109,7 @@ QString TestClosing::openView()
 {
     settle();
     QStringList views;
-    for (QMdiSubWindow* sub : main_->mdiArea()->subWindowList()) {
+    for (QMdiSubWindow* sub : gui_->main.mdiArea()->subWindowList()) {
         if (!sub->widget()) {
             qWarning("a frame without its window");
             return QStringLiteral("empty frame");
@@ -147,7 +132,7 @@ void TestClosing::outlineFileMenu(const char* item)
     outline::frmOutline* view = outline::frmOutline::instance();
     QVERIFY(view);
     auto* file = view->findChild<QMenu*>(QStringLiteral("mnuFile"));
-    file->popup(main_->mapToGlobal(QPoint(20, 20)));
+    file->popup(gui_->main.mapToGlobal(QPoint(20, 20)));
     QVERIFY(QTest::qWaitForWindowExposed(file));
     file->setActiveAction(view->menuItem(QString::fromLatin1(item)));
     QTest::keyClick(file, Qt::Key_Return);
@@ -172,7 +157,7 @@ void TestClosing::everyViewSwitch_inOneRun()
     trigger("mnuBiblio");
     biblio::frmBibliography::instance()->findChild<QAction*>(QStringLiteral("mnuClose"))->trigger();
     QCOMPARE(openView(), QStringLiteral("frmTree"));
-    QCOMPARE(main_->mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(gui_->main.mdiArea()->subWindowList().size(), 1);
     trigger("mnuOutline");
     QCOMPARE(openView(), QStringLiteral("frmOutline"));
     // Back from the Outline View's own menu.
@@ -182,10 +167,10 @@ void TestClosing::everyViewSwitch_inOneRun()
     // A note window, the Links window and the Search dialog come and go.
     selectSubHeading(QStringLiteral("Rhine"));
     tree::FileNew(*tree::frmTree::instance());
-    QCOMPARE(main_->findChildren<tree::frmNote*>().size(), 1);
-    main_->findChild<tree::frmNote*>()->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    QCOMPARE(gui_->main.findChildren<tree::frmNote*>().size(), 1);
+    gui_->main.findChild<tree::frmNote*>()->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
     QCOMPARE(openView(), QStringLiteral("frmTree"));
-    QCOMPARE(main_->mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(gui_->main.mdiArea()->subWindowList().size(), 1);
     {
         links::frmLinks window(*tree::frmTree::instance(), tree::frmTree::instance());
         window.show();
@@ -211,11 +196,11 @@ void TestClosing::everyViewSwitch_inOneRun()
     trigger("mnuBiblio");
     trigger("mnuDatasheet");
     QCOMPARE(openView(), QStringLiteral("frmSheetView"));
-    QCOMPARE(main_->mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(gui_->main.mdiArea()->subWindowList().size(), 1);
     trigger("mnuBiblio");
     trigger("mnuCloseDSheet");
     QCOMPARE(openView(), QString());
-    QVERIFY(main_->mdiArea()->subWindowList().isEmpty());
+    QVERIFY(gui_->main.mdiArea()->subWindowList().isEmpty());
 
     // A second project in the same run, in every view.
     choose(second, "cmdOutline");
@@ -224,7 +209,7 @@ void TestClosing::everyViewSwitch_inOneRun()
     trigger("mnuBiblio");
     outlineFileMenu("mnuClose");
     QCOMPARE(openView(), QString());
-    QVERIFY(main_->mdiArea()->subWindowList().isEmpty());
+    QVERIFY(gui_->main.mdiArea()->subWindowList().isEmpty());
     choose(second, "cmdDatasheet");
     QCOMPARE(openView(), QStringLiteral("frmSheetView"));
     trigger("mnuCloseDSOpenDB");
@@ -239,7 +224,7 @@ void TestClosing::everyViewSwitch_inOneRun()
     tree::FileNew(*tree::frmTree::instance());
     trigger("mnuExit");
     QCOMPARE(openView(), QString());
-    QVERIFY(main_->mdiArea()->subWindowList().isEmpty());
+    QVERIFY(gui_->main.mdiArea()->subWindowList().isEmpty());
 }
 
 void TestClosing::closeCommands_takeTheFrameAlong_data()
@@ -265,10 +250,10 @@ void TestClosing::closeCommands_takeTheFrameAlong()
     } else {
         selectSubHeading(QStringLiteral("Rhine"));
         tree::FileNew(*tree::frmTree::instance());
-        child = main_->findChild<tree::frmNote*>();
+        child = gui_->main.findChild<tree::frmNote*>();
     }
     QVERIFY(child);
-    QCOMPARE(main_->mdiArea()->subWindowList().size(), 2);
+    QCOMPARE(gui_->main.mdiArea()->subWindowList().size(), 2);
     if (route == QLatin1String("command")) {
         if (auto* close = child->findChild<QAction*>(QStringLiteral("mnuClose")))
             close->trigger();
@@ -280,9 +265,9 @@ void TestClosing::closeCommands_takeTheFrameAlong()
         trigger("mnuExit");
     }
     settle();
-    for (QMdiSubWindow* sub : main_->mdiArea()->subWindowList())
+    for (QMdiSubWindow* sub : gui_->main.mdiArea()->subWindowList())
         QVERIFY(sub->widget());
-    QCOMPARE(main_->mdiArea()->subWindowList().size(), route == QLatin1String("Exit") ? 0 : 1);
+    QCOMPARE(gui_->main.mdiArea()->subWindowList().size(), route == QLatin1String("Exit") ? 0 : 1);
 }
 
 void TestClosing::escape_keepsTheClosingRules_data()
@@ -304,11 +289,11 @@ void TestClosing::escape_keepsTheClosingRules()
         links::frmLinks window(*tree::frmTree::instance(), tree::frmTree::instance());
         window.show();
         window.AddLink();
-        dialogs_->answers << int(QMessageBox::No);
+        gui_->dialogs.answers << int(QMessageBox::No);
         QTest::keyClick(&window, Qt::Key_Escape);
-        QCOMPARE(dialogs_->last().text, QStringLiteral("You have not saved your edits. Do you still want to exit Links?"));
+        QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not saved your edits. Do you still want to exit Links?"));
         QVERIFY(window.isVisible());
-        dialogs_->answers << int(QMessageBox::Yes);
+        gui_->dialogs.answers << int(QMessageBox::Yes);
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
     } else if (dialog == QLatin1String("filter")) {
@@ -354,9 +339,9 @@ void TestClosing::bibliographyWithAnEdit_keepsTheViewOpen()
     biblio::frmBibliography* window = biblio::frmBibliography::instance();
     QTest::keyClicks(window->txtAuthor, QStringLiteral(" Jr."));
     // No: the Bibliography keeps its edit and the view stays with it.
-    dialogs_->answers << int(QMessageBox::No);
+    gui_->dialogs.answers << int(QMessageBox::No);
     trigger("mnuOutline");
-    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not saved your edits. Do you still want to exit the Bibliography?"));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not saved your edits. Do you still want to exit the Bibliography?"));
     QCOMPARE(openView(), QStringLiteral("frmTree"));
     QCOMPARE(window->txtAuthor->text(), QStringLiteral("Ann Jr."));
     window->cmdSave->click();

@@ -3,9 +3,9 @@
 #include "db/linkgenerator.h"
 #include "db/outline.h"
 #include "db/programstate.h"
+#include "guisession.h"
 #include "fixtures.h"
 #include "platform/jet/jeterror.h"
-#include "scripteddialogs.h"
 
 #include <QAction>
 #include <QTemporaryDir>
@@ -35,11 +35,8 @@ class TestHistory : public QObject {
 private slots:
     void init()
     {
-        db::programState().reset();
-        dir_ = std::make_unique<QTemporaryDir>();
-        dialogs_ = std::make_unique<ScriptedDialogs>();
-        main_ = std::make_unique<app::MDIForm1>();
-        path_ = fixtures::newProject(dir_->path());
+        gui_ = std::make_unique<GuiSession>();
+        path_ = fixtures::newProject(gui_->dir.path());
         const jet::Database d = fixtures::open(path_);
         fixtures::addTitleRow(d, QStringLiteral("History"));
         fixtures::addNote(d, QStringLiteral("Rivers"), QStringLiteral("Danube"), QStringLiteral("Blue \"river\" <b>"));
@@ -54,8 +51,7 @@ private slots:
     void cleanup()
     {
         app::History::instance().clear();
-        main_.reset();
-        dialogs_.reset();
+        gui_.reset();
     }
 
     void eachKindOfChange_isOneStepBackAndForth_data()
@@ -98,17 +94,17 @@ private slots:
         QVERIFY(after != before);
         QUndoStack* stack = app::History::instance().stack();
         QCOMPARE(stack->count(), 1);
-        QCOMPARE(main_->menuItem(QStringLiteral("mnuUndo"))->text(), QStringLiteral("&Undo ") + kind);
-        QVERIFY(main_->menuItem(QStringLiteral("mnuUndo"))->isEnabled());
+        QCOMPARE(gui_->main.menuItem(QStringLiteral("mnuUndo"))->text(), QStringLiteral("&Undo ") + kind);
+        QVERIFY(gui_->main.menuItem(QStringLiteral("mnuUndo"))->isEnabled());
 
         app::History::instance().undo();
         QCOMPARE(everything(path_), before);
-        QCOMPARE(main_->menuItem(QStringLiteral("mnuRedo"))->text(), QStringLiteral("Red&o ") + kind);
+        QCOMPARE(gui_->main.menuItem(QStringLiteral("mnuRedo"))->text(), QStringLiteral("Red&o ") + kind);
         app::History::instance().redo();
         QCOMPARE(everything(path_), after);
         app::History::instance().undo();
         QCOMPARE(everything(path_), before);
-        QCOMPARE(dialogs_->texts(), QStringList());
+        QCOMPARE(gui_->dialogs.texts(), QStringList());
     }
 
     void thousandsOfGeneratedLinks_goBackInOneStep()
@@ -142,7 +138,7 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(jet::JetError, db::AddLink(db, QStringLiteral("Danube"), QStringLiteral("Rhine")));
         }
         QCOMPARE(app::History::instance().stack()->count(), 0);
-        QVERIFY(!main_->menuItem(QStringLiteral("mnuUndo"))->isEnabled());
+        QVERIFY(!gui_->main.menuItem(QStringLiteral("mnuUndo"))->isEnabled());
     }
 
     void rowsChangedByAnotherProgram_refuseTheStepAndClearTheHistory_data()
@@ -166,8 +162,8 @@ private slots:
         const QStringList now = everything(path_);
         app::History::instance().undo();
         QCOMPARE(everything(path_), now); // nothing written
-        QCOMPARE(dialogs_->texts().size(), 1);
-        QVERIFY(dialogs_->texts().first().contains(QStringLiteral("history has been cleared")));
+        QCOMPARE(gui_->dialogs.texts().size(), 1);
+        QVERIFY(gui_->dialogs.texts().first().contains(QStringLiteral("history has been cleared")));
         QCOMPARE(app::History::instance().stack()->count(), 0);
     }
 
@@ -178,14 +174,12 @@ private slots:
             db::AddHeading(fixtures::open(path_), QStringLiteral("Lakes"));
         }
         QCOMPARE(app::History::instance().stack()->count(), 1);
-        app::History::instance().setProject(fixtures::newProject(dir_->path(), QStringLiteral("other.tdb")));
+        app::History::instance().setProject(fixtures::newProject(gui_->dir.path(), QStringLiteral("other.tdb")));
         QCOMPARE(app::History::instance().stack()->count(), 0);
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<app::MDIForm1> main_;
+    std::unique_ptr<GuiSession> gui_;
     QString path_;
 };
 

@@ -2,6 +2,7 @@
 // power cut would stop them: the project stays sound with its rows all before or all
 // after, no output is left half written, and the next run leaves no stray file.
 
+#include "childprocess.h"
 #include "fixtures.h"
 
 #include <QCoreApplication>
@@ -57,7 +58,6 @@ Look look(const QString& path)
     return l;
 }
 
-QString program() { return QCoreApplication::applicationDirPath() + QStringLiteral("/thesaro"); }
 
 } // namespace
 
@@ -129,10 +129,8 @@ void TestKilledJobs::killed()
         fixtures::writeFile(dir.filePath(QStringLiteral("project.bak")), oldBackup);
     };
     const auto run = [&] {
-        QProcess p;
-        p.start(program(), arguments);
-        QVERIFY(p.waitForFinished(60000));
-        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        const child::Run r = child::thesaro(arguments);
+        QVERIFY2(r.status == 0, qPrintable(r.err));
     };
 
     // The kills are spread over the job's own work, after the program started and
@@ -142,11 +140,10 @@ void TestKilledJobs::killed()
     {
         QTemporaryDir tiny;
         fixtures::newProject(tiny.path());
-        QProcess p;
-        p.start(program(), {arguments[0] == QLatin1String("backup") || arguments[0] == QLatin1String("repair")
-                                ? arguments[0] : QStringLiteral("compact"),
-                            tiny.filePath(QStringLiteral("project.tdb"))});
-        QVERIFY(p.waitForFinished(60000));
+        child::thesaro({arguments[0] == QLatin1String("backup") || arguments[0] == QLatin1String("repair")
+                            ? arguments[0]
+                            : QStringLiteral("compact"),
+                        tiny.filePath(QStringLiteral("project.tdb"))});
     }
     const qint64 startup = timer.restart();
     reset();
@@ -159,7 +156,7 @@ void TestKilledJobs::killed()
     for (const double moment : {0.25, 0.75}) {
         reset();
         QProcess p;
-        p.start(program(), arguments);
+        p.start(child::thesaroPath(), arguments);
         QVERIFY(p.waitForStarted());
         QTest::qSleep(int(startup + work * moment));
         ::kill(pid_t(p.processId()), SIGKILL);

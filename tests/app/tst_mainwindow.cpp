@@ -1,3 +1,4 @@
+#include "guisession.h"
 #include "app/editpanel.h"
 #include "app/frmsplash.h"
 #include "app/editroutines.h"
@@ -6,8 +7,6 @@
 #include "db/folders.h"
 #include "app/menustates.h"
 #include "platform/controls/panelstatusbar.h"
-#include "recordingdesktop.h"
-#include "scripteddialogs.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -72,24 +71,17 @@ private Q_SLOTS:
     void rightClickOnBackground_dropsWindowMenu();
 
 private:
-    std::unique_ptr<MDIForm1> main_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<RecordingDesktop> desktop_;
-    QTemporaryDir dir_;
+    std::unique_ptr<GuiSession> gui_;
 };
 
 void TestMainWindow::init()
 {
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    desktop_ = std::make_unique<RecordingDesktop>(dir_.filePath(QStringLiteral("printed.pdf")));
-    main_ = std::make_unique<MDIForm1>();
+    gui_ = std::make_unique<GuiSession>(GuiSession::FrameOnly);
 }
 
 void TestMainWindow::cleanup()
 {
-    main_.reset();
-    desktop_.reset();
-    dialogs_.reset();
+    gui_.reset();
 }
 
 void TestMainWindow::startMenuStates_data()
@@ -188,7 +180,7 @@ void TestMainWindow::startMenuStates()
     QFETCH(QString, caption);
     QFETCH(QString, shortcut);
     QFETCH(QString, state);
-    auto* item = main_->findChild<QAction*>(QString::fromLatin1(QTest::currentDataTag()));
+    auto* item = gui_->main.findChild<QAction*>(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(item);
     QCOMPARE(item->text(), caption);
     QCOMPARE(item->shortcut().toString(), shortcut);
@@ -201,7 +193,7 @@ void TestMainWindow::separators_standWhereTheyBelong()
 {
     auto layout = [&](const char* menu) {
         QStringList names;
-        for (QAction* a : main_->menu(QString::fromLatin1(menu))->actions())
+        for (QAction* a : gui_->main.menu(QString::fromLatin1(menu))->actions())
             names << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
         return names.join(QLatin1Char(' '));
     };
@@ -217,10 +209,10 @@ void TestMainWindow::separators_standWhereTheyBelong()
                             "mnuRefreshTree mnuMoveUp mnuMoveDown mnuMoveToHeading | mnuOpenURL | mnuChangeDBTitle"));
     QCOMPARE(layout("mnuUtils"), QStringLiteral("mnuBackup mnuCompact mnuRepair | mnuImport"));
     QCOMPARE(layout("mnuHelp"), QStringLiteral("mnuHelpContents mnuWhatsNew | mnuQS | mnuAbout"));
-    QCOMPARE(main_->menuItem(QStringLiteral("sep1a"))->isSeparator(), true);
+    QCOMPARE(gui_->main.menuItem(QStringLiteral("sep1a"))->isSeparator(), true);
 
     QStringList bar;
-    for (QAction* a : main_->menuBar()->actions())
+    for (QAction* a : gui_->main.menuBar()->actions())
         bar << a->objectName();
     QCOMPARE(bar.join(QLatin1Char(' ')),
              QStringLiteral("mnuFile mnuEdit mnuData mnuOptions mnuUtils mnuFilter mnuSort mnuWindows mnuHelp"));
@@ -239,43 +231,43 @@ void TestMainWindow::toolbar_hasItsButtonsInOrder()
         {"vertical", "Toggle Horizontal/Vertical Screen Split"}, {"", ""}, {"", ""},
         {"datasheetFilter", "Datasheet Filter"}, {"datasheetSort", "Datasheet Sort"},
     };
-    QCOMPARE(main_->npToolbar()->objectName(), QStringLiteral("NPToolbar"));
+    QCOMPARE(gui_->main.npToolbar()->objectName(), QStringLiteral("NPToolbar"));
     for (int i = 1; i <= 33; ++i) {
-        QAction* b = main_->toolButton(i);
+        QAction* b = gui_->main.toolButton(i);
         QVERIFY2(b, qPrintable(QString::number(i)));
         QCOMPARE(b->objectName(), expected[i - 1][0]);
         if (!expected[i - 1][0].isEmpty()) {
             QCOMPARE(b->toolTip(), expected[i - 1][1]);
             QVERIFY(!b->icon().isNull());
-            QVERIFY(main_->npToolbar()->findChild<QWidget*>(expected[i - 1][0]));
+            QVERIFY(gui_->main.npToolbar()->findChild<QWidget*>(expected[i - 1][0]));
         }
     }
     for (const char* twoState : {"bold", "italic", "underline", "strikethru", "left", "center", "right"})
-        QVERIFY(main_->toolButton(QString::fromLatin1(twoState))->isCheckable());
-    QVERIFY(main_->toolButton(QStringLiteral("newdb"))->isEnabled());
-    QVERIFY(!main_->toolButton(QStringLiteral("editnote"))->isEnabled());
-    QVERIFY(!main_->toolButton(QStringLiteral("bold"))->isVisible());
+        QVERIFY(gui_->main.toolButton(QString::fromLatin1(twoState))->isCheckable());
+    QVERIFY(gui_->main.toolButton(QStringLiteral("newdb"))->isEnabled());
+    QVERIFY(!gui_->main.toolButton(QStringLiteral("editnote"))->isEnabled());
+    QVERIFY(!gui_->main.toolButton(QStringLiteral("bold"))->isVisible());
 }
 
 void TestMainWindow::toolbar_forwardsToTheMenuCommand()
 {
-    main_->NPToolbar_ButtonClick(6); // html: Open HTML File
-    QCOMPARE(dialogs_->last().kind, QStringLiteral("open"));
-    QCOMPARE(dialogs_->last().title, QStringLiteral("Open HTML File"));
-    const int shown = dialogs_->shown.size();
-    main_->NPToolbar_ButtonClick(33); // "Datasheet Sort" runs nothing
-    main_->NPToolbar_ButtonClick(1);  // a separator runs nothing
-    QCOMPARE(dialogs_->shown.size(), shown);
+    gui_->main.NPToolbar_ButtonClick(6); // html: Open HTML File
+    QCOMPARE(gui_->dialogs.last().kind, QStringLiteral("open"));
+    QCOMPARE(gui_->dialogs.last().title, QStringLiteral("Open HTML File"));
+    const int shown = gui_->dialogs.shown.size();
+    gui_->main.NPToolbar_ButtonClick(33); // "Datasheet Sort" runs nothing
+    gui_->main.NPToolbar_ButtonClick(1);  // a separator runs nothing
+    QCOMPARE(gui_->dialogs.shown.size(), shown);
 }
 
 void TestMainWindow::panels_atStart()
 {
-    QCOMPARE(main_->windowTitle(), QStringLiteral("Thesaro ME"));
+    QCOMPARE(gui_->main.windowTitle(), QStringLiteral("Thesaro ME"));
     // The program's own icon, for every window.
     QVERIFY(!QApplication::windowIcon().isNull());
     QCOMPARE(QApplication::windowIcon().pixmap(32).toImage(), app::ProgramIcon().pixmap(32).toImage());
-    auto* bar1 = main_->findChild<controls::PanelStatusBar*>(QStringLiteral("StatusBar1"));
-    auto* bar2 = main_->findChild<controls::PanelStatusBar*>(QStringLiteral("StatusBar2"));
+    auto* bar1 = gui_->main.findChild<controls::PanelStatusBar*>(QStringLiteral("StatusBar1"));
+    auto* bar2 = gui_->main.findChild<controls::PanelStatusBar*>(QStringLiteral("StatusBar2"));
     QVERIFY(bar1 && bar2);
     QCOMPARE(bar1->panelCount(), 4);
     QCOMPARE(bar1->panelText(1), QStringLiteral("Hint: Right-click your mouse for context-sensitive popup menus"));
@@ -289,12 +281,12 @@ void TestMainWindow::panels_atStart()
     QCOMPARE(bar1->panel(4)->toolTip(), hint);
     bar2->setPanelText(2, QStringLiteral("A Sub-Heading"));
     QVERIFY(bar2->panel(2)->toolTip().startsWith(QLatin1String("Clicking on a SubHeading")));
-    QVERIFY(main_->findChild<QWidget*>(QStringLiteral("ProgressBar1"))->isHidden());
-    QVERIFY(main_->findChild<QWidget*>(QStringLiteral("picEditToolBar"))->isHidden());
+    QVERIFY(gui_->main.findChild<QWidget*>(QStringLiteral("ProgressBar1"))->isHidden());
+    QVERIFY(gui_->main.findChild<QWidget*>(QStringLiteral("picEditToolBar"))->isHidden());
     for (const char* field : {"DBComboSlots", "txtKeys", "DBComboSource", "txtPageReference", "DBComboNoteTypes",
                               "cmdAddType", "chkFootnote", "lblDate"})
-        QVERIFY2(main_->picEditToolBar()->findChild<QWidget*>(QString::fromLatin1(field)), field);
-    QCOMPARE(main_->cmdEditMode()->text(), QStringLiteral(" &Cancel    Edit"));
+        QVERIFY2(gui_->main.picEditToolBar()->findChild<QWidget*>(QString::fromLatin1(field)), field);
+    QCOMPARE(gui_->main.cmdEditMode()->text(), QStringLiteral(" &Cancel    Edit"));
 }
 
 void TestMainWindow::fontList_leavesOutTheFirstFont()
@@ -306,8 +298,8 @@ void TestMainWindow::fontList_leavesOutTheFirstFont()
             families << app::PlainFamily(name);
     }
     QStringList listed;
-    for (int i = 0; i < main_->cmbFont()->count(); ++i)
-        listed << main_->cmbFont()->itemText(i);
+    for (int i = 0; i < gui_->main.cmbFont()->count(); ++i)
+        listed << gui_->main.cmbFont()->itemText(i);
     QCOMPARE(listed, families.mid(1));
 }
 
@@ -341,11 +333,11 @@ void TestMainWindow::menuStates_bySituation()
     QFETCH(QString, hidden);
     QFETCH(QString, enabled);
     QFETCH(QString, disabled);
-    app::SetMenuStates(*main_, app::Situation::TreeView); // a view was open before
-    app::SetMenuStates(*main_, static_cast<app::Situation>(situation));
+    app::SetMenuStates(gui_->main, app::Situation::TreeView); // a view was open before
+    app::SetMenuStates(gui_->main, static_cast<app::Situation>(situation));
     auto check = [&](const QString& names, auto pred, const char* what) {
         for (const QString& name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            QVERIFY2(pred(main_->menuItem(name)), qPrintable(name + QLatin1Char(' ') + QLatin1String(what)));
+            QVERIFY2(pred(gui_->main.menuItem(name)), qPrintable(name + QLatin1Char(' ') + QLatin1String(what)));
     };
     check(visible, [](QAction* a) { return a->isVisible(); }, "shown");
     check(hidden, [](QAction* a) { return !a->isVisible(); }, "hidden");
@@ -355,15 +347,15 @@ void TestMainWindow::menuStates_bySituation()
 
 void TestMainWindow::fileMenu_enablesCloseDatabaseOnlyWithTreeView()
 {
-    QAction* closeDB = main_->menuItem(QStringLiteral("mnuCloseDB"));
+    QAction* closeDB = gui_->main.menuItem(QStringLiteral("mnuCloseDB"));
     closeDB->setEnabled(true);
-    Q_EMIT main_->menu(QStringLiteral("mnuFile"))->aboutToShow();
+    Q_EMIT gui_->main.menu(QStringLiteral("mnuFile"))->aboutToShow();
     QVERIFY(!closeDB->isEnabled());
 
     auto* tree = new QWidget;
     tree->setObjectName(QStringLiteral("frmTree"));
-    main_->mdiArea()->addSubWindow(tree)->show();
-    Q_EMIT main_->menu(QStringLiteral("mnuFile"))->aboutToShow();
+    gui_->main.mdiArea()->addSubWindow(tree)->show();
+    Q_EMIT gui_->main.menu(QStringLiteral("mnuFile"))->aboutToShow();
     QVERIFY(closeDB->isEnabled());
 }
 
@@ -383,21 +375,21 @@ void TestMainWindow::statusBarClick_opensOnlyWebAndFileAddresses()
 {
     QFETCH(QString, panelText);
     QFETCH(bool, opens);
-    main_->statusBar2()->setPanelText(2, panelText);
-    QTest::mouseClick(main_->statusBar2()->panel(2), Qt::LeftButton);
-    const auto browsers = main_->mdiArea()->subWindowList();
+    gui_->main.statusBar2()->setPanelText(2, panelText);
+    QTest::mouseClick(gui_->main.statusBar2()->panel(2), Qt::LeftButton);
+    const auto browsers = gui_->main.mdiArea()->subWindowList();
     QCOMPARE(browsers.size(), opens ? 1 : 0);
     if (opens)
         QCOMPARE(browsers.first()->widget()->objectName(), QStringLiteral("frmHTMLBrowser"));
     if (panelText.trimmed().startsWith(QLatin1String("http://")))
-        QCOMPARE(desktop_->opened, QStringList{panelText.trimmed()});
+        QCOMPARE(gui_->desktop.opened, QStringList{panelText.trimmed()});
 }
 
 void TestMainWindow::splash_showsMainWindowAndClosesAfterSixTicks()
 {
-    QPointer<app::frmSplash> splash = new app::frmSplash(main_.get());
+    QPointer<app::frmSplash> splash = new app::frmSplash(&gui_->main);
     splash->show();
-    QVERIFY(main_->isVisible());
+    QVERIFY(gui_->main.isVisible());
     for (int tick = 0; tick < 5; ++tick)
         splash->Timer1_Timer();
     QVERIFY(splash->isVisible());
@@ -407,28 +399,28 @@ void TestMainWindow::splash_showsMainWindowAndClosesAfterSixTicks()
 
 void TestMainWindow::splash_closesOnClick()
 {
-    QPointer<app::frmSplash> splash = new app::frmSplash(main_.get());
+    QPointer<app::frmSplash> splash = new app::frmSplash(&gui_->main);
     splash->show();
     QTest::mouseClick(splash->findChild<QWidget*>(QStringLiteral("lblVersion")), Qt::LeftButton);
     QTRY_VERIFY(!splash);
-    QVERIFY(main_->isVisible());
+    QVERIFY(gui_->main.isVisible());
 }
 
 void TestMainWindow::helpCommands()
 {
-    main_->menuItem(QStringLiteral("mnuQS"))->trigger();
-    main_->menuItem(QStringLiteral("mnuAbout"))->trigger();
-    main_->menuItem(QStringLiteral("mnuPrinterSetup"))->trigger();
-    QCOMPARE(dialogs_->shown.size(), 3);
-    QCOMPARE(dialogs_->shown[0].text, QStringLiteral("frmQS"));
-    QCOMPARE(dialogs_->shown[0].title, QStringLiteral("Thesaro Help"));
-    QCOMPARE(dialogs_->shown[1].text, QStringLiteral("frmAbout"));
-    QCOMPARE(dialogs_->shown[1].title, QStringLiteral("About Thesaro ME"));
-    QCOMPARE(dialogs_->shown[2].kind, QStringLiteral("printer"));
-    QCOMPARE(dialogs_->shown[2].title, QStringLiteral("Printer Setup"));
+    gui_->main.menuItem(QStringLiteral("mnuQS"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuAbout"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuPrinterSetup"))->trigger();
+    QCOMPARE(gui_->dialogs.shown.size(), 3);
+    QCOMPARE(gui_->dialogs.shown[0].text, QStringLiteral("frmQS"));
+    QCOMPARE(gui_->dialogs.shown[0].title, QStringLiteral("Thesaro Help"));
+    QCOMPARE(gui_->dialogs.shown[1].text, QStringLiteral("frmAbout"));
+    QCOMPARE(gui_->dialogs.shown[1].title, QStringLiteral("About Thesaro ME"));
+    QCOMPARE(gui_->dialogs.shown[2].kind, QStringLiteral("printer"));
+    QCOMPARE(gui_->dialogs.shown[2].title, QStringLiteral("Printer Setup"));
 
-    main_->menuItem(QStringLiteral("mnuHelpContents"))->trigger();
-    const auto windows = main_->mdiArea()->subWindowList();
+    gui_->main.menuItem(QStringLiteral("mnuHelpContents"))->trigger();
+    const auto windows = gui_->main.mdiArea()->subWindowList();
     QCOMPARE(windows.size(), 1);
     auto* page = windows.first()->widget()->findChild<QTextBrowser*>();
     QVERIFY(page->source().toLocalFile().endsWith(QLatin1String("/thesarohlp.html")));
@@ -437,36 +429,36 @@ void TestMainWindow::helpCommands()
 
 void TestMainWindow::printActiveWindow()
 {
-    main_->menuItem(QStringLiteral("mnuPrintForm"))->trigger();
-    QCOMPARE(dialogs_->texts(), QStringList{QStringLiteral("The form can't be printed.")});
+    gui_->main.menuItem(QStringLiteral("mnuPrintForm"))->trigger();
+    QCOMPARE(gui_->dialogs.texts(), QStringList{QStringLiteral("The form can't be printed.")});
 
-    main_->show();
-    main_->openBrowser(QStringLiteral("about:blank"));
-    main_->menuItem(QStringLiteral("mnuPrintForm"))->trigger();
-    QCOMPARE(dialogs_->shown.size(), 1);
-    QVERIFY(QFileInfo(dir_.filePath(QStringLiteral("printed.pdf"))).size() > 0);
+    gui_->main.show();
+    gui_->main.openBrowser(QStringLiteral("about:blank"));
+    gui_->main.menuItem(QStringLiteral("mnuPrintForm"))->trigger();
+    QCOMPARE(gui_->dialogs.shown.size(), 1);
+    QVERIFY(QFileInfo(gui_->dir.filePath(QStringLiteral("printed.pdf"))).size() > 0);
 }
 
 void TestMainWindow::windows_openAndCascadeAtAReadableSize()
 {
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
-    main_->openBrowser(QStringLiteral("about:blank"));
-    main_->openBrowser(QStringLiteral("about:blank"));
-    const QSize area = main_->mdiArea()->viewport()->size();
+    gui_->main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gui_->main));
+    gui_->main.openBrowser(QStringLiteral("about:blank"));
+    gui_->main.openBrowser(QStringLiteral("about:blank"));
+    const QSize area = gui_->main.mdiArea()->viewport()->size();
     const auto readable = [&] {
-        for (QMdiSubWindow* sub : main_->mdiArea()->subWindowList()) {
+        for (QMdiSubWindow* sub : gui_->main.mdiArea()->subWindowList()) {
             if (sub->width() < area.width() * 2 / 3 || sub->height() < area.height() * 2 / 3)
                 return false;
         }
         return true;
     };
     QVERIFY(readable());
-    main_->menuItem(QStringLiteral("mnuCascade"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuCascade"))->trigger();
     QVERIFY(readable());
     // Two tiled windows share the area without covering each other.
-    main_->menuItem(QStringLiteral("mnuTile"))->trigger();
-    const auto windows = main_->mdiArea()->subWindowList();
+    gui_->main.menuItem(QStringLiteral("mnuTile"))->trigger();
+    const auto windows = gui_->main.mdiArea()->subWindowList();
     QVERIFY(!windows[0]->geometry().intersects(windows[1]->geometry()));
     for (QMdiSubWindow* sub : windows)
         QVERIFY(sub->width() * sub->height() >= area.width() * area.height() * 2 / 5);
@@ -474,37 +466,38 @@ void TestMainWindow::windows_openAndCascadeAtAReadableSize()
 
 void TestMainWindow::mainWindow_remembersItsSize()
 {
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
-    main_->resize(777, 555);
-    main_->close();
-    main_ = std::make_unique<app::MDIForm1>();
-    QCOMPARE(main_->size(), QSize(777, 555));
+    gui_->main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gui_->main));
+    gui_->main.resize(777, 555);
+    gui_->main.close();
+    gui_.reset();
+    gui_ = std::make_unique<GuiSession>(GuiSession::FrameOnly);
+    QCOMPARE(gui_->main.size(), QSize(777, 555));
 }
 
 void TestMainWindow::mainWindow_firstOpensWithinTheScreen()
 {
-    main_.reset();
+    gui_.reset();
     db::programSettings()->remove(QStringLiteral("Window"));
-    main_ = std::make_unique<MDIForm1>();
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
-    const QRect work = main_->screen()->availableGeometry();
-    QVERIFY(work.contains(main_->geometry()));
-    QVERIFY(main_->width() >= work.width() * 3 / 4);
+    gui_ = std::make_unique<GuiSession>(GuiSession::FrameOnly);
+    gui_->main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gui_->main));
+    const QRect work = gui_->main.screen()->availableGeometry();
+    QVERIFY(work.contains(gui_->main.geometry()));
+    QVERIFY(gui_->main.width() >= work.width() * 3 / 4);
 }
 
 void TestMainWindow::fieldBar_foldsWhereTheWindowIsNarrow()
 {
-    app::EditPanel& panel = *main_->picEditToolBar();
+    app::EditPanel& panel = *gui_->main.picEditToolBar();
     panel.DBComboSlots->setEditText(QStringLiteral("Counter-arguments of the Sub-Headings"));
     panel.show();
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
-    main_->resize(2000, main_->height());
+    gui_->main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gui_->main));
+    gui_->main.resize(2000, gui_->main.height());
     QTRY_VERIFY(!panel.isFolded());
     // As narrow as the window may become: two rows, and no field below its readable width.
-    main_->resize(main_->minimumSizeHint().width(), main_->height());
+    gui_->main.resize(gui_->main.minimumSizeHint().width(), gui_->main.height());
     QTRY_VERIFY(panel.isFolded());
     const auto fieldsWhole = [&] {
         for (QWidget* field : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -518,45 +511,45 @@ void TestMainWindow::fieldBar_foldsWhereTheWindowIsNarrow()
 
 void TestMainWindow::toolbarCommand_togglesToolbar()
 {
-    main_->show();
-    QAction* item = main_->menuItem(QStringLiteral("mnuNPToolbar"));
+    gui_->main.show();
+    QAction* item = gui_->main.menuItem(QStringLiteral("mnuNPToolbar"));
     item->trigger();
     QVERIFY(!item->isChecked());
-    QVERIFY(main_->npToolbar()->isHidden());
+    QVERIFY(gui_->main.npToolbar()->isHidden());
     item->trigger();
     QVERIFY(item->isChecked());
-    QVERIFY(!main_->npToolbar()->isHidden());
+    QVERIFY(!gui_->main.npToolbar()->isHidden());
 }
 
 void TestMainWindow::laterCommands_sayTheyAreNotAvailable()
 {
-    main_->menuItem(QStringLiteral("mnuBiblio"))->trigger();
-    QCOMPARE(dialogs_->texts(),
+    gui_->main.menuItem(QStringLiteral("mnuBiblio"))->trigger();
+    QCOMPARE(gui_->dialogs.texts(),
              QStringList{QStringLiteral("\"Bibliography\" is not available in this version of Thesaro ME.")});
 }
 
 void TestMainWindow::rightClickOnBackground_dropsWindowMenu()
 {
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
-    QTest::mouseClick(main_->mdiArea()->viewport(), Qt::RightButton);
-    QMenu* windows = main_->menu(QStringLiteral("mnuWindows"));
+    gui_->main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gui_->main));
+    QTest::mouseClick(gui_->main.mdiArea()->viewport(), Qt::RightButton);
+    QMenu* windows = gui_->main.menu(QStringLiteral("mnuWindows"));
     QTRY_VERIFY(windows->isVisible());
     windows->hide();
 }
 
 void TestMainWindow::dialogs_fitOnTheScreen()
 {
-    main_->show();
-    QApplication::setActiveWindow(main_.get());
-    const QRect screen = main_->screen()->availableGeometry();
-    QDialog huge(main_.get());
+    gui_->main.show();
+    QApplication::setActiveWindow(&gui_->main);
+    const QRect screen = gui_->main.screen()->availableGeometry();
+    QDialog huge(&gui_->main);
     huge.resize(screen.width() * 3, screen.height() * 3);
     huge.show();
     QVERIFY(huge.width() <= screen.width() && huge.height() <= screen.height());
 
     // A long prompt wraps: the box stays on the screen, and its field keeps a usable width.
-    dialogs_.reset(); // the real input box
+    app::setDialogs(nullptr); // the real input box
     QString prompt;
     for (int i = 0; i < 40; ++i)
         prompt += QStringLiteral("Enter a file name for your bibliography - do not add an extension. ");
@@ -573,7 +566,7 @@ void TestMainWindow::dialogs_fitOnTheScreen()
     QVERIFY2(seen.width() <= screen.width() && seen.height() <= screen.height(),
              qPrintable(QStringLiteral("%1x%2").arg(seen.width()).arg(seen.height())));
     QVERIFY(field >= 200);
-    dialogs_ = std::make_unique<ScriptedDialogs>();
+    app::setDialogs(&gui_->dialogs);
 }
 
 QTEST_MAIN(TestMainWindow)

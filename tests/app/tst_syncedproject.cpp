@@ -4,11 +4,10 @@
 #include "app/projectacceptance.h"
 #include "app/syncedproject.h"
 #include "db/programstate.h"
+#include "guisession.h"
 #include "fixtures.h"
 #include "platform/controls/panelstatusbar.h"
 #include "platform/files/lockfile.h"
-#include "recordingdesktop.h"
-#include "scripteddialogs.h"
 
 #include <QAction>
 #include <QDir>
@@ -46,7 +45,7 @@ private:
     // A copy of the project changed on another device, beside it under `name`.
     QString otherCopy(const QString& name) const
     {
-        const QString copy = dir_->filePath(name);
+        const QString copy = gui_->dir.filePath(name);
         QFile::copy(path_, copy);
         const jet::Database d = fixtures::open(copy);
         d.execute(QStringLiteral("UPDATE Notes SET Note = 'd2', TextNote = 'd2' WHERE \"Key\" = 'Danube'"));
@@ -55,21 +54,14 @@ private:
         return copy;
     }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<RecordingDesktop> desktop_;
-    std::unique_ptr<app::MDIForm1> main_;
+    std::unique_ptr<GuiSession> gui_;
     QString path_;
 };
 
 void TestSyncedProject::init()
 {
-    db::programState().reset();
-    dir_ = std::make_unique<QTemporaryDir>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    desktop_ = std::make_unique<RecordingDesktop>(dir_->filePath(QStringLiteral("p.pdf")));
-    main_ = std::make_unique<app::MDIForm1>();
-    path_ = fixtures::newProject(dir_->path(), QStringLiteral("Rivers.tdb"));
+    gui_ = std::make_unique<GuiSession>();
+    path_ = fixtures::newProject(gui_->dir.path(), QStringLiteral("Rivers.tdb"));
     const jet::Database d = fixtures::open(path_);
     fixtures::addTitleRow(d, QStringLiteral("Rivers"));
     fixtures::addNote(d, QStringLiteral("Europe"), QStringLiteral("Danube"), QStringLiteral("d"));
@@ -80,9 +72,7 @@ void TestSyncedProject::init()
 void TestSyncedProject::cleanup()
 {
     app::History::instance().clear();
-    main_.reset();
-    desktop_.reset();
-    dialogs_.reset();
+    gui_.reset();
 }
 
 void TestSyncedProject::mergeWindow_listsAndChecksTheDifferences()
@@ -113,15 +103,15 @@ void TestSyncedProject::menuCommand_mergesInOneUndoableStep()
 {
     const QString other = otherCopy(QStringLiteral("Rivers (1).tdb"));
     const QString before = notes();
-    dialogs_->answers << QString() ; // the file dialog cancelled: nothing happens
-    main_->menuItem(QStringLiteral("mnuMergeProject"))->trigger();
+    gui_->dialogs.answers << QString() ; // the file dialog cancelled: nothing happens
+    gui_->main.menuItem(QStringLiteral("mnuMergeProject"))->trigger();
     QCOMPARE(notes(), before);
 
-    dialogs_->answers << other << int(QDialog::Accepted);
-    main_->menuItem(QStringLiteral("mnuMergeProject"))->trigger();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("frmMerge"));
+    gui_->dialogs.answers << other << int(QDialog::Accepted);
+    gui_->main.menuItem(QStringLiteral("mnuMergeProject"))->trigger();
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("frmMerge"));
     QCOMPARE(notes(), QStringLiteral("Europe|Danube|d\nEurope|Danube (other copy)|d2\nEurope|Elbe|e"));
-    QCOMPARE(main_->statusBar1()->panelText(1), QStringLiteral("Merged 2 difference(s) from Rivers (1).tdb."));
+    QCOMPARE(gui_->main.statusBar1()->panelText(1), QStringLiteral("Merged 2 difference(s) from Rivers (1).tdb."));
     QCOMPARE(app::History::instance().stack()->undoText(), QStringLiteral("Merge Rivers (1).tdb"));
     app::History::instance().undo();
     QCOMPARE(notes(), before);
@@ -130,15 +120,15 @@ void TestSyncedProject::menuCommand_mergesInOneUndoableStep()
     QCOMPARE(notes(), QStringLiteral("Europe|Danube|d\nEurope|Danube (other copy)|d2\nEurope|Elbe|e"));
 
     // The project itself is refused in words.
-    dialogs_->answers << path_;
-    main_->menuItem(QStringLiteral("mnuMergeProject"))->trigger();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("Rivers.tdb is this project itself: choose the other copy."));
+    gui_->dialogs.answers << path_;
+    gui_->main.menuItem(QStringLiteral("mnuMergeProject"))->trigger();
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("Rivers.tdb is this project itself: choose the other copy."));
 
     // A title taken from the other copy (or given back by Undo) shows in the view's caption.
     db::programState().stDBTitle = QStringLiteral("Rivers");
     auto* view = new QWidget;
     view->setWindowTitle(app::ViewCaption(app::ProjectView::Outline, QStringLiteral("Rivers")));
-    main_->mdiArea()->addSubWindow(view);
+    gui_->main.mdiArea()->addSubWindow(view);
     fixtures::open(path_).execute(QStringLiteral("UPDATE tblThesaro SET Title = 'Rivers of the World'"));
     emit app::History::instance().rowsRestored();
     QCOMPARE(view->windowTitle(), app::ViewCaption(app::ProjectView::Outline, QStringLiteral("Rivers of the World")));
@@ -150,18 +140,18 @@ void TestSyncedProject::conflictCopy_offeredMergedAndMovedAside()
     const QString copy = otherCopy(QStringLiteral("Rivers.sync-conflict-20261214-101010-ABCDEFG.tdb"));
     {
         QWidget view;
-        dialogs_->answers << QMessageBox::Yes << int(QDialog::Accepted) << QMessageBox::Yes;
+        gui_->dialogs.answers << QMessageBox::Yes << int(QDialog::Accepted) << QMessageBox::Yes;
         app::SyncedProject synced(&view, path_);
         QTest::qWait(300);
-        QVERIFY(dialogs_->shown.isEmpty()); // not while the view is not there yet
+        QVERIFY(gui_->dialogs.shown.isEmpty()); // not while the view is not there yet
         view.show();
-        QTRY_VERIFY(QFile::exists(dir_->filePath(QStringLiteral("merged/Rivers.sync-conflict-20261214-101010-ABCDEFG.tdb"))));
+        QTRY_VERIFY(QFile::exists(gui_->dir.filePath(QStringLiteral("merged/Rivers.sync-conflict-20261214-101010-ABCDEFG.tdb"))));
         QVERIFY(!QFile::exists(copy));
-        QVERIFY(dialogs_->texts().join(QLatin1Char('\n')).contains(QStringLiteral("Rivers.sync-conflict-20261214-101010-ABCDEFG.tdb")));
+        QVERIFY(gui_->dialogs.texts().join(QLatin1Char('\n')).contains(QStringLiteral("Rivers.sync-conflict-20261214-101010-ABCDEFG.tdb")));
         QCOMPARE(notes(), QStringLiteral("Europe|Danube|d\nEurope|Danube (other copy)|d2\nEurope|Elbe|e"));
     }
     // A copy the writer does not merge now is not asked about again while the program runs.
-    const QString second = dir_->filePath(QStringLiteral("Rivers (Ann's conflicted copy 2026-12-14).tdb"));
+    const QString second = gui_->dir.filePath(QStringLiteral("Rivers (Ann's conflicted copy 2026-12-14).tdb"));
     QFile::copy(path_, second);
     fixtures::addNote(fixtures::open(second), QStringLiteral("Europe"), QStringLiteral("Oder"), QStringLiteral("o"));
     const auto opened = [this] {
@@ -170,24 +160,24 @@ void TestSyncedProject::conflictCopy_offeredMergedAndMovedAside()
         app::SyncedProject synced(&view, path_);
         QTest::qWait(300);
     };
-    const qsizetype asked = dialogs_->shown.size();
-    dialogs_->answers << QMessageBox::No;
+    const qsizetype asked = gui_->dialogs.shown.size();
+    gui_->dialogs.answers << QMessageBox::No;
     opened();
-    QCOMPARE(dialogs_->shown.size(), asked + 1);
+    QCOMPARE(gui_->dialogs.shown.size(), asked + 1);
     opened();
-    QCOMPARE(dialogs_->shown.size(), asked + 1);
+    QCOMPARE(gui_->dialogs.shown.size(), asked + 1);
 }
 
 void TestSyncedProject::sharedFolder_lockedWhileOpenAndWarned()
 {
-    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral(".stfolder"))); // Syncthing's mark
+    QVERIFY(QDir(gui_->dir.path()).mkdir(QStringLiteral(".stfolder"))); // Syncthing's mark
     const QString lock = files::LockFile::pathFor(path_);
     {
         auto view = std::make_unique<QWidget>();
         QVERIFY(app::AcceptProjectForView(view.get(), app::ProjectView::Tree));
         QVERIFY(QFile::exists(lock));
         view->show();
-        QTRY_COMPARE(main_->statusBar1()->panelText(1), QStringLiteral("Shared by Syncthing: one device at a time!"));
+        QTRY_COMPARE(gui_->main.statusBar1()->panelText(1), QStringLiteral("Shared by Syncthing: one device at a time!"));
         // Another view of it (Datasheet) takes over; the lock stays until the last goes.
         auto next = std::make_unique<QWidget>();
         QVERIFY(app::AcceptProjectForView(next.get(), app::ProjectView::Datasheet));
@@ -202,11 +192,11 @@ void TestSyncedProject::lockOfAnotherDevice_asksBeforeOpening()
     fixtures::writeFile(files::LockFile::pathFor(path_),
                         "Thesaro ME has this project open.\ndevice: desktop-7\nuser: ann\npid: 12\nsince: 2026-12-14T09:30:00Z\n");
     QWidget view;
-    dialogs_->answers << QMessageBox::Cancel;
+    gui_->dialogs.answers << QMessageBox::Cancel;
     QVERIFY(!app::AcceptProjectForView(&view, app::ProjectView::Tree));
     QVERIFY(db::programState().bLoadFailed);
-    QVERIFY(dialogs_->last().text.startsWith(QStringLiteral("Rivers.tdb is open on desktop-7 (ann) since ")));
-    dialogs_->answers << QMessageBox::Open;
+    QVERIFY(gui_->dialogs.last().text.startsWith(QStringLiteral("Rivers.tdb is open on desktop-7 (ann) since ")));
+    gui_->dialogs.answers << QMessageBox::Open;
     QVERIFY(app::AcceptProjectForView(&view, app::ProjectView::Tree));
 }
 
@@ -225,9 +215,9 @@ void TestSyncedProject::lockNameTakenByNoFile_isLeftAlone()
 {
     QFETCH(QString, odd);
     QFETCH(QString, said);
-    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral(".stfolder")));
+    QVERIFY(QDir(gui_->dir.path()).mkdir(QStringLiteral(".stfolder")));
     const QString lock = files::LockFile::pathFor(path_);
-    const QString mine = fixtures::writeFile(dir_->filePath(QStringLiteral("mine.txt")), "the writer's own words");
+    const QString mine = fixtures::writeFile(gui_->dir.filePath(QStringLiteral("mine.txt")), "the writer's own words");
     if (odd == QLatin1String("link"))
         QVERIFY(QFile::link(mine, lock));
     else if (odd == QLatin1String("pipe"))
@@ -238,9 +228,9 @@ void TestSyncedProject::lockNameTakenByNoFile_isLeftAlone()
         QWidget view;
         QVERIFY(app::AcceptProjectForView(&view, app::ProjectView::Tree));
         view.show();
-        QTRY_VERIFY(!dialogs_->shown.isEmpty());
-        QVERIFY2(dialogs_->last().text.startsWith(QStringLiteral("Rivers.tdb.lock beside this project is no lock file of Thesaro ME: ") + said),
-                 qPrintable(dialogs_->last().text));
+        QTRY_VERIFY(!gui_->dialogs.shown.isEmpty());
+        QVERIFY2(gui_->dialogs.last().text.startsWith(QStringLiteral("Rivers.tdb.lock beside this project is no lock file of Thesaro ME: ") + said),
+                 qPrintable(gui_->dialogs.last().text));
     }
     QFile file(mine);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -259,8 +249,8 @@ void TestSyncedProject::lockQuestionAtStart_outlivesTheSplash()
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), dir_->path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("HOME"), gui_->dir.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), gui_->dir.filePath(QStringLiteral("config")));
     program.setProcessEnvironment(env);
     program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/thesaro"), {path_});
     QVERIFY(program.waitForStarted());

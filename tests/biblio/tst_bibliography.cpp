@@ -2,10 +2,9 @@
 #include "biblio/frmbibliography.h"
 #include "db/folders.h"
 #include "db/programstate.h"
+#include "guisession.h"
 #include "fixtures.h"
 #include "platform/controls/datacontrol.h"
-#include "recordingdesktop.h"
-#include "scripteddialogs.h"
 #include "sources/bibliofile.h"
 
 #include <QComboBox>
@@ -41,21 +40,14 @@ private Q_SLOTS:
 private:
     QStringList rows(const QString& sql) { return fixtures::rows(fixtures::open(path_), sql); }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<RecordingDesktop> desktop_;
-    std::unique_ptr<app::MDIForm1> main_;
+    std::unique_ptr<GuiSession> gui_;
     QString path_;
 };
 
 void TestBibliography::init()
 {
-    db::programState().reset();
-    dir_ = std::make_unique<QTemporaryDir>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    desktop_ = std::make_unique<RecordingDesktop>(dir_->filePath(QStringLiteral("p.pdf")));
-    main_ = std::make_unique<app::MDIForm1>();
-    path_ = fixtures::newProject(dir_->path());
+    gui_ = std::make_unique<GuiSession>();
+    path_ = fixtures::newProject(gui_->dir.path());
     const jet::Database d = fixtures::open(path_);
     d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName) VALUES ('Short')"));
     d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceType, Author, Editor, Compiler, Translator, "
@@ -69,14 +61,12 @@ void TestBibliography::init()
 
 void TestBibliography::cleanup()
 {
-    main_.reset();
-    desktop_.reset();
-    dialogs_.reset();
+    gui_.reset();
 }
 
 void TestBibliography::file_linesAsTheyHaveAlwaysBeen()
 {
-    const QString out = dir_->filePath(QStringLiteral("b.txt"));
+    const QString out = gui_->dir.filePath(QStringLiteral("b.txt"));
     const QDate date(2026, 12, 13);
     sources::WriteBiblioFile(fixtures::open(path_), QStringLiteral("Essay"), out, date);
     QFile file(out);
@@ -115,17 +105,17 @@ void TestBibliography::fileName_staysInTheFolder()
 void TestBibliography::createBiblioFile_fromTheWindow()
 {
     frmBibliography window;
-    dialogs_->answers << QVariant(QString());
+    gui_->dialogs.answers << QVariant(QString());
     window.cmdBiblioFile->click();
-    QCOMPARE(dialogs_->offeredText, QStringLiteral("Essay_Biblio"));
-    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not entered a file name."));
-    QVERIFY(desktop_->opened.isEmpty());
+    QCOMPARE(gui_->dialogs.offeredText, QStringLiteral("Essay_Biblio"));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not entered a file name."));
+    QVERIFY(gui_->desktop.opened.isEmpty());
 
-    dialogs_->answers << QStringLiteral("My biblio");
+    gui_->dialogs.answers << QStringLiteral("My biblio");
     window.cmdBiblioFile->click();
     const QString written = db::userFolder() + QStringLiteral("/My biblio.txt");
     QVERIFY(QFile::exists(written));
-    QCOMPARE(desktop_->opened, QStringList({QUrl::fromLocalFile(written).toString()}));
+    QCOMPARE(gui_->desktop.opened, QStringList({QUrl::fromLocalFile(written).toString()}));
     QFile::remove(written);
 }
 
@@ -140,7 +130,7 @@ void TestBibliography::addSaveCancelDelete()
     QVERIFY(!window.cmdAdd->isEnabled() && window.cmdSave->isEnabled() && !window.cmdDelete->isEnabled());
     QVERIFY(window.txtSourceShortName->text().isEmpty());
     window.cmdSave->click(); // no short name
-    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not entered a Short Name."));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not entered a Short Name."));
     QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM tblSources")), QStringList({"2"}));
     window.txtSourceShortName->setText(QStringLiteral("Jones & <Co>"));
     window.txtAuthor->setText(QStringLiteral("Jones"));
@@ -157,12 +147,12 @@ void TestBibliography::addSaveCancelDelete()
     QVERIFY(window.cmdAdd->isEnabled());
     QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM tblSources")), QStringList({"3"}));
 
-    dialogs_->answers << int(QMessageBox::No);
+    gui_->dialogs.answers << int(QMessageBox::No);
     window.cmdDelete->click();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("Are you sure?"));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("Are you sure?"));
     QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM tblSources")), QStringList({"3"}));
     window.DataBiblio->moveLast();
-    dialogs_->answers << int(QMessageBox::Yes);
+    gui_->dialogs.answers << int(QMessageBox::Yes);
     window.cmdDelete->click();
     QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM tblSources")), QStringList({"2"}));
     QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("Smith \"2001\"")); // the last one left
@@ -200,8 +190,8 @@ void TestBibliography::duplicateShortName_keepsTheRow()
     window.txtSourceShortName->setText(QStringLiteral("SHORT"));
     window.txtAuthor->setText(QStringLiteral("typed"));
     window.cmdSave->click();
-    QCOMPARE(dialogs_->shown.size(), 1);
-    QVERIFY(dialogs_->last().text.contains(QLatin1String("duplicate")));
+    QCOMPARE(gui_->dialogs.shown.size(), 1);
+    QVERIFY(gui_->dialogs.last().text.contains(QLatin1String("duplicate")));
     QVERIFY(window.cmdSave->isEnabled());
     QCOMPARE(window.txtAuthor->text(), QStringLiteral("typed"));
     window.txtSourceShortName->setText(QStringLiteral("Short 2"));
@@ -214,10 +204,10 @@ void TestBibliography::closingWithAnEdit_asks()
     auto* window = new frmBibliography;
     window->cmdAdd->click();
     window->txtSourceShortName->setText(QStringLiteral("Pending"));
-    dialogs_->answers << int(QMessageBox::No);
+    gui_->dialogs.answers << int(QMessageBox::No);
     QVERIFY(!window->close());
-    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not saved your edits. Do you still want to exit the Bibliography?"));
-    dialogs_->answers << int(QMessageBox::Yes);
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not saved your edits. Do you still want to exit the Bibliography?"));
+    gui_->dialogs.answers << int(QMessageBox::Yes);
     QVERIFY(window->close());
     QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM tblSources")), QStringList({"2"}));
 }
@@ -242,9 +232,9 @@ void TestBibliography::changedField_isWrittenOrAsked()
     QVERIFY(window->cmdSave->isEnabled() && window->cmdCancel->isEnabled() && !window->cmdAdd->isEnabled());
     const QString stored = QStringLiteral("SELECT Author, SourceType IS NOT NULL FROM tblSources WHERE SourceShortName = 'Short'");
     if (route == QLatin1String("close")) {
-        dialogs_->answers << int(QMessageBox::No);
+        gui_->dialogs.answers << int(QMessageBox::No);
         QVERIFY(!window->close());
-        QCOMPARE(dialogs_->last().text, QStringLiteral("You have not saved your edits. Do you still want to exit the Bibliography?"));
+        QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not saved your edits. Do you still want to exit the Bibliography?"));
         QCOMPARE(window->txtAuthor->text(), QStringLiteral("Ποταμοί & <\"more\">"));
         window->cmdSave->click();
     } else if (route == QLatin1String("save")) {
@@ -271,7 +261,7 @@ void TestBibliography::newSource_isWrittenOnMove_neverWiped()
     window.cmdAdd->click();
     QTest::keyClicks(window.txtAuthor, QStringLiteral("Nameless"));
     next->click();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not entered a Short Name."));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not entered a Short Name."));
     QCOMPARE(window.txtAuthor->text(), QStringLiteral("Nameless"));
     QVERIFY(window.cmdSave->isEnabled());
     QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM tblSources")), QStringList{QStringLiteral("3")});
@@ -280,17 +270,17 @@ void TestBibliography::newSource_isWrittenOnMove_neverWiped()
 void TestBibliography::sourcesFromAndToFiles()
 {
     frmBibliography window;
-    const QString bib = fixtures::writeFile(dir_->filePath(QStringLiteral("in.bib")),
+    const QString bib = fixtures::writeFile(gui_->dir.filePath(QStringLiteral("in.bib")),
                                             "@book{short, title = {Another}, author = {Doe, Jo}}\n");
-    dialogs_->answers << bib;
+    gui_->dialogs.answers << bib;
     window.cmdImportSources->click();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("1 source(s) added, 1 of them under a new short name."));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("1 source(s) added, 1 of them under a new short name."));
     QCOMPARE(rows(QStringLiteral("SELECT SourceTitle FROM tblSources WHERE SourceShortName = 'short (2)'")), QStringList({"Another"}));
     QCOMPARE(window.DataBiblio->recordCount(), 3);
 
-    const QString ris = dir_->filePath(QStringLiteral("out"));
-    dialogs_->answers << ris;
-    dialogs_->selectedFilter = QStringLiteral("RIS (*.ris)");
+    const QString ris = gui_->dir.filePath(QStringLiteral("out"));
+    gui_->dialogs.answers << ris;
+    gui_->dialogs.selectedFilter = QStringLiteral("RIS (*.ris)");
     window.cmdExportSources->click();
     QFile written(ris + QStringLiteral(".ris"));
     QVERIFY(written.open(QIODevice::ReadOnly));

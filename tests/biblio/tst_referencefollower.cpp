@@ -3,11 +3,10 @@
 #include "app/referencefollower.h"
 #include "biblio/frmbibliography.h"
 #include "db/programstate.h"
+#include "guisession.h"
 #include "fixtures.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/panelstatusbar.h"
-#include "recordingdesktop.h"
-#include "scripteddialogs.h"
 
 #include <QAction>
 #include <QFile>
@@ -44,7 +43,7 @@ private:
     {
         return fixtures::rows(fixtures::open(path_), QStringLiteral("SELECT SourceShortName, SourceTitle FROM tblSources ORDER BY 1"));
     }
-    QString status() const { return main_->statusBar1()->panelText(1); }
+    QString status() const { return gui_->main.statusBar1()->panelText(1); }
     // Replaced the way most programs save: a new file renamed over the old one.
     void replaceFile(const QByteArray& bytes) const
     {
@@ -53,34 +52,25 @@ private:
         QVERIFY(QFile::rename(part, file_));
     }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<RecordingDesktop> desktop_;
-    std::unique_ptr<app::MDIForm1> main_;
+    std::unique_ptr<GuiSession> gui_;
     QString path_, file_;
 };
 
 void TestReferenceFollower::init()
 {
-    db::programState().reset();
-    dir_ = std::make_unique<QTemporaryDir>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    desktop_ = std::make_unique<RecordingDesktop>(dir_->filePath(QStringLiteral("p.pdf")));
-    main_ = std::make_unique<app::MDIForm1>();
-    path_ = fixtures::newProject(dir_->path());
+    gui_ = std::make_unique<GuiSession>();
+    path_ = fixtures::newProject(gui_->dir.path());
     fixtures::open(path_).execute(
         QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName) VALUES ('2026-01-02', 'H', 'S', 'Jones')"));
     db::programState().setProjectPath(path_);
     app::History::instance().setProject(path_);
-    file_ = fixtures::writeFile(dir_->filePath(QStringLiteral("refs.bib")), bib(QStringLiteral("Rivers"), true));
+    file_ = fixtures::writeFile(gui_->dir.filePath(QStringLiteral("refs.bib")), bib(QStringLiteral("Rivers"), true));
 }
 
 void TestReferenceFollower::cleanup()
 {
     app::History::instance().clear();
-    main_.reset();
-    desktop_.reset();
-    dialogs_.reset();
+    gui_.reset();
 }
 
 void TestReferenceFollower::changesToTheFile_followAndUndo()
@@ -141,12 +131,12 @@ void TestReferenceFollower::bibliographyWindow_followsAndShowsWhatLeftTheFile()
     biblio::frmBibliography window;
     QVERIFY(!window.mnuStopFollowing->isEnabled());
     QVERIFY(window.lblReferenceFile->text().isEmpty());
-    dialogs_->answers << dir_->filePath(QStringLiteral("missing.bib"));
+    gui_->dialogs.answers << gui_->dir.filePath(QStringLiteral("missing.bib"));
     window.mnuFollowReferenceFile->trigger();
-    QVERIFY(dialogs_->last().text.contains(QStringLiteral("Nothing was changed.")));
+    QVERIFY(gui_->dialogs.last().text.contains(QStringLiteral("Nothing was changed.")));
     QVERIFY(!follower.followedFile());
 
-    dialogs_->answers << file_;
+    gui_->dialogs.answers << file_;
     window.mnuFollowReferenceFile->trigger();
     QCOMPARE(follower.followedFile(), file_);
     QVERIFY(window.mnuStopFollowing->isEnabled());

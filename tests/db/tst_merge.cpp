@@ -1,12 +1,12 @@
 #include "db/merge.h"
 #include "db/ownorder.h"
+#include "childprocess.h"
 #include "fixtures.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QDir>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,22 +16,14 @@ namespace {
 
 // What a project holds, read with the sqlite3 tool: its Notes by Heading and Sub-Heading,
 // and its Links each way round once.
-QString sqlite(const QString& file, const QString& statement)
-{
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {file, statement});
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 QString notesOf(const QString& file)
 {
-    return sqlite(file, QStringLiteral("SELECT Slot, \"Key\", TextNote FROM Notes ORDER BY Slot, \"Key\""));
+    return child::sqlite3(file, QStringLiteral("SELECT Slot, \"Key\", TextNote FROM Notes ORDER BY Slot, \"Key\""));
 }
 
 QString linksOf(const QString& file)
 {
-    return sqlite(file, QStringLiteral("SELECT min(KeyFrom, KeyTo), max(KeyFrom, KeyTo) FROM Links ORDER BY 1, 2"));
+    return child::sqlite3(file, QStringLiteral("SELECT min(KeyFrom, KeyTo), max(KeyFrom, KeyTo) FROM Links ORDER BY 1, 2"));
 }
 
 QByteArray hashOf(const QString& file)
@@ -188,9 +180,9 @@ void TestMerge::replacingDifferences_areOfferedUnchosen()
     const jet::Database project = fixtures::open(a);
     db::ApplyMerge(project, b, [](const db::MergeItem& item) { return item.kind != db::MergeItem::NewNote; });
     QCOMPARE(notesOf(a), QStringLiteral("Asia|Mekong River|m\nAsia|Rhine|r\nEurope|Danube|d"));
-    QCOMPARE(sqlite(a, QStringLiteral("SELECT SourceShortName, Author, YearPublished FROM tblSources ORDER BY 1")),
+    QCOMPARE(child::sqlite3(a, QStringLiteral("SELECT SourceShortName, Author, YearPublished FROM tblSources ORDER BY 1")),
              QStringLiteral("Smith|Smith, Anne|2001\nЧехов|Чехов, А. П.|"));
-    QCOMPARE(sqlite(a, QStringLiteral("SELECT Title FROM tblThesaro")), QStringLiteral("Rivers of the World"));
+    QCOMPARE(child::sqlite3(a, QStringLiteral("SELECT Title FROM tblThesaro")), QStringLiteral("Rivers of the World"));
     QVERIFY(db::KeepsOwnOrder(project));
     QCOMPARE(fixtures::rows(project, db::HeadingsQuery(true)), (QStringList{QStringLiteral("Europe"), QStringLiteral("Asia")}));
     QCOMPARE(fixtures::rows(project, db::SubHeadingsQuery(true) + QStringLiteral(" AND Slot = 'Asia'")),
@@ -222,15 +214,13 @@ void TestMerge::otherFiles_refusedOrReadOnly()
     QVERIFY(refusal(dir.filePath(QStringLiteral("caf\uFFFD.tdb"))).contains(QStringLiteral("is not UTF-8 text")));
     // A copy with the journal of a change that stopped half way, which a reader may not undo.
     const QString source = fixtures::newProject(dir.path(), QStringLiteral("source.tdb"));
-    QProcess sqlite3;
-    sqlite3.setWorkingDirectory(dir.path());
-    sqlite3.start(QStringLiteral("sqlite3"), {source});
-    sqlite3.write("PRAGMA journal_mode=DELETE; PRAGMA cache_size=2; BEGIN;\n"
-                  "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
-                  "INSERT INTO Notes (Slot, \"Key\", Note) SELECT 'a', 'k' || x, hex(randomblob(200)) FROM c;\n"
-                  ".system cp source.tdb hot.tdb; cp source.tdb-journal hot.tdb-journal\nROLLBACK;\n");
-    sqlite3.closeWriteChannel();
-    QVERIFY(sqlite3.waitForFinished(30000));
+    child::Start halfWay = child::inFolder(dir.path());
+    halfWay.input = "PRAGMA journal_mode=DELETE; PRAGMA cache_size=2; BEGIN;\n"
+                    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                    "INSERT INTO Notes (Slot, \"Key\", Note) SELECT 'a', 'k' || x, hex(randomblob(200)) FROM c;\n"
+                    ".system cp source.tdb hot.tdb; cp source.tdb-journal hot.tdb-journal\nROLLBACK;\n";
+    const child::Run halfDone = child::run(QStringLiteral("sqlite3"), {source}, halfWay);
+    QVERIFY2(halfDone.status == 0, qPrintable(halfDone.err));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("hot.tdb-journal"))).size() > 0);
     QVERIFY2(refusal(dir.filePath(QStringLiteral("hot.tdb"))).startsWith(QStringLiteral("hot.tdb was left half changed by a program that stopped")),
              qPrintable(refusal(dir.filePath(QStringLiteral("hot.tdb")))));
@@ -260,11 +250,8 @@ void TestMerge::commandLine_dryRunListsWhatIsWritten()
                                    QStringLiteral("INSERT INTO Links VALUES ('Elbe', 'Danube')"),
                                    QStringLiteral("UPDATE tblThesaro SET Title = 'Rivers of the World'")});
     const auto thesaro = [&dir](const QStringList& arguments) {
-        QProcess p;
-        p.setWorkingDirectory(dir.path());
-        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/thesaro"), arguments);
-        p.waitForFinished(30000);
-        return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed()};
+        const child::Run r = child::thesaro(arguments, child::inFolder(dir.path()));
+        return std::pair{r.status, r.outAndErr()};
     };
     const QString other = QFileInfo(b).fileName();
     const auto [status, report] = thesaro({QStringLiteral("merge"), a, other, QStringLiteral("--dry-run")});
@@ -284,7 +271,7 @@ void TestMerge::commandLine_dryRunListsWhatIsWritten()
              (std::pair{0, QStringLiteral("Merged 2 difference(s) from %1. 1 Link(s) left out: a Sub-Heading they join was not merged.").arg(other)}));
     QCOMPARE(notesOf(a), QStringLiteral("Asia|Mekong|m\nEurope|Danube|d1\nEurope|Danube (other copy)|d2\nEurope|Rhine|r"));
     QCOMPARE(linksOf(a), QStringLiteral("Danube|Danube (other copy)\nDanube|Rhine"));
-    QCOMPARE(sqlite(a, QStringLiteral("SELECT Title FROM tblThesaro")), QStringLiteral("Rivers of the World"));
+    QCOMPARE(child::sqlite3(a, QStringLiteral("SELECT Title FROM tblThesaro")), QStringLiteral("Rivers of the World"));
     QCOMPARE(thesaro({QStringLiteral("merge"), a, other, QStringLiteral("--dry-run")}).second,
              QStringLiteral("2 difference(s) with %1; [x] is merged unless left out with --leave, [ ] only when taken with --take:\n"
                             "   1 [x] New Note: Europe › Elbe\n"
@@ -310,27 +297,24 @@ void TestMerge::readOnlyFolder_saidInPlainWords()
     for (const QString& file : {project, other})
         QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther | QFileDevice::WriteOther));
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther));
-    const QString thesaro = QCoreApplication::applicationDirPath() + QStringLiteral("/thesaro");
+    const QString thesaro = child::thesaroPath();
     const bool root = ::geteuid() == 0;
     const QString program = root ? QStringLiteral("setpriv") : thesaro;
     const QStringList command = root ? QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                                                    QStringLiteral("--clear-groups"), thesaro}
                                      : QStringList{};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), folder);
     const auto run = [&](const QStringList& arguments) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), folder);
-        p.setProcessEnvironment(env);
-        p.start(program, command + arguments);
-        p.waitForFinished(30000);
-        return std::pair{p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+        const child::Run r = child::run(program, command + arguments, child::withEnvironment(env));
+        return std::pair{r.status, r.err};
     };
     if (run({QStringLiteral("merge"), project, other, QStringLiteral("--dry-run")}).first != 0)
         QSKIP("the program cannot be run as another user from where it was built");
     const auto [status, err] = run({QStringLiteral("merge"), project, other});
     QCOMPARE(status, 1);
     QVERIFY2(err.startsWith(QStringLiteral("Nothing was merged: the folder of p.tdb cannot be written (")), qPrintable(err));
-    QCOMPARE(sqlite(project, QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringLiteral("0"));
+    QCOMPARE(child::sqlite3(project, QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TestMerge)

@@ -1,7 +1,7 @@
+#include "childprocess.h"
 #include "fixtures.h"
 #include "platform/jet/jeterror.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,14 +164,13 @@ void TestTemplate::sqlite3Tool_readsTablesAndViews()
     fixtures::addNote(db_, QStringLiteral("Ünïcödé \"Heading\""), QStringLiteral("k"), QStringLiteral("text"), true);
     fixtures::addLink(db_, QStringLiteral("k"), QStringLiteral("k2"));
     db_.close();
-    QProcess p;
-    p.start(tool, {path_, QStringLiteral("SELECT * FROM qdfSlots; SELECT * FROM qdfKeys; SELECT * FROM qdfNotes; "
-                                         "SELECT * FROM qdfLinks; SELECT * FROM qdfSources; "
-                                         "SELECT Slot, FNote FROM qdfPrintEssay; SELECT Footnote, \"Date\" FROM Notes;")});
-    QVERIFY(p.waitForFinished(10000));
-    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
-    QCOMPARE(p.exitCode(), 0);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const child::Run r =
+        child::run(tool, {path_, QStringLiteral("SELECT * FROM qdfSlots; SELECT * FROM qdfKeys; SELECT * FROM qdfNotes; "
+                                                "SELECT * FROM qdfLinks; SELECT * FROM qdfSources; "
+                                                "SELECT Slot, FNote FROM qdfPrintEssay; SELECT Footnote, \"Date\" FROM Notes;")});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    const QString& out = r.out;
     QVERIFY(out.contains(QStringLiteral("Ünïcödé \"Heading\"|Yes")));
     QVERIFY(out.contains(QStringLiteral("k2|k")));
     QVERIFY(out.contains(QStringLiteral("-1|2026-01-02")));

@@ -1,9 +1,9 @@
+#include "childprocess.h"
 #include "export/citations.h"
 #include "fixtures.h"
 #include "sources/sourcefiles.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -154,13 +154,12 @@ void TestCitations::chicagoForms_matchPandocCiteproc()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write((markdown + QStringLiteral("\n\n") + keys.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     f.close();
-    QProcess p;
-    p.start(pandoc, {doc, QStringLiteral("--citeproc"), QStringLiteral("--bibliography"), bib, QStringLiteral("--csl"), csl,
-                     QStringLiteral("-t"), QStringLiteral("plain"), QStringLiteral("--wrap=none")});
-    QVERIFY(p.waitForFinished(60000));
-    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    const child::Run cited = child::run(pandoc, {doc, QStringLiteral("--citeproc"), QStringLiteral("--bibliography"), bib,
+                                                 QStringLiteral("--csl"), csl, QStringLiteral("-t"), QStringLiteral("plain"),
+                                                 QStringLiteral("--wrap=none")});
+    QVERIFY2(cited.status == 0, qPrintable(cited.err));
     QStringList notes, entries;
-    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = cited.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& line : lines.mid(1)) {
         if (line.startsWith(QLatin1Char('[')))
             notes << line.section(QLatin1Char(' '), 1);

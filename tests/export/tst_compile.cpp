@@ -1,6 +1,7 @@
 #include "db/sources.h"
 #include "export/compile.h"
 #include "export/zippackage.h"
+#include "childprocess.h"
 #include "fixtures.h"
 #include "sources/csljson.h"
 
@@ -22,27 +23,15 @@
 
 namespace {
 
-struct Run {
-    int status;
-    QString out, err;
-};
-
-Run thesaro(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/thesaro"), args);
-    p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+using child::Run;
+using child::thesaro;
 
 // What pandoc reads back of a file, as plain text on long lines.
 QString readBack(const QString& path, const QStringList& options = {})
 {
-    QProcess p;
-    p.start(QStringLiteral("pandoc"), QStringList{path, QStringLiteral("-t"), QStringLiteral("plain"), QStringLiteral("--wrap=none")} + options);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return child::run(QStringLiteral("pandoc"),
+                      QStringList{path, QStringLiteral("-t"), QStringLiteral("plain"), QStringLiteral("--wrap=none")} + options)
+        .out;
 }
 
 // Two sources cited (one twice, by short names with blanks, commas, other letter case and
@@ -251,7 +240,7 @@ void TestCompile::failures_sayWhyAndLeaveTheOldFile()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!withPandoc)
         env.insert(QStringLiteral("PATH"), dir.path());
-    const Run run = thesaro(args, env);
+    const Run run = thesaro(args, child::withEnvironment(env));
     QCOMPARE(run.status, status);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QFile old(path);
@@ -307,13 +296,12 @@ void TestCompile::hostileTexts_areTextToPandoc()
     const QString secret = fixtures::writeFile(dir.filePath(QStringLiteral("secret.txt")), "TOPSECRET");
     const QString project = hostileProject(dir.path(), secret);
     const QString path = dir.filePath(output), trace = dir.filePath(QStringLiteral("trace"));
-    QProcess p;
-    p.start(QStringLiteral("strace"), {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
-                                       QStringLiteral("trace=openat,open,connect"), QStringLiteral("-o"), trace,
-                                       QCoreApplication::applicationDirPath() + QStringLiteral("/thesaro"), QStringLiteral("compile"),
-                                       project, path, QStringLiteral("--style"), QStringLiteral("apa")});
-    QVERIFY(p.waitForFinished(120000));
-    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    const Run traced = child::run(QStringLiteral("strace"),
+                                  {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
+                                   QStringLiteral("trace=openat,open,connect"), QStringLiteral("-o"), trace,
+                                   child::thesaroPath(), QStringLiteral("compile"), project, path,
+                                   QStringLiteral("--style"), QStringLiteral("apa")});
+    QVERIFY2(traced.status == 0, qPrintable(traced.err));
     QFile log(trace);
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QByteArray calls = log.readAll();
@@ -357,10 +345,10 @@ void TestCompile::markdownDraft_holdsNoMetadataButTheTitle()
     const QString md = dir.filePath(QStringLiteral("essay.md"));
     const Run run = thesaro({QStringLiteral("export"), QStringLiteral("essay-md"), hostileProject(dir.path(), secret), md});
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    QProcess p;
-    p.start(QStringLiteral("pandoc"), {md, QStringLiteral("-f"), QStringLiteral("markdown"), QStringLiteral("-t"), QStringLiteral("json")});
-    QVERIFY(p.waitForFinished(60000));
-    const QJsonObject ast = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    const Run json = child::run(QStringLiteral("pandoc"), {md, QStringLiteral("-f"), QStringLiteral("markdown"),
+                                                           QStringLiteral("-t"), QStringLiteral("json")});
+    QVERIFY2(json.status == 0, qPrintable(json.err));
+    const QJsonObject ast = QJsonDocument::fromJson(json.out.toUtf8()).object();
     QCOMPARE(ast.value("meta").toObject().keys(), (QStringList{"date", "title"}));
     const QString text = readBack(md, {QStringLiteral("--standalone"), QStringLiteral("--from=markdown-smart")});
     QVERIFY2(text.contains(QStringLiteral("![t](%1) <script>alert(1)</script>").arg(secret)), qPrintable(text));
@@ -419,7 +407,7 @@ void TestCompile::killedCompile_takesPandocAndLeavesNoScratch()
                            QStringLiteral("apa")};
     QProcess program;
     program.setProcessEnvironment(env);
-    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/thesaro"), args);
+    program.start(child::thesaroPath(), args);
     QVERIFY(program.waitForStarted());
     const qint64 pandoc = childNamed(program.processId(), "pandoc", 60000);
     QVERIFY(pandoc > 0);
@@ -428,7 +416,7 @@ void TestCompile::killedCompile_takesPandocAndLeavesNoScratch()
     QTRY_VERIFY_WITH_TIMEOUT(gone(pandoc), 5000);
     QCOMPARE(QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(QStringLiteral("thesaro-compile-")).size(), 1);
 
-    const Run run = thesaro(args, env);
+    const Run run = thesaro(args, child::withEnvironment(env));
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QCOMPARE(QDir(temp).entryList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }

@@ -4,6 +4,7 @@
 #include "export/essay.h"
 #include "platform/richtext/rtfreader.h"
 #include "db/programstate.h"
+#include "childprocess.h"
 #include "fixtures.h"
 #include "recordingdesktop.h"
 #include "scripteddialogs.h"
@@ -16,7 +17,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -27,18 +27,11 @@
 
 namespace {
 
-struct Run {
-    int status;
-    QString err;
-};
+using child::Run;
 
 Run exportFile(const QString& kind, const QString& project, const QString& output)
 {
-    QProcess p;
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/thesaro"),
-            {QStringLiteral("export"), kind, project, output});
-    p.waitForFinished(30000);
-    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+    return child::thesaro({QStringLiteral("export"), kind, project, output});
 }
 
 QByteArray bytesOf(const QString& path)
@@ -237,11 +230,10 @@ void TestExports::wordDraft_readsAsTheOdtDraft()
     for (const QString& kind : {QStringLiteral("essay-odt"), QStringLiteral("essay-docx")}) {
         const QString output = dir.filePath(QStringLiteral("Entwurf.") + kind.mid(6));
         QCOMPARE(exportFile(kind, project, output).status, 0);
-        QProcess p;
-        p.start(pandoc, {output, QStringLiteral("-t"), QStringLiteral("markdown"), QStringLiteral("--wrap=none")});
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 0);
-        read << QString::fromUtf8(p.readAllStandardOutput());
+        const Run markdown =
+            child::run(pandoc, {output, QStringLiteral("-t"), QStringLiteral("markdown"), QStringLiteral("--wrap=none")});
+        QVERIFY2(markdown.status == 0, qPrintable(markdown.err));
+        read << markdown.out;
     }
     // pandoc makes the Word draft's title its metadata and keeps its contents, where it
     // passes over the ODT draft's contents: the essay itself is compared.
@@ -261,7 +253,7 @@ void TestExports::draftProgress_reachesItsEnd()
     QVERIFY(sink.open(QIODevice::WriteOnly));
     QList<std::pair<qint64, qint64>> seen;
     QVERIFY(exporter::WriteDraftTo(project, QStringLiteral("T"), exporter::DraftFormat::Markdown, sink, QDateTime(),
-                                   [&seen](qint64 done, qint64 total) { seen.append({done, total}); }));
+                                   [&seen](qint64 done, qint64 all) { seen.append({done, all}); }));
     using Count = std::pair<qint64, qint64>;
     QCOMPARE(seen.first(), Count(0, 4));
     QCOMPARE(seen.last(), Count(4, 4));
@@ -290,15 +282,15 @@ void TestExports::cancelledExport_leavesTheOldFile()
     const QString output = dir.filePath(QStringLiteral("essay") + exporter::FileExtension(format));
     fixtures::writeFile(output, "the old essay");
     struct Stop {};
-    QVERIFY_THROWS_EXCEPTION(Stop, exporter::WriteEssay(essay, format, output, QDateTime(), [](qint64 done, qint64 total) {
-        if (done == total)
+    QVERIFY_THROWS_EXCEPTION(Stop, exporter::WriteEssay(essay, format, output, QDateTime(), [](qint64 done, qint64 all) {
+        if (done == all)
             throw Stop{};
     }));
     QCOMPARE(bytesOf(output), QByteArray("the old essay"));
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("essay*")}, QDir::Files | QDir::Hidden), QStringList{QFileInfo(output).fileName()});
 
     QList<std::pair<qint64, qint64>> seen;
-    exporter::WriteEssay(essay, format, output, QDateTime(), [&seen](qint64 done, qint64 total) { seen.append({done, total}); });
+    exporter::WriteEssay(essay, format, output, QDateTime(), [&seen](qint64 done, qint64 all) { seen.append({done, all}); });
     using Count = std::pair<qint64, qint64>;
     QCOMPARE(seen.first(), Count(0, total));
     QCOMPARE(seen.last(), Count(total, total));
@@ -432,11 +424,10 @@ void TestExports::markdownDraft_paragraphsComeBackAsParagraphs()
                               "B.  capital\\par : colon\\par 1) paren\\par - dash\\par E = mc{\\super 2} squared\\par}")});
     const QString output = dir.filePath(QStringLiteral("draft.md"));
     QCOMPARE(exportFile(QStringLiteral("essay-md"), path, output).status, 0);
-    QProcess p;
-    p.start(pandoc, {QStringLiteral("-f"), QStringLiteral("markdown"), QStringLiteral("-t"), QStringLiteral("json"), output});
-    QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitCode(), 0);
-    const QJsonArray blocks = QJsonDocument::fromJson(p.readAllStandardOutput())[QStringLiteral("blocks")].toArray();
+    const Run json =
+        child::run(pandoc, {QStringLiteral("-f"), QStringLiteral("markdown"), QStringLiteral("-t"), QStringLiteral("json"), output});
+    QVERIFY2(json.status == 0, qPrintable(json.err));
+    const QJsonArray blocks = QJsonDocument::fromJson(json.out.toUtf8())[QStringLiteral("blocks")].toArray();
     QStringList kinds, paragraphs;
     int notes = 0, superscripts = 0;
     // The plain text of pandoc's inlines, counting the footnotes and superscripts met.

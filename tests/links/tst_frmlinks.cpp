@@ -1,10 +1,9 @@
 #include "app/mdiform1.h"
 #include "db/programstate.h"
+#include "guisession.h"
 #include "fixtures.h"
 #include "links/frmlinks.h"
 #include "platform/controls/keyedtree.h"
-#include "recordingdesktop.h"
-#include "scripteddialogs.h"
 #include "tree/frmtree.h"
 #include "tree/treeview.h"
 
@@ -45,22 +44,14 @@ private:
         return texts;
     }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<RecordingDesktop> desktop_;
-    std::unique_ptr<app::MDIForm1> main_;
+    std::unique_ptr<GuiSession> gui_;
     QString path_;
 };
 
 void TestFrmLinks::init()
 {
-    db::programState().reset();
-    dir_ = std::make_unique<QTemporaryDir>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    desktop_ = std::make_unique<RecordingDesktop>(dir_->filePath(QStringLiteral("p.pdf")));
-    main_ = std::make_unique<app::MDIForm1>();
-    tree::RegisterTreeView(*main_);
-    path_ = fixtures::newProject(dir_->path());
+    gui_ = std::make_unique<GuiSession>();
+    path_ = fixtures::newProject(gui_->dir.path());
     const jet::Database d = fixtures::open(path_);
     fixtures::addTitleRow(d, QStringLiteral("Rivers"));
     for (const char* key : {"Part*", "Part one", "Say \"hi\"", "Βήτα"})
@@ -72,9 +63,7 @@ void TestFrmLinks::init()
 
 void TestFrmLinks::cleanup()
 {
-    main_.reset();
-    desktop_.reset();
-    dialogs_.reset();
+    gui_.reset();
 }
 
 frmTree* TestFrmLinks::select(const QString& subHeading)
@@ -92,11 +81,11 @@ void TestFrmLinks::opens_onlyOnASubHeading()
     frmTree* view = frmTree::instance();
     view->TreeView1_NodeClick(view->TreeView1->node(QStringLiteral("level1essay")));
     links::OpenLinks(*view);
-    QCOMPARE(dialogs_->last().text, QStringLiteral("You cannot work with links here."));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You cannot work with links here."));
     select(QStringLiteral("Part*"));
     links::OpenLinks(*view);
-    QCOMPARE(dialogs_->last().kind, QStringLiteral("modal"));
-    QCOMPARE(dialogs_->last().text, QStringLiteral("frmLinks"));
+    QCOMPARE(gui_->dialogs.last().kind, QStringLiteral("modal"));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("frmLinks"));
     // A name with a wildcard lists only its own Links, and is never offered to itself.
     frmLinks w(*view);
     QCOMPARE(w.lblKeyFrom->text(), QStringLiteral("Part*"));
@@ -122,7 +111,7 @@ void TestFrmLinks::save_writesOnceAndShowsBothNodes()
     QVERIFY(w.cmdSaveLink->isEnabled() && !w.cmdAddLink->isEnabled());
     w.DBComboAddLink->setEditText(QString());
     w.SaveLink();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not entered a Link."));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not entered a Link."));
     QVERIFY(w.cmdSaveLink->isEnabled()); // still adding
     w.DBComboAddLink->setEditText(QStringLiteral("Βήτα"));
     w.SaveLink();
@@ -130,18 +119,18 @@ void TestFrmLinks::save_writesOnceAndShowsBothNodes()
     QVERIFY(hasNode(QStringLiteral("level3say \"hi\"βήτα")));
     QVERIFY(hasNode(QStringLiteral("level3βήταsay \"hi\"")));
     QCOMPARE(listed(w), QStringList{QStringLiteral("Βήτα")});
-    QCOMPARE(desktop_->sounds.size(), 1);
+    QCOMPARE(gui_->desktop.sounds.size(), 1);
     // Its own name, in any letter case, is no Link.
     w.AddLink();
     w.DBComboAddLink->setEditText(QStringLiteral("SAY \"HI\""));
     w.SaveLink();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading."));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading."));
     QCOMPARE(linkRows().size(), 2);
     // The same pair again, either way round: one row, one pair of nodes.
     w.AddLink();
     w.DBComboAddLink->setEditText(QStringLiteral("Βήτα"));
     w.SaveLink();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading."));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading."));
     QCOMPARE(linkRows().size(), 2);
     QVERIFY(w.cmdAddLink->isEnabled() && !w.cmdSaveLink->isEnabled());
     // The other end lists it too.
@@ -153,7 +142,7 @@ void TestFrmLinks::delete_removesEitherDirectionAndBothNodes()
 {
     frmLinks w(*select(QStringLiteral("Βήτα"))); // the Link is stored as Part one > Βήτα
     w.ZapLink();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not entered a Link."));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not entered a Link."));
     QCOMPARE(linkRows().size(), 1);
     // Chosen with the keys, as a click chooses it.
     w.show();
@@ -163,12 +152,12 @@ void TestFrmLinks::delete_removesEitherDirectionAndBothNodes()
     QTest::keyClick(w.DBListLinks, Qt::Key_Down);
     QCOMPARE(w.DBListLinks->currentRow(), 0);
     QVERIFY(w.cmdZapLink->isEnabled());
-    dialogs_->answers.enqueue(int(QMessageBox::No));
+    gui_->dialogs.answers.enqueue(int(QMessageBox::No));
     w.ZapLink();
     QCOMPARE(linkRows().size(), 1);
-    dialogs_->answers.enqueue(int(QMessageBox::Yes));
+    gui_->dialogs.answers.enqueue(int(QMessageBox::Yes));
     w.ZapLink();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("Are you sure want to delete this link?"));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("Are you sure want to delete this link?"));
     QCOMPARE(linkRows(), QStringList());
     QVERIFY(!hasNode(QStringLiteral("level3part oneβήτα")));
     QVERIFY(!hasNode(QStringLiteral("level3βήταpart one")));
@@ -181,14 +170,14 @@ void TestFrmLinks::close_asksOnlyWithAPendingAddition()
     frmLinks w(*select(QStringLiteral("Part one")));
     w.show();
     QVERIFY(w.close());
-    const int asked = int(dialogs_->shown.size());
+    const int asked = int(gui_->dialogs.shown.size());
     w.show();
     w.AddLink();
-    dialogs_->answers.enqueue(int(QMessageBox::No));
+    gui_->dialogs.answers.enqueue(int(QMessageBox::No));
     QVERIFY(!w.close());
-    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not saved your edits. Do you still want to exit Links?"));
-    QCOMPARE(int(dialogs_->shown.size()), asked + 1);
-    dialogs_->answers.enqueue(int(QMessageBox::Yes));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not saved your edits. Do you still want to exit Links?"));
+    QCOMPARE(int(gui_->dialogs.shown.size()), asked + 1);
+    gui_->dialogs.answers.enqueue(int(QMessageBox::Yes));
     QVERIFY(w.close());
     QCOMPARE(linkRows().size(), 1);
 }
@@ -216,13 +205,13 @@ void TestFrmLinks::drop_linksOnlyTwoDistinctSubHeadings()
     controls::KeyedTree* t = view->TreeView1;
     view->DropOn(t->findNode(dragged), target.isEmpty() ? nullptr : t->findNode(target));
     QCOMPARE(linkRows().size(), links ? 2 : 1);
-    QCOMPARE(dialogs_->texts(), QStringList());
+    QCOMPARE(gui_->dialogs.texts(), QStringList());
     if (links) {
         QCOMPARE(linkRows().last(), QStringLiteral("Say \"hi\">Part*"));
         QVERIFY(hasNode(QStringLiteral("level3say \"hi\"part*")) && hasNode(QStringLiteral("level3part*say \"hi\"")));
         // The same drop again: the message, nothing more.
         view->DropOn(t->findNode(target), t->findNode(dragged));
-        QCOMPARE(dialogs_->texts(), QStringList{QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading.")});
+        QCOMPARE(gui_->dialogs.texts(), QStringList{QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading.")});
         QCOMPARE(linkRows().size(), 2);
     }
 }
@@ -231,15 +220,15 @@ void TestFrmLinks::deleteKey_removesOnlyLinks()
 {
     frmTree* view = select(QStringLiteral("Βήτα"));
     QTest::keyClick(view->TreeView1, Qt::Key_Delete);
-    QVERIFY(dialogs_->last().text.startsWith(QLatin1String("You can only delete Links using the Delete Key.")));
+    QVERIFY(gui_->dialogs.last().text.startsWith(QLatin1String("You can only delete Links using the Delete Key.")));
     QCOMPARE(linkRows().size(), 1);
     // The Link hangs under Βήτα as Part one; it is stored the other way round.
     QTreeWidgetItem* link = view->TreeView1->node(QStringLiteral("level3βήταpart one"));
     view->TreeView1->setCurrentItem(link);
     view->TreeView1_NodeClick(link);
-    dialogs_->answers.enqueue(int(QMessageBox::Yes));
+    gui_->dialogs.answers.enqueue(int(QMessageBox::Yes));
     QTest::keyClick(view->TreeView1, Qt::Key_Delete);
-    QCOMPARE(dialogs_->last().text, QStringLiteral("Are you sure want to delete this link?"));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("Are you sure want to delete this link?"));
     QCOMPARE(linkRows(), QStringList());
     QVERIFY(!hasNode(QStringLiteral("level3βήταpart one")) && !hasNode(QStringLiteral("level3part oneβήτα")));
 }

@@ -2,10 +2,10 @@
 #include "app/frmloaddb.h"
 #include "app/mdiform1.h"
 #include "db/programstate.h"
+#include "guisession.h"
 #include "fixtures.h"
 #include "links/frmhalvionwizard.h"
 #include "platform/controls/filelists.h"
-#include "scripteddialogs.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -34,28 +34,22 @@ private:
     QString project(bool withNotes);
     QStringList linkRows() { return fixtures::rows(fixtures::open(db::programState().stDBPath), QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links ORDER BY 1")); }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<app::MDIForm1> main_;
+    std::unique_ptr<GuiSession> gui_;
 };
 
 void TestHalvionWizard::init()
 {
-    db::programState().reset();
-    dir_ = std::make_unique<QTemporaryDir>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    main_ = std::make_unique<app::MDIForm1>();
+    gui_ = std::make_unique<GuiSession>();
 }
 
 void TestHalvionWizard::cleanup()
 {
-    main_.reset();
-    dialogs_.reset();
+    gui_.reset();
 }
 
 QString TestHalvionWizard::project(bool withNotes)
 {
-    const QString path = fixtures::newProject(dir_->path());
+    const QString path = fixtures::newProject(gui_->dir.path());
     const jet::Database d = fixtures::open(path);
     fixtures::addTitleRow(d, QStringLiteral("Deltas & <Rivers>"));
     if (withNotes) {
@@ -72,7 +66,7 @@ void TestHalvionWizard::load_needsHeadings()
     project(false);
     frmHalvionWizard empty;
     QVERIFY(!empty.load());
-    QCOMPARE(dialogs_->last().text, QStringLiteral("As you have not created any Headings or SubHeadings for this "
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("As you have not created any Headings or SubHeadings for this "
                                                    "Project, Links cannot be generated."));
     project(true);
     frmHalvionWizard w;
@@ -88,14 +82,14 @@ void TestHalvionWizard::ok_reportsEachStep()
     frmHalvionWizard w;
     QVERIFY(w.load());
     w.OK();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not entered a Link string."));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not entered a Link string."));
     w.txtLinkString->setText(QStringLiteral("Sub 1?"));
     w.OK();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not selected a Link parameter."));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not selected a Link parameter."));
     // A current row the writer did not choose is no parameter.
     w.lstFields->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     w.OK();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not selected a Link parameter."));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not selected a Link parameter."));
     QCOMPARE(linkRows().size(), 0);
     w.lstFields->setCurrentRow(1); // SubHeadings: Sub 10 … Sub 19
     w.OK();
@@ -130,16 +124,16 @@ void TestHalvionWizard::opensOnceItsChooserHasClosed()
 {
     const QFileInfo file(project(true));
     links::RegisterLinkGenerator();
-    main_->menuItem(QStringLiteral("mnuOpenDB"))->trigger(); // modal: only noted
-    app::frmLoadDB* chooser = main_->projectChooser();
+    gui_->main.menuItem(QStringLiteral("mnuOpenDB"))->trigger(); // modal: only noted
+    app::frmLoadDB* chooser = gui_->main.projectChooser();
     chooser->picker->showFolder(file.absolutePath());
     chooser->picker->filFind->selectFile(file.fileName());
     QTRY_COMPARE(chooser->picker->filFind->fileName(), file.fileName());
-    dialogs_->shown.clear();
+    gui_->dialogs.shown.clear();
     chooser->cmdHalvionWizard->click();
     QCOMPARE(chooser->result(), int(QDialog::Accepted));
-    QVERIFY(dialogs_->shown.isEmpty()); // not over the chooser
-    QTRY_COMPARE(dialogs_->last().text, QStringLiteral("frmHalvionWizard"));
+    QVERIFY(gui_->dialogs.shown.isEmpty()); // not over the chooser
+    QTRY_COMPARE(gui_->dialogs.last().text, QStringLiteral("frmHalvionWizard"));
 }
 
 QTEST_MAIN(TestHalvionWizard)

@@ -1,6 +1,7 @@
 // The program ends cleanly after a Link was made, with the real sound played: nothing
 // of the multimedia system may outlive the application object.
 
+#include "childprocess.h"
 #include "app/mdiform1.h"
 #include "db/programstate.h"
 #include "fixtures.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -58,10 +58,9 @@ void TestExitAfterLink::makeALinkByDragging()
 
 void TestExitAfterLink::programEndsCleanlyAfterALink()
 {
-    QProcess self;
-    self.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-nocrashhandler"), QStringLiteral("makeALinkByDragging")});
-    QVERIFY(self.waitForFinished(60000));
-    QVERIFY2(self.exitStatus() == QProcess::NormalExit && self.exitCode() == 0, self.readAllStandardError().constData());
+    const child::Run self = child::run(QCoreApplication::applicationFilePath(),
+                                       {QStringLiteral("-nocrashhandler"), QStringLiteral("makeALinkByDragging")});
+    QVERIFY2(self.status == 0, qPrintable(self.err + self.out));
 }
 
 QTEST_MAIN(TestExitAfterLink)

@@ -1,14 +1,13 @@
 #include "app/history.h"
 #include "app/mdiform1.h"
 #include "db/programstate.h"
+#include "guisession.h"
 #include "fixtures.h"
 #include "nodes/filltree.h"
 #include "outline/frmoutline.h"
 #include "outline/outlineview.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
-#include "recordingdesktop.h"
-#include "scripteddialogs.h"
 #include "tree/frmtree.h"
 #include "tree/treeview.h"
 
@@ -59,24 +58,15 @@ private:
     void click(const QString& text, bool link = false) { view_->TreeViewOutline_NodeClick(node(text, link)); }
     QStringList rows(const QString& sql) { return fixtures::rows(fixtures::open(path_), sql); }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<RecordingDesktop> desktop_;
-    std::unique_ptr<app::MDIForm1> main_;
+    std::unique_ptr<GuiSession> gui_;
     QString path_;
     frmOutline* view_ = nullptr;
 };
 
 void TestOutline::init()
 {
-    db::programState().reset();
-    dir_ = std::make_unique<QTemporaryDir>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    desktop_ = std::make_unique<RecordingDesktop>(dir_->filePath(QStringLiteral("outline.pdf")));
-    main_ = std::make_unique<app::MDIForm1>();
-    tree::RegisterTreeView(*main_);
-    outline::RegisterOutlineView(*main_);
-    path_ = fixtures::newProject(dir_->path());
+    gui_ = std::make_unique<GuiSession>();
+    path_ = fixtures::newProject(gui_->dir.path());
     const jet::Database d = fixtures::open(path_);
     fixtures::addTitleRow(d, QStringLiteral("Outline \"test\""));
     fixtures::addNote(d, QStringLiteral("Alpha"), QStringLiteral("A one"), QStringLiteral("text"));
@@ -89,9 +79,7 @@ void TestOutline::init()
 
 void TestOutline::cleanup()
 {
-    main_.reset();
-    desktop_.reset();
-    dialogs_.reset();
+    gui_.reset();
 }
 
 frmOutline* TestOutline::open()
@@ -114,7 +102,7 @@ QTreeWidgetItem* TestOutline::node(const QString& text, bool link)
 
 void TestOutline::newProject_showsOnlyItsTitleAndWritesTheTitleRow()
 {
-    path_ = fixtures::newProject(dir_->path(), QStringLiteral("new.tdb"));
+    path_ = fixtures::newProject(gui_->dir.path(), QStringLiteral("new.tdb"));
     db::ProgramState& s = db::programState();
     s.setProjectPath(path_); // the new-project dialog records the path first
     s.bNewProject = true;
@@ -128,7 +116,7 @@ void TestOutline::newProject_showsOnlyItsTitleAndWritesTheTitleRow()
 
     // The first Heading goes under the root.
     view_->TreeViewOutline_NodeClick(view_->TreeViewOutline->topLevelItem(0));
-    dialogs_->answers << QStringLiteral("First Heading");
+    gui_->dialogs.answers << QStringLiteral("First Heading");
     view_->mnuNewH_Click();
     QCOMPARE(view_->TreeViewOutline->topLevelItem(0)->child(0)->text(0), QStringLiteral("First Heading"));
     QCOMPARE(rows(QStringLiteral("SELECT Slot, \"Key\" FROM Notes")), QStringList{QStringLiteral("First Heading|<null>")});
@@ -167,24 +155,24 @@ void TestOutline::newHeading_andSubHeading_refuseDuplicates()
 {
     QVERIFY(open());
     click(QStringLiteral("Outline \"test\""));
-    dialogs_->answers << QStringLiteral("ALPHA");
+    gui_->dialogs.answers << QStringLiteral("ALPHA");
     view_->mnuNewH_Click();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("Data Entry Error. You have entered a duplicate Heading. "));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("Data Entry Error. You have entered a duplicate Heading. "));
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringList{QStringLiteral("4")});
 
     click(QStringLiteral("Beta"));
     const int children = node(QStringLiteral("Beta"))->childCount();
-    dialogs_->answers << QStringLiteral("a ONE"); // used under Alpha
+    gui_->dialogs.answers << QStringLiteral("a ONE"); // used under Alpha
     view_->mnuNewSubH_Click();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading. "));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading. "));
     QCOMPARE(node(QStringLiteral("Beta"))->childCount(), children);
 
-    dialogs_->answers << QStringLiteral("B \"two\" <&>");
+    gui_->dialogs.answers << QStringLiteral("B \"two\" <&>");
     view_->mnuNewSubH_Click();
     QVERIFY(node(QStringLiteral("B \"two\" <&>")));
     QCOMPARE(rows(QStringLiteral("SELECT Slot FROM Notes WHERE \"Key\" = 'B \"two\" <&>'")), QStringList{QStringLiteral("Beta")});
 
-    dialogs_->answers << QVariant(); // cancelled: nothing
+    gui_->dialogs.answers << QVariant(); // cancelled: nothing
     view_->mnuNewSubH_Click();
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringList{QStringLiteral("5")});
 }
@@ -224,21 +212,21 @@ void TestOutline::rename()
     QVERIFY(!view_->EditPending);
     const QString refresh = QStringLiteral("As this Note is linked to other notes, the data tree will be refreshed. ");
     // "A two" is linked from "B one", so renaming it refreshes too.
-    QCOMPARE(dialogs_->texts().contains(refresh), refreshed);
+    QCOMPARE(gui_->dialogs.texts().contains(refresh), refreshed);
     if (newText == QLatin1String("b ONE"))
         QCOMPARE(this->node(QStringLiteral("A two"))->text(0), QStringLiteral("A two"));
     else
         QVERIFY(this->node(newText));
     // The status bars name the node as it is now called.
-    for (const QString& text : {main_->statusBar1()->panelText(4), main_->statusBar2()->panelText(2)})
+    for (const QString& text : {gui_->main.statusBar1()->panelText(4), gui_->main.statusBar2()->panelText(2)})
         QVERIFY2(!text.endsWith(QStringLiteral(": ") + node) || newText.compare(node, Qt::CaseInsensitive) == 0, qPrintable(text));
     if (newText == QLatin1String("b ONE"))
         return; // refused: nothing to take back
     // Ctrl+Z takes the rename back, rows and outline; Ctrl+Y makes it again.
     QCOMPARE(app::History::instance().stack()->count(), 1);
-    main_->show();
-    main_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    gui_->main.show();
+    gui_->main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&gui_->main));
     view_->TreeViewOutline->setFocus();
     QTest::keyClick(view_->TreeViewOutline, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(this->rows(check) != rows);
@@ -253,34 +241,34 @@ void TestOutline::delete_refusalsAndKinds()
     QVERIFY(open());
     click(QStringLiteral("Alpha"));
     view_->mnuDelete_Click();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("You must delete all subordinate entries before deleting this entry."));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You must delete all subordinate entries before deleting this entry."));
 
     // A Link goes, in whichever direction it is stored; the other Links stay. (A Link
     // node loads the Links beyond it when clicked: B one → A two has none but the way back.)
     QTreeWidgetItem* link = node(QStringLiteral("B one"))->child(1);
     QCOMPARE(link->text(0), QStringLiteral("A two"));
     view_->TreeViewOutline_NodeClick(link);
-    dialogs_->answers << int(QMessageBox::No);
+    gui_->dialogs.answers << int(QMessageBox::No);
     view_->mnuDelete_Click();
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links")), QStringList{QStringLiteral("2")});
     view_->TreeViewOutline_NodeClick(link);
-    dialogs_->answers << int(QMessageBox::Yes);
+    gui_->dialogs.answers << int(QMessageBox::Yes);
     view_->mnuDelete_Click();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("Are you sure want to delete this Link?"));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("Are you sure want to delete this Link?"));
     QCOMPARE(rows(QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links")), QStringList{QStringLiteral("A one>B one")});
 
     // A Sub-Heading without Links goes with its Note (the Link shown under it from the
     // other side is gone once the outline is filled again).
     view_->menuItem(QStringLiteral("mnuRefreshOutline"))->trigger();
     click(QStringLiteral("A two"));
-    dialogs_->answers << int(QMessageBox::Yes);
+    gui_->dialogs.answers << int(QMessageBox::Yes);
     view_->mnuDelete_Click();
     QVERIFY(!node(QStringLiteral("A two")));
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Notes WHERE \"Key\" = 'A two'")), QStringList{QStringLiteral("0")});
 
     // A Heading without Sub-Headings goes.
     click(QStringLiteral("Empty"));
-    dialogs_->answers << int(QMessageBox::Yes);
+    gui_->dialogs.answers << int(QMessageBox::Yes);
     view_->mnuDelete_Click();
     QVERIFY(!node(QStringLiteral("Empty")));
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Notes WHERE Slot = 'Empty'")), QStringList{QStringLiteral("0")});
@@ -289,7 +277,7 @@ void TestOutline::delete_refusalsAndKinds()
 void TestOutline::newHeading_showsNoChild()
 {
     QVERIFY(open());
-    dialogs_->answers << QStringLiteral("Delta") << QStringLiteral("D one");
+    gui_->dialogs.answers << QStringLiteral("Delta") << QStringLiteral("D one");
     view_->mnuNewH_Click();
     click(QStringLiteral("Delta"));
     view_->mnuNewSubH_Click();
@@ -308,48 +296,48 @@ void TestOutline::closeOutlineAndOpenDatabase_keepsOrComesBack()
 {
     const auto views = [this] {
         QStringList names;
-        for (QMdiSubWindow* sub : main_->mdiArea()->subWindowList())
+        for (QMdiSubWindow* sub : gui_->main.mdiArea()->subWindowList())
             names << sub->widget()->objectName();
         return names;
     };
     // A label edit kept: nothing closes, nothing opens.
     QVERIFY(open());
     view_->EditPending = true;
-    dialogs_->answers << int(QMessageBox::No);
+    gui_->dialogs.answers << int(QMessageBox::No);
     view_->menuItem(QStringLiteral("mnuOpenDB"))->trigger();
     QCoreApplication::sendPostedEvents(); // the command runs once the menu is done
-    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not saved your edits. Do you still want to close Outline View?"));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not saved your edits. Do you still want to close Outline View?"));
     QCOMPARE(views(), QStringList{QStringLiteral("frmOutline")});
     view_->EditPending = false;
-    main_->menuItem(QStringLiteral("mnuCloseDB"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuCloseDB"))->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // A project with no Heading yet: the Tree View says so and the outline is back.
-    path_ = fixtures::newProject(dir_->path(), QStringLiteral("bare.tdb"));
+    path_ = fixtures::newProject(gui_->dir.path(), QStringLiteral("bare.tdb"));
     fixtures::addTitleRow(fixtures::open(path_), QStringLiteral("Bare"));
     QVERIFY(open());
     view_->menuItem(QStringLiteral("mnuOpenDB"))->trigger();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(dialogs_->last().text, QStringLiteral("As you have not created any Headings or SubHeadings for this Project in "
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("As you have not created any Headings or SubHeadings for this Project in "
                                                    "Outline View, Database View is not available."));
     QCOMPARE(views(), QStringList{QStringLiteral("frmOutline")});
     QVERIFY(frmOutline::instance());
-    QVERIFY(main_->statusBar1()->panelText(1) != QStringLiteral(" Loading ... please wait "));
-    QVERIFY(main_->menuItem(QStringLiteral("mnuCloseDB"))->isEnabled());
-    QVERIFY(!main_->menuItem(QStringLiteral("mnuNewDB"))->isEnabled());
+    QVERIFY(gui_->main.statusBar1()->panelText(1) != QStringLiteral(" Loading ... please wait "));
+    QVERIFY(gui_->main.menuItem(QStringLiteral("mnuCloseDB"))->isEnabled());
+    QVERIFY(!gui_->main.menuItem(QStringLiteral("mnuNewDB"))->isEnabled());
 }
 
 void TestOutline::oneMenuBar_theActiveViewsMenus()
 {
     const auto bar = [this] {
         QStringList titles;
-        for (QAction* a : main_->menuBar()->actions())
+        for (QAction* a : gui_->main.menuBar()->actions())
             titles << a->text();
         return titles;
     };
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    gui_->main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&gui_->main));
     const QStringList own = bar();
     QVERIFY(open());
     QCOMPARE(bar(), (QStringList{QStringLiteral("&File"), QStringLiteral("&Outline"), QStringLiteral("&Help")}));
@@ -358,15 +346,15 @@ void TestOutline::oneMenuBar_theActiveViewsMenus()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(bar(), own);
-    QVERIFY(main_->mdiArea()->subWindowList().isEmpty()); // no empty window stays behind
+    QVERIFY(gui_->main.mdiArea()->subWindowList().isEmpty()); // no empty window stays behind
 }
 
 void TestOutline::contextMenu_fromTheKeyboard()
 {
     QVERIFY(open());
     // F2 renames the chosen node here; it turns the Tree View's split elsewhere.
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    gui_->main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&gui_->main));
     click(QStringLiteral("A two"));
     view_->TreeViewOutline->setCurrentItem(node(QStringLiteral("A two")));
     view_->TreeViewOutline->setFocus();
@@ -403,23 +391,23 @@ void TestOutline::drops()
     view_->DropOn(node(QStringLiteral("A two")), view_->TreeViewOutline->topLevelItem(0)); // onto the root
     view_->DropOn(node(QStringLiteral("Alpha")), node(QStringLiteral("A two")));         // a Heading dragged
     QCOMPARE(rows(QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links ORDER BY rowid")), before);
-    QVERIFY(desktop_->sounds.isEmpty());
+    QVERIFY(gui_->desktop.sounds.isEmpty());
 
     view_->DropOn(node(QStringLiteral("A two")), node(QStringLiteral("A one")));
     QCOMPARE(rows(QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links ORDER BY rowid")),
              before + QStringList{QStringLiteral("A two>A one")});
     QCOMPARE(node(QStringLiteral("A two"))->child(node(QStringLiteral("A two"))->childCount() - 1)->text(0), QStringLiteral("A one"));
     QCOMPARE(node(QStringLiteral("A one"))->child(node(QStringLiteral("A one"))->childCount() - 1)->text(0), QStringLiteral("A two"));
-    QCOMPARE(desktop_->sounds.size(), 1);
-    QVERIFY(desktop_->sounds.first().endsWith(QLatin1String("/link.wav")));
+    QCOMPARE(gui_->desktop.sounds.size(), 1);
+    QVERIFY(gui_->desktop.sounds.first().endsWith(QLatin1String("/link.wav")));
 
     const int links = node(QStringLiteral("A one"))->childCount();
     view_->DropOn(node(QStringLiteral("A two")), node(QStringLiteral("A one")));
-    QCOMPARE(dialogs_->last().text, QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading."));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading."));
     // The way back is the same Link, in any letter case.
-    dialogs_->shown.clear();
+    gui_->dialogs.shown.clear();
     view_->DropOn(node(QStringLiteral("A one")), node(QStringLiteral("A two")));
-    QCOMPARE(dialogs_->texts(), QStringList{QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading.")});
+    QCOMPARE(gui_->dialogs.texts(), QStringList{QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading.")});
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyFrom = 'a one' AND KeyTo = 'A TWO'")), QStringList{QStringLiteral("0")});
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links")), QStringList{QString::number(before.size() + 1)});
     QCOMPARE(node(QStringLiteral("A one"))->childCount(), links);
@@ -438,7 +426,7 @@ void TestOutline::renamedNode_takesTheKeyOfItsNewName()
     };
     QTreeWidgetItem* heading = rename(QStringLiteral("Beta"), QStringLiteral("Béta"));
     QTreeWidgetItem* sub = rename(QStringLiteral("B two"), QStringLiteral("B deux"));
-    QVERIFY(dialogs_->texts().isEmpty()); // neither was refreshed
+    QVERIFY(gui_->dialogs.texts().isEmpty()); // neither was refreshed
     QCOMPARE(view_->TreeViewOutline->findNode(nodes::HeadingKey(QStringLiteral("Béta"))), heading);
     QCOMPARE(view_->TreeViewOutline->findNode(nodes::SubHeadingKey(QStringLiteral("B deux"))), sub);
     QVERIFY(!view_->TreeViewOutline->findNode(nodes::SubHeadingKey(QStringLiteral("B two"))));
@@ -452,17 +440,17 @@ void TestOutline::printScreen_andSwitchToTreeView()
 {
     QVERIFY(open());
     view_->mnuPrintScreen_Click();
-    QVERIFY(QFileInfo(dir_->filePath(QStringLiteral("outline.pdf"))).size() > 0);
+    QVERIFY(QFileInfo(gui_->dir.filePath(QStringLiteral("printed.pdf"))).size() > 0);
     view_->menuItem(QStringLiteral("mnuPrintOutlineText"))->trigger(); // the file dialog is cancelled
-    QCOMPARE(dialogs_->last().title, QStringLiteral("Print Outline to File"));
+    QCOMPARE(gui_->dialogs.last().title, QStringLiteral("Print Outline to File"));
     // Activation speaks in the note bar.
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    gui_->main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&gui_->main));
     QVERIFY(view_->isActiveWindow());
     QEvent activation(QEvent::ActivationChange);
     QApplication::sendEvent(view_, &activation);
-    QCOMPARE(main_->statusBar2()->panelText(1), QStringLiteral("Dbl-click to open Outline"));
-    QCOMPARE(main_->statusBar2()->panelText(2), QStringLiteral("Create or edit your outline."));
+    QCOMPARE(gui_->main.statusBar2()->panelText(1), QStringLiteral("Dbl-click to open Outline"));
+    QCOMPARE(gui_->main.statusBar2()->panelText(2), QStringLiteral("Create or edit your outline."));
 
     view_->menuItem(QStringLiteral("mnuOpenDB"))->trigger();
     QTRY_VERIFY(!frmOutline::instance());
@@ -485,8 +473,8 @@ void TestOutline::selectingAnotherNode_afterACancelledEdit_renamesNothing()
 void TestOutline::draggingWithTheMouse_linksTwoSubHeadings()
 {
     QVERIFY(open());
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    gui_->main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gui_->main));
     view_->TreeViewOutline->expandAll();
     QTreeWidgetItem* from = node(QStringLiteral("A two"));
     QTreeWidgetItem* to = node(QStringLiteral("Empty")); // a Heading: no Link
@@ -505,7 +493,7 @@ void TestOutline::draggingWithTheMouse_linksTwoSubHeadings()
     drag(from, node(QStringLiteral("A one")));
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyFrom = 'A two' AND KeyTo = 'A one'")),
              QStringList{QStringLiteral("1")});
-    QCOMPARE(desktop_->sounds.size(), 1);
+    QCOMPARE(gui_->desktop.sounds.size(), 1);
 
     // The node the commands act on is the one shown selected, after a drag as after keys.
     QCOMPARE(view_->CurrentNode, view_->TreeViewOutline->currentItem());
@@ -518,9 +506,9 @@ void TestOutline::draggingWithTheMouse_linksTwoSubHeadings()
 void TestOutline::ownOrder_movesByKeysAndAltDrag_andUndoes()
 {
     QVERIFY(open());
-    main_->show();
-    main_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    gui_->main.show();
+    gui_->main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&gui_->main));
     const auto headings = [this] {
         QStringList names;
         QTreeWidgetItem* title = view_->TreeViewOutline->topLevelItem(0);
@@ -586,13 +574,13 @@ void TestOutline::moveToHeading_fromTheMenu()
     view_->TreeViewOutline->setCurrentItem(node(QStringLiteral("A two")));
     QVERIFY(move->isEnabled());
 
-    dialogs_->answers << QVariant(); // cancelled
+    gui_->dialogs.answers << QVariant(); // cancelled
     move->trigger();
-    QCOMPARE(dialogs_->last().kind, QStringLiteral("choice"));
-    QCOMPARE(dialogs_->offeredItems, (QStringList{QStringLiteral("Beta"), QStringLiteral("Empty")}));
+    QCOMPARE(gui_->dialogs.last().kind, QStringLiteral("choice"));
+    QCOMPARE(gui_->dialogs.offeredItems, (QStringList{QStringLiteral("Beta"), QStringLiteral("Empty")}));
     QCOMPARE(rows(QStringLiteral("SELECT Slot FROM Notes WHERE \"Key\" = 'A two'")), QStringList{QStringLiteral("Alpha")});
 
-    dialogs_->answers << QStringLiteral("Beta");
+    gui_->dialogs.answers << QStringLiteral("Beta");
     move->trigger();
     QCOMPARE(rows(QStringLiteral("SELECT Slot FROM Notes WHERE \"Key\" = 'A two'")), QStringList{QStringLiteral("Beta")});
     QTreeWidgetItem* moved = node(QStringLiteral("A two"));
@@ -606,7 +594,7 @@ void TestOutline::moveToHeading_fromTheMenu()
                              : (QStringList{QStringLiteral("A two"), QStringLiteral("B one"), QStringLiteral("B zwei")}));
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyTo = 'A two'")), QStringList{QStringLiteral("1")});
     // One step of the history.
-    main_->menuItem(QStringLiteral("mnuUndo"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuUndo"))->trigger();
     QCOMPARE(rows(QStringLiteral("SELECT Slot FROM Notes WHERE \"Key\" = 'A two'")), QStringList{QStringLiteral("Alpha")});
     QCOMPARE(node(QStringLiteral("A two"))->parent()->text(0), QStringLiteral("Alpha"));
 }

@@ -2,12 +2,11 @@
 #include "app/mdiform1.h"
 #include "db/programstate.h"
 #include "db/searchindex.h"
+#include "guisession.h"
 #include "fixtures.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
-#include "recordingdesktop.h"
-#include "scripteddialogs.h"
 #include "search/frmsearch.h"
 #include "search/searchcommands.h"
 #include "tree/frmtree.h"
@@ -44,23 +43,14 @@ private:
     void click(const QString& text);
     QString caption() { return view_->DataOutline->caption(); }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<RecordingDesktop> desktop_;
-    std::unique_ptr<app::MDIForm1> main_;
+    std::unique_ptr<GuiSession> gui_;
     frmTree* view_ = nullptr;
 };
 
 void TestSearch::init()
 {
-    db::programState().reset();
-    dir_ = std::make_unique<QTemporaryDir>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    desktop_ = std::make_unique<RecordingDesktop>(dir_->filePath(QStringLiteral("p.pdf")));
-    main_ = std::make_unique<app::MDIForm1>();
-    tree::RegisterTreeView(*main_);
-    search::RegisterSearch(*main_);
-    const QString path = fixtures::newProject(dir_->path());
+    gui_ = std::make_unique<GuiSession>();
+    const QString path = fixtures::newProject(gui_->dir.path());
     const jet::Database d = fixtures::open(path);
     fixtures::addTitleRow(d, QStringLiteral("Search & <find>"));
     fixtures::addNote(d, QStringLiteral("Earth"), QStringLiteral("Soil"), QStringLiteral("river rivers river"));
@@ -74,9 +64,7 @@ void TestSearch::init()
 
 void TestSearch::cleanup()
 {
-    main_.reset();
-    desktop_.reset();
-    dialogs_.reset();
+    gui_.reset();
 }
 
 void TestSearch::click(const QString& text)
@@ -101,15 +89,15 @@ void TestSearch::headings_fragmentFindsEveryCase_andPagesThrough()
     QVERIFY(view_->showingSearchResults());
     QCOMPARE(caption(), QStringLiteral("Search Results for 'art': Record 1 of 2"));
     QCOMPARE(view_->txtNote->toPlainText(), QStringLiteral("Colour & <light>"));
-    QCOMPARE(main_->picEditToolBar()->txtKeys->text(), QStringLiteral("Painting"));
-    QCOMPARE(main_->statusBar1()->panelText(3), QStringLiteral("IDNo: 2"));
-    QCOMPARE(main_->statusBar1()->panelText(4), QStringLiteral("Heading: Art"));
-    QVERIFY(main_->statusBar2()->isHidden());
+    QCOMPARE(gui_->main.picEditToolBar()->txtKeys->text(), QStringLiteral("Painting"));
+    QCOMPARE(gui_->main.statusBar1()->panelText(3), QStringLiteral("IDNo: 2"));
+    QCOMPARE(gui_->main.statusBar1()->panelText(4), QStringLiteral("Heading: Art"));
+    QVERIFY(gui_->main.statusBar2()->isHidden());
     view_->DataOutline->findChild<QToolButton*>(QStringLiteral("cmdNext"))->click();
     QCOMPARE(caption(), QStringLiteral("Search Results for 'art': Record 2 of 2"));
     QCOMPARE(view_->txtNote->toPlainText(), QStringLiteral("river rivers river"));
-    QCOMPARE(main_->picEditToolBar()->txtKeys->text(), QStringLiteral("Soil")); // it follows the results
-    QVERIFY(dialogs_->shown.isEmpty());
+    QCOMPARE(gui_->main.picEditToolBar()->txtKeys->text(), QStringLiteral("Soil")); // it follows the results
+    QVERIFY(gui_->dialogs.shown.isEmpty());
 }
 
 void TestSearch::texts_data()
@@ -140,7 +128,7 @@ void TestSearch::texts()
     QCOMPARE(view_->showingSearchResults(), found > 0);
     if (found)
         QCOMPARE(view_->DataOutline->caption(), QStringLiteral("Search Results for '%1': Record 1 of %2").arg(text).arg(found));
-    QCOMPARE(dialogs_->texts(), found ? QStringList() : QStringList({"String not found."}));
+    QCOMPARE(gui_->dialogs.texts(), found ? QStringList() : QStringList({"String not found."}));
     // The first search of the Notes leaves the index behind; other searches leave none.
     QCOMPARE(db::HasSearchIndex(fixtures::open(db::programState().stDBPath)), field == QLatin1String("Note"));
 }
@@ -149,10 +137,10 @@ void TestSearch::nothingFound_keepsTheDialog()
 {
     frmSearch dialog(QStringLiteral("Slot"), QStringLiteral("Heading"));
     dialog.cmdOK_Click();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not entered a search string."));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not entered a search string."));
     dialog.cmbSelection->setEditText(QStringLiteral("glacier"));
     dialog.cmdOK_Click();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("String not found."));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("String not found."));
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     dialog.cmbSelection->setEditText(QStringLiteral("MUSIC"));
     dialog.cmdOK_Click();
@@ -162,7 +150,7 @@ void TestSearch::nothingFound_keepsTheDialog()
     frmSearch again(QStringLiteral("Slot"), QStringLiteral("Heading"));
     again.cmbSelection->setEditText(QStringLiteral("glacier"));
     again.cmdOK_Click();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("String not found."));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("String not found."));
     QVERIFY(view_->showingSearchResults());
     QCOMPARE(caption(), QStringLiteral("Search Results for 'MUSIC': Record 1 of 1"));
     QCOMPARE(view_->txtNote->toPlainText(), QStringLiteral("*star* 100% [x] Ελληνικά"));
@@ -177,10 +165,10 @@ void TestSearch::fromALink_isRefused()
         link = controls::KeyedTree::imageOf(n) >= 7 ? n : link;
     QVERIFY(link);
     view_->TreeView1_NodeClick(link);
-    main_->toolButton(QStringLiteral("search"))->setEnabled(true);
-    main_->toolButton(QStringLiteral("search"))->trigger();
-    QCOMPARE(dialogs_->texts(), QStringList({"You cannot conduct a search from a link.\nClick on a note and then select Search."}));
-    QCOMPARE(dialogs_->last().icon, QMessageBox::Information);
+    gui_->main.toolButton(QStringLiteral("search"))->setEnabled(true);
+    gui_->main.toolButton(QStringLiteral("search"))->trigger();
+    QCOMPARE(gui_->dialogs.texts(), QStringList({"You cannot conduct a search from a link.\nClick on a note and then select Search."}));
+    QCOMPARE(gui_->dialogs.last().icon, QMessageBox::Information);
 }
 
 void TestSearch::clearingTheResults_isAsked()
@@ -191,16 +179,16 @@ void TestSearch::clearingTheResults_isAsked()
     QVERIFY(view_->showingSearchResults());
     QTreeWidget* tree = view_->TreeView1;
     const QPoint at = tree->visualItemRect(tree->topLevelItem(0)).center();
-    dialogs_->answers << int(QMessageBox::No);
+    gui_->dialogs.answers << int(QMessageBox::No);
     QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
-    QCOMPARE(dialogs_->last().text, QStringLiteral("Do you wish to clear the Search Results for: river?"));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("Do you wish to clear the Search Results for: river?"));
     QVERIFY(view_->showingSearchResults());
     QCOMPARE(view_->txtNote->toPlainText(), QStringLiteral("river rivers river"));
-    dialogs_->answers << int(QMessageBox::Yes);
+    gui_->dialogs.answers << int(QMessageBox::Yes);
     QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
     QVERIFY(!view_->showingSearchResults());
-    QVERIFY(!main_->statusBar2()->isHidden());
-    QCOMPARE(dialogs_->shown.size(), 2);
+    QVERIFY(!gui_->main.statusBar2()->isHidden());
+    QCOMPARE(gui_->dialogs.shown.size(), 2);
 }
 
 void TestSearch::leavingTheDialog_givesTheTreeBack_data()
@@ -236,11 +224,11 @@ void TestSearch::findAndFindNext_wholeWords()
     QTextEdit* note = view_->txtNote;
     QCOMPARE(note->toPlainText(), QStringLiteral("river rivers river"));
     note->moveCursor(QTextCursor::Start);
-    QAction* findNext = main_->menuItem(QStringLiteral("mnuFindNext"));
+    QAction* findNext = gui_->main.menuItem(QStringLiteral("mnuFindNext"));
     // With no word yet, Find Next asks as Find does.
-    dialogs_->answers << QStringLiteral("RIVER");
+    gui_->dialogs.answers << QStringLiteral("RIVER");
     search::mnuFindNext_Click();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("Enter the whole word to find."));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("Enter the whole word to find."));
     QCOMPARE(note->textCursor().selectionStart(), 0);
     QCOMPARE(note->textCursor().selectedText(), QStringLiteral("river"));
     QVERIFY(findNext->isEnabled());
@@ -250,11 +238,11 @@ void TestSearch::findAndFindNext_wholeWords()
     QCOMPARE(note->textCursor().selectionStart(), 13);
     QCOMPARE(note->textCursor().selectedText(), QStringLiteral("river"));
     // Find starts at the insertion point: a selection collapses to its start.
-    dialogs_->answers << QStringLiteral("river");
-    main_->menuItem(QStringLiteral("mnuFind"))->trigger();
+    gui_->dialogs.answers << QStringLiteral("river");
+    gui_->main.menuItem(QStringLiteral("mnuFind"))->trigger();
     QCOMPARE(note->textCursor().selectionStart(), 13);
-    dialogs_->answers << QVariant(); // cancelled
-    main_->menuItem(QStringLiteral("mnuFind"))->trigger();
+    gui_->dialogs.answers << QVariant(); // cancelled
+    gui_->main.menuItem(QStringLiteral("mnuFind"))->trigger();
     QCOMPARE(note->textCursor().position(), 13);
     QVERIFY(!note->textCursor().hasSelection());
 }

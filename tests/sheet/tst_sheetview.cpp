@@ -2,11 +2,10 @@
 #include "app/mdiform1.h"
 #include "app/viewdispatch.h"
 #include "db/programstate.h"
+#include "guisession.h"
 #include "fixtures.h"
 #include "platform/controls/navigationbar.h"
 #include "platform/controls/panelstatusbar.h"
-#include "recordingdesktop.h"
-#include "scripteddialogs.h"
 #include "sheet/frmsearchsheet.h"
 #include "sheet/frmsheetview.h"
 #include "sheet/notessheetmodel.h"
@@ -48,30 +47,21 @@ private Q_SLOTS:
 private:
     frmSheetView* open(const QString& path);
     QStringList rows(const QString& sql) { return fixtures::rows(fixtures::open(path_), sql); }
-    QAction* button(const char* key) { return main_->toolButton(QString::fromLatin1(key)); }
-    QAction* item(const char* name) { return main_->menuItem(QString::fromLatin1(name)); }
-    QString panel(int n) { return main_->statusBar1()->panelText(n); }
+    QAction* button(const char* key) { return gui_->main.toolButton(QString::fromLatin1(key)); }
+    QAction* item(const char* name) { return gui_->main.menuItem(QString::fromLatin1(name)); }
+    QString panel(int n) { return gui_->main.statusBar1()->panelText(n); }
     void select(frmSheetView* view, int row, int column) { view->DBGridDataheet->setCurrentIndex(view->model()->index(row, column)); }
     void typeInCell(frmSheetView* view, const QString& text);
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<RecordingDesktop> desktop_;
-    std::unique_ptr<app::MDIForm1> main_;
+    std::unique_ptr<GuiSession> gui_;
     QString path_;
 };
 
 void TestSheetView::init()
 {
-    db::programState().reset();
-    dir_ = std::make_unique<QTemporaryDir>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    desktop_ = std::make_unique<RecordingDesktop>(dir_->filePath(QStringLiteral("sheet.pdf")));
-    main_ = std::make_unique<app::MDIForm1>();
-    tree::RegisterTreeView(*main_);
-    sheet::RegisterSheetView(*main_);
-    main_->show();
-    path_ = fixtures::newProject(dir_->path());
+    gui_ = std::make_unique<GuiSession>();
+    gui_->main.show();
+    path_ = fixtures::newProject(gui_->dir.path());
     const jet::Database d = fixtures::open(path_);
     fixtures::addTitleRow(d, QStringLiteral("Sheet \"test\""));
     fixtures::addNote(d, QStringLiteral("Rivers"), QStringLiteral("Rhine"), QStringLiteral("long"));
@@ -82,9 +72,7 @@ void TestSheetView::init()
 
 void TestSheetView::cleanup()
 {
-    main_.reset();
-    desktop_.reset();
-    dialogs_.reset();
+    gui_.reset();
 }
 
 frmSheetView* TestSheetView::open(const QString& path)
@@ -132,7 +120,7 @@ void TestSheetView::switchesWithTheTreeView()
     QVERIFY(item("mnuFilter")->isVisible());
     QVERIFY(item("mnuCloseDSheet")->isVisible() && item("mnuCloseDSheet")->isEnabled());
     QVERIFY(!item("mnuData")->isVisible() && !item("mnuOutline")->isVisible());
-    QVERIFY(!main_->picEditToolBar()->isVisible());
+    QVERIFY(!gui_->main.picEditToolBar()->isVisible());
     // The Notes in outline order, the first one below the grid.
     QCOMPARE(view->model()->index(0, db::ColSubHeading).data().toString(), QStringLiteral("Constance"));
     QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("deep"));
@@ -144,7 +132,7 @@ void TestSheetView::switchesWithTheTreeView()
     QVERIFY(!button("bold")->isVisible());
     QVERIFY(!item("mnuFilter")->isVisible());
     QVERIFY(!item("mnuCloseDSheet")->isVisible());
-    QVERIFY(dialogs_->shown.isEmpty());
+    QVERIFY(gui_->dialogs.shown.isEmpty());
 }
 
 void TestSheetView::emptyAndOlderProjects_openWithoutAMessage_data()
@@ -157,18 +145,18 @@ void TestSheetView::emptyAndOlderProjects_openWithoutAMessage_data()
 void TestSheetView::emptyAndOlderProjects_openWithoutAMessage()
 {
     QFETCH(bool, older);
-    const QString path = older ? fixtures::olderProject(dir_->path()) : fixtures::newProject(dir_->path(), QStringLiteral("empty.tdb"));
+    const QString path = older ? fixtures::olderProject(gui_->dir.path()) : fixtures::newProject(gui_->dir.path(), QStringLiteral("empty.tdb"));
     fixtures::addTitleRow(fixtures::open(path), QStringLiteral("T"));
     frmSheetView* view = open(path);
     QVERIFY(view);
-    QVERIFY(dialogs_->shown.isEmpty());
+    QVERIFY(gui_->dialogs.shown.isEmpty());
     QCOMPARE(view->model()->noteCount(), 0);
     // A first Note typed into the empty row.
     select(view, 0, db::ColHeading);
     typeInCell(view, QStringLiteral("Ünïcode"));
     QTest::keyClicks(view->txtNote, QStringLiteral("first words"));
     view->DataRecords->findChild<QToolButton*>(QStringLiteral("cmdPrevious"))->click();
-    QCOMPARE(dialogs_->texts().join("/"), QString());
+    QCOMPARE(gui_->dialogs.texts().join("/"), QString());
     QCOMPARE(fixtures::rows(fixtures::open(path), QStringLiteral("SELECT Slot, Note LIKE '{\\rtf*' FROM Notes")),
              QStringList({"Ünïcode|1"}));
     QCOMPARE(view->model()->noteCount(), 1);
@@ -201,7 +189,7 @@ void TestSheetView::edits_writtenWhenTheRowChanges()
     view->DataRecords->findChild<QToolButton*>(QStringLiteral("cmdFirst"))->click();
     QCOMPARE(view->currentRow(), 0);
     QCOMPARE(rows(sql), QStringList({"pp. 3-4|wide & <more>", "<null>|longest"}));
-    QVERIFY(dialogs_->shown.isEmpty());
+    QVERIFY(gui_->dialogs.shown.isEmpty());
 }
 
 void TestSheetView::refusedEdit_keepsTheTypingAndTheRow()
@@ -214,10 +202,10 @@ void TestSheetView::refusedEdit_keepsTheTypingAndTheRow()
     view->txtNote->moveCursor(QTextCursor::Start);
     QTest::keyClicks(view->txtNote, QStringLiteral("kept "));
     QTest::keyClick(view->DBGridDataheet, Qt::Key_Down);
-    QCOMPARE(dialogs_->shown.size(), 1);
-    QCOMPARE(dialogs_->last().text, QStringLiteral("Incorrect entry. Try again"));
-    QCOMPARE(dialogs_->last().title, QStringLiteral("Thesaro 32 Data Entry Error"));
-    QCOMPARE(dialogs_->last().icon, QMessageBox::Warning);
+    QCOMPARE(gui_->dialogs.shown.size(), 1);
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("Incorrect entry. Try again"));
+    QCOMPARE(gui_->dialogs.last().title, QStringLiteral("Thesaro 32 Data Entry Error"));
+    QCOMPARE(gui_->dialogs.last().icon, QMessageBox::Warning);
     QCOMPARE(view->currentRow(), 0);
     QCOMPARE(view->model()->index(0, db::ColSubHeading).data().toString(), QStringLiteral("RHINE"));
     QVERIFY(view->txtNote->toPlainText().startsWith(QLatin1String("kept ")));
@@ -225,7 +213,7 @@ void TestSheetView::refusedEdit_keepsTheTypingAndTheRow()
     // Put right, it is written.
     typeInCell(view, QStringLiteral("Bodensee"));
     QTest::keyClick(view->DBGridDataheet, Qt::Key_Down);
-    QCOMPARE(dialogs_->shown.size(), 1);
+    QCOMPARE(gui_->dialogs.shown.size(), 1);
     QCOMPARE(view->currentRow(), 1);
     QCOMPARE(rows(QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = 'Bodensee'")), QStringList({"kept deep"}));
     QCOMPARE(rows(QStringLiteral("SELECT KeyTo FROM Links")), QStringList({"Bodensee"}));
@@ -257,10 +245,10 @@ void TestSheetView::deleteKey()
     frmSheetView* view = open(path_);
     QVERIFY(view);
     select(view, row, db::ColHeading);
-    dialogs_->answers << answer;
+    gui_->dialogs.answers << answer;
     view->DBGridDataheet->setFocus();
     QTest::keyClick(view->DBGridDataheet, Qt::Key_Delete);
-    QCOMPARE(dialogs_->texts(), QStringList({message}));
+    QCOMPARE(gui_->dialogs.texts(), QStringList({message}));
     QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM Notes")), QStringList({QString::number(notesLeft)}));
     QCOMPARE(view->model()->noteCount(), notesLeft);
     // The Note shown is the one of the row now current.
@@ -283,9 +271,9 @@ void TestSheetView::filterSheet()
     QCOMPARE(filter->DBComboKeys->itemText(1), QStringLiteral("Danube \"blue\""));
 
     filter->cmdHeading->click();
-    QCOMPARE(dialogs_->texts(), QStringList({"You have not entered a Heading."}));
+    QCOMPARE(gui_->dialogs.texts(), QStringList({"You have not entered a Heading."}));
     filter->cmdSubHeading->click();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not entered a Sub Heading."));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not entered a Sub Heading."));
 
     filter->DBComboSlots->setEditText(QStringLiteral("IVE"));
     filter->cmdHeading->click();
@@ -321,7 +309,7 @@ void TestSheetView::filterSheet()
     item("mnuCloseDSheet")->trigger();
     QVERIFY(!frmSheetView::instance());
     QVERIFY(!frmSearchSheet::instance());
-    QCOMPARE(dialogs_->shown.size(), 2);
+    QCOMPARE(gui_->dialogs.shown.size(), 2);
 }
 
 void TestSheetView::formatting_actsOnTheDatasheetsEditor()
@@ -347,7 +335,7 @@ void TestSheetView::formatting_actsOnTheDatasheetsEditor()
     note->setTextCursor(c);
     QAction* bold = button("bold");
     QVERIFY(bold->property("mixedState").toBool());
-    QWidget* boldWidget = main_->npToolbar()->widgetForAction(bold);
+    QWidget* boldWidget = gui_->main.npToolbar()->widgetForAction(bold);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(boldWidget);
     QVERIFY(accessible);
     QVERIFY(accessible->state().checkStateMixed);
@@ -368,9 +356,9 @@ void TestSheetView::formatting_actsOnTheDatasheetsEditor()
     QCOMPARE(note->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 
     const QString before = note->toHtml();
-    main_->NPToolbar_ButtonClick(33); // Datasheet Sort
+    gui_->main.NPToolbar_ButtonClick(33); // Datasheet Sort
     QCOMPARE(note->toHtml(), before);
-    QVERIFY(dialogs_->shown.isEmpty());
+    QVERIFY(gui_->dialogs.shown.isEmpty());
 }
 
 QTEST_MAIN(TestSheetView)

@@ -1,11 +1,11 @@
 #include "db/maintenance.h"
 #include "db/referencefile.h"
+#include "childprocess.h"
 #include "fixtures.h"
 #include "sources/referencefile.h"
 #include "sources/sourcefiles.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -134,12 +134,9 @@ void TestReferenceFile::anotherFile_startsAfresh()
 
 void TestReferenceFile::commandLine_followsAndUpdates()
 {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/thesaro");
-    const auto run = [&](const QStringList& args) {
-        QProcess p;
-        p.start(program, args);
-        p.waitForFinished(60000);
-        return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed()};
+    const auto run = [](const QStringList& args) {
+        const child::Run r = child::thesaro(args);
+        return std::pair{r.status, r.outAndErr()};
     };
     QCOMPARE(run({QStringLiteral("sources"), QStringLiteral("update"), project_}).first, 1);
     const QString file = write(QStringLiteral("refs.ris"), "TY  - BOOK\nID  - Ris1\nTI  - Pages\nER  - \n");

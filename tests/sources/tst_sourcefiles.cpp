@@ -1,3 +1,4 @@
+#include "childprocess.h"
 #include "fixtures.h"
 #include "platform/jet/jeterror.h"
 #include "sources/sourcefiles.h"
@@ -6,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -290,11 +290,11 @@ void TestSourceFiles::referenceManagers_asTheyWriteThem()
     const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
     if (!path.endsWith(QLatin1String(".bib")) || file == QLatin1String("western.bib") || pandoc.isEmpty())
         return; // pandoc reads UTF-8 only
-    QProcess p;
-    p.start(pandoc, {QStringLiteral("-f"), QStringLiteral("biblatex"), QStringLiteral("-t"), QStringLiteral("csljson"), path});
-    QVERIFY(p.waitForFinished(60000));
+    const child::Run json =
+        child::run(pandoc, {QStringLiteral("-f"), QStringLiteral("biblatex"), QStringLiteral("-t"), QStringLiteral("csljson"), path});
+    QVERIFY2(json.status == 0, qPrintable(json.err));
     QStringList theirs;
-    for (const QJsonValue& e : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+    for (const QJsonValue& e : QJsonDocument::fromJson(json.out.toUtf8()).array()) {
         const auto field = [&e](const char* name) {
             const QString v = e[QLatin1String(name)].toString();
             return v.isEmpty() ? QStringLiteral("<null>") : v;
@@ -352,11 +352,10 @@ void TestSourceFiles::exportedBibTeX_isReadByPandoc()
     const QString path = dir_->filePath(QStringLiteral("out.bib"));
     QCOMPARE(sources::ExportSources(fixtures::open(project_), path, SourceFormat::BibTeX), 4);
     for (const char* reader : {"bibtex", "biblatex"}) {
-        QProcess p;
-        p.start(pandoc, {QStringLiteral("-f"), QString::fromLatin1(reader), QStringLiteral("-t"), QStringLiteral("csljson"), path});
-        QVERIFY(p.waitForFinished(60000));
-        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-        const QJsonArray entries = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+        const child::Run json = child::run(
+            pandoc, {QStringLiteral("-f"), QString::fromLatin1(reader), QStringLiteral("-t"), QStringLiteral("csljson"), path});
+        QVERIFY2(json.status == 0, qPrintable(json.err));
+        const QJsonArray entries = QJsonDocument::fromJson(json.out.toUtf8()).array();
         QCOMPARE(entries.size(), 4);
         QStringList titles;
         for (const QJsonValue& e : entries)

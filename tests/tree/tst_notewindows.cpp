@@ -1,11 +1,10 @@
 #include "app/mdiform1.h"
 #include "db/folders.h"
 #include "db/programstate.h"
+#include "guisession.h"
 #include "fixtures.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
-#include "recordingdesktop.h"
-#include "scripteddialogs.h"
 #include "tree/frmnote.h"
 #include "tree/frmtree.h"
 #include "tree/treeview.h"
@@ -38,24 +37,16 @@ private Q_SLOTS:
 private:
     void show(const QString& subHeading);
     void doubleClick() { QTest::mouseDClick(view_->txtNote->viewport(), Qt::LeftButton, {}, QPoint(10, 10)); }
-    QList<frmNote*> windows() { return main_->findChildren<frmNote*>(); }
+    QList<frmNote*> windows() { return gui_->main.findChildren<frmNote*>(); }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<RecordingDesktop> desktop_;
-    std::unique_ptr<app::MDIForm1> main_;
+    std::unique_ptr<GuiSession> gui_;
     frmTree* view_ = nullptr;
 };
 
 void TestNoteWindows::init()
 {
-    db::programState().reset();
-    dir_ = std::make_unique<QTemporaryDir>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    desktop_ = std::make_unique<RecordingDesktop>(dir_->filePath(QStringLiteral("note.pdf")));
-    main_ = std::make_unique<app::MDIForm1>();
-    tree::RegisterTreeView(*main_);
-    const QString path = fixtures::newProject(dir_->path());
+    gui_ = std::make_unique<GuiSession>();
+    const QString path = fixtures::newProject(gui_->dir.path());
     const jet::Database d = fixtures::open(path);
     fixtures::addTitleRow(d, QStringLiteral("Notes & <windows>"));
     fixtures::addNote(d, QStringLiteral("Rivers"), QStringLiteral("Rhine"), QStringLiteral("Long & <wide>"), true);
@@ -67,9 +58,7 @@ void TestNoteWindows::init()
 
 void TestNoteWindows::cleanup()
 {
-    main_.reset();
-    desktop_.reset();
-    dialogs_.reset();
+    gui_.reset();
 }
 
 void TestNoteWindows::show(const QString& subHeading)
@@ -95,7 +84,7 @@ void TestNoteWindows::doubleClick_opensACopyOnce_andSlotsAreReused()
     QVERIFY(!note->StatusBarNote->panel(3)->isHidden());
 
     doubleClick();
-    QCOMPARE(dialogs_->texts(), QStringList({"This Note is already open."}));
+    QCOMPARE(gui_->dialogs.texts(), QStringList({"This Note is already open."}));
     QCOMPARE(windows().size(), 1);
 
     show(QStringLiteral("Danube"));
@@ -104,8 +93,8 @@ void TestNoteWindows::doubleClick_opensACopyOnce_andSlotsAreReused()
     QVERIFY(view_->notePads.window(2));
     QVERIFY(view_->notePads.window(2)->StatusBarNote->panel(3)->isHidden());
     // Another window taking over puts the note window's Note on the main status bar.
-    main_->mdiArea()->setActiveSubWindow(main_->mdiArea()->subWindowList().first());
-    QCOMPARE(main_->statusBar1()->panelText(3), QStringLiteral("IDNo: 2"));
+    gui_->main.mdiArea()->setActiveSubWindow(gui_->main.mdiArea()->subWindowList().first());
+    QCOMPARE(gui_->main.statusBar1()->panelText(3), QStringLiteral("IDNo: 2"));
 
     note->close();
     QTRY_VERIFY(!view_->notePads.window(1));
@@ -119,24 +108,24 @@ void TestNoteWindows::doubleClick_opensACopyOnce_andSlotsAreReused()
 
 void TestNoteWindows::noteWindow_opensReadableOverTheView_andIsListed()
 {
-    main_->resize(1366, 768);
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
-    QMdiSubWindow* treeFrame = main_->mdiArea()->subWindowList().first();
+    gui_->main.resize(1366, 768);
+    gui_->main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gui_->main));
+    QMdiSubWindow* treeFrame = gui_->main.mdiArea()->subWindowList().first();
     treeFrame->showMaximized();
     show(QStringLiteral("Rhine"));
     doubleClick();
     auto* frame = qobject_cast<QMdiSubWindow*>(windows().first()->parentWidget());
     QVERIFY(frame);
-    const QRect area(QPoint(), main_->mdiArea()->viewport()->size());
+    const QRect area(QPoint(), gui_->main.mdiArea()->viewport()->size());
     QVERIFY(!frame->isMaximized());
     QVERIFY(treeFrame->isMaximized()); // the Tree View stays as it was, under it
     QVERIFY(area.contains(frame->geometry()));
     QVERIFY(frame->width() >= area.width() * 2 / 3 && frame->height() >= area.height() * 2 / 3);
     QVERIFY((frame->geometry().center() - area.center()).manhattanLength() <= 2);
-    QCOMPARE(main_->mdiArea()->activeSubWindow(), frame);
+    QCOMPARE(gui_->main.mdiArea()->activeSubWindow(), frame);
     // The Window menu names it, to bring it back from behind another window.
-    QMenu* windowMenu = main_->menu(QStringLiteral("mnuWindows"));
+    QMenu* windowMenu = gui_->main.menu(QStringLiteral("mnuWindows"));
     Q_EMIT windowMenu->aboutToShow();
     QStringList entries;
     for (const QAction* entry : windowMenu->actions())
@@ -157,7 +146,7 @@ void TestNoteWindows::printout_linesInOrder()
     QVERIFY(lines.value(1).startsWith(QLatin1String("Printout of Note from Notes & <windows> on ")));
     QCOMPARE(lines.mid(2), QStringList({"Last Edit: 02/01/2026", "Heading: Rivers", "Rhine", "Footnote", "Long & <wide>"}));
     note->cmdPrint->click();
-    QVERIFY(QFile(dir_->filePath(QStringLiteral("note.pdf"))).size() > 0);
+    QVERIFY(QFile(gui_->dir.filePath(QStringLiteral("printed.pdf"))).size() > 0);
 }
 
 void TestNoteWindows::save_data()
@@ -179,11 +168,11 @@ void TestNoteWindows::save()
     show(QStringLiteral("Rhine"));
     doubleClick();
     frmNote* note = windows().first();
-    const QString path = dir_->filePath(file);
-    dialogs_->answers << path;
-    dialogs_->selectedFilter = filter;
+    const QString path = gui_->dir.filePath(file);
+    gui_->dialogs.answers << path;
+    gui_->dialogs.selectedFilter = filter;
     note->cmdCopy->click();
-    QVERIFY(dialogs_->offeredPath.startsWith(db::userFolder()));
+    QVERIFY(gui_->dialogs.offeredPath.startsWith(db::userFolder()));
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QString content = QString::fromUtf8(written.readAll());
@@ -193,7 +182,7 @@ void TestNoteWindows::save()
     QTextEdit empty;
     frmNote nothing({QStringLiteral("9"), {}, {}, {}, QStringLiteral("0"), {}}, empty);
     nothing.cmdCopy->click();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("Nothing to save."));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("Nothing to save."));
 }
 
 QTEST_MAIN(TestNoteWindows)

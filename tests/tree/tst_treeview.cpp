@@ -3,14 +3,13 @@
 #include "app/mdiform1.h"
 #include "db/ownorder.h"
 #include "db/programstate.h"
+#include "guisession.h"
 #include "fixtures.h"
 #include "nodes/filltree.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
 #include "platform/richtext/rtfreader.h"
-#include "recordingdesktop.h"
-#include "scripteddialogs.h"
 #include "outline/outlineview.h"
 #include "app/viewdispatch.h"
 #include "db/folders.h"
@@ -117,26 +116,17 @@ private Q_SLOTS:
 private:
     frmTree* open(const QString& path);
     void click(frmTree* view, const QString& text);
-    app::EditPanel& panel() { return *main_->picEditToolBar(); }
+    app::EditPanel& panel() { return *gui_->main.picEditToolBar(); }
     jet::Database db() { return fixtures::open(path_); }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<RecordingDesktop> desktop_;
-    std::unique_ptr<app::MDIForm1> main_;
+    std::unique_ptr<GuiSession> gui_;
     QString path_;
 };
 
 void TestTreeView::init()
 {
-    db::programState().reset();
-    dir_ = std::make_unique<QTemporaryDir>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    desktop_ = std::make_unique<RecordingDesktop>(dir_->filePath(QStringLiteral("p.pdf")));
-    main_ = std::make_unique<app::MDIForm1>();
-    tree::RegisterTreeView(*main_);
-    outline::RegisterOutlineView(*main_);
-    path_ = fixtures::newProject(dir_->path());
+    gui_ = std::make_unique<GuiSession>();
+    path_ = fixtures::newProject(gui_->dir.path());
     const jet::Database d = db();
     fixtures::addTitleRow(d, QStringLiteral("Rivers & <Lakes>"));
     fixtures::addNote(d, QStringLiteral("Alpha"), QStringLiteral("A one"), QStringLiteral("First \"note\""), true);
@@ -154,9 +144,7 @@ void TestTreeView::init()
 
 void TestTreeView::cleanup()
 {
-    main_.reset();
-    desktop_.reset();
-    dialogs_.reset();
+    gui_.reset();
 }
 
 frmTree* TestTreeView::open(const QString& path)
@@ -207,17 +195,17 @@ void TestTreeView::builder_showsEachNodeOnce()
              }));
     QVERIFY(view->TreeView1->topLevelItem(0)->isExpanded());
     QVERIFY(!find(view, QStringLiteral("Alpha"))->isExpanded());
-    QVERIFY(main_->progressBar1()->isHidden());
-    QCOMPARE(main_->statusBar1()->panelText(1), QStringLiteral("Select Heading or SubH "));
-    QVERIFY(main_->menuItem(QStringLiteral("mnuData"))->isVisible());
-    QVERIFY(!main_->menuItem(QStringLiteral("mnuUtils"))->isVisible());
+    QVERIFY(gui_->main.progressBar1()->isHidden());
+    QCOMPARE(gui_->main.statusBar1()->panelText(1), QStringLiteral("Select Heading or SubH "));
+    QVERIFY(gui_->main.menuItem(QStringLiteral("mnuData"))->isVisible());
+    QVERIFY(!gui_->main.menuItem(QStringLiteral("mnuUtils"))->isVisible());
 }
 
 void TestTreeView::projectWithoutHeadings_isRefused()
 {
-    const QString empty = fixtures::newProject(dir_->path(), QStringLiteral("empty.tdb"));
+    const QString empty = fixtures::newProject(gui_->dir.path(), QStringLiteral("empty.tdb"));
     QVERIFY(!open(empty));
-    QCOMPARE(dialogs_->last().text, QStringLiteral("As you have not created any Headings or SubHeadings for this "
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("As you have not created any Headings or SubHeadings for this "
                                                    "Project in Outline View, Database View is not available."));
     QCOMPARE(db::programState().iViewChoice, -1);
     QTRY_VERIFY(!frmTree::instance());
@@ -252,22 +240,22 @@ void TestTreeView::nodeClick_byKind()
     QCOMPARE(view->state.searchField, searchField);
     QCOMPARE(view->state.parentField, parentField);
     QCOMPARE(view->state.subHeadingSelected, subHeading);
-    QCOMPARE(main_->menuItem(QStringLiteral("mnuLinks"))->isEnabled(), subHeading);
-    QCOMPARE(main_->menuItem(QStringLiteral("mnuEditNote"))->isEnabled(), subHeading);
-    QCOMPARE(main_->menuItem(QStringLiteral("mnuOpenURL"))->isEnabled(), url);
-    QCOMPARE(main_->statusBar1()->panelText(4), hint);
-    QCOMPARE(!main_->statusBar2()->panel(3)->isHidden(), footnote);
+    QCOMPARE(gui_->main.menuItem(QStringLiteral("mnuLinks"))->isEnabled(), subHeading);
+    QCOMPARE(gui_->main.menuItem(QStringLiteral("mnuEditNote"))->isEnabled(), subHeading);
+    QCOMPARE(gui_->main.menuItem(QStringLiteral("mnuOpenURL"))->isEnabled(), url);
+    QCOMPARE(gui_->main.statusBar1()->panelText(4), hint);
+    QCOMPARE(!gui_->main.statusBar2()->panel(3)->isHidden(), footnote);
     if (subHeading) {
-        QCOMPARE(main_->statusBar2()->panelText(2), node);
+        QCOMPARE(gui_->main.statusBar2()->panelText(2), node);
         QCOMPARE(panel().txtKeys->text(), node);
         QVERIFY(!view->txtNote->toPlainText().isEmpty());
-        QCOMPARE(main_->statusBar1()->panelText(2), QStringLiteral("2026-01-02"));
+        QCOMPARE(gui_->main.statusBar1()->panelText(2), QStringLiteral("2026-01-02"));
     } else {
         QVERIFY(view->txtNote->toPlainText().isEmpty());
     }
     if (url) {
-        main_->menuItem(QStringLiteral("mnuOpenURL"))->trigger();
-        QCOMPARE(desktop_->opened, QStringList{QStringLiteral("http://example.org")});
+        gui_->main.menuItem(QStringLiteral("mnuOpenURL"))->trigger();
+        QCOMPARE(gui_->desktop.opened, QStringList{QStringLiteral("http://example.org")});
     }
 }
 
@@ -334,20 +322,20 @@ void TestTreeView::save_mirrorsTheChange()
     QFETCH(bool, rebuilt);
     frmTree* view = open(path_);
     if (start.isEmpty()) {
-        main_->menuItem(QStringLiteral("mnuNew"))->trigger();
+        gui_->main.menuItem(QStringLiteral("mnuNew"))->trigger();
     } else {
         click(view, start);
-        main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
+        gui_->main.menuItem(QStringLiteral("mnuEditNote"))->trigger();
     }
     QVERIFY(view->state.editMode);
-    QVERIFY(main_->menuItem(QStringLiteral("mnuSave"))->isEnabled());
+    QVERIFY(gui_->main.menuItem(QStringLiteral("mnuSave"))->isEnabled());
     panel().DBComboSlots->setEditText(heading);
     panel().txtKeys->setText(subHeading);
     view->txtNote->setPlainText(QStringLiteral("Saved text of ") + subHeading);
-    main_->menuItem(QStringLiteral("mnuSave"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuSave"))->trigger();
 
     QVERIFY(!view->state.editMode);
-    QCOMPARE(dialogs_->texts().contains(QStringLiteral("As this Note is linked to other notes, the data tree will be refreshed. ")),
+    QCOMPARE(gui_->dialogs.texts().contains(QStringLiteral("As this Note is linked to other notes, the data tree will be refreshed. ")),
              rebuilt);
     for (const QString& text : present)
         QVERIFY2(find(view, text), qPrintable(text));
@@ -383,19 +371,19 @@ void TestTreeView::save_refusals_keepEditMode()
     QFETCH(QString, text);
     QFETCH(QString, message);
     frmTree* view = open(path_);
-    main_->menuItem(QStringLiteral("mnuNew"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuNew"))->trigger();
     panel().DBComboSlots->setEditText(heading);
     panel().txtKeys->setText(subHeading);
     view->txtNote->setPlainText(text);
-    main_->menuItem(QStringLiteral("mnuSave"))->trigger();
-    QCOMPARE(dialogs_->last().text, message);
+    gui_->main.menuItem(QStringLiteral("mnuSave"))->trigger();
+    QCOMPARE(gui_->dialogs.last().text, message);
     QVERIFY(view->state.editMode);
     QCOMPARE(view->txtNote->toPlainText(), text);
     // Put right, the same edit saves.
     panel().DBComboSlots->setEditText(QStringLiteral("Alpha"));
     panel().txtKeys->setText(QStringLiteral("Brand new"));
     view->txtNote->setPlainText(QStringLiteral("now complete"));
-    main_->menuItem(QStringLiteral("mnuSave"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuSave"))->trigger();
     QVERIFY(!view->state.editMode);
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = 'Brand new'")),
              QStringList{QStringLiteral("now complete")});
@@ -405,7 +393,7 @@ void TestTreeView::save_keepsFormattingAndPlainText()
 {
     frmTree* view = open(path_);
     click(view, QStringLiteral("A two"));
-    main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuEditNote"))->trigger();
     view->txtNote->clear();
     QTextCursor c(view->txtNote->document());
     QTextCharFormat bold;
@@ -416,7 +404,7 @@ void TestTreeView::save_keepsFormattingAndPlainText()
     centred.setAlignment(Qt::AlignHCenter);
     c.insertBlock(centred);
     c.insertText(QStringLiteral("centred line"));
-    main_->menuItem(QStringLiteral("mnuSave"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuSave"))->trigger();
 
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = 'A two'")),
              QStringList{QStringLiteral("Normal bold\ncentred line")});
@@ -434,52 +422,52 @@ void TestTreeView::delete_refusalsAndEmptyHeading()
 {
     frmTree* view = open(path_);
     click(view, QStringLiteral("Beta"));
-    main_->menuItem(QStringLiteral("mnuDelete"))->trigger();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("Data mode is not avaliable. Select a Note"));
+    gui_->main.menuItem(QStringLiteral("mnuDelete"))->trigger();
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("Data mode is not avaliable. Select a Note"));
 
     click(view, QStringLiteral("A one")); // linked
-    main_->menuItem(QStringLiteral("mnuDelete"))->trigger();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("You must delete all links for this note before you can delete the note."));
+    gui_->main.menuItem(QStringLiteral("mnuDelete"))->trigger();
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You must delete all links for this note before you can delete the note."));
 
     click(view, QStringLiteral("A three")); // the only Sub-Heading of "alpha"'s rows, shown under Alpha
-    dialogs_->answers << int(QMessageBox::No);
-    main_->menuItem(QStringLiteral("mnuDelete"))->trigger();
+    gui_->dialogs.answers << int(QMessageBox::No);
+    gui_->main.menuItem(QStringLiteral("mnuDelete"))->trigger();
     QVERIFY(find(view, QStringLiteral("A three")));
-    dialogs_->answers << int(QMessageBox::Yes);
-    main_->menuItem(QStringLiteral("mnuDelete"))->trigger();
+    gui_->dialogs.answers << int(QMessageBox::Yes);
+    gui_->main.menuItem(QStringLiteral("mnuDelete"))->trigger();
     QVERIFY(!find(view, QStringLiteral("A three")));
     QVERIFY(find(view, QStringLiteral("Alpha")));
     // Nothing shown speaks of the Note that is gone.
     QCOMPARE(panel().txtKeys->text(), QString());
-    QCOMPARE(main_->statusBar2()->panelText(2), QString());
-    QCOMPARE(main_->statusBar1()->panelText(3), QString());
+    QCOMPARE(gui_->main.statusBar2()->panelText(2), QString());
+    QCOMPARE(gui_->main.statusBar1()->panelText(3), QString());
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT COUNT(*) FROM Notes WHERE \"Key\" = 'A three'")), QStringList{QStringLiteral("0")});
 
     // Deleting the last Sub-Heading of a Heading takes the Heading node too.
     fixtures::addNote(db(), QStringLiteral("Solo"), QStringLiteral("Only one"), QStringLiteral("x"));
-    main_->menuItem(QStringLiteral("mnuRefreshTree"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuRefreshTree"))->trigger();
     click(view, QStringLiteral("Only one"));
-    dialogs_->answers << int(QMessageBox::Yes);
-    main_->menuItem(QStringLiteral("mnuDelete"))->trigger();
+    gui_->dialogs.answers << int(QMessageBox::Yes);
+    gui_->main.menuItem(QStringLiteral("mnuDelete"))->trigger();
     QVERIFY(!find(view, QStringLiteral("Solo")));
 }
 
 void TestTreeView::noteTypes_olderProjectSaysSo()
 {
-    const QString older = fixtures::olderProject(dir_->path());
+    const QString older = fixtures::olderProject(gui_->dir.path());
     fixtures::open(older).execute(QStringLiteral("INSERT INTO Notes (Slot, \"Key\", Note) VALUES ('H', 'k', 'plain')"));
     QVERIFY(open(older));
-    main_->menuItem(QStringLiteral("mnuNew"))->trigger(); // the edit panel works in edit mode
-    dialogs_->answers << QStringLiteral("Anecdote");
-    main_->picEditToolBar()->cmdAddType->click();
-    main_->menuItem(QStringLiteral("mnuCancel"))->trigger();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("This feature is available only in databaes crrated in Version 6.2 or later. "));
+    gui_->main.menuItem(QStringLiteral("mnuNew"))->trigger(); // the edit panel works in edit mode
+    gui_->dialogs.answers << QStringLiteral("Anecdote");
+    gui_->main.picEditToolBar()->cmdAddType->click();
+    gui_->main.menuItem(QStringLiteral("mnuCancel"))->trigger();
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("This feature is available only in databaes crrated in Version 6.2 or later. "));
 
     frmTree* view = frmTree::instance();
     click(view, QStringLiteral("k"));
-    main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuEditNote"))->trigger();
     view->txtNote->setPlainText(QStringLiteral("edited in an older project"));
-    main_->menuItem(QStringLiteral("mnuSave"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuSave"))->trigger();
     QVERIFY(!view->state.editMode);
     const QString stored = fixtures::rows(fixtures::open(older), QStringLiteral("SELECT Note FROM Notes")).value(0);
     QVERIFY(richtext::looksLikeRtf(stored.toUtf8()));
@@ -488,8 +476,8 @@ void TestTreeView::noteTypes_olderProjectSaysSo()
 void TestTreeView::changeTitle_renamesRootAndCaption()
 {
     frmTree* view = open(path_);
-    dialogs_->answers << QStringLiteral("Seas \"and\" Oceans");
-    main_->menuItem(QStringLiteral("mnuChangeDBTitle"))->trigger();
+    gui_->dialogs.answers << QStringLiteral("Seas \"and\" Oceans");
+    gui_->main.menuItem(QStringLiteral("mnuChangeDBTitle"))->trigger();
     QCOMPARE(view->TreeView1->topLevelItem(0)->text(0), QStringLiteral("Seas \"and\" Oceans"));
     QVERIFY(view->windowTitle().startsWith(QLatin1String("Thesaro View of Seas \"and\" Oceans - ")));
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT Title FROM tblThesaro WHERE TitleID = 1")),
@@ -498,16 +486,16 @@ void TestTreeView::changeTitle_renamesRootAndCaption()
 
 void TestTreeView::vertical_togglesTheSplit()
 {
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    gui_->main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gui_->main));
     frmTree* view = open(path_);
     QCOMPARE(view->pbBack->orientation(), Qt::Horizontal); // side by side after the load
     // The toolbar's button as a click gives it, then the key, at every press.
-    main_->toolButton(QStringLiteral("vertical"))->trigger();
+    gui_->main.toolButton(QStringLiteral("vertical"))->trigger();
     QCOMPARE(view->pbBack->orientation(), Qt::Vertical);
-    QVERIFY(!main_->menuItem(QStringLiteral("mnuVertical"))->isChecked());
-    main_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    QVERIFY(!gui_->main.menuItem(QStringLiteral("mnuVertical"))->isChecked());
+    gui_->main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&gui_->main));
     view->TreeView1->setFocus();
     QTest::keyClick(view->TreeView1, Qt::Key_F2);
     QCOMPARE(view->pbBack->orientation(), Qt::Horizontal);
@@ -519,27 +507,27 @@ void TestTreeView::noteFiles_openedIntoAndSavedFromANote()
 {
     frmTree* view = open(path_);
     click(view, QStringLiteral("A two"));
-    const QString rtfFile = fixtures::writeFile(dir_->filePath(QStringLiteral("in.rtf")), "{\\rtf1 {\\b Bold} insert}");
-    const QString txtFile = fixtures::writeFile(dir_->filePath(QStringLiteral("in.txt")), "plain ü text");
+    const QString rtfFile = fixtures::writeFile(gui_->dir.filePath(QStringLiteral("in.rtf")), "{\\rtf1 {\\b Bold} insert}");
+    const QString txtFile = fixtures::writeFile(gui_->dir.filePath(QStringLiteral("in.txt")), "plain ü text");
 
-    main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuEditNote"))->trigger();
     view->txtNote->moveCursor(QTextCursor::End);
-    dialogs_->answers << rtfFile << txtFile;
-    main_->menuItem(QStringLiteral("mnuText"))->trigger();
-    main_->NPToolbar_ButtonClick(5); // the toolbar's "text" button
+    gui_->dialogs.answers << rtfFile << txtFile;
+    gui_->main.menuItem(QStringLiteral("mnuText"))->trigger();
+    gui_->main.NPToolbar_ButtonClick(5); // the toolbar's "text" button
     QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("SecondBold insertplain ü text"));
-    main_->menuItem(QStringLiteral("mnuSave"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuSave"))->trigger();
     QVERIFY(!view->state.editMode);
 
-    dialogs_->answers << dir_->filePath(QStringLiteral("out.rtf")) << dir_->filePath(QStringLiteral("out.txt"));
-    main_->menuItem(QStringLiteral("mnuSaveAs"))->trigger();
-    main_->menuItem(QStringLiteral("mnuSaveAs"))->trigger();
-    QFile rtf(dir_->filePath(QStringLiteral("out.rtf")));
+    gui_->dialogs.answers << gui_->dir.filePath(QStringLiteral("out.rtf")) << gui_->dir.filePath(QStringLiteral("out.txt"));
+    gui_->main.menuItem(QStringLiteral("mnuSaveAs"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuSaveAs"))->trigger();
+    QFile rtf(gui_->dir.filePath(QStringLiteral("out.rtf")));
     QVERIFY(rtf.open(QIODevice::ReadOnly));
     QTextDocument back;
     richtext::readRtf(rtf.readAll(), &back);
     QCOMPARE(back.toPlainText(), QStringLiteral("SecondBold insertplain ü text"));
-    QFile txt(dir_->filePath(QStringLiteral("out.txt")));
+    QFile txt(gui_->dir.filePath(QStringLiteral("out.txt")));
     QVERIFY(txt.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(txt.readAll()), QStringLiteral("SecondBold insertplain ü text"));
 }
@@ -552,19 +540,19 @@ void TestTreeView::fontList_namesTheFontAtTheCursor()
     c.setPosition(1);
     view->txtNote->setTextCursor(c);
     const QString drawn = QFontInfo(view->txtNote->currentCharFormat().font().resolve(view->txtNote->document()->defaultFont())).family();
-    QCOMPARE(main_->cmbFont()->currentText(), app::PlainFamily(drawn));
+    QCOMPARE(gui_->main.cmbFont()->currentText(), app::PlainFamily(drawn));
     // Typed text is drawn at a readable size.
     QVERIFY(view->txtNote->document()->defaultFont().pointSizeF() >= 11.0);
-    main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuEditNote"))->trigger();
     QTextCharFormat serif;
     serif.setFontFamilies({QStringLiteral("DejaVu Serif")});
     c.movePosition(QTextCursor::End);
     c.insertText(QStringLiteral(" serif"), serif);
     view->txtNote->setTextCursor(c);
-    QCOMPARE(main_->cmbFont()->currentText(), app::PlainFamily(QFontInfo(QFont(QStringLiteral("DejaVu Serif"))).family()));
+    QCOMPARE(gui_->main.cmbFont()->currentText(), app::PlainFamily(QFontInfo(QFont(QStringLiteral("DejaVu Serif"))).family()));
 
     // One entry a family, whichever foundries make it; the list does not grow as fonts are met.
-    QComboBox* fonts = main_->cmbFont();
+    QComboBox* fonts = gui_->main.cmbFont();
     QStringList entries;
     for (int i = 0; i < fonts->count(); ++i)
         entries << fonts->itemText(i);
@@ -596,8 +584,8 @@ void TestTreeView::fontList_namesTheFontAtTheCursor()
         QCOMPARE(familyAt(at), QStringLiteral("DejaVu Serif"));
     QCOMPARE(fonts->count(), entries.size());
     // The next new Note starts in the reading font again.
-    main_->menuItem(QStringLiteral("mnuCancel"))->trigger();
-    main_->menuItem(QStringLiteral("mnuNew"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuCancel"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuNew"))->trigger();
     QTest::keyClicks(view->txtNote, QStringLiteral("new"));
     QCOMPARE(familyAt(1), QFontInfo(QApplication::font()).family());
 }
@@ -606,20 +594,20 @@ void TestTreeView::formattingCommands_actOnTheNoteAndShowOnTheToolbar()
 {
     frmTree* view = open(path_);
     click(view, QStringLiteral("A two"));
-    main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
-    QVERIFY(main_->toolButton(QStringLiteral("bold"))->isVisible());
+    gui_->main.menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    QVERIFY(gui_->main.toolButton(QStringLiteral("bold"))->isVisible());
     QTextCursor c = view->txtNote->textCursor();
     c.setPosition(0);
     c.setPosition(3, QTextCursor::KeepAnchor);
     view->txtNote->setTextCursor(c);
-    main_->NPToolbar_ButtonClick(16); // bold
-    main_->menuItem(QStringLiteral("mnuItalic"))->trigger();
-    main_->menuItem(QStringLiteral("mnuCenter"))->trigger();
-    QVERIFY(main_->toolButton(QStringLiteral("bold"))->isChecked());
-    QVERIFY(main_->toolButton(QStringLiteral("italic"))->isChecked());
-    QVERIFY(main_->toolButton(QStringLiteral("center"))->isChecked());
-    QVERIFY(!main_->toolButton(QStringLiteral("left"))->isChecked());
-    main_->menuItem(QStringLiteral("mnuSave"))->trigger();
+    gui_->main.NPToolbar_ButtonClick(16); // bold
+    gui_->main.menuItem(QStringLiteral("mnuItalic"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuCenter"))->trigger();
+    QVERIFY(gui_->main.toolButton(QStringLiteral("bold"))->isChecked());
+    QVERIFY(gui_->main.toolButton(QStringLiteral("italic"))->isChecked());
+    QVERIFY(gui_->main.toolButton(QStringLiteral("center"))->isChecked());
+    QVERIFY(!gui_->main.toolButton(QStringLiteral("left"))->isChecked());
+    gui_->main.menuItem(QStringLiteral("mnuSave"))->trigger();
 
     click(view, QStringLiteral("A one"));
     click(view, QStringLiteral("A two"));
@@ -636,7 +624,7 @@ void TestTreeView::aRunOfProjects_keepsEachProjectsStateToItself()
 {
     db::ProgramState& s = db::programState();
     // The sample first: no route changes it.
-    const QString sample = dir_->filePath(QStringLiteral("Quick Start.tdb"));
+    const QString sample = gui_->dir.filePath(QStringLiteral("Quick Start.tdb"));
     QVERIFY(QFile::copy(db::programFile(QStringLiteral("Quick Start.tdb")), sample));
     QFile::setPermissions(sample, QFile::ReadOwner | QFile::WriteOwner);
     const QStringList sampleRows = fixtures::rows(fixtures::open(sample), QStringLiteral("SELECT * FROM Notes"));
@@ -644,36 +632,37 @@ void TestTreeView::aRunOfProjects_keepsEachProjectsStateToItself()
     s.bQuickStart = true;
     frmTree* view = tree::OpenTreeView() ? frmTree::instance() : nullptr;
     QVERIFY(view);
-    QVERIFY(!main_->menuItem(QStringLiteral("mnuData"))->isEnabled());
-    QVERIFY(!main_->toolButton(QStringLiteral("newnote"))->isEnabled());
+    QVERIFY(!gui_->main.menuItem(QStringLiteral("mnuData"))->isEnabled());
+    QVERIFY(!gui_->main.toolButton(QStringLiteral("newnote"))->isEnabled());
     for (const char* command : {"mnuNew", "mnuEditNote", "mnuDelete", "mnuChangeDBTitle"})
-        main_->menuItem(QString::fromLatin1(command))->trigger();
+        gui_->main.menuItem(QString::fromLatin1(command))->trigger();
     for (int i = 1; i <= 33; ++i) { // the toolbar's commands, as its buttons give them
-        const QString key = main_->toolButton(i) ? main_->toolButton(i)->objectName() : QString();
+        const QString key = gui_->main.toolButton(i) ? gui_->main.toolButton(i)->objectName() : QString();
         if (key == QLatin1String("newnote") || key == QLatin1String("editnote"))
-            main_->NPToolbar_ButtonClick(i);
+            gui_->main.NPToolbar_ButtonClick(i);
     }
     QVERIFY(!view->state.editMode);
     QCOMPARE(fixtures::rows(fixtures::open(sample), QStringLiteral("SELECT * FROM Notes")), sampleRows);
     const QString sampleHeading = fixtures::rows(fixtures::open(sample), QStringLiteral("SELECT Slot FROM qdfSlots")).value(0);
     QVERIFY(panel().DBComboSlots->findText(sampleHeading) >= 0);
-    main_->menuItem(QStringLiteral("mnuCloseDB"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuCloseDB"))->trigger();
 
-    // A new project whose first view is not available keeps its title, and no flag of
-    // it reaches the next project.
-    const QString fresh = fixtures::newProject(dir_->path(), QStringLiteral("fresh.tdb"));
+    // A new project whose first view does not open keeps its title, and no flag of it
+    // reaches the next project.
+    const QString fresh = fixtures::newProject(gui_->dir.path(), QStringLiteral("fresh.tdb"));
     s.setProjectPath(fresh);
     s.bQuickStart = false;
     s.stDBTitle = QStringLiteral("Fresh");
     s.bNewProject = s.bStartNewNote = true;
-    s.iViewChoice = 3; // the Datasheet View
-    QCOMPARE(app::ShowChosenView(), app::ViewOutcome::NotAvailable);
+    s.iViewChoice = app::DatasheetViewChoice;
+    app::RegisterView(app::DatasheetViewChoice, [] { return false; });
+    QCOMPARE(app::ShowChosenView(), app::ViewOutcome::Refused);
     QCOMPARE(fixtures::rows(fixtures::open(fresh), QStringLiteral("SELECT Title FROM tblThesaro")), QStringList{QStringLiteral("Fresh")});
 
     view = open(path_);
     QVERIFY(view);
-    QVERIFY(main_->menuItem(QStringLiteral("mnuData"))->isEnabled());
-    QVERIFY(main_->toolButton(QStringLiteral("newnote"))->isEnabled());
+    QVERIFY(gui_->main.menuItem(QStringLiteral("mnuData"))->isEnabled());
+    QVERIFY(gui_->main.toolButton(QStringLiteral("newnote"))->isEnabled());
     QVERIFY(!view->state.editMode); // no blank pending Note
     QCOMPARE(panel().DBComboSlots->findText(sampleHeading), -1);
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT Title FROM tblThesaro")), QStringList{QStringLiteral("Rivers & <Lakes>")});
@@ -682,7 +671,7 @@ void TestTreeView::aRunOfProjects_keepsEachProjectsStateToItself()
 void TestTreeView::noteCommands_neverStrandTypedText()
 {
     frmTree* view = open(path_);
-    const auto trigger = [&](const char* name) { main_->menuItem(QString::fromLatin1(name))->trigger(); };
+    const auto trigger = [&](const char* name) { gui_->main.menuItem(QString::fromLatin1(name))->trigger(); };
     const auto textOf = [&](const char* key) {
         return fixtures::rows(db(), QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = '%1'").arg(QLatin1String(key)));
     };
@@ -708,9 +697,9 @@ void TestTreeView::noteCommands_neverStrandTypedText()
     QVERIFY(view->state.editMode);
     QCOMPARE(textOf("A one").size(), 1);
     db().execute(QStringLiteral("DROP TRIGGER refuse"));
-    dialogs_->shown.clear();
+    gui_->dialogs.shown.clear();
     trigger("mnuSave");
-    QVERIFY2(!view->state.editMode, qPrintable(dialogs_->texts().join(QLatin1Char('\n'))));
+    QVERIFY2(!view->state.editMode, qPrintable(gui_->dialogs.texts().join(QLatin1Char('\n'))));
     QCOMPARE(textOf("A first"), QStringList{QStringLiteral("Renamed")});
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyFrom = 'A one' OR KeyTo = 'A one'")),
              QStringList{QStringLiteral("0")});
@@ -720,11 +709,11 @@ void TestTreeView::newNote_isSelectedAtItsPlace_keysAskDuringAnEdit()
 {
     frmTree* view = open(path_);
     click(view, QStringLiteral("A two"));
-    main_->menuItem(QStringLiteral("mnuNew"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuNew"))->trigger();
     panel().DBComboSlots->setEditText(QStringLiteral("Alpha"));
     panel().txtKeys->setText(QStringLiteral("A middle"));
     view->txtNote->setPlainText(QStringLiteral("Between one and two"));
-    main_->menuItem(QStringLiteral("mnuSave"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuSave"))->trigger();
     QVERIFY(!view->state.editMode);
     QTreeWidgetItem* alpha = find(view, QStringLiteral("Alpha"));
     QStringList order;
@@ -740,12 +729,12 @@ void TestTreeView::newNote_isSelectedAtItsPlace_keysAskDuringAnEdit()
 
     // During an edit a key in the tree asks, as a click does; No keeps the edit and the selection.
     QCOMPARE(panel().chkFootnote->nextInFocusChain(), view->txtNote);
-    main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuEditNote"))->trigger();
     view->txtNote->setPlainText(QStringLiteral("typed"));
-    dialogs_->answers << int(QMessageBox::No) << int(QMessageBox::No);
+    gui_->dialogs.answers << int(QMessageBox::No) << int(QMessageBox::No);
     QTest::keyClick(view->TreeView1, Qt::Key_B);
     QTest::keyClick(view->TreeView1, Qt::Key_Down);
-    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not saved your edits. Do you want to cancel the edits?"));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not saved your edits. Do you want to cancel the edits?"));
     QVERIFY(view->state.editMode);
     QCOMPARE(view->TreeView1->currentItem(), find(view, QStringLiteral("A middle")));
     QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("typed"));
@@ -754,26 +743,26 @@ void TestTreeView::newNote_isSelectedAtItsPlace_keysAskDuringAnEdit()
 void TestTreeView::viewWindow_opensAsItWasLeft()
 {
     db::programSettings()->remove(QStringLiteral("Window"));
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
-    const auto window = [this] { return main_->mdiArea()->subWindowList().value(0); };
+    gui_->main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gui_->main));
+    const auto window = [this] { return gui_->main.mdiArea()->subWindowList().value(0); };
     QVERIFY(open(path_));
     QVERIFY(window()->isMaximized()); // the first time
     const auto leaveAndReopen = [&](const QRect& left) {
         window()->showNormal();
         window()->setGeometry(left);
-        main_->menuItem(QStringLiteral("mnuCloseDB"))->trigger();
+        gui_->main.menuItem(QStringLiteral("mnuCloseDB"))->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return open(path_) != nullptr;
     };
-    main_->resize(1280, 900);
+    gui_->main.resize(1280, 900);
     QVERIFY(leaveAndReopen(QRect(10, 10, 700, 450)));
     QVERIFY(!window()->isMaximized());
     QCOMPARE(window()->size(), QSize(700, 450));
     QVERIFY(leaveAndReopen(QRect(10, 10, 519, 218))); // too small to work in: not kept
     QVERIFY(window()->isMaximized());
     window()->showMaximized();
-    main_->menuItem(QStringLiteral("mnuCloseDB"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuCloseDB"))->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(open(path_));
     QVERIFY(window()->isMaximized());
@@ -798,28 +787,28 @@ void TestTreeView::pendingEdit_isAskedAboutByEveryWayOut_data()
 void TestTreeView::pendingEdit_isAskedAboutByEveryWayOut()
 {
     QFETCH(QString, way);
-    main_->show();
+    gui_->main.show();
     frmTree* view = open(path_);
     click(view, QStringLiteral("A one"));
-    main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuEditNote"))->trigger();
     view->txtNote->setPlainText(QStringLiteral("typed, not saved"));
     const auto leave = [&] {
         if (way == QLatin1String("close"))
-            main_->close();
+            gui_->main.close();
         else
-            main_->menuItem(way)->trigger();
+            gui_->main.menuItem(way)->trigger();
     };
 
-    dialogs_->answers << int(QMessageBox::No);
+    gui_->dialogs.answers << int(QMessageBox::No);
     leave();
-    QCOMPARE(dialogs_->last().text, QStringLiteral("You have not saved your edits. Do you still want to close Database View?"));
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not saved your edits. Do you still want to close Database View?"));
     QCOMPARE(frmTree::instance(), view);
     QVERIFY(view->state.editMode);
     QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("typed, not saved"));
-    QVERIFY(main_->isVisible());
-    QCOMPARE(main_->mdiArea()->subWindowList().size(), 1);
+    QVERIFY(gui_->main.isVisible());
+    QCOMPARE(gui_->main.mdiArea()->subWindowList().size(), 1);
 
-    dialogs_->answers << int(QMessageBox::Yes);
+    gui_->dialogs.answers << int(QMessageBox::Yes);
     leave();
     QVERIFY(!frmTree::instance() || frmTree::instance() != view || !view->isVisible());
 }
@@ -840,14 +829,14 @@ void TestTreeView::ownOrder_moveUpAndDown_andANoteSaveUndone()
     };
     QCOMPARE(children(title), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
     view->TreeView1->setCurrentItem(find(view, QStringLiteral("Gamma")));
-    main_->menuItem(QStringLiteral("mnuMoveUp"))->trigger();
-    main_->menuItem(QStringLiteral("mnuMoveUp"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuMoveUp"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuMoveUp"))->trigger();
     QCOMPARE(children(title), (QStringList{QStringLiteral("Gamma"), QStringLiteral("Alpha"), QStringLiteral("Beta")}));
     tree::RefreshDataTree(*view); // as the project now lists them
     title = view->TreeView1->topLevelItem(0);
     QCOMPARE(children(title), (QStringList{QStringLiteral("Gamma"), QStringLiteral("Alpha"), QStringLiteral("Beta")}));
     view->TreeView1->setCurrentItem(find(view, QStringLiteral("A two")));
-    main_->menuItem(QStringLiteral("mnuMoveUp"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuMoveUp"))->trigger();
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT Name FROM OutlineOrder WHERE Level = 2 ORDER BY Position")),
              (QStringList{QStringLiteral("A one"), QStringLiteral("A two"), QStringLiteral("A three")}));
 
@@ -855,7 +844,7 @@ void TestTreeView::ownOrder_moveUpAndDown_andANoteSaveUndone()
     click(view, QStringLiteral("A one"));
     tree::NewNote(*view);
     view->txtNote->setPlainText(QStringLiteral("Placed"));
-    app::EditPanel& fields = *main_->picEditToolBar();
+    app::EditPanel& fields = *gui_->main.picEditToolBar();
     fields.DBComboSlots->setEditText(QStringLiteral("Alpha"));
     fields.txtKeys->setText(QStringLiteral("A new"));
     tree::SaveNote(*view);
@@ -863,7 +852,7 @@ void TestTreeView::ownOrder_moveUpAndDown_andANoteSaveUndone()
              (QStringList{QStringLiteral("A one"), QStringLiteral("A new"), QStringLiteral("A two"), QStringLiteral("A three")}));
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT Name FROM OutlineOrder WHERE Level = 2 ORDER BY Position")),
              (QStringList{QStringLiteral("A one"), QStringLiteral("A new"), QStringLiteral("A two"), QStringLiteral("A three")}));
-    main_->menuItem(QStringLiteral("mnuUndo"))->trigger(); // the Note and its place go together
+    gui_->main.menuItem(QStringLiteral("mnuUndo"))->trigger(); // the Note and its place go together
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT COUNT(*) FROM Notes WHERE \"Key\" = 'A new'")), QStringList{QStringLiteral("0")});
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT Name FROM OutlineOrder WHERE Level = 2 ORDER BY Position")),
              (QStringList{QStringLiteral("A one"), QStringLiteral("A two"), QStringLiteral("A three")}));
@@ -875,8 +864,8 @@ void TestTreeView::ownOrder_moveUpAndDown_andANoteSaveUndone()
     view->txtNote->setPlainText(QStringLiteral("Rewritten"));
     tree::SaveNote(*view);
     QVERIFY(fixtures::rows(db(), QStringLiteral("SELECT * FROM Notes ORDER BY NoteID")) != before);
-    QCOMPARE(main_->menuItem(QStringLiteral("mnuUndo"))->text(), QStringLiteral("&Undo Save Note 'B one'"));
-    main_->menuItem(QStringLiteral("mnuUndo"))->trigger();
+    QCOMPARE(gui_->main.menuItem(QStringLiteral("mnuUndo"))->text(), QStringLiteral("&Undo Save Note 'B one'"));
+    gui_->main.menuItem(QStringLiteral("mnuUndo"))->trigger();
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT * FROM Notes ORDER BY NoteID")), before);
 }
 
@@ -894,7 +883,6 @@ void TestTreeView::readOnlyNote_takesNoCommand()
     const QString rowSql = QStringLiteral("SELECT Note, TextNote FROM Notes WHERE \"Key\" = 'A one'");
     QTextEdit* note = nullptr;
     if (where == QLatin1String("sample")) {
-        sheet::RegisterSheetView(*main_);
         db::ProgramState& s = db::programState();
         s.setProjectPath(path_);
         s.bQuickStart = true;
@@ -911,13 +899,13 @@ void TestTreeView::readOnlyNote_takesNoCommand()
         note = view->txtNote;
         if (where == QLatin1String("note window")) {
             tree::FileNew(*view);
-            note = main_->findChild<tree::frmNote*>()->findChild<QTextEdit*>(QStringLiteral("txtNote"));
+            note = gui_->main.findChild<tree::frmNote*>()->findChild<QTextEdit*>(QStringLiteral("txtNote"));
         }
     }
     const QStringList stored = fixtures::rows(db(), rowSql);
     QVERIFY(note->isReadOnly());
-    main_->show();
-    QApplication::setActiveWindow(main_.get());
+    gui_->main.show();
+    QApplication::setActiveWindow(&gui_->main);
     note->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), note);
     const QString html = note->toHtml();
@@ -925,7 +913,7 @@ void TestTreeView::readOnlyNote_takesNoCommand()
     for (const char* command : {"mnuECut", "mnuEPaste", "mnuEDelete", "mnuETime", "mnuBold", "mnuItalic", "mnuUnderline",
                                 "mnuStrikethrough", "mnuCenter", "mnuRight"}) {
         note->selectAll();
-        main_->menuItem(QString::fromLatin1(command))->trigger();
+        gui_->main.menuItem(QString::fromLatin1(command))->trigger();
         QVERIFY2(note->toHtml() == html, command);
     }
     if (frmTree* view = frmTree::instance()) {
@@ -948,14 +936,14 @@ void TestTreeView::undoAndRedo_sayNothingFalse_andKeepThePlace()
     find(view, QStringLiteral("Beta"))->setExpanded(true);
     click(view, QStringLiteral("B one"));
     // With no Note edited the Edit menu is hidden: the Data menu offers both.
-    QVERIFY(!main_->menuItem(QStringLiteral("mnuEdit"))->isVisible());
-    const QList<QAction*> data = main_->menu(QStringLiteral("mnuData"))->actions();
-    QVERIFY(data.contains(main_->menuItem(QStringLiteral("mnuUndo"))) && data.contains(main_->menuItem(QStringLiteral("mnuRedo"))));
-    QVERIFY(main_->menuItem(QStringLiteral("mnuUndo"))->isEnabled());
-    const qsizetype boxes = dialogs_->shown.size();
+    QVERIFY(!gui_->main.menuItem(QStringLiteral("mnuEdit"))->isVisible());
+    const QList<QAction*> data = gui_->main.menu(QStringLiteral("mnuData"))->actions();
+    QVERIFY(data.contains(gui_->main.menuItem(QStringLiteral("mnuUndo"))) && data.contains(gui_->main.menuItem(QStringLiteral("mnuRedo"))));
+    QVERIFY(gui_->main.menuItem(QStringLiteral("mnuUndo"))->isEnabled());
+    const qsizetype boxes = gui_->dialogs.shown.size();
     for (const char* command : {"mnuUndo", "mnuRedo"}) {
-        main_->menuItem(QString::fromLatin1(command))->trigger();
-        QCOMPARE(dialogs_->shown.size(), boxes);
+        gui_->main.menuItem(QString::fromLatin1(command))->trigger();
+        QCOMPARE(gui_->dialogs.shown.size(), boxes);
         QVERIFY(find(view, QStringLiteral("Beta"))->isExpanded());
         QCOMPARE(view->TreeView1->currentItem()->text(0), QStringLiteral("B one"));
         QCOMPARE(view->lblKey->text(), QStringLiteral("B one"));
@@ -981,11 +969,11 @@ void TestTreeView::lookupsByKey_readOnlyThePathTheyNeed()
     QVERIFY(!unread(0) && unread(1));
 
     // A New Note under a Heading not read yet is shown once, at its place.
-    main_->menuItem(QStringLiteral("mnuNew"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuNew"))->trigger();
     panel().DBComboSlots->setEditText(QStringLiteral("Beta"));
     panel().txtKeys->setText(QStringLiteral("B middle"));
     view->txtNote->setPlainText(QStringLiteral("New"));
-    main_->menuItem(QStringLiteral("mnuSave"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuSave"))->trigger();
     QCOMPARE(dump(title->child(1)), (QStringList{
                                         QStringLiteral("Beta [level1beta]"),
                                         QStringLiteral("  B middle [level2b middle]"),
@@ -999,8 +987,8 @@ void TestTreeView::lookupsByKey_readOnlyThePathTheyNeed()
 
 void TestTreeView::currentNode_followsKeysAndDrops()
 {
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    gui_->main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gui_->main));
     frmTree* view = open(path_);
     controls::KeyedTree* t = view->TreeView1;
     t->expandAll();
@@ -1013,10 +1001,10 @@ void TestTreeView::currentNode_followsKeysAndDrops()
     QCOMPARE(panel().txtKeys->text(), QStringLiteral("A three"));
     QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("Case twin"));
     QCOMPARE(view->state.currentNodeText, QStringLiteral("A three"));
-    main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuEditNote"))->trigger();
     QVERIFY(view->state.editMode);
-    QVERIFY(dialogs_->texts().isEmpty());
-    main_->menuItem(QStringLiteral("mnuCancel"))->trigger();
+    QVERIFY(gui_->dialogs.texts().isEmpty());
+    gui_->main.menuItem(QStringLiteral("mnuCancel"))->trigger();
 
     // After a drag with the mouse the dragged Sub-Heading is the one current node.
     const auto drag = [&](const QString& from, const QString& to) {
@@ -1047,26 +1035,26 @@ void TestTreeView::currentNode_followsKeysAndDrops()
     QTest::keyClick(t, Qt::Key_Down);
     QCOMPARE(t->currentItem()->text(0), QStringLiteral("B one"));
     QCOMPARE(view->state.searchField, QStringLiteral("Link"));
-    dialogs_->answers << int(QMessageBox::Yes);
+    gui_->dialogs.answers << int(QMessageBox::Yes);
     QTest::keyClick(t, Qt::Key_Delete);
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyFrom = 'A three'")), QStringList{QStringLiteral("0")});
     QCOMPARE(find(view, QStringLiteral("A three"))->childCount(), 0);
     QVERIFY(!view->state.currentNode && !view->state.selectedNode);
-    main_->menuItem(QStringLiteral("mnuNew"))->trigger();
-    main_->menuItem(QStringLiteral("mnuCancel"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuNew"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuCancel"))->trigger();
 }
 
 void TestTreeView::moveToHeading_keepsTheSubHeadingChosen()
 {
     frmTree* view = open(path_);
-    QAction* move = main_->menuItem(QStringLiteral("mnuMoveToHeading"));
+    QAction* move = gui_->main.menuItem(QStringLiteral("mnuMoveToHeading"));
     click(view, QStringLiteral("Beta"));
     QVERIFY(!move->isEnabled());
     click(view, QStringLiteral("A two"));
     QVERIFY(move->isEnabled());
-    dialogs_->answers << QStringLiteral("Gamma");
+    gui_->dialogs.answers << QStringLiteral("Gamma");
     move->trigger();
-    QCOMPARE(dialogs_->offeredItems, (QStringList{QStringLiteral("Beta"), QStringLiteral("Gamma")}));
+    QCOMPARE(gui_->dialogs.offeredItems, (QStringList{QStringLiteral("Beta"), QStringLiteral("Gamma")}));
     QTreeWidgetItem* moved = find(view, QStringLiteral("A two"));
     QCOMPARE(moved->parent()->text(0), QStringLiteral("Gamma"));
     QCOMPARE(view->TreeView1->currentItem(), moved);
@@ -1077,16 +1065,16 @@ void TestTreeView::moveToHeading_keepsTheSubHeadingChosen()
 
 void TestTreeView::clipboard_carriesText()
 {
-    main_->show();
-    QApplication::setActiveWindow(main_.get());
+    gui_->main.show();
+    QApplication::setActiveWindow(&gui_->main);
     frmTree* view = open(path_);
     click(view, QStringLiteral("A two")); // "Second"
-    main_->menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    gui_->main.menuItem(QStringLiteral("mnuEditNote"))->trigger();
     QTextEdit* note = view->txtNote;
     note->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), note);
     QClipboard* clipboard = QApplication::clipboard();
-    const auto command = [this](const char* name) { main_->menuItem(QString::fromLatin1(name))->trigger(); };
+    const auto command = [this](const char* name) { gui_->main.menuItem(QString::fromLatin1(name))->trigger(); };
 
     clipboard->setText(QStringLiteral("before"));
     note->moveCursor(QTextCursor::End);
@@ -1131,27 +1119,27 @@ void TestTreeView::untouchedEdit_endsWithoutAQuestion()
 {
     QFETCH(QString, command);
     QFETCH(QString, change);
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    gui_->main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gui_->main));
     frmTree* view = open(path_);
     view->TreeView1->expandAll();
     click(view, QStringLiteral("A one"));
-    main_->menuItem(command)->trigger();
+    gui_->main.menuItem(command)->trigger();
     QVERIFY(view->state.editMode);
     if (change == QLatin1String("text"))
         QTest::keyClicks(view->txtNote, QStringLiteral("more"));
     else if (change == QLatin1String("page"))
         panel().txtPageReference->setText(QStringLiteral("p. 12"));
-    dialogs_->answers << int(QMessageBox::No);
+    gui_->dialogs.answers << int(QMessageBox::No);
     QTreeWidget* t = view->TreeView1;
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(find(view, QStringLiteral("B one"))).center());
     if (change.isEmpty()) {
         // Nothing to lose: the click goes on to the Sub-Heading clicked.
-        QVERIFY(dialogs_->texts().isEmpty());
+        QVERIFY(gui_->dialogs.texts().isEmpty());
         QVERIFY(!view->state.editMode);
         QCOMPARE(panel().txtKeys->text(), QStringLiteral("B one"));
     } else {
-        QCOMPARE(dialogs_->texts(), QStringList{QStringLiteral("You have not saved your edits. Do you want to cancel the edits?")});
+        QCOMPARE(gui_->dialogs.texts(), QStringList{QStringLiteral("You have not saved your edits. Do you want to cancel the edits?")});
         QVERIFY(view->state.editMode);
     }
 }

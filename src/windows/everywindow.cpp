@@ -1,0 +1,25 @@
+#include "windows/everywindow.h"
+
+#include "app/mdiform1.h"
+#include "biblio/frmbibliography.h"
+#include "links/frmhalvionwizard.h"
+#include "links/frmlinks.h"
+#include "outline/outlineview.h"
+#include "search/searchcommands.h"
+#include "sheet/sheetview.h"
+#include "tree/treeview.h"
+
+namespace windows {
+
+void RegisterEveryWindow(app::MDIForm1& main)
+{
+    tree::RegisterTreeView(main);
+    outline::RegisterOutlineView(main);
+    sheet::RegisterSheetView(main);
+    search::RegisterSearch(main);
+    main.setCommand(QStringLiteral("mnuBiblio"), biblio::frmBibliography::showBibliography);
+    links::RegisterLinks(main);
+    links::RegisterLinkGenerator();
+}
+
+} // namespace windows
