@@ -9,12 +9,12 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <random>
-#include <string>
-#include <vector>
 #include <sqlite3.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace bench {
 
@@ -24,10 +24,10 @@ namespace {
 constexpr int kGeneration = 2;
 
 const char* const kWords[] = {
-    "river", "essay", "argument", "evidence", "source", "century", "a&b", "<note>", "\"quoted\"", "x>y",
-    "Zürich", "naïve", "Łódź", "Ελληνικά", "русский", "日本語", "مرحبا", "emoji📚", "café", "theory",
-    "history", "method", "the", "of", "and", "in", "which", "whereas", "structure", "Fennick",
-    "R&D", "5<6", "chapter", "page", "quote", "Ænglisc", "señor", "Straße", "中文", "İstanbul",
+    "river",   "essay",  "argument", "evidence", "source",  "century", "a&b",   "<note>",  "\"quoted\"", "x>y",
+    "Zürich",  "naïve",  "Łódź",     "Ελληνικά", "русский", "日本語",  "مرحبا", "emoji📚",  "café",       "theory",
+    "history", "method", "the",      "of",       "and",     "in",      "which", "whereas", "structure",  "Fennick",
+    "R&D",     "5<6",    "chapter",  "page",     "quote",   "Ænglisc", "señor", "Straße",  "中文",       "İstanbul",
 };
 constexpr int kWordCount = sizeof(kWords) / sizeof(kWords[0]);
 
@@ -98,8 +98,9 @@ void makeProject(const QString& path, int notes)
     check(db, sqlite3_open(QFile::encodeName(part).constData(), &db), "open");
     check(db, sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN", nullptr, nullptr, nullptr),
           "begin");
-    check(db, sqlite3_exec(db, "INSERT INTO tblThesaro (Title) VALUES ('Benchmark & <Essays> \"Ελληνικά\"')", nullptr,
-                           nullptr, nullptr),
+    check(db,
+          sqlite3_exec(db, "INSERT INTO tblThesaro (Title) VALUES ('Benchmark & <Essays> \"Ελληνικά\"')", nullptr,
+                       nullptr, nullptr),
           "title");
     std::mt19937 rng(20261213u + unsigned(notes));
     const int headings = notes / 10;
@@ -114,9 +115,11 @@ void makeProject(const QString& path, int notes)
     std::shuffle(order.begin(), order.end(), rng);
 
     sqlite3_stmt* note = nullptr;
-    check(db, sqlite3_prepare_v2(db, "INSERT INTO Notes (\"Date\", SourceShortName, Slot, \"Key\", PageReference, "
-                                     "NoteType, Footnote, Note, TextNote) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                 -1, &note, nullptr),
+    check(db,
+          sqlite3_prepare_v2(db,
+                             "INSERT INTO Notes (\"Date\", SourceShortName, Slot, \"Key\", PageReference, "
+                             "NoteType, Footnote, Note, TextNote) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                             -1, &note, nullptr),
           "prepare");
     const char* const types[] = {"Idea", "Quote", "Summary", "Definition"};
     for (const int i : order) {
@@ -198,8 +201,8 @@ QString NotesFile(int rows, bool oneHeading)
     std::string chunk = "Date_Created,Heading,Contents\r\n";
     for (int i = 0; i < rows; ++i) {
         const std::string heading = oneHeading ? std::string("Reading notes") : words(rng, 2) + " " + std::to_string(i);
-        chunk += "2025-" + std::to_string(10 + i % 3) + "-" + std::to_string(10 + i % 18) + " 10:" +
-                 std::to_string(10 + i % 50) + ":00," + csvField(heading) + "," + csvField(noteText(rng)) + "\r\n";
+        chunk += "2025-" + std::to_string(10 + i % 3) + "-" + std::to_string(10 + i % 18) + " 10:"
+                 + std::to_string(10 + i % 50) + ":00," + csvField(heading) + "," + csvField(noteText(rng)) + "\r\n";
         if (chunk.size() > (1 << 20)) {
             file.write(chunk.data(), qint64(chunk.size()));
             chunk.clear();
@@ -257,7 +260,7 @@ Run Child(const QStringList& args, const QString& program)
     wait4(pid, &status, 0, &usage);
     run.ms = double(timer.nsecsElapsed()) / 1e6;
     run.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+                + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     run.peakMiB = double(usage.ru_maxrss) / 1024.0;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
@@ -267,8 +270,8 @@ void Report(const char* job, int notes, const Run& run, const Run& floor, double
 {
     const double ratio = run.ms / floor.ms;
     std::printf("%-22s %7d  %9.1f ms %7.1f MiB | floor %9.1f ms %7.1f MiB | ratio %5.2f (<= %.2f %s)%s\n", job, notes,
-                run.ms, run.peakMiB, floor.ms, floor.peakMiB, ratio, targetRatio, ratio <= targetRatio ? "met" : "NOT met",
-                run.ok && floor.ok ? "" : "  FAILED RUN");
+                run.ms, run.peakMiB, floor.ms, floor.peakMiB, ratio, targetRatio,
+                ratio <= targetRatio ? "met" : "NOT met", run.ok && floor.ok ? "" : "  FAILED RUN");
     std::fflush(stdout);
 }
 
@@ -316,8 +319,9 @@ std::pair<Run, Run> MedianInTurns(int tries, const std::function<Run()>& program
 
 void ReportCpu(const char* job, int notes, const Run& run, const Run& floor)
 {
-    std::printf("%-22s %7d  CPU %9.1f ms %7.1f MiB | floor CPU %9.1f ms %7.1f MiB | ratio %5.2f%s\n", job, notes, run.cpuMs,
-                run.peakMiB, floor.cpuMs, floor.peakMiB, run.cpuMs / floor.cpuMs, run.ok && floor.ok ? "" : "  FAILED RUN");
+    std::printf("%-22s %7d  CPU %9.1f ms %7.1f MiB | floor CPU %9.1f ms %7.1f MiB | ratio %5.2f%s\n", job, notes,
+                run.cpuMs, run.peakMiB, floor.cpuMs, floor.peakMiB, run.cpuMs / floor.cpuMs,
+                run.ok && floor.ok ? "" : "  FAILED RUN");
     std::fflush(stdout);
 }
 

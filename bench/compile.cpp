@@ -27,18 +27,21 @@ const char kStyle[] = "chicago-note-bibliography";
 // A copy of the bench project whose Notes' sources are all in its Bibliography.
 QString projectWithSources(int notes)
 {
-    const QString path = QStringLiteral("%1/compile-%2.tdb").arg(QFileInfo(bench::Project(notes)).absolutePath()).arg(notes);
+    const QString path =
+        QStringLiteral("%1/compile-%2.tdb").arg(QFileInfo(bench::Project(notes)).absolutePath()).arg(notes);
     if (QFileInfo::exists(path))
         return path;
     QFile::copy(bench::Project(notes), path + QStringLiteral(".part"));
     QFile::setPermissions(path + QStringLiteral(".part"), QFile::ReadOwner | QFile::WriteOwner);
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(path + QStringLiteral(".part")).constData(), &db);
-    sqlite3_exec(db,
-                 "INSERT INTO tblSources (SourceShortName, SourceType, Author, SourceTitle, PlacePublished, Publisher, YearPublished) "
-                 "SELECT DISTINCT SourceShortName, 'Book', 'Smith, Ann and Jones, Bob', 'On ' || SourceShortName, 'Zürich', "
-                 "'Pub & Co', '2001' FROM Notes WHERE SourceShortName IS NOT NULL",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        db,
+        "INSERT INTO tblSources (SourceShortName, SourceType, Author, SourceTitle, PlacePublished, Publisher, "
+        "YearPublished) "
+        "SELECT DISTINCT SourceShortName, 'Book', 'Smith, Ann and Jones, Bob', 'On ' || SourceShortName, 'Zürich', "
+        "'Pub & Co', '2001' FROM Notes WHERE SourceShortName IS NOT NULL",
+        nullptr, nullptr, nullptr);
     sqlite3_close(db);
     QFile::rename(path + QStringLiteral(".part"), path);
     return path;
@@ -83,22 +86,25 @@ int main(int argc, char** argv)
         const auto [compiled, alone] = bench::FastestInTurns(
             tries,
             [&] {
-                return bench::Child({QStringLiteral("compile"), project, out, QStringLiteral("--style"), QString::fromLatin1(kStyle)},
-                                    bench::ProgramExe());
+                return bench::Child(
+                    {QStringLiteral("compile"), project, out, QStringLiteral("--style"), QString::fromLatin1(kStyle)},
+                    bench::ProgramExe());
             },
             [&] {
                 return bench::Child({scratch + QStringLiteral("/essay.md"), QStringLiteral("--from=markdown"),
-                                     QStringLiteral("--to=docx"), QStringLiteral("--standalone"), QStringLiteral("--toc"),
-                                     QStringLiteral("--citeproc"), QStringLiteral("--csl=") + style->file,
+                                     QStringLiteral("--to=docx"), QStringLiteral("--standalone"),
+                                     QStringLiteral("--toc"), QStringLiteral("--citeproc"),
+                                     QStringLiteral("--csl=") + style->file,
                                      QStringLiteral("--bibliography=") + scratch + QStringLiteral("/sources.json"),
                                      QStringLiteral("--output=") + out},
                                     pandoc);
             });
         const double own = compiled.ms - alone.ms;
-        std::printf("compile %-6d %10.1f ms | pandoc alone %10.1f ms | the program's part %8.1f ms = %4.1f %% (<= 10 %% %s) | "
-                    "writing the Markdown %8.1f ms %6.1f MiB%s\n",
-                    notes, compiled.ms, alone.ms, own, 100 * own / compiled.ms, own <= compiled.ms / 10 ? "met" : "NOT met",
-                    markdown.ms, markdown.peakMiB, compiled.ok && alone.ok && markdown.ok ? "" : "  FAILED RUN");
+        std::printf(
+            "compile %-6d %10.1f ms | pandoc alone %10.1f ms | the program's part %8.1f ms = %4.1f %% (<= 10 %% %s) | "
+            "writing the Markdown %8.1f ms %6.1f MiB%s\n",
+            notes, compiled.ms, alone.ms, own, 100 * own / compiled.ms, own <= compiled.ms / 10 ? "met" : "NOT met",
+            markdown.ms, markdown.peakMiB, compiled.ok && alone.ok && markdown.ok ? "" : "  FAILED RUN");
         std::fflush(stdout);
     }
     return 0;

@@ -69,9 +69,11 @@ int main(int argc, char** argv)
             });
         const QList<QByteArray> figures = sheet.out.trimmed().split(' ');
         const bool met = sheet.ms <= 500 && sheet.peakMiB * 1.048576 <= 300;
-        std::printf("%-24s %7d  %8.1f ms %7.1f MiB | SQLite alone %7.1f ms (x%.2f) | target <= 500 ms and <= 300 MB %s; %s rows%s\n",
-                    "Datasheet first rows", notes, sheet.ms, sheet.peakMiB, floor.ms, sheet.ms / std::max(floor.ms, 0.1),
-                    met ? "met" : "NOT met", figures.value(2).constData(), sheet.ok ? "" : "  FAILED RUN");
+        std::printf("%-24s %7d  %8.1f ms %7.1f MiB | SQLite alone %7.1f ms (x%.2f) | target <= 500 ms and <= 300 MB "
+                    "%s; %s rows%s\n",
+                    "Datasheet first rows", notes, sheet.ms, sheet.peakMiB, floor.ms,
+                    sheet.ms / std::max(floor.ms, 0.1), met ? "met" : "NOT met", figures.value(2).constData(),
+                    sheet.ok ? "" : "  FAILED RUN");
         std::printf("%-24s %7d  %8.1f ms\n", "scroll to the last row", notes, figures.value(1).toDouble());
         opened[i] = sheet.ms;
         queried[i] = floor.ms;

@@ -31,8 +31,9 @@ QString hugeNoteProject(bool hostile)
     rtf += '}';
     sqlite3_exec(db, "INSERT INTO tblThesaro (Title) VALUES ('Huge')", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO Notes (Slot, \"Key\", Note, TextNote, \"Date\") VALUES ('H', 'S', ?, 'plain', '2026-01-01')",
-                       -1, &insert, nullptr);
+    sqlite3_prepare_v2(
+        db, "INSERT INTO Notes (Slot, \"Key\", Note, TextNote, \"Date\") VALUES ('H', 'S', ?, 'plain', '2026-01-01')",
+        -1, &insert, nullptr);
     sqlite3_bind_text(insert, 1, rtf.constData(), int(rtf.size()), SQLITE_STATIC);
     sqlite3_step(insert);
     sqlite3_finalize(insert);
@@ -58,22 +59,30 @@ int main(int argc, char** argv)
         const int tries = size == 0 ? 3 : 1; // a draft of 200,000 Notes takes half a minute
         const auto run = [&](const char* kind) {
             return bench::Fastest(tries, [&] {
-                return bench::Child({QStringLiteral("export"), QString::fromLatin1(kind), project, out}, bench::ProgramExe());
+                return bench::Child({QStringLiteral("export"), QString::fromLatin1(kind), project, out},
+                                    bench::ProgramExe());
             });
         };
         const auto [text, floor] = bench::FastestInTurns(
             tries,
-            [&] { return bench::Child({QStringLiteral("export"), QStringLiteral("essay-text"), project, out}, bench::ProgramExe()); },
-            [&] { return bench::Child({QStringLiteral("draft"), project, out}, bench::FloorExe()); });
+            [&] {
+                return bench::Child({QStringLiteral("export"), QStringLiteral("essay-text"), project, out},
+                                    bench::ProgramExe());
+            },
+            [&] {
+                return bench::Child({QStringLiteral("draft"), project, out}, bench::FloorExe());
+            });
         floors[size] = floor.ms;
         for (int d = 0; d < kDrafts; ++d) {
             const bench::Run draft = run(drafts[d].kind);
             const double ratio = draft.ms / text.ms;
-            std::printf("%-12s %7d  %9.1f ms %7.1f MiB | SQLite alone %8.1f ms (x%.1f) | essay-text %8.1f ms, ratio %5.2f "
-                        "(<= %.0f %s) | memory <= 100 MiB %s%s\n",
-                        drafts[d].kind, notes, draft.ms, draft.peakMiB, floor.ms, draft.ms / std::max(floor.ms, 0.1), text.ms,
-                        ratio, drafts[d].targetRatio, ratio <= drafts[d].targetRatio ? "met" : "NOT met",
-                        draft.peakMiB * 1.048576 <= 100 ? "met" : "NOT met", draft.ok && text.ok && floor.ok ? "" : "  FAILED RUN");
+            std::printf(
+                "%-12s %7d  %9.1f ms %7.1f MiB | SQLite alone %8.1f ms (x%.1f) | essay-text %8.1f ms, ratio %5.2f "
+                "(<= %.0f %s) | memory <= 100 MiB %s%s\n",
+                drafts[d].kind, notes, draft.ms, draft.peakMiB, floor.ms, draft.ms / std::max(floor.ms, 0.1), text.ms,
+                ratio, drafts[d].targetRatio, ratio <= drafts[d].targetRatio ? "met" : "NOT met",
+                draft.peakMiB * 1.048576 <= 100 ? "met" : "NOT met",
+                draft.ok && text.ok && floor.ok ? "" : "  FAILED RUN");
             std::fflush(stdout);
             times[size][d] = draft.ms;
         }
@@ -87,10 +96,13 @@ int main(int argc, char** argv)
         const QString hugeOut = huge + QStringLiteral(".draft");
         const bench::Run hugeFloor = bench::Child({QStringLiteral("draft"), huge, hugeOut}, bench::FloorExe());
         for (const auto& draft : drafts) {
-            const bench::Run run = bench::Child({QStringLiteral("export"), QString::fromLatin1(draft.kind), huge, hugeOut}, bench::ProgramExe());
-            std::printf("%-12s one 50 MB Note%s  %9.1f ms %7.1f MiB | SQLite alone %8.1f ms %7.1f MiB | x%.1f the Note (<= x8 %s)%s\n",
-                        draft.kind, hostile ? ", hostile" : "", run.ms, run.peakMiB, hugeFloor.ms, hugeFloor.peakMiB, run.peakMiB / 50,
-                        run.peakMiB / 50 <= 8 ? "met" : "NOT met", run.ok && hugeFloor.ok ? "" : "  FAILED RUN");
+            const bench::Run run = bench::Child(
+                {QStringLiteral("export"), QString::fromLatin1(draft.kind), huge, hugeOut}, bench::ProgramExe());
+            std::printf("%-12s one 50 MB Note%s  %9.1f ms %7.1f MiB | SQLite alone %8.1f ms %7.1f MiB | x%.1f the Note "
+                        "(<= x8 %s)%s\n",
+                        draft.kind, hostile ? ", hostile" : "", run.ms, run.peakMiB, hugeFloor.ms, hugeFloor.peakMiB,
+                        run.peakMiB / 50, run.peakMiB / 50 <= 8 ? "met" : "NOT met",
+                        run.ok && hugeFloor.ok ? "" : "  FAILED RUN");
             std::fflush(stdout);
         }
     }

@@ -19,8 +19,13 @@ int main(int argc, char** argv)
         for (int k = 0; k < 4; ++k) {
             const QString kind = QString::fromLatin1(kinds[k]);
             const auto [run, floor] = bench::FastestInTurns(
-                3, [&] { return bench::Child({QStringLiteral("export"), kind, project, out}, bench::ProgramExe()); },
-                [&] { return bench::Child({QStringLiteral("export"), kind, project, out}, bench::FloorExe()); });
+                3,
+                [&] {
+                    return bench::Child({QStringLiteral("export"), kind, project, out}, bench::ProgramExe());
+                },
+                [&] {
+                    return bench::Child({QStringLiteral("export"), kind, project, out}, bench::FloorExe());
+                });
             bench::Report(kinds[k], notes, run, floor, 1.5);
             times[size][k] = run.ms;
             floors[size][k] = floor.ms;

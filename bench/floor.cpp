@@ -15,15 +15,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
-#include <sqlite3.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 // Every value of every row read, as the program reads them.
 long readAll(sqlite3* db, const char* sql, const char* text = nullptr)
@@ -53,8 +56,10 @@ long datasheetRows(sqlite3* db)
         ids.push_back(sqlite3_column_int64(q, 0));
     sqlite3_finalize(q);
     long values = 0;
-    sqlite3_prepare_v2(db, "SELECT NoteID, \"Date\", SourceShortName, Slot, \"Key\", PageReference, NoteType, Footnote "
-                           "FROM Notes WHERE NoteID = ?", -1, &q, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT NoteID, \"Date\", SourceShortName, Slot, \"Key\", PageReference, NoteType, Footnote "
+                       "FROM Notes WHERE NoteID = ?",
+                       -1, &q, nullptr);
     for (size_t i = 0; i < 40 && i < ids.size(); ++i) {
         sqlite3_bind_int64(q, 1, ids[i]);
         while (sqlite3_step(q) == SQLITE_ROW) {
@@ -102,13 +107,15 @@ int main(int argc, char** argv)
     double headingsMs = 0;
     if (std::strcmp(argv[1], "tree") == 0 && argc == 3) {
         // The Headings, each with whether it has a Sub-Heading; the rest is read as shown.
-        rows = readAll(db, "SELECT Slot, EXISTS (SELECT 1 FROM Notes AS k WHERE k.Slot = s.Slot AND k.\"Key\" IS NOT NULL) "
-                           "FROM qdfSlots AS s");
+        rows = readAll(db,
+                       "SELECT Slot, EXISTS (SELECT 1 FROM Notes AS k WHERE k.Slot = s.Slot AND k.\"Key\" IS NOT NULL) "
+                       "FROM qdfSlots AS s");
         headingsMs = msSince(start);
     } else if (std::strcmp(argv[1], "search") == 0 && argc == 4) {
         const std::string pattern = std::string("%") + argv[3] + "%";
-        rows = readAll(db, "SELECT Slot, \"Key\", NoteID FROM Notes WHERE TextNote LIKE ? ORDER BY Slot, \"Key\", NoteID",
-                       pattern.c_str());
+        rows =
+            readAll(db, "SELECT Slot, \"Key\", NoteID FROM Notes WHERE TextNote LIKE ? ORDER BY Slot, \"Key\", NoteID",
+                    pattern.c_str());
     } else if (std::strcmp(argv[1], "datasheet") == 0 && argc == 3) {
         rows = datasheetRows(db);
     } else {

@@ -193,11 +193,12 @@ int Import(const char* file, const char* project)
     }
     std::fclose(in);
     sqlite3_finalize(insert);
-    const int rc = sqlite3_exec(db,
-                                "INSERT INTO Notes (\"Date\", Slot, \"Key\", Note, TextNote) SELECT substr(created, 1, 10), "
-                                "'FNKNotes', heading || ' (' || rowid || ')', contents, contents FROM scratch ORDER BY "
-                                "created; COMMIT",
-                                nullptr, nullptr, nullptr);
+    const int rc =
+        sqlite3_exec(db,
+                     "INSERT INTO Notes (\"Date\", Slot, \"Key\", Note, TextNote) SELECT substr(created, 1, 10), "
+                     "'FNKNotes', heading || ' (' || rowid || ')', contents, contents FROM scratch ORDER BY "
+                     "created; COMMIT",
+                     nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return rc == SQLITE_OK ? 0 : 1;
 }
@@ -211,12 +212,15 @@ int GenerateLinks(const char* project, const char* phrase)
     const std::string pattern = std::string("%") + phrase + "%";
     int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(db, "WITH m AS (SELECT \"Key\" AS k FROM Notes WHERE TextNote LIKE ?) "
-                                    "INSERT OR IGNORE INTO Links (KeyFrom, KeyTo) SELECT a.k, b.k FROM m a, m b WHERE a.k <> b.k",
-                                -1, &generate, nullptr);
+        rc = sqlite3_prepare_v2(
+            db,
+            "WITH m AS (SELECT \"Key\" AS k FROM Notes WHERE TextNote LIKE ?) "
+            "INSERT OR IGNORE INTO Links (KeyFrom, KeyTo) SELECT a.k, b.k FROM m a, m b WHERE a.k <> b.k",
+            -1, &generate, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_bind_text(generate, 1, pattern.c_str(), -1, SQLITE_TRANSIENT);
-        rc = sqlite3_step(generate) == SQLITE_DONE ? sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) : SQLITE_ERROR;
+        rc = sqlite3_step(generate) == SQLITE_DONE ? sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr)
+                                                   : SQLITE_ERROR;
     }
     sqlite3_finalize(generate);
     sqlite3_close(db);
@@ -243,7 +247,8 @@ int UpdateSources(const char* project, const char* file)
             keys.insert(text.substr(open + 1, comma - open - 1));
     }
     sqlite3_stmt* q = nullptr;
-    sqlite3_prepare_v2(db, "SELECT DISTINCT SourceShortName FROM Notes WHERE SourceShortName IS NOT NULL", -1, &q, nullptr);
+    sqlite3_prepare_v2(db, "SELECT DISTINCT SourceShortName FROM Notes WHERE SourceShortName IS NOT NULL", -1, &q,
+                       nullptr);
     while (sqlite3_step(q) == SQLITE_ROW)
         cited.insert(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
     sqlite3_finalize(q);

@@ -55,7 +55,8 @@ int importUndoRedo(int argc, char** argv)
     timer.restart();
     history.redo();
     const double redoMs = bench::msSince(timer);
-    std::printf("%.1f %.1f %.0f %.0f %.0f %d\n", held, heldAfterUndo, importMs, undoMs, redoMs, int(history.stack()->count()));
+    std::printf("%.1f %.1f %.0f %.0f %.0f %d\n", held, heldAfterUndo, importMs, undoMs, redoMs,
+                int(history.stack()->count()));
     return 0;
 }
 
@@ -71,12 +72,15 @@ int main(int argc, char** argv)
         const bench::Run run = bench::Child({QStringLiteral("child"), project, bench::NotesFile(rows, false)});
         double held = 0, heldAfterUndo = 0, importMs = 0, undoMs = 0, redoMs = 0;
         int steps = 0;
-        const bool ok = run.ok && std::sscanf(run.out.constData(), "%lf %lf %lf %lf %lf %d", &held, &heldAfterUndo, &importMs,
-                                              &undoMs, &redoMs, &steps) == 6;
-        std::printf("history after Import Notes, %d rows: holds %.1f MiB (%.1f after Undo; target <= 50), import %.1f s, "
-                    "undo %.1f s, redo %.1f s, peak %.1f MiB, %d step%s\n",
-                    rows, held, heldAfterUndo, importMs / 1000, undoMs / 1000, redoMs / 1000, run.peakMiB, steps,
-                    ok ? "" : "  FAILED RUN");
+        const bool ok = run.ok
+                        && std::sscanf(run.out.constData(), "%lf %lf %lf %lf %lf %d", &held, &heldAfterUndo, &importMs,
+                                       &undoMs, &redoMs, &steps)
+                               == 6;
+        std::printf(
+            "history after Import Notes, %d rows: holds %.1f MiB (%.1f after Undo; target <= 50), import %.1f s, "
+            "undo %.1f s, redo %.1f s, peak %.1f MiB, %d step%s\n",
+            rows, held, heldAfterUndo, importMs / 1000, undoMs / 1000, redoMs / 1000, run.peakMiB, steps,
+            ok ? "" : "  FAILED RUN");
     }
     return 0;
 }

@@ -27,8 +27,8 @@ int main(int argc, char** argv)
         double times[2] = {}, floors[2] = {};
         for (int size = 0; size < 2; ++size) {
             const QString file = bench::NotesFile(bench::kSizes[size], oneHeading);
-            const auto [run, floor] = bench::FastestInTurns(2, [&] { return importOnce(file, false); },
-                                                            [&] { return importOnce(file, true); });
+            const auto [run, floor] = bench::FastestInTurns(
+                2, [&] { return importOnce(file, false); }, [&] { return importOnce(file, true); });
             bench::Report(job, bench::kSizes[size], run, floor, 1.5);
             times[size] = run.ms;
             floors[size] = floor.ms;

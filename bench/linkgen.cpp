@@ -23,8 +23,8 @@ void makeProject(const QString& path)
     for (int i = 0; i < 2000; ++i) {
         const std::string heading = "Heading " + std::to_string(i / 10);
         const std::string key = "Sub-Heading \"" + std::to_string(i) + "\" Ελληνικά & <" + std::to_string(i % 7) + ">";
-        const std::string text = std::string("Notes on the delta. ") + (i % 2 == 0 ? kPhrase : "source of streams") +
-                                 " and more words " + std::to_string(i);
+        const std::string text = std::string("Notes on the delta. ") + (i % 2 == 0 ? kPhrase : "source of streams")
+                                 + " and more words " + std::to_string(i);
         sqlite3_bind_text(note, 1, heading.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(note, 2, key.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(note, 3, text.c_str(), -1, SQLITE_TRANSIENT);
@@ -57,7 +57,9 @@ int main(int argc, char** argv)
                                  QString::fromLatin1(kPhrase)},
                                 bench::ProgramExe());
         },
-        [&] { return bench::Child({QStringLiteral("links"), fresh(), QString::fromLatin1(kPhrase)}, bench::FloorExe()); });
+        [&] {
+            return bench::Child({QStringLiteral("links"), fresh(), QString::fromLatin1(kPhrase)}, bench::FloorExe());
+        });
     bench::Report("link generator", 2000, run, floor, 1.5);
     std::printf("%s\npeak memory %.1f MiB (target <= 200 MB %s)\n", run.out.trimmed().constData(), run.peakMiB,
                 run.peakMiB * 1.048576 <= 200 ? "met" : "NOT met");

@@ -4,10 +4,10 @@
 // opening the project on, at 20,000 and 200,000 Notes (--million: 1,000,000 too); and
 // the whole `thesaro search` command beside it.
 
+#include "db/search.h"
 #include "benchkit.h"
 #include "db/opening.h"
 #include "db/programstate.h"
-#include "db/search.h"
 #include "db/searchindex.h"
 
 #include <QCoreApplication>
@@ -30,7 +30,8 @@ int programSearch(const char* project, const char* text)
     const jet::Database db = db::OpenProjectFile();
     QElapsedTimer search;
     search.start();
-    jet::Cursor found = db::FindNotes(db, db::SearchIn::Notes, QLatin1Char('*') + QString::fromUtf8(text) + QLatin1Char('*'));
+    jet::Cursor found =
+        db::FindNotes(db, db::SearchIn::Notes, QLatin1Char('*') + QString::fromUtf8(text) + QLatin1Char('*'));
     long rows = 0;
     while (found.next())
         rows += found.utf8(0).size() > 0 ? 1 : 0;
@@ -51,8 +52,8 @@ QString IndexedProject(int notes)
     if (!QFile::copy(plain, part))
         return {};
     const bench::Run made = bench::Child({QStringLiteral("index"), part});
-    std::printf("%-22s %7d  %9.1f ms %7.1f MiB (once, on the first search)%s\n", "making the search index", notes, made.ms,
-                made.peakMiB, made.ok ? "" : "  FAILED RUN");
+    std::printf("%-22s %7d  %9.1f ms %7.1f MiB (once, on the first search)%s\n", "making the search index", notes,
+                made.ms, made.peakMiB, made.ok ? "" : "  FAILED RUN");
     return made.ok && QFile::rename(part, indexed) ? indexed : QString();
 }
 
@@ -79,15 +80,17 @@ int main(int argc, char** argv)
         for (int t = 0; t < kTextCount; ++t) {
             const QString text = QString::fromUtf8(kTexts[t]);
             const auto timed = [&](const QString& file, const QString& exe) {
-                bench::Run r = bench::Child({exe.isEmpty() ? QStringLiteral("program") : QStringLiteral("search"), file, text}, exe);
+                bench::Run r = bench::Child(
+                    {exe.isEmpty() ? QStringLiteral("program") : QStringLiteral("search"), file, text}, exe);
                 r.ms = r.out.split(' ').value(0).toDouble();
                 return r;
             };
-            const auto [program, floor] = bench::FastestInTurns(3, [&] { return timed(indexed, {}); },
-                                                                [&] { return timed(project, bench::FloorExe()); });
+            const auto [program, floor] = bench::FastestInTurns(
+                3, [&] { return timed(indexed, {}); }, [&] { return timed(project, bench::FloorExe()); });
             const bench::Run scan = bench::Fastest(3, [&] { return timed(project, {}); });
             const bench::Run command = bench::Fastest(3, [&] {
-                return bench::Child({QStringLiteral("search"), indexed, QStringLiteral("notes"), text}, bench::ProgramExe());
+                return bench::Child({QStringLiteral("search"), indexed, QStringLiteral("notes"), text},
+                                    bench::ProgramExe());
             });
             const QByteArray job = "search Notes for " + text.toUtf8();
             const int found = program.out.trimmed().split(' ').value(1).toInt();
@@ -102,8 +105,8 @@ int main(int argc, char** argv)
                         program.ok && floor.ok && scan.ok ? "" : "  FAILED RUN");
             std::printf("  %d rows found (the scan %s), SQLite alone %s rows (its LIKE ignores case only in ASCII); "
                         "`thesaro search` start to end %.1f ms, %.1f MiB\n",
-                        found, scan.out.trimmed().split(' ').value(1).constData(), floor.out.trimmed().split(' ').value(1).constData(),
-                        command.ms, command.peakMiB);
+                        found, scan.out.trimmed().split(' ').value(1).constData(),
+                        floor.out.trimmed().split(' ').value(1).constData(), command.ms, command.peakMiB);
             std::fflush(stdout);
             searched[t] << program.ms;
             scanned[t] << floor.ms;

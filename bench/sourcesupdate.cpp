@@ -20,7 +20,8 @@ QByteArray bibOf(int first, int last)
 {
     QByteArray bib;
     for (int i = first; i < last; ++i)
-        bib += "@book{k" + QByteArray::number(i) + ",\n  author = {Smith, Ann and Παπαδόπουλος, Νίκος},\n  title = {On Rivers & Lakes "
+        bib += "@book{k" + QByteArray::number(i)
+               + ",\n  author = {Smith, Ann and Παπαδόπουλος, Νίκος},\n  title = {On Rivers & Lakes "
                + QByteArray::number(i) + "},\n  publisher = {Pub \\& Co},\n  year = {2001}\n}\n\n";
     return bib;
 }
@@ -37,7 +38,8 @@ void write(const QString& path, const QByteArray& bytes)
 QString followingProject(int notes)
 {
     const QString folder = QFileInfo(bench::Project(notes)).absolutePath();
-    const QString project = folder + QStringLiteral("/sources-update.tdb"), file = folder + QStringLiteral("/sources-update.bib");
+    const QString project = folder + QStringLiteral("/sources-update.tdb"),
+                  file = folder + QStringLiteral("/sources-update.bib");
     QFile::remove(project);
     QFile::copy(bench::Project(notes), project);
     QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
@@ -57,10 +59,14 @@ int main(int argc, char** argv)
     for (int s = 0; s < 3; ++s) {
         const auto [run, floor] = bench::MedianInTurns(
             5,
-            [&] { return bench::Child({QStringLiteral("sources"), QStringLiteral("update"), followingProject(sizes[s])}, bench::ProgramExe()); },
+            [&] {
+                return bench::Child({QStringLiteral("sources"), QStringLiteral("update"), followingProject(sizes[s])},
+                                    bench::ProgramExe());
+            },
             [&] {
                 const QString project = followingProject(sizes[s]);
-                return bench::Child({QStringLiteral("sources"), project, QFileInfo(project).absolutePath() + QStringLiteral("/sources-update.bib")},
+                return bench::Child({QStringLiteral("sources"), project,
+                                     QFileInfo(project).absolutePath() + QStringLiteral("/sources-update.bib")},
                                     bench::FloorExe());
             });
         bench::ReportCpu("sources update", sizes[s], run, floor);

@@ -31,8 +31,8 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace app::cli {
 
@@ -161,7 +161,8 @@ std::function<void(qint64, qint64)> terminalProgress(const QString& what)
         if (total <= 0 || (done < total && shown.isValid() && shown.elapsed() < 200))
             return; // nothing to count, or shown a moment ago
         shown.start();
-        std::fprintf(stderr, "\r%s: %lld of %lld", label.constData(), static_cast<long long>(done), static_cast<long long>(total));
+        std::fprintf(stderr, "\r%s: %lld of %lld", label.constData(), static_cast<long long>(done),
+                     static_cast<long long>(total));
         if (done >= total)
             std::fputc('\n', stderr);
         std::fflush(stderr);
@@ -193,7 +194,8 @@ int importNotes(const QStringList& args)
     if (const std::optional<int> refused = heldElsewhere(args[0]))
         return *refused;
     try {
-        return done(db::ImportSucceededMessage(db::ImportNotes(args[0], notes, terminalProgress(QStringLiteral("importing notes")))));
+        return done(db::ImportSucceededMessage(
+            db::ImportNotes(args[0], notes, terminalProgress(QStringLiteral("importing notes")))));
     } catch (const db::ImportFileError& e) {
         return failed(e.message());
     } catch (const db::FileError& e) {
@@ -245,7 +247,8 @@ int exportFile(const QStringList& args)
         {QStringLiteral("essay-docx"), exporter::Format::EssayDocx},
     };
     if (!kinds.contains(args[0]))
-        return usage(QStringLiteral("export needs essay-text, essay-html, essay-rtf, essay-odt, essay-docx, essay-md, outline-text or outline-html"));
+        return usage(QStringLiteral("export needs essay-text, essay-html, essay-rtf, essay-odt, essay-docx, essay-md, "
+                                    "outline-text or outline-html"));
     return onProject(args[1], Access::Reads, [&](const jet::Database& project) {
         QString title = db::ReadTitle(project);
         if (title.isEmpty())
@@ -270,7 +273,8 @@ int compile(const QStringList& args)
     }
     if (!style)
         return usage(QStringLiteral("no citation style is called \"%1\": give an installed style's name or title, "
-                                    "or a .csl file").arg(args[2]));
+                                    "or a .csl file")
+                         .arg(args[2]));
     return onProject(args[0], Access::Reads, [&](const jet::Database& project) {
         QString title = db::ReadTitle(project);
         if (title.isEmpty())
@@ -325,17 +329,21 @@ int search(const QStringList& args)
     const qsizetype kind = kinds.indexOf(args[1].toLower());
     if (kind < 0 || args[2].isEmpty())
         return usage(QStringLiteral("search needs PROJECT.tdb headings|subheadings|notes TEXT"));
-    return onProject(args[0], Access::Reads, [&](const jet::Database& project) {
-        if (db::SearchIn(kind) == db::SearchIn::Notes)
-            db::EnsureSearchIndex(project, terminalProgress(QStringLiteral("indexing the Notes for searching")));
-        jet::Cursor found = db::FindNotes(project, db::SearchIn(kind), QLatin1Char('*') + args[2] + QLatin1Char('*'));
-        bool any = false;
-        while (found.next()) {
-            print(stdout, found.text(0) + QLatin1Char('\t') + found.text(1) + QLatin1Char('\t') + found.text(2));
-            any = true;
-        }
-        return any ? 0 : 1;
-    }, 2);
+    return onProject(
+        args[0], Access::Reads,
+        [&](const jet::Database& project) {
+            if (db::SearchIn(kind) == db::SearchIn::Notes)
+                db::EnsureSearchIndex(project, terminalProgress(QStringLiteral("indexing the Notes for searching")));
+            jet::Cursor found =
+                db::FindNotes(project, db::SearchIn(kind), QLatin1Char('*') + args[2] + QLatin1Char('*'));
+            bool any = false;
+            while (found.next()) {
+                print(stdout, found.text(0) + QLatin1Char('\t') + found.text(1) + QLatin1Char('\t') + found.text(2));
+                any = true;
+            }
+            return any ? 0 : 1;
+        },
+        2);
 }
 
 // args: PROJECT OUTPUT.
@@ -363,7 +371,8 @@ int followSources(const QStringList& args)
                 return done(sources::ReferenceUpdateText(args[2], sources::FollowReferenceFile(project, args[2])));
             const std::optional<QString> followed = db::FollowedFile(project);
             if (!followed)
-                return failed(QStringLiteral("%1 follows no reference file: give one with sources follow.").arg(args[1]));
+                return failed(
+                    QStringLiteral("%1 follows no reference file: give one with sources follow.").arg(args[1]));
             return done(sources::ReferenceUpdateText(*followed, *sources::UpdateFromReferenceFile(project)));
         } catch (const sources::SourceFileError& e) {
             return failed(QString::fromStdString(e.what()) + QStringLiteral(" Nothing was changed."));
@@ -374,19 +383,25 @@ int followSources(const QStringList& args)
 // args: import|export PROJECT FILE (.bib, .ris or .json), follow PROJECT FILE, or update PROJECT.
 int sources(const QStringList& args)
 {
-    if ((args[0] == QLatin1String("follow") && args.size() == 3) || (args[0] == QLatin1String("update") && args.size() == 2))
+    if ((args[0] == QLatin1String("follow") && args.size() == 3)
+        || (args[0] == QLatin1String("update") && args.size() == 2))
         return followSources(args);
     const bool import = args[0] == QLatin1String("import");
     const std::optional<sources::SourceFormat> format = sources::SourceFormatOf(args.value(2));
     if ((!import && args[0] != QLatin1String("export")) || !format || args.size() != 3)
-        return usage(QStringLiteral("sources needs import|export|follow PROJECT.tdb FILE.bib|FILE.ris|FILE.json, or update PROJECT.tdb"));
+        return usage(QStringLiteral(
+            "sources needs import|export|follow PROJECT.tdb FILE.bib|FILE.ris|FILE.json, or update PROJECT.tdb"));
     return onProject(args[1], import ? Access::Writes : Access::Reads, [&](const jet::Database& project) {
         try {
             if (!import)
-                return done(QStringLiteral("%1 source(s) written to %2.").arg(sources::ExportSources(project, args[2], *format)).arg(args[2]));
-            const sources::SourceImport imported =
-                sources::ImportSources(project, args[2], *format, terminalProgress(QStringLiteral("importing sources")));
-            return done(QStringLiteral("%1 source(s) added, %2 of them under a new short name.").arg(imported.added).arg(imported.renamed));
+                return done(QStringLiteral("%1 source(s) written to %2.")
+                                .arg(sources::ExportSources(project, args[2], *format))
+                                .arg(args[2]));
+            const sources::SourceImport imported = sources::ImportSources(
+                project, args[2], *format, terminalProgress(QStringLiteral("importing sources")));
+            return done(QStringLiteral("%1 source(s) added, %2 of them under a new short name.")
+                            .arg(imported.added)
+                            .arg(imported.renamed));
         } catch (const sources::SourceFileError& e) {
             return failed(QString::fromStdString(e.what()));
         }
@@ -424,8 +439,8 @@ int merge(const QStringList& args)
                 if ((items[i].chosen && !leave.contains(i + 1)) || take.contains(i + 1))
                     taken.insert(items[i].id());
             }
-            const db::MergeResult result =
-                db::ApplyMerge(project, args[1], [&taken](const db::MergeItem& item) { return taken.contains(item.id()); });
+            const db::MergeResult result = db::ApplyMerge(
+                project, args[1], [&taken](const db::MergeItem& item) { return taken.contains(item.id()); });
             return done(db::MergeResultText(args[1], result));
         } catch (const db::MergeError& e) {
             return failed(e.message());
@@ -503,7 +518,8 @@ int runCommand(const Command& command, const QStringList& rest)
     for (const Option& o : command.options) {
         const QString name = QLatin1String(o.name);
         if (o.required && !values.contains(name))
-            return usage(QStringLiteral("%1 needs PROJECT.tdb %2 %3").arg(QLatin1String(command.name), name, name.mid(2).toUpper()));
+            return usage(QStringLiteral("%1 needs PROJECT.tdb %2 %3")
+                             .arg(QLatin1String(command.name), name, name.mid(2).toUpper()));
         args << values.value(name);
     }
     return command.run(args);

@@ -3,17 +3,17 @@
 #include "app/mdiform1.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QFileDialog>
-#include <QInputDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 
 namespace app {
 

@@ -30,7 +30,8 @@ public:
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                             const QString& defaultText = {}) = 0;
     // One of the items, or nullopt when the user cancels.
-    virtual std::optional<QString> chooseItem(const QString& prompt, const QString& title, const QStringList& items) = 0;
+    virtual std::optional<QString> chooseItem(const QString& prompt, const QString& title,
+                                              const QStringList& items) = 0;
     // Empty when the user cancels.
     virtual QString openFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& path, const QString& filter,

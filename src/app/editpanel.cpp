@@ -19,8 +19,7 @@ namespace app {
 
 namespace {
 
-template <typename W>
-W* named(W* widget, const char* name)
+template <typename W> W* named(W* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -115,8 +114,8 @@ void EditPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const QMargins margins = rows_->contentsMargins();
-    const int oneRow = place_->sizeHint().width() + rows_->spacing() + source_->sizeHint().width() + margins.left()
-                       + margins.right();
+    const int oneRow =
+        place_->sizeHint().width() + rows_->spacing() + source_->sizeHint().width() + margins.left() + margins.right();
     const auto direction = width() < oneRow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
     if (rows_->direction() != direction)
         rows_->setDirection(direction);
@@ -124,8 +123,8 @@ void EditPanel::resizeEvent(QResizeEvent* event)
 
 void EditPanel::showFromStart()
 {
-    for (QLineEdit* field : {DBComboSlots->lineEdit(), txtKeys, DBComboSource->lineEdit(), txtPageReference,
-                             DBComboNoteTypes->lineEdit()})
+    for (QLineEdit* field :
+         {DBComboSlots->lineEdit(), txtKeys, DBComboSource->lineEdit(), txtPageReference, DBComboNoteTypes->lineEdit()})
         field->home(false);
 }
 

@@ -15,10 +15,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
-#include <QToolBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QToolBar>
 
 namespace app {
 
@@ -33,8 +33,7 @@ QTextEdit* editor(NoteEditor which)
 }
 
 // Cut, Copy, Paste and Delete act on the control that has the focus.
-template <typename LineCommand, typename TextCommand>
-void onFocused(LineCommand line, TextCommand text)
+template <typename LineCommand, typename TextCommand> void onFocused(LineCommand line, TextCommand text)
 {
     QWidget* focus = QApplication::focusWidget();
     if (auto* l = qobject_cast<QLineEdit*>(focus))
@@ -136,7 +135,8 @@ void UpdateFormatButtons(MDIForm1& main)
     main.toolButton(QStringLiteral("center"))->setChecked(a & Qt::AlignHCenter);
     main.toolButton(QStringLiteral("right"))->setChecked(a & Qt::AlignRight);
     // The font list names the font the text at the cursor is drawn in.
-    const QString family = PlainFamily(QFontInfo(e->currentCharFormat().font().resolve(e->document()->defaultFont())).family());
+    const QString family =
+        PlainFamily(QFontInfo(e->currentCharFormat().font().resolve(e->document()->defaultFont())).family());
     main.cmbFont()->setCurrentIndex(main.cmbFont()->findText(family)); // none for a family not listed
 }
 
@@ -184,17 +184,28 @@ void WireEditRoutines(MDIForm1& main)
                   [](QTextEdit* t) { QApplication::clipboard()->setText(selectedText(t)); });
     });
     main.setCommand(QStringLiteral("mnuEPaste"), [] {
-        onFocused([](QLineEdit* l) { if (!l->isReadOnly()) l->paste(); },
-                  [](QTextEdit* t) {
-                      if (writable(t)) {
-                          t->textCursor().insertText(QApplication::clipboard()->text());
-                          t->ensureCursorVisible();
-                      }
-                  });
+        onFocused(
+            [](QLineEdit* l) {
+                if (!l->isReadOnly())
+                    l->paste();
+            },
+            [](QTextEdit* t) {
+                if (writable(t)) {
+                    t->textCursor().insertText(QApplication::clipboard()->text());
+                    t->ensureCursorVisible();
+                }
+            });
     });
     main.setCommand(QStringLiteral("mnuEDelete"), [] {
-        onFocused([](QLineEdit* l) { if (!l->isReadOnly()) l->del(); },
-                  [](QTextEdit* t) { if (writable(t)) t->textCursor().removeSelectedText(); });
+        onFocused(
+            [](QLineEdit* l) {
+                if (!l->isReadOnly())
+                    l->del();
+            },
+            [](QTextEdit* t) {
+                if (writable(t))
+                    t->textCursor().removeSelectedText();
+            });
     });
     main.setCommand(QStringLiteral("mnuESelectAll"), [&main] {
         if (QTextEdit* e = activeChildNote(main))
@@ -206,15 +217,12 @@ void WireEditRoutines(MDIForm1& main)
     onEditor("mnuBold", TargetEditor, [](QTextEdit* e) {
         toggle(e, isBold, [](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
     });
-    onEditor("mnuItalic", TargetEditor, [](QTextEdit* e) {
-        toggle(e, isItalic, [](QTextCharFormat& f, bool on) { f.setFontItalic(on); });
-    });
-    onEditor("mnuUnderline", TargetEditor, [](QTextEdit* e) {
-        toggle(e, isUnderline, [](QTextCharFormat& f, bool on) { f.setFontUnderline(on); });
-    });
-    onEditor("mnuStrikethrough", TargetEditor, [](QTextEdit* e) {
-        toggle(e, isStrikeOut, [](QTextCharFormat& f, bool on) { f.setFontStrikeOut(on); });
-    });
+    onEditor("mnuItalic", TargetEditor,
+             [](QTextEdit* e) { toggle(e, isItalic, [](QTextCharFormat& f, bool on) { f.setFontItalic(on); }); });
+    onEditor("mnuUnderline", TargetEditor,
+             [](QTextEdit* e) { toggle(e, isUnderline, [](QTextCharFormat& f, bool on) { f.setFontUnderline(on); }); });
+    onEditor("mnuStrikethrough", TargetEditor,
+             [](QTextEdit* e) { toggle(e, isStrikeOut, [](QTextCharFormat& f, bool on) { f.setFontStrikeOut(on); }); });
     const auto alignCommand = [&main](const char* item, Qt::Alignment alignment) {
         main.setCommand(QString::fromLatin1(item), [&main, alignment] {
             if (QTextEdit* e = TargetEditor(); writable(e))

@@ -44,7 +44,8 @@ int FileErrorDialog(int errorNumber)
         break;
     case 62:
         message = QStringLiteral("This file has a nonstandard end-of-file marker, ")
-            + QStringLiteral("or an attempt was made to read beyond ") + QStringLiteral("the end-of-file marker.");
+                  + QStringLiteral("or an attempt was made to read beyond ")
+                  + QStringLiteral("the end-of-file marker.");
         break;
     case 68:
         message = QStringLiteral("That device appears unavailable.");

@@ -4,7 +4,9 @@
 #include <QString>
 
 class QWidget;
-namespace jet { class JetError; }
+namespace jet {
+class JetError;
+}
 
 namespace app {
 

@@ -50,7 +50,8 @@ frmCompile::frmCompile(QWidget* parent) : ClosingDialog(parent), styles_(exporte
     setWindowTitle(kTitle);
     txtFindStyle = new QLineEdit(this);
     txtFindStyle->setObjectName(QStringLiteral("txtFindStyle"));
-    txtFindStyle->setPlaceholderText(QStringLiteral("Type part of a style's name: Chicago, APA, MLA, Harvard, a journal"));
+    txtFindStyle->setPlaceholderText(
+        QStringLiteral("Type part of a style's name: Chicago, APA, MLA, Harvard, a journal"));
     txtFindStyle->setClearButtonEnabled(true);
     auto* findLabel = new QLabel(QStringLiteral("Citation &style:"), this);
     findLabel->setBuddy(txtFindStyle);
@@ -171,7 +172,8 @@ void frmCompile::cmdStyleFile_Click()
         return;
     try {
         const exporter::CslStyle style = exporter::ReadStyleFile(path);
-        styles_.erase(std::remove_if(styles_.begin(), styles_.end(), [&](const exporter::CslStyle& s) { return s.path == style.path; }),
+        styles_.erase(std::remove_if(styles_.begin(), styles_.end(),
+                                     [&](const exporter::CslStyle& s) { return s.path == style.path; }),
                       styles_.end());
         styles_.prepend(style);
     } catch (const exporter::CslStyleError& e) {
@@ -185,9 +187,10 @@ void frmCompile::cmdStyleFile_Click()
 
 void frmCompile::cmdReferenceDoc_Click()
 {
-    const QString path = dialogs().openFileName(QStringLiteral("Reference Document"),
-                                                txtReferenceDoc->text().isEmpty() ? db::userFolder() : QFileInfo(txtReferenceDoc->text()).path(),
-                                                QStringLiteral("Word or OpenDocument Text (*.docx *.odt)"));
+    const QString path = dialogs().openFileName(
+        QStringLiteral("Reference Document"),
+        txtReferenceDoc->text().isEmpty() ? db::userFolder() : QFileInfo(txtReferenceDoc->text()).path(),
+        QStringLiteral("Word or OpenDocument Text (*.docx *.odt)"));
     if (!path.isEmpty())
         txtReferenceDoc->setText(path);
 }
@@ -201,16 +204,17 @@ exporter::CompileOptions frmCompile::options() const
 void frmCompile::cmdCompile_Click()
 {
     if (!chosen()) {
-        msgBox(styles_.isEmpty() ? QStringLiteral("No citation style is installed. Install citation-style-language-styles "
-                                                  "(sudo apt install citation-style-language-styles) or choose a style file.")
-                                 : QStringLiteral("Choose a citation style."),
+        msgBox(styles_.isEmpty()
+                   ? QStringLiteral("No citation style is installed. Install citation-style-language-styles "
+                                    "(sudo apt install citation-style-language-styles) or choose a style file.")
+                   : QStringLiteral("Choose a citation style."),
                kTitle, QMessageBox::Information);
         return;
     }
     const QString reference = txtReferenceDoc->text().trimmed();
     if (!reference.isEmpty() && !QFileInfo(reference).isFile()) {
-        msgBox(QStringLiteral("The reference document %1 does not exist.").arg(QDir::toNativeSeparators(reference)), kTitle,
-               QMessageBox::Information);
+        msgBox(QStringLiteral("The reference document %1 does not exist.").arg(QDir::toNativeSeparators(reference)),
+               kTitle, QMessageBox::Information);
         return;
     }
     const auto settings = db::programSettings();
@@ -247,7 +251,8 @@ void CompileEssay()
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty()) // the filter's first ending: "Word Document (*.docx)"
-        path += filter.mid(filter.indexOf(QLatin1Char('*')) + 1).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(')'));
+        path +=
+            filter.mid(filter.indexOf(QLatin1Char('*')) + 1).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(')'));
     const bool compiled = WriteFromProject(path, [&](const jet::Database& project) {
         JobProgress job(QStringLiteral("Compiling the essay"), QStringLiteral("Notes"), JobProgress::Cancellable);
         try {

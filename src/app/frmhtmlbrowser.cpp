@@ -32,8 +32,10 @@ frmHTMLBrowser::frmHTMLBrowser(QWidget* parent) : QWidget(parent)
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    QAction* back = addCommand("cmdBack", QStringLiteral("Back"), "go-previous", [this] { brwWebBrowser_->backward(); });
-    QAction* forward = addCommand("cmdForward", QStringLiteral("Forward"), "go-next", [this] { brwWebBrowser_->forward(); });
+    QAction* back =
+        addCommand("cmdBack", QStringLiteral("Back"), "go-previous", [this] { brwWebBrowser_->backward(); });
+    QAction* forward =
+        addCommand("cmdForward", QStringLiteral("Forward"), "go-next", [this] { brwWebBrowser_->forward(); });
     addCommand("cmdRefresh", QStringLiteral("Refresh"), "view-refresh", [this] { brwWebBrowser_->reload(); });
     addCommand("cmdStop", QStringLiteral("Stop"), "process-stop", [this] { txtAddress_->setText(currentAddress()); });
     addCommand("cmdOpenFile", QStringLiteral("Open File..."), "document-open", [this] { openLocalFile(); });
@@ -71,10 +73,7 @@ void frmHTMLBrowser::navigate(const QString& address)
     showUrl(url);
 }
 
-QString frmHTMLBrowser::currentAddress() const
-{
-    return brwWebBrowser_->source().toDisplayString();
-}
+QString frmHTMLBrowser::currentAddress() const { return brwWebBrowser_->source().toDisplayString(); }
 
 void frmHTMLBrowser::showUrl(const QUrl& url)
 {
@@ -82,8 +81,8 @@ void frmHTMLBrowser::showUrl(const QUrl& url)
         if (QFileInfo(url.toLocalFile()).isFile()) {
             brwWebBrowser_->setSource(url);
         } else {
-            brwWebBrowser_->setHtml(QStringLiteral("<h3>The file was not found.</h3><p>%1</p>")
-                                        .arg(url.toLocalFile().toHtmlEscaped()));
+            brwWebBrowser_->setHtml(
+                QStringLiteral("<h3>The file was not found.</h3><p>%1</p>").arg(url.toLocalFile().toHtmlEscaped()));
             txtAddress_->setText(url.toLocalFile());
         }
         return;
@@ -94,8 +93,8 @@ void frmHTMLBrowser::showUrl(const QUrl& url)
         txtAddress_->setText(url.toString());
         return;
     }
-    brwWebBrowser_->setHtml(QStringLiteral("<h3>This address cannot be shown.</h3><p>%1</p>")
-                                .arg(url.toString().toHtmlEscaped()));
+    brwWebBrowser_->setHtml(
+        QStringLiteral("<h3>This address cannot be shown.</h3><p>%1</p>").arg(url.toString().toHtmlEscaped()));
 }
 
 void frmHTMLBrowser::openLocalFile()

@@ -74,12 +74,13 @@ frmMerge::frmMerge(const QString& otherPath, const db::MergePlan& plan, QWidget*
 void frmMerge::showCount()
 {
     const int checked = int(chosen().size());
-    lblMerge->setText(QStringLiteral("%1 holds %2 difference(s) from this project; the %3 checked will be merged, in one step "
-                                     "that Edit › Undo takes back. Space checks or unchecks one. Nothing is deleted, and %1 "
-                                     "is only read.")
-                          .arg(file_)
-                          .arg(items_.size())
-                          .arg(checked));
+    lblMerge->setText(
+        QStringLiteral("%1 holds %2 difference(s) from this project; the %3 checked will be merged, in one step "
+                       "that Edit › Undo takes back. Space checks or unchecks one. Nothing is deleted, and %1 "
+                       "is only read.")
+            .arg(file_)
+            .arg(items_.size())
+            .arg(checked));
     cmdMerge->setEnabled(checked > 0);
 }
 
@@ -99,9 +100,9 @@ bool MergeAnotherProject(const QString& otherPath)
     if (s.bQuickStart)
         return false; // the sample stays as it is (the menu offers no merge into it)
     const QString other = otherPath.isEmpty()
-        ? dialogs().openFileName(kTitle, QFileInfo(s.stDBPath).absolutePath(),
-                                 QStringLiteral("Thesaro ME Projects (*.tdb);;All Files (*)"))
-        : otherPath;
+                              ? dialogs().openFileName(kTitle, QFileInfo(s.stDBPath).absolutePath(),
+                                                       QStringLiteral("Thesaro ME Projects (*.tdb);;All Files (*)"))
+                              : otherPath;
     if (other.isEmpty())
         return false;
     try {
@@ -123,7 +124,8 @@ bool MergeAnotherProject(const QString& otherPath)
             WaitCursor wait;
             Change change(QStringLiteral("Merge %1").arg(QFileInfo(other).fileName()));
             const jet::Database project = db::OpenProjectFile();
-            result = db::ApplyMerge(project, other, [&chosen](const db::MergeItem& item) { return chosen.contains(item.id()); });
+            result = db::ApplyMerge(project, other,
+                                    [&chosen](const db::MergeItem& item) { return chosen.contains(item.id()); });
         }
         emit History::instance().rowsRestored(); // the views show the merged project, and its title
         if (MDIForm1* main = MDIForm1::instance())

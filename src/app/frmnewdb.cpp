@@ -75,9 +75,10 @@ void frmNewDB::cmdOK_Click()
     QString destination = folder + newFileName_;
     while (db::ThesaroFileExists(destination, newFileName_)) {
         QApplication::beep();
-        const std::optional<QString> answer = dialogs().inputBox(
-            newFileName_ + QStringLiteral(" already exists.") + QStringLiteral("\n\n") + QStringLiteral("Enter a different file name."),
-            kNewDatabaseTitle);
+        const std::optional<QString> answer =
+            dialogs().inputBox(newFileName_ + QStringLiteral(" already exists.") + QStringLiteral("\n\n")
+                                   + QStringLiteral("Enter a different file name."),
+                               kNewDatabaseTitle);
         if (!answer || answer->isEmpty()) {
             reject();
             return;

@@ -10,8 +10,8 @@
 
 namespace app {
 
-frmSplash::frmSplash(QWidget* mainWindow) : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint),
-                                            mainWindow_(mainWindow)
+frmSplash::frmSplash(QWidget* mainWindow)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), mainWindow_(mainWindow)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -117,10 +117,7 @@ void frmSplash::changeEvent(QEvent* event)
         showMainWindow();
 }
 
-void frmSplash::mousePressEvent(QMouseEvent*)
-{
-    close();
-}
+void frmSplash::mousePressEvent(QMouseEvent*) { close(); }
 
 bool frmSplash::eventFilter(QObject* watched, QEvent* event)
 {

@@ -84,7 +84,10 @@ void frmUtils::runUtility(const QString& what, const QString& unit,
     msgBox(outcome.message, outcome.title, outcome.ok ? QMessageBox::Information : QMessageBox::Critical);
 }
 
-void frmUtils::cmdBackup_Click() { runUtility(QStringLiteral("Backing up"), QStringLiteral("pages"), db::utilities::Backup); }
+void frmUtils::cmdBackup_Click()
+{
+    runUtility(QStringLiteral("Backing up"), QStringLiteral("pages"), db::utilities::Backup);
+}
 void frmUtils::cmdCompact_Click() { runUtility(QStringLiteral("Compacting"), {}, db::utilities::Compact); }
 void frmUtils::cmdRepair_Click() { runUtility(QStringLiteral("Repairing"), {}, db::utilities::Repair); }
 
@@ -109,7 +112,8 @@ void frmUtils::cmdImport_Click()
         const Change change(QStringLiteral("Import Notes"));
         result = db::ImportNotes(path, notes, job.callback());
     } catch (const JobCancelled&) {
-        msgBox(QStringLiteral("Import cancelled: no notes were added."), QStringLiteral("Import FNK Notes"), QMessageBox::Information);
+        msgBox(QStringLiteral("Import cancelled: no notes were added."), QStringLiteral("Import FNK Notes"),
+               QMessageBox::Information);
         return;
     } catch (const db::ImportFileError& e) {
         msgBox(e.message(), kAppTitle, QMessageBox::Critical);

@@ -80,7 +80,9 @@ struct Refused {};
 class RowsStep : public QUndoCommand {
 public:
     RowsStep(const QString& text, QString project, QHash<QString, Rows> rows)
-        : QUndoCommand(text), project_(std::move(project)), rows_(std::move(rows)) {}
+        : QUndoCommand(text), project_(std::move(project)), rows_(std::move(rows))
+    {
+    }
 
     // The change was made when the step was pushed: only a redo writes.
     void redo() override
@@ -130,8 +132,9 @@ History::History() : stack_(new QUndoStack(this)) {}
 
 const QStringList& History::tables()
 {
-    static const QStringList names = QStringList{QStringLiteral("Notes"), QStringLiteral("Links"), QStringLiteral("OutlineOrder"),
-                                                 QStringLiteral("tblSources"), QStringLiteral("tblThesaro")}
+    static const QStringList names =
+        QStringList{QStringLiteral("Notes"), QStringLiteral("Links"), QStringLiteral("OutlineOrder"),
+                    QStringLiteral("tblSources"), QStringLiteral("tblThesaro")}
         + db::kReferenceTables;
     return names;
 }
@@ -152,8 +155,9 @@ void History::step(bool back)
                               "cannot be taken back or made again. The history has been cleared."),
                kAppTitle, QMessageBox::Warning);
     } catch (const jet::JetError& e) {
-        msgBox(QStringLiteral("The change could not be written: %1. The history has been cleared.").arg(e.description()),
-               kAppTitle, QMessageBox::Critical);
+        msgBox(
+            QStringLiteral("The change could not be written: %1. The history has been cleared.").arg(e.description()),
+            kAppTitle, QMessageBox::Critical);
     }
     clear();
     emit rowsRestored();
@@ -190,8 +194,10 @@ void WireHistory(MDIForm1& main)
     QUndoStack* stack = history.stack();
     QObject::connect(stack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
     QObject::connect(stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
-    QObject::connect(stack, &QUndoStack::undoTextChanged, undo, [=](const QString& t) { name(undo, QStringLiteral("&Undo"), t); });
-    QObject::connect(stack, &QUndoStack::redoTextChanged, redo, [=](const QString& t) { name(redo, QStringLiteral("Red&o"), t); });
+    QObject::connect(stack, &QUndoStack::undoTextChanged, undo,
+                     [=](const QString& t) { name(undo, QStringLiteral("&Undo"), t); });
+    QObject::connect(stack, &QUndoStack::redoTextChanged, redo,
+                     [=](const QString& t) { name(redo, QStringLiteral("Red&o"), t); });
 }
 
 Change::Change(const QString& text) : text_(text), project_(db::programState().stDBPath)

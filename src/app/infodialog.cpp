@@ -9,8 +9,7 @@
 
 namespace app {
 
-void LayOutInfoDialog(QDialog& dialog, const QString& heading,
-                      const QList<std::pair<const char*, QString>>& paragraphs)
+void LayOutInfoDialog(QDialog& dialog, const QString& heading, const QList<std::pair<const char*, QString>>& paragraphs)
 {
     auto* layout = new QVBoxLayout(&dialog);
     auto* title = new QLabel(QStringLiteral("<h2>%1</h2>").arg(heading.toHtmlEscaped()), &dialog);

@@ -20,7 +20,8 @@ JobProgress::JobProgress(const QString& what, const QString& unit, Stop stop) : 
         return;
     modalAtStart_ = QApplication::activeModalWidget();
     oldStatus_ = main->statusBar1()->panelText(1);
-    main->statusBar1()->setPanelText(1, what_.trimmed().endsWith(QLatin1String("...")) ? what_ : what_ + QStringLiteral(" ..."));
+    main->statusBar1()->setPanelText(
+        1, what_.trimmed().endsWith(QLatin1String("...")) ? what_ : what_ + QStringLiteral(" ..."));
     main->progressBar1()->setRange(0, 0); // busy until the first count
     main->progressBar1()->show();
     if (stop == Cancellable) {
@@ -80,7 +81,7 @@ void JobProgress::step(qint64 done, qint64 total)
         bar->setValue(total > 0 ? int(std::min<qint64>(done, total) * 1000 / total) : 0);
         // A status text that ends in dots ("Loading Links ... ") takes the counts after them.
         const QString lead = what_.trimmed().endsWith(QLatin1String("...")) ? what_.trimmed() + QLatin1Char(' ')
-                                                                             : what_ + QStringLiteral(": ");
+                                                                            : what_ + QStringLiteral(": ");
         main->statusBar1()->setPanelText(
             1, lead + QStringLiteral("%1 of %2 %3").arg(locale.toString(done), locale.toString(total), unit_));
     }
@@ -116,8 +117,7 @@ bool JobProgress::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Close:
         // Only the Cancel button answers while the job runs.
         return !(cancel_ && watched == cancel_.data() && event->type() != QEvent::Close);
-    default:
-        return false;
+    default: return false;
     }
 }
 

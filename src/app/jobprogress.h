@@ -47,7 +47,7 @@ private:
     QString what_, unit_, oldStatus_;
     QPointer<QPushButton> cancel_;
     QPointer<QWidget> modalAtStart_; // the window that held the input as the job began
-    QPointer<QWidget> dialog_; // the dialog the button went to, and its size before
+    QPointer<QWidget> dialog_;       // the dialog the button went to, and its size before
     QSize dialogSize_;
     QElapsedTimer sinceRepaint_;
     bool cancelled_ = false;

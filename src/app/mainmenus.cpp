@@ -14,7 +14,7 @@ enum Flag : unsigned {
     Hidden = 1,
     Disabled = 2,
     Ticked = 4,
-    Submenu = 8,   // the entry opens a menu of the entries that name it as parent
+    Submenu = 8, // the entry opens a menu of the entries that name it as parent
     Separator = 16,
     Tickable = 32, // can carry a tick, none at start
 };

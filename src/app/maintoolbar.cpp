@@ -8,10 +8,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QSet>
 #include <QIcon>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -23,11 +23,11 @@ enum class Kind { Button, TwoState, Separator, Placeholder };
 enum Start : unsigned { Shown = 0, Off = 1, Hidden = 2 }; // state with no project open
 
 struct ToolbarEntry {
-    const char* key;      // objectName; empty for separators and placeholders
+    const char* key; // objectName; empty for separators and placeholders
     const char* toolTip;
-    const char* command;  // the menu item a click runs; empty for none
+    const char* command; // the menu item a click runs; empty for none
     const char* themeIcon;
-    const char* glyph;    // drawn when the icon theme has no such icon
+    const char* glyph; // drawn when the icon theme has no such icon
     Kind kind;
     unsigned start;
 };
@@ -107,9 +107,7 @@ void MDIForm1::buildToolbar()
         const int index = i + 1;
         QAction* a = nullptr;
         switch (b.kind) {
-        case Kind::Separator:
-            a = npToolbar_->addSeparator();
-            break;
+        case Kind::Separator: a = npToolbar_->addSeparator(); break;
         case Kind::Placeholder: {
             auto* gap = new QWidget(npToolbar_);
             gap->setFixedWidth(8);

@@ -4,23 +4,23 @@
 #include "app/dialogs.h"
 #include "app/editpanel.h"
 #include "app/editroutines.h"
-#include "app/history.h"
 #include "app/errorreports.h"
 #include "app/frmabout.h"
+#include "app/frmcompile.h"
+#include "app/frmhtmlbrowser.h"
 #include "app/frmloaddb.h"
 #include "app/frmloadrecent.h"
-#include "app/frmnewdb.h"
-#include "app/frmutils.h"
-#include "app/viewdispatch.h"
-#include "app/waitcursor.h"
-#include "app/frmhtmlbrowser.h"
-#include "app/frmqs.h"
-#include "app/menustates.h"
-#include "app/frmcompile.h"
 #include "app/frmmerge.h"
+#include "app/frmnewdb.h"
+#include "app/frmqs.h"
+#include "app/frmutils.h"
+#include "app/history.h"
+#include "app/menustates.h"
 #include "app/printessay.h"
 #include "app/programicon.h"
 #include "app/viewcommands.h"
+#include "app/viewdispatch.h"
+#include "app/waitcursor.h"
 #include "db/folders.h"
 #include "db/opening.h"
 #include "db/programstate.h"
@@ -50,7 +50,7 @@ namespace app {
 namespace {
 MDIForm1* theMainWindow = nullptr;
 const QString kGeometrySetting = QStringLiteral("Window/MainGeometry");
-}
+} // namespace
 
 MDIForm1* MDIForm1::instance() { return theMainWindow; }
 
@@ -224,8 +224,8 @@ void MDIForm1::notYetAvailable(QAction* item)
     QString caption = item->text();
     caption.remove(QLatin1Char('&'));
     caption.remove(QStringLiteral("..."));
-    msgBox(QStringLiteral("\"%1\" is not available in this version of Thesaro ME.").arg(caption.trimmed()),
-           kAppTitle, QMessageBox::Information);
+    msgBox(QStringLiteral("\"%1\" is not available in this version of Thesaro ME.").arg(caption.trimmed()), kAppTitle,
+           QMessageBox::Information);
 }
 
 QStringList MDIForm1::recentCaptions() const
@@ -297,10 +297,7 @@ bool MDIForm1::anyViewOpen() const
     return false;
 }
 
-QMdiSubWindow* MDIForm1::addChildWindow(QWidget* window)
-{
-    return mdiArea_->addSubWindow(new ChildFrame(window));
-}
+QMdiSubWindow* MDIForm1::addChildWindow(QWidget* window) { return mdiArea_->addSubWindow(new ChildFrame(window)); }
 
 QList<QWidget*> MDIForm1::childWindows() const
 {

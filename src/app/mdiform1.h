@@ -15,7 +15,9 @@ class QProgressBar;
 class QPushButton;
 class QToolBar;
 
-namespace controls { class PanelStatusBar; }
+namespace controls {
+class PanelStatusBar;
+}
 
 namespace app {
 
@@ -32,7 +34,8 @@ public:
     ~MDIForm1() override;
 
     // The first panel's text while no project is open.
-    static inline const QString kStartupHint = QStringLiteral("Hint: Right-click your mouse for context-sensitive popup menus");
+    static inline const QString kStartupHint =
+        QStringLiteral("Hint: Right-click your mouse for context-sensitive popup menus");
 
     // The one main window of this run (nullptr before it exists).
     static MDIForm1* instance();
@@ -133,7 +136,7 @@ private:
     QHash<QString, QMetaObject::Connection> commands_;
     QVector<QAction*> buttons_; // index 1 to 33; [0] unused
     QVector<QAction*> windowEntries_;
-    QList<QAction*> ownMenus_;                   // the frame's menu bar entries, in their order
+    QList<QAction*> ownMenus_; // the frame's menu bar entries, in their order
     QHash<QWidget*, QList<QMenu*>> childMenus_;
     QWidget* menusShownFor_ = nullptr;
     frmLoadDB* chooser_ = nullptr;

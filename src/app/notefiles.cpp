@@ -49,7 +49,8 @@ QByteArray bytesOf(const QTextDocument& note, Format format, const QString& titl
 
 } // namespace
 
-QString SaveNoteAs(const QTextDocument& note, const QString& caption, const QString& suggestedName, const QString& htmlTitle)
+QString SaveNoteAs(const QTextDocument& note, const QString& caption, const QString& suggestedName,
+                   const QString& htmlTitle)
 {
     if (note.toPlainText().isEmpty()) {
         msgBox(QStringLiteral("Nothing to save."), kAppTitle);
@@ -59,7 +60,8 @@ QString SaveNoteAs(const QTextDocument& note, const QString& caption, const QStr
     QString chosen = kRtf;
     const QString filters = html ? QStringList{kRtf, kText, kHtml, kAll}.join(QStringLiteral(";;"))
                                  : QStringList{kRtf, kText, kAll}.join(QStringLiteral(";;"));
-    const QString path = dialogs().saveFileName(caption, db::userFolder() + QLatin1Char('/') + suggestedName, filters, &chosen);
+    const QString path =
+        dialogs().saveFileName(caption, db::userFolder() + QLatin1Char('/') + suggestedName, filters, &chosen);
     if (path.isEmpty())
         return {};
     const QByteArray bytes = bytesOf(note, formatOf(path, chosen, html), htmlTitle);

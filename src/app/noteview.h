@@ -5,7 +5,9 @@
 #include <QString>
 
 class QTextEdit;
-namespace controls { class KeyedTree; }
+namespace controls {
+class KeyedTree;
+}
 
 namespace app {
 

@@ -4,13 +4,13 @@
 #include "app/errorreports.h"
 #include "app/jobprogress.h"
 #include "app/mdiform1.h"
-#include "platform/controls/panelstatusbar.h"
 #include "app/waitcursor.h"
 #include "db/fileerror.h"
 #include "db/folders.h"
 #include "db/opening.h"
 #include "db/programstate.h"
 #include "db/utilitymessages.h"
+#include "platform/controls/panelstatusbar.h"
 #include "platform/jet/jeterror.h"
 #include "platform/shell/desktop.h"
 
@@ -26,9 +26,9 @@ void PrintEssay(exporter::Format format)
     QString name = exporter::PresetFileName(format, s.stDBTitle);
     name.replace(QLatin1Char('/'), QLatin1Char('-')); // a title is not a path
     const bool outline = format == exporter::Format::OutlineText || format == exporter::Format::OutlineHtml;
-    QString path = dialogs().saveFileName(outline ? QStringLiteral("Print Outline to File") : QStringLiteral("Print Essay to File"),
-                                          db::userFolder() + QLatin1Char('/') + name + extension,
-                                          exporter::FileFilter(format));
+    QString path = dialogs().saveFileName(
+        outline ? QStringLiteral("Print Outline to File") : QStringLiteral("Print Essay to File"),
+        db::userFolder() + QLatin1Char('/') + name + extension, exporter::FileFilter(format));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

@@ -25,7 +25,7 @@ QString ViewCaption(ProjectView kind, const QString& title)
     switch (kind) {
     case ProjectView::Tree:
         return QStringLiteral("Thesaro View of ") + title
-            + QStringLiteral(" - Double-click in Note field to create a clone of the Note.");
+               + QStringLiteral(" - Double-click in Note field to create a clone of the Note.");
     case ProjectView::Outline: return QStringLiteral("Outline View of ") + title;
     case ProjectView::Datasheet: return QStringLiteral("Datasheet View of ") + title;
     case ProjectView::LinkGenerator: break;
@@ -77,18 +77,17 @@ bool AcceptProjectForView(QWidget* view, ProjectView kind)
                 new SyncedProject(view, db::programState().stDBPath);
         }
         return true;
-    case db::Acceptance::NotAProject:
-        msgBox(db::kNotAProjectMessage, kAppTitle, QMessageBox::Critical);
-        return false;
-    case db::Acceptance::Failed:
-        break;
+    case db::Acceptance::NotAProject: msgBox(db::kNotAProjectMessage, kAppTitle, QMessageBox::Critical); return false;
+    case db::Acceptance::Failed: break;
     }
     QApplication::restoreOverrideCursor();
     const jet::JetError& e = *result.error;
     if (e.number() == jet::PathNotValid) {
-        const QString where = kind == ProjectView::Outline ? QStringLiteral("database in") : QStringLiteral("databasein");
-        msgBox(QStringLiteral("Error ") + QString::number(e.number()) + QStringLiteral(". The file has been moved. Locate the ")
-                   + where + QStringLiteral(" the File Open dialog."),
+        const QString where =
+            kind == ProjectView::Outline ? QStringLiteral("database in") : QStringLiteral("databasein");
+        msgBox(QStringLiteral("Error ") + QString::number(e.number())
+                   + QStringLiteral(". The file has been moved. Locate the ") + where
+                   + QStringLiteral(" the File Open dialog."),
                kAppTitle, QMessageBox::Critical);
     } else {
         StandardErrorReport(e, QMessageBox::Critical);

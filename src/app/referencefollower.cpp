@@ -73,10 +73,7 @@ void ReferenceFollower::fileTouched()
     settle_.start();
 }
 
-bool ReferenceFollower::update()
-{
-    return !path_ || bringInStep(QStringLiteral("Update Sources from %1"), false);
-}
+bool ReferenceFollower::update() { return !path_ || bringInStep(QStringLiteral("Update Sources from %1"), false); }
 
 bool ReferenceFollower::follow(const QString& path)
 {
@@ -110,7 +107,8 @@ bool ReferenceFollower::bringInStep(const QString& stepName, bool asked)
     } catch (const sources::SourceFileError& e) {
         trouble = QString::fromStdString(e.what()) + QStringLiteral(" Nothing was changed.");
     } catch (const jet::JetError& e) {
-        trouble = QStringLiteral("The sources could not be brought in step with %1: %2").arg(file.fileName(), e.description());
+        trouble = QStringLiteral("The sources could not be brought in step with %1: %2")
+                      .arg(file.fileName(), e.description());
     }
     // Asked for, the trouble is answered in a box; found by watching, it is told in passing.
     if (asked)

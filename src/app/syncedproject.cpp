@@ -35,14 +35,16 @@ bool SyncedProject::mayOpen(const QString& path)
     if (!holder)
         return true;
     const QString who = holder->who(), since = holder->sinceText();
-    const QString text = QStringLiteral("%1 is open on %2 since %3.\n\nIf it is changed on both devices, the sync program keeps one "
-                                        "copy and renames the other. Close it there first, or open it here anyway?\n\n(If %2 "
-                                        "crashed or was switched off with it open, opening it here is safe: the lock file %4 "
-                                        "beside it is left from then.)")
-                             .arg(QFileInfo(path).fileName(), who, since, QFileInfo(files::LockFile::pathFor(path)).fileName());
+    const QString text =
+        QStringLiteral("%1 is open on %2 since %3.\n\nIf it is changed on both devices, the sync program keeps one "
+                       "copy and renames the other. Close it there first, or open it here anyway?\n\n(If %2 "
+                       "crashed or was switched off with it open, opening it here is safe: the lock file %4 "
+                       "beside it is left from then.)")
+            .arg(QFileInfo(path).fileName(), who, since, QFileInfo(files::LockFile::pathFor(path)).fileName());
     // Enter keeps it closed: opening it on two devices at once is what loses work.
-    return dialogs().messageBox({text, kAppTitle, QMessageBox::Warning, QMessageBox::Open | QMessageBox::Cancel, QMessageBox::Cancel})
-        == QMessageBox::Open;
+    return dialogs().messageBox(
+               {text, kAppTitle, QMessageBox::Warning, QMessageBox::Open | QMessageBox::Cancel, QMessageBox::Cancel})
+           == QMessageBox::Open;
 }
 
 SyncedProject::SyncedProject(QObject* view, const QString& path) : QObject(view), path_(path)
@@ -65,10 +67,12 @@ SyncedProject::SyncedProject(QObject* view, const QString& path) : QObject(view)
                 main->statusBar1()->setPanelText(1, QStringLiteral("Shared by %1: one device at a time!").arg(*shared));
         }
         if (lock_ && !lock_->refusal().isEmpty())
-            msgBox(QStringLiteral("%1 beside this project is no lock file of Thesaro ME: %2. It was left as it is, so other devices "
-                                  "sharing the folder are not told that the project is open here.")
-                       .arg(QFileInfo(files::LockFile::pathFor(path_)).fileName(), lock_->refusal()),
-                   kAppTitle, QMessageBox::Warning);
+            msgBox(
+                QStringLiteral(
+                    "%1 beside this project is no lock file of Thesaro ME: %2. It was left as it is, so other devices "
+                    "sharing the folder are not told that the project is open here.")
+                    .arg(QFileInfo(files::LockFile::pathFor(path_)).fileName(), lock_->refusal()),
+                kAppTitle, QMessageBox::Warning);
         offerConflictCopies();
     });
     rest->start();
@@ -80,16 +84,18 @@ void SyncedProject::offerConflictCopies()
         if (declined().contains(copy))
             continue;
         const QString name = QFileInfo(copy).fileName();
-        const auto answer = msgBox(QStringLiteral("Beside this project is a copy of it that a sync program kept when two devices "
-                                                  "changed it at once:\n\n%1\n\nIt may hold work this project lacks. Compare the two "
-                                                  "and choose what to merge now? Nothing is deleted, and the copy is only read.")
-                                       .arg(name),
-                                   kAppTitle, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
+        const auto answer =
+            msgBox(QStringLiteral("Beside this project is a copy of it that a sync program kept when two devices "
+                                  "changed it at once:\n\n%1\n\nIt may hold work this project lacks. Compare the two "
+                                  "and choose what to merge now? Nothing is deleted, and the copy is only read.")
+                       .arg(name),
+                   kAppTitle, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes || !MergeAnotherProject(copy)) {
             declined().insert(copy);
             continue;
         }
-        if (msgBox(QStringLiteral("Move %1 into the folder \"%2\" beside the project, so that it is not offered again?").arg(name, kMergedFolder),
+        if (msgBox(QStringLiteral("Move %1 into the folder \"%2\" beside the project, so that it is not offered again?")
+                       .arg(name, kMergedFolder),
                    kAppTitle, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
             != QMessageBox::Yes) {
             declined().insert(copy);
@@ -97,8 +103,8 @@ void SyncedProject::offerConflictCopies()
         }
         if (!files::MoveAside(copy, kMergedFolder)) {
             declined().insert(copy);
-            msgBox(QStringLiteral("%1 could not be moved into \"%2\"; it stays where it is.").arg(name, kMergedFolder), kAppTitle,
-                   QMessageBox::Warning);
+            msgBox(QStringLiteral("%1 could not be moved into \"%2\"; it stays where it is.").arg(name, kMergedFolder),
+                   kAppTitle, QMessageBox::Warning);
         }
     }
 }

@@ -88,7 +88,7 @@ bool ConfirmNoteDelete(bool linked)
     }
     return msgBox(QStringLiteral("Are you sure you want to delete this note?"), kAppTitle, QMessageBox::Question,
                   QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+           == QMessageBox::Yes;
 }
 
 void PrintWindowPicture(QWidget* window)
@@ -112,8 +112,8 @@ void PrintWindowPicture(QWidget* window)
 
 std::optional<QString> AskAndChangeTitle()
 {
-    const std::optional<QString> title =
-        dialogs().inputBox(QStringLiteral("Enter a new Database Title."), QStringLiteral("New Thesaro ME Database Title"));
+    const std::optional<QString> title = dialogs().inputBox(QStringLiteral("Enter a new Database Title."),
+                                                            QStringLiteral("New Thesaro ME Database Title"));
     if (!title || title->isEmpty())
         return std::nullopt;
     try {

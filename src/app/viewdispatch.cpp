@@ -60,8 +60,8 @@ bool CloseProjectWindows()
         if (!window)
             continue;
         const QString name = window->objectName();
-        if (name != QLatin1String("frmTree") && name != QLatin1String("frmOutline") && name != QLatin1String("frmSheetView")
-            && name != QLatin1String("frmHTMLBrowser") && !window->close())
+        if (name != QLatin1String("frmTree") && name != QLatin1String("frmOutline")
+            && name != QLatin1String("frmSheetView") && name != QLatin1String("frmHTMLBrowser") && !window->close())
             return false;
     }
     return true;

@@ -35,8 +35,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QUrl>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace biblio {
 
@@ -98,7 +98,8 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
     DataBiblio->setOpener(db::OpenProjectFile);
     DataBiblio->setRecordSource(db::AllSources());
     DataBiblio->setCaption(QStringLiteral("  Bibliography"));
-    DataBiblio->setToolTip(QStringLiteral("Use the Bibliography Data Control to move from record to record in your bibliography"));
+    DataBiblio->setToolTip(
+        QStringLiteral("Use the Bibliography Data Control to move from record to record in your bibliography"));
 
     auto* form = new QFormLayout;
     const auto field = [this, form](const char* name, const QString& caption) {
@@ -144,7 +145,8 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
     cmdBiblioFile->setToolTip(QStringLiteral("Creates a text file of your bibliography and opens the file for editing "
                                              "using your default text editor."));
     cmdImportSources = app::NamedButton(this, "cmdImportSources", QStringLiteral("&Import Sources..."));
-    cmdImportSources->setToolTip(QStringLiteral("Adds the sources of a BibTeX, RIS or CSL JSON file from your reference manager."));
+    cmdImportSources->setToolTip(
+        QStringLiteral("Adds the sources of a BibTeX, RIS or CSL JSON file from your reference manager."));
     cmdExportSources = app::NamedButton(this, "cmdExportSources", QStringLiteral("E&xport Sources..."));
     cmdExportSources->setToolTip(QStringLiteral("Writes the project's sources to a BibTeX, RIS or CSL JSON file."));
     connect(cmdImportSources, &QPushButton::clicked, this, &frmBibliography::cmdImportSources_Click);
@@ -250,33 +252,38 @@ bool frmBibliography::hasShortName()
 namespace {
 const QString kSourceFilter = QStringLiteral("BibTeX (*.bib);;RIS (*.ris);;CSL JSON (*.json)");
 const QString kAnySourceFilter = QStringLiteral("Sources (*.bib *.ris *.json);;") + kSourceFilter;
-}
+} // namespace
 
 void frmBibliography::cmdImportSources_Click()
 {
     if (cmdSave->isEnabled())
         return; // a source is being edited
-    const QString path = app::dialogs().openFileName(QStringLiteral("Import Sources"), db::userFolder(),
-                                                     kAnySourceFilter);
+    const QString path =
+        app::dialogs().openFileName(QStringLiteral("Import Sources"), db::userFolder(), kAnySourceFilter);
     if (path.isEmpty())
         return;
     const std::optional<sources::SourceFormat> format = sources::SourceFormatOf(path);
     if (!format) {
-        app::msgBox(QStringLiteral("Choose a BibTeX (.bib), RIS (.ris) or CSL JSON (.json) file."), app::kAppTitle, QMessageBox::Warning);
+        app::msgBox(QStringLiteral("Choose a BibTeX (.bib), RIS (.ris) or CSL JSON (.json) file."), app::kAppTitle,
+                    QMessageBox::Warning);
         return;
     }
     try {
         sources::SourceImport imported;
         {
             app::WaitCursor wait;
-            app::JobProgress job(QStringLiteral("Importing sources"), QStringLiteral("sources"), app::JobProgress::Cancellable);
+            app::JobProgress job(QStringLiteral("Importing sources"), QStringLiteral("sources"),
+                                 app::JobProgress::Cancellable);
             imported = sources::ImportSources(DataBiblio->database(), path, *format, job.callback());
         }
         DataBiblio->refresh();
-        app::msgBox(QStringLiteral("%1 source(s) added, %2 of them under a new short name.").arg(imported.added).arg(imported.renamed),
+        app::msgBox(QStringLiteral("%1 source(s) added, %2 of them under a new short name.")
+                        .arg(imported.added)
+                        .arg(imported.renamed),
                     app::kAppTitle, QMessageBox::Information);
     } catch (const app::JobCancelled&) {
-        app::msgBox(QStringLiteral("Import cancelled: no sources were added."), app::kAppTitle, QMessageBox::Information);
+        app::msgBox(QStringLiteral("Import cancelled: no sources were added."), app::kAppTitle,
+                    QMessageBox::Information);
     } catch (const sources::SourceFileError& e) {
         app::msgBox(QString::fromStdString(e.what()), app::kAppTitle, QMessageBox::Warning);
     } catch (const jet::JetError& e) {
@@ -288,14 +295,15 @@ void frmBibliography::cmdExportSources_Click()
 {
     QString filter = QStringLiteral("BibTeX (*.bib)");
     QString path = app::dialogs().saveFileName(QStringLiteral("Export Sources"),
-                                               db::userFolder() + QLatin1Char('/') + db::programState().stDBTitle + QStringLiteral(".bib"),
+                                               db::userFolder() + QLatin1Char('/') + db::programState().stDBTitle
+                                                   + QStringLiteral(".bib"),
                                                kSourceFilter, &filter);
     if (path.isEmpty())
         return;
     if (!sources::SourceFormatOf(path))
-        path += filter.startsWith(QLatin1String("RIS")) ? QStringLiteral(".ris")
-            : filter.startsWith(QLatin1String("CSL")) ? QStringLiteral(".json")
-                                                      : QStringLiteral(".bib");
+        path += filter.startsWith(QLatin1String("RIS"))   ? QStringLiteral(".ris")
+                : filter.startsWith(QLatin1String("CSL")) ? QStringLiteral(".json")
+                                                          : QStringLiteral(".bib");
     try {
         app::WaitCursor wait;
         sources::ExportSources(DataBiblio->database(), path, *sources::SourceFormatOf(path));
@@ -311,7 +319,8 @@ void frmBibliography::mnuFollowReferenceFile_Click()
         return; // no project's view, or a source is being edited
     const std::optional<QString> followed = follower->followedFile();
     const QString path = app::dialogs().openFileName(QStringLiteral("Follow a Reference File"),
-                                                     followed ? QFileInfo(*followed).absolutePath() : db::userFolder(), kAnySourceFilter);
+                                                     followed ? QFileInfo(*followed).absolutePath() : db::userFolder(),
+                                                     kAnySourceFilter);
     if (!path.isEmpty())
         follower->follow(path);
 }
@@ -380,7 +389,8 @@ void frmBibliography::cmdDelete_Click()
 {
     if (!DataBiblio->hasCurrentRow())
         return;
-    if (app::msgBox(QStringLiteral("Are you sure?"), app::kAppTitle, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
+    if (app::msgBox(QStringLiteral("Are you sure?"), app::kAppTitle, QMessageBox::Warning,
+                    QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
     try {
@@ -398,10 +408,11 @@ void frmBibliography::cmdBiblioFile_Click()
 {
     const db::ProgramState& s = db::programState();
     const std::optional<QString> name = app::dialogs().inputBox(
-        QStringLiteral("Enter a file name for your bibliography - do not add an extension. Your project will be saved in "
-                       "the Thesaro ME folder as a text file with the extension .txt.  You can then open the file in any "
-                       "Windows text editor or wordprocessor.  By clicking OK you will overwrite any file in the Thesaro "
-                       "ME folder with same name."),
+        QStringLiteral(
+            "Enter a file name for your bibliography - do not add an extension. Your project will be saved in "
+            "the Thesaro ME folder as a text file with the extension .txt.  You can then open the file in any "
+            "Windows text editor or wordprocessor.  By clicking OK you will overwrite any file in the Thesaro "
+            "ME folder with same name."),
         app::kAppTitle, s.stDBTitle + QStringLiteral("_Biblio"));
     if (!name || name->isEmpty()) {
         app::msgBox(QStringLiteral("You have not entered a file name."), app::kAppTitle, QMessageBox::Warning);

@@ -8,7 +8,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace controls { class DataControl; }
+namespace controls {
+class DataControl;
+}
 
 namespace biblio {
 

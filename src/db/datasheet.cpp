@@ -11,8 +11,8 @@ namespace db {
 
 namespace {
 
-const char* const kColumnSql[SheetColumnCount] = {"NoteID", "\"Date\"", "SourceShortName", "Slot",
-                                                  "\"Key\"", "PageReference", "NoteType", "Footnote"};
+const char* const kColumnSql[SheetColumnCount] = {"NoteID",  "\"Date\"",      "SourceShortName", "Slot",
+                                                  "\"Key\"", "PageReference", "NoteType",        "Footnote"};
 
 QVariant orNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
@@ -27,8 +27,10 @@ QVector<qint64> SheetNoteIds(const jet::Database& db, const SheetFilter& filter)
     const QString order = QStringLiteral(" ORDER BY ") + OrderTerms(own);
     jet::Cursor rows = [&] {
         switch (filter.by) {
-        case SheetFilter::Heading: return db.openCursor(select + QStringLiteral("WHERE n.Slot LIKE ?") + order, {filter.pattern});
-        case SheetFilter::SubHeading: return db.openCursor(select + QStringLiteral("WHERE n.\"Key\" LIKE ?") + order, {filter.pattern});
+        case SheetFilter::Heading:
+            return db.openCursor(select + QStringLiteral("WHERE n.Slot LIKE ?") + order, {filter.pattern});
+        case SheetFilter::SubHeading:
+            return db.openCursor(select + QStringLiteral("WHERE n.\"Key\" LIKE ?") + order, {filter.pattern});
         case SheetFilter::All: break;
         }
         return db.openCursor(select + order);
@@ -126,13 +128,16 @@ qint64 WriteSheetRow(const jet::Database& db, qint64 noteId, const SheetChange& 
         values << today.toString(Qt::ISODate);
         QString marks = QStringLiteral("?, ").repeated(columns.size());
         marks.chop(2);
-        db.execute(QStringLiteral("INSERT INTO Notes (%1) VALUES (%2)").arg(columns.join(QStringLiteral(", ")), marks), values);
+        db.execute(QStringLiteral("INSERT INTO Notes (%1) VALUES (%2)").arg(columns.join(QStringLiteral(", ")), marks),
+                   values);
         jet::Cursor id = db.openCursor(QStringLiteral("SELECT last_insert_rowid()"));
         id.next();
         noteId = id.value(0).toLongLong();
     } else if (!columns.isEmpty()) {
         values << noteId;
-        db.execute(QStringLiteral("UPDATE Notes SET %1 = ? WHERE NoteID = ?").arg(columns.join(QStringLiteral(" = ?, "))), values);
+        db.execute(
+            QStringLiteral("UPDATE Notes SET %1 = ? WHERE NoteID = ?").arg(columns.join(QStringLiteral(" = ?, "))),
+            values);
         // The Links and the place follow their Sub-Heading, as when it is renamed anywhere else.
         if (change.subHeading && !oldSubHeading.isEmpty() && *change.subHeading != oldSubHeading) {
             if (change.subHeading->isEmpty() && SubHeadingHasLinks(db, oldSubHeading))

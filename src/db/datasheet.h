@@ -11,7 +11,17 @@
 namespace db {
 
 // The grid's columns, in their order.
-enum SheetColumn : int { ColNoteID, ColDate, ColSource, ColHeading, ColSubHeading, ColPageRef, ColNoteType, ColFootnote, SheetColumnCount };
+enum SheetColumn : int {
+    ColNoteID,
+    ColDate,
+    ColSource,
+    ColHeading,
+    ColSubHeading,
+    ColPageRef,
+    ColNoteType,
+    ColFootnote,
+    SheetColumnCount
+};
 
 // Which Notes the grid lists; a filter's pattern is the engine's (wildcards kept).
 struct SheetFilter {

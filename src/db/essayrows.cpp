@@ -10,9 +10,9 @@ namespace {
 QString essayQuery(bool ownOrder, const QString& columns)
 {
     return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Notes AS n") + OrderJoins(ownOrder)
-        + QStringLiteral("WHERE n.\"Key\" IS NOT NULL OR NOT EXISTS (SELECT 1 FROM Notes AS e WHERE e.Slot = n.Slot "
-                         "AND e.\"Key\" IS NOT NULL) ORDER BY ")
-        + OrderTerms(ownOrder);
+           + QStringLiteral("WHERE n.\"Key\" IS NOT NULL OR NOT EXISTS (SELECT 1 FROM Notes AS e WHERE e.Slot = n.Slot "
+                            "AND e.\"Key\" IS NOT NULL) ORDER BY ")
+           + OrderTerms(ownOrder);
 }
 
 } // namespace
@@ -26,27 +26,32 @@ EssayLayout EssayLayoutOf(const jet::Database& db)
 jet::Cursor PrintEssayRows(const jet::Database& db, const EssayLayout& layout, bool withNotes)
 {
     const QString text = layout.textNote ? QStringLiteral("TextNote") : QStringLiteral("Note");
-    const QString source = layout.ownOrder
-        ? QLatin1Char('(')
-              + essayQuery(true, QStringLiteral("n.Slot, n.\"Key\", n.SourceShortName, n.PageReference, n.NoteType, "
-                                                "CASE WHEN n.Footnote <> 0 THEN 'Yes' END AS FNote, n.")
-                                     + text)
-              + QLatin1Char(')')
-        : QStringLiteral("qdfPrintEssay");
-    return db.openCursor(withNotes ? QStringLiteral("SELECT Slot, \"Key\", SourceShortName, PageReference, NoteType, FNote, %1 FROM %2")
-                                         .arg(text, source)
-                                   : QStringLiteral("SELECT Slot, \"Key\" FROM %1").arg(source));
+    const QString source =
+        layout.ownOrder
+            ? QLatin1Char('(')
+                  + essayQuery(true,
+                               QStringLiteral("n.Slot, n.\"Key\", n.SourceShortName, n.PageReference, n.NoteType, "
+                                              "CASE WHEN n.Footnote <> 0 THEN 'Yes' END AS FNote, n.")
+                                   + text)
+                  + QLatin1Char(')')
+            : QStringLiteral("qdfPrintEssay");
+    return db.openCursor(
+        withNotes ? QStringLiteral("SELECT Slot, \"Key\", SourceShortName, PageReference, NoteType, FNote, %1 FROM %2")
+                        .arg(text, source)
+                  : QStringLiteral("SELECT Slot, \"Key\" FROM %1").arg(source));
 }
 
 jet::Cursor EssayContentsRows(const jet::Database& db)
 {
-    return db.openCursor(essayQuery(KeepsOwnOrder(db), QStringLiteral("n.Slot, n.\"Key\", n.Footnote, n.Note IS NOT NULL")));
+    return db.openCursor(
+        essayQuery(KeepsOwnOrder(db), QStringLiteral("n.Slot, n.\"Key\", n.Footnote, n.Note IS NOT NULL")));
 }
 
 std::unique_ptr<jet::ReadAhead> ReadEssayNotes(const jet::Database& db)
 {
     return std::make_unique<jet::ReadAhead>(
-        db, essayQuery(KeepsOwnOrder(db), QStringLiteral("n.Slot, n.\"Key\", n.SourceShortName, n.PageReference, n.Footnote, n.Note")));
+        db, essayQuery(KeepsOwnOrder(db),
+                       QStringLiteral("n.Slot, n.\"Key\", n.SourceShortName, n.PageReference, n.Footnote, n.Note")));
 }
 
 qint64 NoteCount(const jet::Database& db)

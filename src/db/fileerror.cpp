@@ -20,8 +20,9 @@ FileError FileError::from(const files::SystemError& error)
     case ENOENT:
     case ENOTDIR: return {76, QStringLiteral("Path not found")};
     default:
-        return {75, error.busy() ? QStringLiteral("Path/File access error: %1 is being written by another run").arg(error.path())
-                                 : error.text()};
+        return {75, error.busy()
+                        ? QStringLiteral("Path/File access error: %1 is being written by another run").arg(error.path())
+                        : error.text()};
     }
 }
 

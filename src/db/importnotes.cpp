@@ -23,7 +23,7 @@ using jet::native::Connection;
 using jet::native::Statement;
 
 struct Record {
-    int line; // where the record starts
+    int line;                 // where the record starts
     QList<QByteArray> fields; // UTF-8
 };
 
@@ -152,7 +152,7 @@ private:
     Record current_{1, {}};
     QByteArray field_;
     bool quoted_ = false, wasQuoted_ = false, fieldStarted_ = false;
-    bool quoteInQuoted_ = false; // a quote inside quotes: doubled, or the closing one
+    bool quoteInQuoted_ = false;  // a quote inside quotes: doubled, or the closing one
     bool carriageReturn_ = false; // a CR, which only a LF may follow
     int line_ = 1;
     int quoteLine_ = 1;
@@ -163,7 +163,8 @@ void readText(const QString& path, CsvReader& reader)
 {
     const QString odd = files::OddFileKind(path);
     if (!odd.isEmpty())
-        throw ImportFileError(QStringLiteral("The file %1 cannot be imported: %2. Nothing was imported.").arg(kImportFile, odd));
+        throw ImportFileError(
+            QStringLiteral("The file %1 cannot be imported: %2. Nothing was imported.").arg(kImportFile, odd));
     QFile file;
     try {
         files::OpenRegular(file, path);
@@ -198,7 +199,8 @@ void readText(const QString& path, CsvReader& reader)
         const QByteArrayView text = QByteArrayView(bytes).first(whole);
         if (!text.isValidUtf8())
             throw ImportFileError(
-                QStringLiteral("The file %1 cannot be imported: it is not UTF-8 text. Nothing was imported.").arg(kImportFile));
+                QStringLiteral("The file %1 cannot be imported: it is not UTF-8 text. Nothing was imported.")
+                    .arg(kImportFile));
         reader.feed(text);
         bytes.remove(0, whole);
         if (chunk.isEmpty())
@@ -234,9 +236,11 @@ QByteArrayView columnText(const Statement& q, int column)
 // in memory longer than its own record.
 void stageNotes(const QString& path, const Connection& scratch)
 {
-    scratch.execute("CREATE TABLE staged (seq INTEGER PRIMARY KEY, created INTEGER, day TEXT, heading TEXT, contents TEXT)");
+    scratch.execute(
+        "CREATE TABLE staged (seq INTEGER PRIMARY KEY, created INTEGER, day TEXT, heading TEXT, contents TEXT)");
     scratch.execute("BEGIN");
-    const Statement insert(scratch, QStringLiteral("INSERT INTO staged (created, day, heading, contents) VALUES (?, ?, ?, ?)"));
+    const Statement insert(scratch,
+                           QStringLiteral("INSERT INTO staged (created, day, heading, contents) VALUES (?, ?, ?, ?)"));
     bool sawHeader = false;
     QStringList header;
     int date = 0, heading = 0, contents = 0;
@@ -250,9 +254,10 @@ void stageNotes(const QString& path, const Connection& scratch)
                     if (header[i].trimmed().compare(name, Qt::CaseInsensitive) == 0)
                         return i;
                 }
-                throw ImportFileError(QStringLiteral("The file %1 cannot be imported: its first line names no column %2. "
-                                                     "Nothing was imported.")
-                                          .arg(kImportFile, name));
+                throw ImportFileError(
+                    QStringLiteral("The file %1 cannot be imported: its first line names no column %2. "
+                                   "Nothing was imported.")
+                        .arg(kImportFile, name));
             };
             date = column(QStringLiteral("Date_Created"));
             heading = column(QStringLiteral("Heading"));
@@ -260,14 +265,15 @@ void stageNotes(const QString& path, const Connection& scratch)
             return;
         }
         if (rec.fields.size() != header.size())
-            throw badLine(rec.line, QStringLiteral("has %1 fields where the first line has %2")
-                                        .arg(rec.fields.size())
-                                        .arg(header.size()));
+            throw badLine(
+                rec.line,
+                QStringLiteral("has %1 fields where the first line has %2").arg(rec.fields.size()).arg(header.size()));
         const QString when = QString::fromUtf8(rec.fields[date]);
         const QDateTime created = parseCreated(when);
         if (!created.isValid())
-            throw badLine(rec.line, QStringLiteral("has the date \"%1\", which is not an ISO 8601 date such as 2024-03-01")
-                                        .arg(when));
+            throw badLine(
+                rec.line,
+                QStringLiteral("has the date \"%1\", which is not an ISO 8601 date such as 2024-03-01").arg(when));
         QByteArray text = rec.fields[contents];
         if (text.contains('\r'))
             text.replace("\r\n", "\n");
@@ -328,9 +334,9 @@ ImportResult ImportNotes(const QString& project, const QString& notesFile, const
 {
     const Connection scratch(QString(), Connection::Create); // a private file, gone when closed
     stageNotes(notesFile, scratch);
-    const jet::Database db = jet::Workspace::logOn(programFile(kWorkgroupFile), kOrdinaryAccount,
-                                                   accountPassword(kOrdinaryAccount))
-                                 .openDatabase(project);
+    const jet::Database db =
+        jet::Workspace::logOn(programFile(kWorkgroupFile), kOrdinaryAccount, accountPassword(kOrdinaryAccount))
+            .openDatabase(project);
     if (!IsProjectDatabase(db))
         throw ImportFileError(kNotAProjectMessage);
     ImportResult result;
@@ -347,7 +353,8 @@ ImportResult ImportNotes(const QString& project, const QString& notesFile, const
             total = count.next() ? count.text(0).toLongLong() : 0;
             progress(0, total);
         }
-        const Statement notes(scratch, QStringLiteral("SELECT day, heading, contents FROM staged ORDER BY created, seq"));
+        const Statement notes(scratch,
+                              QStringLiteral("SELECT day, heading, contents FROM staged ORDER BY created, seq"));
         while (notes.next()) {
             if (progress && ++done % 256 == 0)
                 progress(done, total);
@@ -355,7 +362,8 @@ ImportResult ImportNotes(const QString& project, const QString& notesFile, const
             const QString key = subHeadings.next(heading.isEmpty() ? QStringLiteral("Imported note") : heading);
             if (key != heading)
                 ++result.renamed;
-            insert.restart({columnText(notes, 0).toByteArray(), kImportHeading, key, columnText(notes, 2).toByteArray()});
+            insert.restart(
+                {columnText(notes, 0).toByteArray(), kImportHeading, key, columnText(notes, 2).toByteArray()});
             insert.next();
             ++result.imported;
         }

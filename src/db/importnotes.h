@@ -20,8 +20,7 @@ inline const QString kImportHeading = QStringLiteral("FNKNotes");
 // project that is not one.
 class ImportFileError : public std::runtime_error {
 public:
-    explicit ImportFileError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit ImportFileError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const { return message_; }
 
 private:

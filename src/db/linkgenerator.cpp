@@ -18,7 +18,8 @@ QStringList MatchingSubHeadings(const jet::Database& db, LinkParameter parameter
     // as a bound value.
     const QString field = db::SearchColumn(db, db::SearchIn(int(parameter)));
     jet::Cursor rows = db.openCursor(
-        QStringLiteral("SELECT DISTINCT \"Key\" FROM Notes WHERE \"Key\" IS NOT NULL AND %1 LIKE ? ORDER BY \"Key\"").arg(field),
+        QStringLiteral("SELECT DISTINCT \"Key\" FROM Notes WHERE \"Key\" IS NOT NULL AND %1 LIKE ? ORDER BY \"Key\"")
+            .arg(field),
         {QStringLiteral("*") + text + QStringLiteral("*")});
     QStringList keys;
     while (rows.next())
@@ -42,7 +43,8 @@ Generation GenerateLinks(const jet::Database& db, const QStringList& matches, co
     db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS generator_matches (Match TEXT)"));
     db.execute(QStringLiteral("DELETE FROM temp.generator_matches"));
     {
-        jet::Cursor add = db.openCursor(QStringLiteral("INSERT INTO temp.generator_matches (Match) VALUES (?)"), {QVariant()});
+        jet::Cursor add =
+            db.openCursor(QStringLiteral("INSERT INTO temp.generator_matches (Match) VALUES (?)"), {QVariant()});
         for (const QString& key : matches) {
             add.restart({key});
             add.next();

@@ -31,7 +31,7 @@ QStringList MatchingSubHeadings(const jet::Database& db, LinkParameter parameter
 
 struct Generation {
     int matches = 0;
-    qint64 added = 0;      // new rows of Links
+    qint64 added = 0;       // new rows of Links
     bool cancelled = false; // nothing was written
 };
 

@@ -25,7 +25,9 @@ public:
         DiskError,      // anything else the system or the engine reported
     };
     MaintenanceError(Cause cause, QString path, QString detail = {})
-        : cause_(cause), path_(std::move(path)), detail_(std::move(detail)) {}
+        : cause_(cause), path_(std::move(path)), detail_(std::move(detail))
+    {
+    }
     Cause cause() const { return cause_; }
     const QString& path() const { return path_; }     // the file or folder at fault
     const QString& detail() const { return detail_; } // the system's or engine's words
@@ -56,8 +58,8 @@ void Backup(const QString& project, const Progress& progress = {});
 void Compact(const QString& project, const Progress& progress = {});
 
 struct RepairReport {
-    bool damaged = false;      // false: the file was sound and is left as it was
-    QString damagedCopy;       // where the damaged original was kept
+    bool damaged = false; // false: the file was sound and is left as it was
+    QString damagedCopy;  // where the damaged original was kept
     int rowsSalvaged = 0;
     QStringList tablesLeftOut; // tables of the file that are not a project's, not copied
 };

@@ -18,8 +18,7 @@ MaintenanceError translate(const jet::JetError& e, const QString& project);
 MaintenanceError translate(const files::SystemError& e);
 
 // Runs a job's body; every engine and file-system failure leaves it as MaintenanceError.
-template <class Body>
-auto guarded(const QString& project, Body body) -> decltype(body())
+template <class Body> auto guarded(const QString& project, Body body) -> decltype(body())
 {
     try {
         return body();

@@ -9,10 +9,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTextDocument>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
-#include <QTextDocument>
 
 namespace db {
 
@@ -24,7 +24,9 @@ using merging::column0;
 class Writer {
 public:
     Writer(const jet::Database& db, const AttachedCopy& copy)
-        : db_(db), copy_(copy), textNote_(db.fieldNames(QStringLiteral("Notes")).contains(QStringLiteral("TextNote"), Qt::CaseInsensitive))
+        : db_(db),
+          copy_(copy),
+          textNote_(db.fieldNames(QStringLiteral("Notes")).contains(QStringLiteral("TextNote"), Qt::CaseInsensitive))
     {
     }
 
@@ -61,34 +63,43 @@ private:
     void copyNote(qint64 otherNote, const QString& key, const QString& heading)
     {
         const bool both = textNote_ && copy_.hasTextNote();
-        db_.execute(QStringLiteral("INSERT INTO main.Notes (\"Date\", SourceShortName, Slot, \"Key\", PageReference, NoteType, Footnote, Note%1) "
-                                   "SELECT o.\"Date\", o.SourceShortName, COALESCE(?, (SELECT m.Slot FROM main.Notes AS m WHERE m.Slot = o.Slot "
-                                   "LIMIT 1), o.Slot), ?, o.PageReference, o.NoteType, o.Footnote, o.Note%2 FROM merging.Notes AS o WHERE o.NoteID = ?")
-                        .arg(both ? QStringLiteral(", TextNote") : QString(), both ? QStringLiteral(", o.TextNote") : QString()),
+        db_.execute(QStringLiteral("INSERT INTO main.Notes (\"Date\", SourceShortName, Slot, \"Key\", PageReference, "
+                                   "NoteType, Footnote, Note%1) "
+                                   "SELECT o.\"Date\", o.SourceShortName, COALESCE(?, (SELECT m.Slot FROM main.Notes "
+                                   "AS m WHERE m.Slot = o.Slot "
+                                   "LIMIT 1), o.Slot), ?, o.PageReference, o.NoteType, o.Footnote, o.Note%2 FROM "
+                                   "merging.Notes AS o WHERE o.NoteID = ?")
+                        .arg(both ? QStringLiteral(", TextNote") : QString(),
+                             both ? QStringLiteral(", o.TextNote") : QString()),
                     {heading.isEmpty() ? QVariant() : heading, key.isEmpty() ? QVariant() : key, otherNote});
         if (textNote_ && !copy_.hasTextNote()) {
             // An older copy keeps no plain text: made here, as the note editor does.
-            const QStringList note = column0(db_, QStringLiteral("SELECT Note FROM main.Notes WHERE NoteID = last_insert_rowid()"));
+            const QStringList note =
+                column0(db_, QStringLiteral("SELECT Note FROM main.Notes WHERE NoteID = last_insert_rowid()"));
             QTextDocument document;
             richtext::readStoredNote(note.value(0), &document);
-            db_.execute(QStringLiteral("UPDATE main.Notes SET TextNote = ? WHERE NoteID = last_insert_rowid()"), {richtext::plainText(document)});
+            db_.execute(QStringLiteral("UPDATE main.Notes SET TextNote = ? WHERE NoteID = last_insert_rowid()"),
+                        {richtext::plainText(document)});
         }
     }
 
     bool link(const QString& from, const QString& to)
     {
         // As this project spells them; a Link to a Sub-Heading it lacks is not written.
-        return db_.execute(QStringLiteral("INSERT INTO main.Links (KeyFrom, KeyTo) SELECT a.\"Key\", b.\"Key\" FROM main.Notes AS a, main.Notes AS b "
+        return db_.execute(QStringLiteral("INSERT INTO main.Links (KeyFrom, KeyTo) SELECT a.\"Key\", b.\"Key\" FROM "
+                                          "main.Notes AS a, main.Notes AS b "
                                           "WHERE a.\"Key\" = ? AND b.\"Key\" = ? LIMIT 1"),
                            {from, to})
-            > 0;
+               > 0;
     }
 
     void move(const MergeItem& item)
     {
         const QString from = headingOf(item.note);
-        const QStringList spelled = column0(db_, QStringLiteral("SELECT Slot FROM main.Notes WHERE Slot = ? LIMIT 1"), {item.target});
-        db_.execute(QStringLiteral("UPDATE main.Notes SET Slot = ? WHERE NoteID = ?"), {spelled.value(0, item.target), item.note});
+        const QStringList spelled =
+            column0(db_, QStringLiteral("SELECT Slot FROM main.Notes WHERE Slot = ? LIMIT 1"), {item.target});
+        db_.execute(QStringLiteral("UPDATE main.Notes SET Slot = ? WHERE NoteID = ?"),
+                    {spelled.value(0, item.target), item.note});
         DropDeletedNote(db_, item.name, from); // its place was among its old siblings
     }
 
@@ -97,19 +108,22 @@ private:
         QString columns;
         for (int f = ShortName; f < FieldCount; ++f)
             columns += (f ? QStringLiteral(", ") : QString()) + QLatin1String(kSourceColumns[f]);
-        jet::Cursor theirs = db_.openCursor(QStringLiteral("SELECT %1 FROM merging.tblSources WHERE SourceShortName = ?").arg(columns), {name});
+        jet::Cursor theirs = db_.openCursor(
+            QStringLiteral("SELECT %1 FROM merging.tblSources WHERE SourceShortName = ?").arg(columns), {name});
         if (!theirs.next())
             return;
         SourceRow row;
         for (int f = ShortName; f < FieldCount; ++f)
             row << theirs.text(f);
-        if (db_.openCursor(QStringLiteral("SELECT 1 FROM main.tblSources WHERE SourceShortName = ?"), {name}).next() == false) {
+        if (db_.openCursor(QStringLiteral("SELECT 1 FROM main.tblSources WHERE SourceShortName = ?"), {name}).next()
+            == false) {
             InsertSource(db_, row);
             return;
         }
         for (int f = Type; f < FieldCount; ++f) {
             if (!row[f].isEmpty())
-                db_.execute(QStringLiteral("UPDATE main.tblSources SET %1 = ? WHERE SourceShortName = ?").arg(QLatin1String(kSourceColumns[f])),
+                db_.execute(QStringLiteral("UPDATE main.tblSources SET %1 = ? WHERE SourceShortName = ?")
+                                .arg(QLatin1String(kSourceColumns[f])),
                             {row[f], name});
         }
     }
@@ -119,9 +133,10 @@ private:
     void place(const QString& heading)
     {
         const bool top = heading.isNull();
-        const QString query = top ? QStringLiteral("SELECT p.Name FROM %1.OutlineOrder AS p WHERE p.Level = 1 ORDER BY p.Position")
-                                  : QStringLiteral("SELECT p.Name FROM %1.OutlineOrder AS p JOIN %1.Notes AS n ON n.\"Key\" = p.Name "
-                                                   "WHERE p.Level = 2 AND n.Slot = ? ORDER BY p.Position");
+        const QString query =
+            top ? QStringLiteral("SELECT p.Name FROM %1.OutlineOrder AS p WHERE p.Level = 1 ORDER BY p.Position")
+                : QStringLiteral("SELECT p.Name FROM %1.OutlineOrder AS p JOIN %1.Notes AS n ON n.\"Key\" = p.Name "
+                                 "WHERE p.Level = 2 AND n.Slot = ? ORDER BY p.Position");
         const QVariantList params = top ? QVariantList() : QVariantList{heading};
         EnsureOrderTable(db_);
         QStringList names = column0(db_, query.arg(QStringLiteral("merging")), params);
@@ -156,39 +171,49 @@ private:
 
 } // namespace
 
-QString MergeItem::id() const { return QString::number(int(kind)) + QChar(0) + name.toLower() + QChar(0) + target.toLower(); }
+QString MergeItem::id() const
+{
+    return QString::number(int(kind)) + QChar(0) + name.toLower() + QChar(0) + target.toLower();
+}
 
 MergePlan PlanMerge(const jet::Database& project, const QString& otherPath)
 {
     const merging::AttachedCopy copy(project, otherPath);
     MergePlan plan{merging::PlanDifferences(project, copy), {}};
-    const auto count = [&project](const char* sql) { return column0(project, QString::fromLatin1(sql)).value(0).toInt(); };
+    const auto count = [&project](const char* sql) {
+        return column0(project, QString::fromLatin1(sql)).value(0).toInt();
+    };
     const int notes = count("SELECT COUNT(*) FROM main.Notes AS m WHERE m.\"Key\" IS NOT NULL "
                             "AND NOT EXISTS (SELECT 1 FROM merging.Notes AS o WHERE o.\"Key\" = m.\"Key\")");
-    const int links = count("SELECT COUNT(*) FROM main.Links AS m "
-                            "WHERE NOT EXISTS (SELECT 1 FROM merging.Links AS o WHERE o.KeyFrom = m.KeyFrom AND o.KeyTo = m.KeyTo) "
-                            "AND NOT EXISTS (SELECT 1 FROM merging.Links AS o WHERE o.KeyFrom = m.KeyTo AND o.KeyTo = m.KeyFrom)");
-    const int sources = count("SELECT COUNT(*) FROM main.tblSources AS m "
-                              "WHERE NOT EXISTS (SELECT 1 FROM merging.tblSources AS o WHERE o.SourceShortName = m.SourceShortName)");
+    const int links =
+        count("SELECT COUNT(*) FROM main.Links AS m "
+              "WHERE NOT EXISTS (SELECT 1 FROM merging.Links AS o WHERE o.KeyFrom = m.KeyFrom AND o.KeyTo = m.KeyTo) "
+              "AND NOT EXISTS (SELECT 1 FROM merging.Links AS o WHERE o.KeyFrom = m.KeyTo AND o.KeyTo = m.KeyFrom)");
+    const int sources =
+        count("SELECT COUNT(*) FROM main.tblSources AS m "
+              "WHERE NOT EXISTS (SELECT 1 FROM merging.tblSources AS o WHERE o.SourceShortName = m.SourceShortName)");
     if (notes + links + sources > 0)
-        plan.keptHere = QStringLiteral("This project also holds %1 Note(s), %2 Link(s) and %3 source(s) that the other copy lacks "
-                                       "(new here, or deleted there): the merge keeps them.")
-                            .arg(notes)
-                            .arg(links)
-                            .arg(sources);
+        plan.keptHere =
+            QStringLiteral("This project also holds %1 Note(s), %2 Link(s) and %3 source(s) that the other copy lacks "
+                           "(new here, or deleted there): the merge keeps them.")
+                .arg(notes)
+                .arg(links)
+                .arg(sources);
     return plan;
 }
 
-MergeResult ApplyMerge(const jet::Database& project, const QString& otherPath, const std::function<bool(const MergeItem&)>& take)
+MergeResult ApplyMerge(const jet::Database& project, const QString& otherPath,
+                       const std::function<bool(const MergeItem&)>& take)
 {
     const merging::AttachedCopy copy(project, otherPath);
     // SQLite keeps a journal beside the project while it writes.
     const QFileInfo here(project.path());
     if (::access(QFile::encodeName(here.absolutePath()).constData(), W_OK) != 0)
-        throw MergeError(QStringLiteral("Nothing was merged: the folder of %1 cannot be written (%2), and a project is changed "
-                                        "only where its folder takes the journal SQLite keeps beside it while it writes. "
-                                        "Copy the project to a folder you may write to.")
-                             .arg(here.fileName(), QString::fromLocal8Bit(std::strerror(errno))));
+        throw MergeError(
+            QStringLiteral("Nothing was merged: the folder of %1 cannot be written (%2), and a project is changed "
+                           "only where its folder takes the journal SQLite keeps beside it while it writes. "
+                           "Copy the project to a folder you may write to.")
+                .arg(here.fileName(), QString::fromLocal8Bit(std::strerror(errno))));
     MergeResult result;
     jet::Transaction transaction(project);
     Writer writer(project, copy);
@@ -206,7 +231,8 @@ MergeResult ApplyMerge(const jet::Database& project, const QString& otherPath, c
 
 QString MergeResultText(const QString& otherPath, const MergeResult& result)
 {
-    QString text = QStringLiteral("Merged %1 difference(s) from %2.").arg(result.written).arg(QFileInfo(otherPath).fileName());
+    QString text =
+        QStringLiteral("Merged %1 difference(s) from %2.").arg(result.written).arg(QFileInfo(otherPath).fileName());
     if (result.skipped > 0)
         text += QStringLiteral(" %1 Link(s) left out: a Sub-Heading they join was not merged.").arg(result.skipped);
     return text;
@@ -217,12 +243,17 @@ QString MergeReport(const QString& otherPath, const MergePlan& plan)
     const QList<MergeItem>& items = plan.items;
     if (items.isEmpty())
         return QStringLiteral("%1 holds nothing this project lacks.").arg(otherPath)
-            + (plan.keptHere.isEmpty() ? QString() : QLatin1Char(' ') + plan.keptHere);
-    QString report = QStringLiteral("%1 difference(s) with %2; [x] is merged unless left out with --leave, [ ] only when taken with --take:\n")
-                         .arg(items.size())
-                         .arg(otherPath);
+               + (plan.keptHere.isEmpty() ? QString() : QLatin1Char(' ') + plan.keptHere);
+    QString report =
+        QStringLiteral(
+            "%1 difference(s) with %2; [x] is merged unless left out with --leave, [ ] only when taken with --take:\n")
+            .arg(items.size())
+            .arg(otherPath);
     for (qsizetype i = 0; i < items.size(); ++i)
-        report += QStringLiteral("%1 [%2] %3\n").arg(i + 1, 4).arg(items[i].chosen ? QLatin1Char('x') : QLatin1Char(' ')).arg(items[i].text);
+        report += QStringLiteral("%1 [%2] %3\n")
+                      .arg(i + 1, 4)
+                      .arg(items[i].chosen ? QLatin1Char('x') : QLatin1Char(' '))
+                      .arg(items[i].text);
     if (!plan.keptHere.isEmpty())
         report += plan.keptHere + QLatin1Char('\n');
     report.chop(1);

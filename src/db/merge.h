@@ -37,7 +37,7 @@ struct MergeItem {
         Source,        // a new source, or the other copy's values of its fields
         OrderPlaces,   // the Headings (name empty) or the Sub-Headings of Heading `name`
         KeepOwnOrder,
-        Title,         // `target`
+        Title, // `target`
     };
     Kind kind;
     QString name;

@@ -34,11 +34,13 @@ QStringList onlyThoseIn(const QStringList& names, const QStringList& others)
 
 // Whether the Note under this Sub-Heading in `schema` ("main" or "merging") differs
 // from the other copy's row; nothing when there is no such Note.
-std::optional<bool> differsFrom(const jet::Database& db, const char* schema, const QString& subHeading, qint64 otherNote)
+std::optional<bool> differsFrom(const jet::Database& db, const char* schema, const QString& subHeading,
+                                qint64 otherNote)
 {
-    jet::Cursor row = db.openCursor(QStringLiteral("SELECT %1 FROM %2.Notes AS m, merging.Notes AS o WHERE m.\"Key\" = ? AND o.NoteID = ?")
-                                        .arg(kNotesDiffer, QLatin1String(schema)),
-                                    {subHeading, otherNote});
+    jet::Cursor row = db.openCursor(
+        QStringLiteral("SELECT %1 FROM %2.Notes AS m, merging.Notes AS o WHERE m.\"Key\" = ? AND o.NoteID = ?")
+            .arg(kNotesDiffer, QLatin1String(schema)),
+        {subHeading, otherNote});
     if (!row.next())
         return std::nullopt;
     return row.value(0).toInt() != 0;
@@ -50,7 +52,8 @@ std::optional<bool> differsFrom(const jet::Database& db, const char* schema, con
 std::optional<QString> copyName(const jet::Database& db, const QString& subHeading, qint64 otherNote)
 {
     for (int n = 1;; ++n) {
-        const QString name = subHeading + (n == 1 ? QStringLiteral(" (other copy)") : QStringLiteral(" (other copy %1)").arg(n));
+        const QString name =
+            subHeading + (n == 1 ? QStringLiteral(" (other copy)") : QStringLiteral(" (other copy %1)").arg(n));
         const std::optional<bool> here = differsFrom(db, "main", name, otherNote);
         const std::optional<bool> there = differsFrom(db, "merging", name, otherNote);
         if (here == false || there == false)
@@ -115,21 +118,24 @@ private:
                 continue;
             offered_.insert(rows.text(2).toLower());
             if (rows.isNull(3)) {
-                add(MergeItem::NewNote, rows.text(2), {}, QStringLiteral("New Note: %1").arg(where), true, rows.value(0).toLongLong());
+                add(MergeItem::NewNote, rows.text(2), {}, QStringLiteral("New Note: %1").arg(where), true,
+                    rows.value(0).toLongLong());
                 arriving_ << rows.text(1).toLower() << rows.text(2).toLower();
             } else
                 add(MergeItem::NewNote, rows.text(2), {},
-                    QStringLiteral("New Note: %1 (here the same Note is \"%2\": renamed in one of the copies?)").arg(where, rows.text(3)),
+                    QStringLiteral("New Note: %1 (here the same Note is \"%2\": renamed in one of the copies?)")
+                        .arg(where, rows.text(3)),
                     false, rows.value(0).toLongLong());
         }
     }
 
     void sharedNotes()
     {
-        jet::Cursor rows = db_.openCursor(QStringLiteral("SELECT m.NoteID, m.Slot, m.\"Key\", o.NoteID, o.Slot, ") + kNotesDiffer
-                                          + QStringLiteral(", m.Slot IS NOT o.Slot FROM merging.Notes AS o "
-                                                           "JOIN main.Notes AS m ON m.\"Key\" = o.\"Key\" WHERE o.\"Key\" IS NOT NULL AND (")
-                                          + kNotesDiffer + QStringLiteral(" OR m.Slot IS NOT o.Slot) ORDER BY m.Slot, m.\"Key\""));
+        jet::Cursor rows = db_.openCursor(
+            QStringLiteral("SELECT m.NoteID, m.Slot, m.\"Key\", o.NoteID, o.Slot, ") + kNotesDiffer
+            + QStringLiteral(", m.Slot IS NOT o.Slot FROM merging.Notes AS o "
+                             "JOIN main.Notes AS m ON m.\"Key\" = o.\"Key\" WHERE o.\"Key\" IS NOT NULL AND (")
+            + kNotesDiffer + QStringLiteral(" OR m.Slot IS NOT o.Slot) ORDER BY m.Slot, m.\"Key\""));
         QList<MergeItem> moves;
         while (rows.next()) {
             const qint64 note = rows.value(0).toLongLong();
@@ -139,12 +145,15 @@ private:
             if (rows.value(5).toInt() != 0) {
                 if (const std::optional<QString> copy = copyName(db_, key, otherNote))
                     add(MergeItem::DifferentNote, key, *copy,
-                        QStringLiteral("Different Note in each copy: %1 (the other copy's comes in as \"%2\", linked to it)").arg(where, *copy),
+                        QStringLiteral(
+                            "Different Note in each copy: %1 (the other copy's comes in as \"%2\", linked to it)")
+                            .arg(where, *copy),
                         true, otherNote, note);
             }
             if (rows.value(6).toInt() != 0)
                 moves.append({MergeItem::MovedNote, key, rows.text(4),
-                              QStringLiteral("Under another Heading in the other copy: %1 (move it under \"%2\")").arg(where, rows.text(4)),
+                              QStringLiteral("Under another Heading in the other copy: %1 (move it under \"%2\")")
+                                  .arg(where, rows.text(4)),
                               false, otherNote, note});
         }
         items_ += moves;
@@ -183,10 +192,11 @@ private:
         QString columns;
         for (const char* c : kSourceColumns)
             columns += QStringLiteral("o.%1, m.%1, ").arg(QLatin1String(c));
-        jet::Cursor rows = db_.openCursor(QStringLiteral("SELECT ") + columns
-                                          + QStringLiteral("m.SourceID FROM merging.tblSources AS o "
-                                                           "LEFT JOIN main.tblSources AS m ON m.SourceShortName = o.SourceShortName "
-                                                           "WHERE o.SourceShortName IS NOT NULL ORDER BY o.SourceShortName"));
+        jet::Cursor rows =
+            db_.openCursor(QStringLiteral("SELECT ") + columns
+                           + QStringLiteral("m.SourceID FROM merging.tblSources AS o "
+                                            "LEFT JOIN main.tblSources AS m ON m.SourceShortName = o.SourceShortName "
+                                            "WHERE o.SourceShortName IS NOT NULL ORDER BY o.SourceShortName"));
         while (rows.next()) {
             const QString name = rows.text(0);
             if (rows.isNull(2 * FieldCount)) {
@@ -221,8 +231,11 @@ private:
         if (!copy_.hasOrder())
             return;
         const bool ours = KeepsOwnOrder(db_);
-        const bool theirs = !column0(db_, QStringLiteral("SELECT 1 FROM merging.OutlineOrder WHERE Level = 0 AND Position <> 0")).isEmpty();
-        const auto group = [this, ours](const QString& heading, const QStringList& allTheirPlaces, const QStringList& ourPlaces) {
+        const bool theirs =
+            !column0(db_, QStringLiteral("SELECT 1 FROM merging.OutlineOrder WHERE Level = 0 AND Position <> 0"))
+                 .isEmpty();
+        const auto group = [this, ours](const QString& heading, const QStringList& allTheirPlaces,
+                                        const QStringList& ourPlaces) {
             const QStringList theirPlaces = presentHere(allTheirPlaces, heading.isNull());
             if (theirPlaces.isEmpty() || sameNames(onlyThoseIn(theirPlaces, ourPlaces), theirPlaces))
                 return; // nothing this project has not placed
@@ -230,11 +243,13 @@ private:
             const QString what = heading.isNull() ? QStringLiteral("the Headings")
                                                   : QStringLiteral("the Sub-Headings under %1").arg(heading);
             add(MergeItem::OrderPlaces, heading, {},
-                QStringLiteral("Order of %1 as in the other copy%2").arg(what, reorders ? QStringLiteral(" (replacing this project's)") : QString()),
+                QStringLiteral("Order of %1 as in the other copy%2")
+                    .arg(what, reorders ? QStringLiteral(" (replacing this project's)") : QString()),
                 !(reorders && ours));
         };
         const bool oursTable = HasOrderTable(db_);
-        group(QString(), placedHeadings(QStringLiteral("merging")), oursTable ? placedHeadings(QStringLiteral("main")) : QStringList());
+        group(QString(), placedHeadings(QStringLiteral("merging")),
+              oursTable ? placedHeadings(QStringLiteral("main")) : QStringList());
         QHash<QString, QStringList> ourGroups;
         if (oursTable)
             ourGroups = placedSubHeadings(QStringLiteral("main"));
@@ -244,7 +259,8 @@ private:
         for (const QString& h : headings)
             group(theirGroups.value(h).front(), theirGroups.value(h).mid(1), ourGroups.value(h).mid(1));
         if (theirs && !ours)
-            add(MergeItem::KeepOwnOrder, {}, {}, QStringLiteral("Keep the writer's own order, as the other copy does"), false);
+            add(MergeItem::KeepOwnOrder, {}, {}, QStringLiteral("Keep the writer's own order, as the other copy does"),
+                false);
     }
 
     // The names this project has, or gets by what the merge takes by default: a place
@@ -265,18 +281,20 @@ private:
 
     QStringList placedHeadings(const QString& schema) const
     {
-        return column0(db_, QStringLiteral("SELECT p.Name FROM %1.OutlineOrder AS p WHERE p.Level = 1 "
-                                           "AND EXISTS (SELECT 1 FROM %1.Notes AS n WHERE n.Slot = p.Name) ORDER BY p.Position")
-                                .arg(schema));
+        return column0(
+            db_, QStringLiteral("SELECT p.Name FROM %1.OutlineOrder AS p WHERE p.Level = 1 "
+                                "AND EXISTS (SELECT 1 FROM %1.Notes AS n WHERE n.Slot = p.Name) ORDER BY p.Position")
+                     .arg(schema));
     }
 
     // By lower-case Heading: the Heading as written, then its placed Sub-Headings in order.
     QHash<QString, QStringList> placedSubHeadings(const QString& schema) const
     {
         QHash<QString, QStringList> groups;
-        jet::Cursor rows = db_.openCursor(QStringLiteral("SELECT n.Slot, p.Name FROM %1.OutlineOrder AS p JOIN %1.Notes AS n "
-                                                         "ON n.\"Key\" = p.Name WHERE p.Level = 2 ORDER BY n.Slot, p.Position")
-                                              .arg(schema));
+        jet::Cursor rows =
+            db_.openCursor(QStringLiteral("SELECT n.Slot, p.Name FROM %1.OutlineOrder AS p JOIN %1.Notes AS n "
+                                          "ON n.\"Key\" = p.Name WHERE p.Level = 2 ORDER BY n.Slot, p.Position")
+                               .arg(schema));
         while (rows.next()) {
             QStringList& g = groups[rows.text(0).toLower()];
             if (g.isEmpty())
@@ -288,11 +306,12 @@ private:
 
     void title()
     {
-        const QStringList theirs = column0(db_, QStringLiteral("SELECT Title FROM merging.tblThesaro WHERE TitleID = 1"));
+        const QStringList theirs =
+            column0(db_, QStringLiteral("SELECT Title FROM merging.tblThesaro WHERE TitleID = 1"));
         const QString ours = ReadTitle(db_);
         if (!theirs.isEmpty() && !theirs[0].isEmpty() && theirs[0] != ours)
-            add(MergeItem::Title, {}, theirs[0], QStringLiteral("Title: \"%1\" (this project's is \"%2\")").arg(theirs[0], ours),
-                ours.isEmpty());
+            add(MergeItem::Title, {}, theirs[0],
+                QStringLiteral("Title: \"%1\" (this project's is \"%2\")").arg(theirs[0], ours), ours.isEmpty());
     }
 
     const jet::Database& db_;

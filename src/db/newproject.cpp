@@ -29,7 +29,7 @@ bool ThesaroFileExists(QString& destinationFile, QString& newTDBName)
 bool IsRefusedTitle(const QString& title)
 {
     return title.isEmpty() || title == QLatin1String("Thesaro") || title == QLatin1String("newquenda")
-        || title == QLatin1String("Quick Start");
+           || title == QLatin1String("Quick Start");
 }
 
 void CopyTemplate(const QString& destination)
@@ -55,9 +55,9 @@ void CreateProject(const QString& path, const QString& title)
         throw std::invalid_argument("refused title");
     CopyTemplate(path);
     try {
-        const jet::Database db = jet::Workspace::logOn(programFile(kWorkgroupFile), kOrdinaryAccount,
-                                                       accountPassword(kOrdinaryAccount))
-                                     .openDatabase(path);
+        const jet::Database db =
+            jet::Workspace::logOn(programFile(kWorkgroupFile), kOrdinaryAccount, accountPassword(kOrdinaryAccount))
+                .openDatabase(path);
         AddTitleRow(db, title);
     } catch (...) {
         QFile::remove(path); // a project without its title is no use to anyone

@@ -18,14 +18,16 @@ QStringList column(jet::Cursor rows)
 const QString kHeadingsQuery = QStringLiteral("SELECT Slot FROM qdfSlots");
 // Read from the two indexes of Links merged in order. A Link stored both ways round
 // comes twice, where a UNION would sort to drop it; the tree drops it anyway, by its key.
-const QString kTreeLinksQuery = QStringLiteral("SELECT KeyFrom AS LinkFrom, KeyTo AS LinkTo FROM Links WHERE KeyFrom = ? "
-                                               "UNION ALL SELECT KeyTo, KeyFrom FROM Links WHERE KeyTo = ? ORDER BY 1, 2");
+const QString kTreeLinksQuery =
+    QStringLiteral("SELECT KeyFrom AS LinkFrom, KeyTo AS LinkTo FROM Links WHERE KeyFrom = ? "
+                   "UNION ALL SELECT KeyTo, KeyFrom FROM Links WHERE KeyTo = ? ORDER BY 1, 2");
 
 QString TreeHeadingsQuery(bool ownOrder)
 {
     // One look into the index of Headings and Sub-Headings for each Heading.
-    return QStringLiteral("SELECT Slot, EXISTS (SELECT 1 FROM Notes AS k WHERE k.Slot = s.Slot AND k.\"Key\" IS NOT NULL) "
-                          "AS HasSubHeadings FROM %1 AS s")
+    return QStringLiteral(
+               "SELECT Slot, EXISTS (SELECT 1 FROM Notes AS k WHERE k.Slot = s.Slot AND k.\"Key\" IS NOT NULL) "
+               "AS HasSubHeadings FROM %1 AS s")
         .arg(ownOrder ? QStringLiteral("qdfSlotsOwnOrder") : QStringLiteral("qdfSlots"));
 }
 
@@ -70,8 +72,8 @@ int EstimateHeadings(const jet::Database& db)
 jet::Recordset QuerySubHeadingsOf(const jet::Database& db, const QString& heading)
 {
     // A Heading's own row (no Sub-Heading) is no Sub-Heading.
-    return db.openRecordset(QStringLiteral("SELECT DISTINCT \"Key\" FROM qdfNotes WHERE Slot = ? AND \"Key\" IS NOT NULL"),
-                            {heading});
+    return db.openRecordset(
+        QStringLiteral("SELECT DISTINCT \"Key\" FROM qdfNotes WHERE Slot = ? AND \"Key\" IS NOT NULL"), {heading});
 }
 
 jet::Recordset QueryLinksFrom(const jet::Database& db, const QString& subHeading)
@@ -88,19 +90,14 @@ jet::RecordSource NotesOf(const QString& subHeading)
     return {QStringLiteral("Notes"), QStringLiteral("\"Key\" = ?"), {subHeading}, QStringLiteral("NoteID")};
 }
 
-jet::RecordSource NoNotes()
-{
-    return {QStringLiteral("Notes"), QStringLiteral("NoteID = 0"), {}, {}};
-}
+jet::RecordSource NoNotes() { return {QStringLiteral("Notes"), QStringLiteral("NoteID = 0"), {}, {}}; }
 
-QStringList HeadingList(const jet::Database& db)
-{
-    return column(db.openCursor(kHeadingsQuery));
-}
+QStringList HeadingList(const jet::Database& db) { return column(db.openCursor(kHeadingsQuery)); }
 
 QStringList OtherSubHeadings(const jet::Database& db, const QString& subHeading)
 {
-    return column(db.openCursor(QStringLiteral("SELECT \"Key\" FROM qdfKeys WHERE \"Key\" <> ? ORDER BY \"Key\""), {subHeading}));
+    return column(
+        db.openCursor(QStringLiteral("SELECT \"Key\" FROM qdfKeys WHERE \"Key\" <> ? ORDER BY \"Key\""), {subHeading}));
 }
 
 QStringList SourceList(const jet::Database& db)
@@ -121,8 +118,10 @@ void RenameLinks(const jet::Database& db, const QString& oldSubHeading, const QS
 
 bool SubHeadingHasLinks(const jet::Database& db, const QString& subHeading)
 {
-    return db.openCursor(QStringLiteral("SELECT 1 FROM Links WHERE KeyFrom = ? UNION ALL SELECT 1 FROM Links WHERE KeyTo = ? LIMIT 1"),
-                         {subHeading, subHeading})
+    return db
+        .openCursor(QStringLiteral(
+                        "SELECT 1 FROM Links WHERE KeyFrom = ? UNION ALL SELECT 1 FROM Links WHERE KeyTo = ? LIMIT 1"),
+                    {subHeading, subHeading})
         .next();
 }
 

@@ -21,8 +21,8 @@ QString defaultPassword(const QString& account)
 QString accountPassword(const QString& account)
 {
     const auto settings = programSettings();
-    return settings->value(QStringLiteral("Workgroup/") + account + QStringLiteral("Password"),
-                           defaultPassword(account))
+    return settings
+        ->value(QStringLiteral("Workgroup/") + account + QStringLiteral("Password"), defaultPassword(account))
         .toString();
 }
 
@@ -39,8 +39,8 @@ void OpenProjectDatabase()
     ProgramState& s = programState();
     // Drop the old connection first, so a failed reopening leaves nothing stale behind.
     s.dbProject.close();
-    s.wsProject = jet::Workspace::logOn(programFile(kWorkgroupFile), kOrdinaryAccount,
-                                        accountPassword(kOrdinaryAccount));
+    s.wsProject =
+        jet::Workspace::logOn(programFile(kWorkgroupFile), kOrdinaryAccount, accountPassword(kOrdinaryAccount));
     s.dbProject = s.wsProject.openDatabase(s.stDBPath);
 }
 
@@ -62,19 +62,13 @@ bool HasTable(const jet::Database& db, const QString& chkTable)
 }
 } // namespace
 
-bool CheckDatabase(const QString& chkTable)
-{
-    return HasTable(programState().dbProject, chkTable);
-}
+bool CheckDatabase(const QString& chkTable) { return HasTable(programState().dbProject, chkTable); }
 
 bool IsProjectDatabase(const jet::Database& db)
 {
     return HasTable(db, QStringLiteral("tblThesaro")) && MissingSchema(db).isEmpty();
 }
 
-bool FileExists(const QString& path)
-{
-    return !path.isEmpty() && QFileInfo(path).isFile();
-}
+bool FileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
 } // namespace db

@@ -44,7 +44,8 @@ bool FollowRenamedSubHeading(const jet::Database& db, const QString& oldSubHeadi
 
 bool HeadingHasSubHeadings(const jet::Database& db, const QString& heading)
 {
-    return !db.openRecordset(QStringLiteral("SELECT 1 FROM Notes WHERE Slot = ? AND \"Key\" IS NOT NULL"), {heading}).eof();
+    return !db.openRecordset(QStringLiteral("SELECT 1 FROM Notes WHERE Slot = ? AND \"Key\" IS NOT NULL"), {heading})
+                .eof();
 }
 
 void DeleteHeading(const jet::Database& db, const QString& heading)
@@ -82,7 +83,8 @@ void AddLink(const jet::Database& db, const QString& from, const QString& to)
         throw jet::JetError(jet::DuplicateValue, QStringLiteral("A Sub-Heading cannot be linked to itself"));
     // A Link has no direction: when B-A is stored, A-B is written as B-A again, which
     // the unique index refuses as the duplicate it is.
-    const bool stored = !db.openRecordset(QStringLiteral("SELECT 1 FROM Links WHERE KeyFrom = ? AND KeyTo = ?"), {to, from}).eof();
+    const bool stored =
+        !db.openRecordset(QStringLiteral("SELECT 1 FROM Links WHERE KeyFrom = ? AND KeyTo = ?"), {to, from}).eof();
     db.execute(QStringLiteral("INSERT INTO Links (KeyFrom, KeyTo) VALUES (?, ?)"),
                stored ? QVariantList{to, from} : QVariantList{from, to});
 }

@@ -15,7 +15,8 @@ const QString kModeName = QStringLiteral("Keep My Own Order");
 
 bool HasOrderTable(const jet::Database& db)
 {
-    return db.openCursor(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'OutlineOrder'")).next();
+    return db.openCursor(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'OutlineOrder'"))
+        .next();
 }
 
 // The table and its queries, from the program's own script, one statement at a time.
@@ -35,7 +36,8 @@ bool KeepsOwnOrder(const jet::Database& db)
 {
     if (!HasOrderTable(db))
         return false;
-    jet::Cursor mode = db.openCursor(QStringLiteral("SELECT Position FROM OutlineOrder WHERE Level = 0 AND Name = ?"), {kModeName});
+    jet::Cursor mode =
+        db.openCursor(QStringLiteral("SELECT Position FROM OutlineOrder WHERE Level = 0 AND Name = ?"), {kModeName});
     return mode.next() && mode.value(0).toLongLong() != 0;
 }
 
@@ -55,11 +57,15 @@ void MarkKeepOwnOrder(const jet::Database& db, bool keep)
                {kModeName, keep ? 1 : 0});
 }
 
-QString HeadingsQuery(bool ownOrder) { return ownOrder ? QStringLiteral("SELECT Slot FROM qdfSlotsOwnOrder") : QStringLiteral("SELECT Slot FROM qdfSlots"); }
+QString HeadingsQuery(bool ownOrder)
+{
+    return ownOrder ? QStringLiteral("SELECT Slot FROM qdfSlotsOwnOrder") : QStringLiteral("SELECT Slot FROM qdfSlots");
+}
 
 QString SubHeadingsQuery(bool ownOrder)
 {
-    return ownOrder ? QStringLiteral("SELECT Slot, \"Key\" FROM qdfNotesOwnOrder WHERE \"Key\" IS NOT NULL") : QStringLiteral("SELECT DISTINCT Slot, \"Key\" FROM qdfNotes");
+    return ownOrder ? QStringLiteral("SELECT Slot, \"Key\" FROM qdfNotesOwnOrder WHERE \"Key\" IS NOT NULL")
+                    : QStringLiteral("SELECT DISTINCT Slot, \"Key\" FROM qdfNotes");
 }
 
 QString OrderJoins(bool ownOrder)
@@ -71,17 +77,19 @@ QString OrderJoins(bool ownOrder)
 
 QString OrderTerms(bool ownOrder)
 {
-    return ownOrder ? QStringLiteral("h.Position IS NULL, h.Position, n.Slot, n.\"Key\" IS NOT NULL, k.Position IS NULL, "
-                                     "k.Position, n.\"Key\", n.NoteID")
-                    : QStringLiteral("n.Slot, n.\"Key\", n.NoteID");
+    return ownOrder
+               ? QStringLiteral("h.Position IS NULL, h.Position, n.Slot, n.\"Key\" IS NOT NULL, k.Position IS NULL, "
+                                "k.Position, n.\"Key\", n.NoteID")
+               : QStringLiteral("n.Slot, n.\"Key\", n.NoteID");
 }
 
 void PlaceSiblings(const jet::Database& db, OrderLevel level, const QStringList& names)
 {
     if (names.isEmpty())
         return; // nothing to place, in a project that may have no places at all
-    jet::Cursor place = db.openCursor(QStringLiteral("INSERT OR REPLACE INTO OutlineOrder (Level, Name, Position) VALUES (?, ?, ?)"),
-                                      {0, QString(), 0});
+    jet::Cursor place =
+        db.openCursor(QStringLiteral("INSERT OR REPLACE INTO OutlineOrder (Level, Name, Position) VALUES (?, ?, ?)"),
+                      {0, QString(), 0});
     for (int i = 0; i < names.size(); ++i) {
         place.restart({int(level), names[i], i + 1});
         place.next();
@@ -98,7 +106,8 @@ void PlaceInOrder(const jet::Database& db, OrderLevel level, const QStringList& 
 void RenameInOrder(const jet::Database& db, OrderLevel level, const QString& oldName, const QString& newName)
 {
     if (HasOrderTable(db))
-        db.execute(QStringLiteral("UPDATE OutlineOrder SET Name = ? WHERE Level = ? AND Name = ?"), {newName, int(level), oldName});
+        db.execute(QStringLiteral("UPDATE OutlineOrder SET Name = ? WHERE Level = ? AND Name = ?"),
+                   {newName, int(level), oldName});
 }
 
 void DropFromOrder(const jet::Database& db, OrderLevel level, const QString& name)
@@ -113,11 +122,13 @@ void DropDeletedNote(const jet::Database& db, const QString& subHeading, const Q
         return;
     if (!subHeading.isEmpty())
         DropFromOrder(db, OrderLevel::SubHeading, subHeading);
-    if (!heading.isEmpty() && db.openCursor(QStringLiteral("SELECT 1 FROM Notes WHERE Slot = ? LIMIT 1"), {heading}).next() == false)
+    if (!heading.isEmpty()
+        && db.openCursor(QStringLiteral("SELECT 1 FROM Notes WHERE Slot = ? LIMIT 1"), {heading}).next() == false)
         DropFromOrder(db, OrderLevel::Heading, heading);
 }
 
-void MoveSubHeading(const jet::Database& db, const QString& subHeading, const QString& toHeading, const QStringList& newSiblings)
+void MoveSubHeading(const jet::Database& db, const QString& subHeading, const QString& toHeading,
+                    const QStringList& newSiblings)
 {
     jet::Transaction transaction(db);
     db.execute(QStringLiteral("UPDATE Notes SET Slot = ? WHERE \"Key\" = ?"), {toHeading, subHeading});

@@ -46,7 +46,8 @@ void DropDeletedNote(const jet::Database& db, const QString& subHeading, const Q
 
 // Moves a Sub-Heading, its Note with it, under another Heading, placed after these
 // of that Heading's Sub-Headings; its Links stay. One transaction.
-void MoveSubHeading(const jet::Database& db, const QString& subHeading, const QString& toHeading, const QStringList& newSiblings);
+void MoveSubHeading(const jet::Database& db, const QString& subHeading, const QString& toHeading,
+                    const QStringList& newSiblings);
 
 // Moves a Sub-Heading, its Note with it, under another Heading, last among its
 // Sub-Headings in the writer's order; its Links stay. One transaction.

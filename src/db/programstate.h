@@ -10,11 +10,11 @@ namespace db {
 // What the program knows about the project for the whole run. One instance;
 // tests reset it between cases.
 struct ProgramState {
-    jet::Database dbProject;  // replaced by every OpenProjectDatabase
+    jet::Database dbProject; // replaced by every OpenProjectDatabase
     jet::Workspace wsProject;
-    QString stDBPath;         // full path of the current project file
-    QString stDBFolder;       // its folder, always ending in "/"
-    QString stDBFile;         // its file name
+    QString stDBPath;   // full path of the current project file
+    QString stDBFolder; // its folder, always ending in "/"
+    QString stDBFile;   // its file name
     QString stDBTitle;
     bool bNewProject = false;   // the next view load writes the title row
     bool bStartNewNote = false; // the Tree View of a new project starts a new Note

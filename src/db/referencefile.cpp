@@ -9,7 +9,8 @@ namespace {
 
 bool hasTables(const jet::Database& db)
 {
-    jet::Cursor rows = db.openCursor(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tblReferenceFile'"));
+    jet::Cursor rows =
+        db.openCursor(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tblReferenceFile'"));
     return rows.next();
 }
 
@@ -67,7 +68,8 @@ QStringList SourcesNoLongerInFile(const jet::Database& db)
     QStringList names;
     if (!hasTables(db))
         return names;
-    jet::Cursor rows = db.openCursor(QStringLiteral("SELECT SourceShortName FROM tblReferenceSources WHERE InFile = 0 ORDER BY SourceShortName"));
+    jet::Cursor rows = db.openCursor(
+        QStringLiteral("SELECT SourceShortName FROM tblReferenceSources WHERE InFile = 0 ORDER BY SourceShortName"));
     while (rows.next())
         names << rows.text(0);
     return names;
@@ -129,7 +131,8 @@ ReferenceUpdate ApplyReferenceFile(const jet::Database& db, const QString& path,
     // The Notes are read once for the sources they cite, not once for each source left out.
     QSet<QString> cited;
     {
-        jet::Cursor rows = db.openCursor(QStringLiteral("SELECT DISTINCT SourceShortName FROM Notes WHERE SourceShortName IS NOT NULL"));
+        jet::Cursor rows = db.openCursor(
+            QStringLiteral("SELECT DISTINCT SourceShortName FROM Notes WHERE SourceShortName IS NOT NULL"));
         while (rows.next())
             cited.insert(rows.text(0).toCaseFolded());
     }
@@ -142,11 +145,13 @@ ReferenceUpdate ApplyReferenceFile(const jet::Database& db, const QString& path,
         }
         if (cited.contains(f.name.toCaseFolded())) {
             if (f.inFile) {
-                db.execute(QStringLiteral("UPDATE tblReferenceSources SET InFile = 0 WHERE SourceShortName = ?"), {f.name});
+                db.execute(QStringLiteral("UPDATE tblReferenceSources SET InFile = 0 WHERE SourceShortName = ?"),
+                           {f.name});
                 result.kept << f.name;
             }
         } else {
-            db.execute(QStringLiteral("DELETE FROM tblSources WHERE SourceShortName = ?"), {existing.value(f.name.toCaseFolded())[ShortName]});
+            db.execute(QStringLiteral("DELETE FROM tblSources WHERE SourceShortName = ?"),
+                       {existing.value(f.name.toCaseFolded())[ShortName]});
             db.execute(QStringLiteral("DELETE FROM tblReferenceSources WHERE SourceShortName = ?"), {f.name});
             ++result.removed;
         }

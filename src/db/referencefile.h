@@ -21,8 +21,8 @@ QStringList SourcesNoLongerInFile(const jet::Database& db);
 
 struct ReferenceUpdate {
     int added = 0, updated = 0, removed = 0;
-    QStringList kept;    // no longer in the file, kept for the Notes that cite them
-    int withoutKey = 0;  // entries of the file without a key, left out
+    QStringList kept;   // no longer in the file, kept for the Notes that cite them
+    int withoutKey = 0; // entries of the file without a key, left out
     bool any() const { return added || updated || removed || !kept.isEmpty(); }
 };
 

@@ -43,13 +43,15 @@ int salvageTable(const Connection& src, const Connection& dst, const QString& ta
 {
     QSet<QString> theirs;
     try {
-        for (const QString& c : jet::native::FirstColumn(src, QStringLiteral("SELECT name FROM pragma_table_info(?)"), table))
+        for (const QString& c :
+             jet::native::FirstColumn(src, QStringLiteral("SELECT name FROM pragma_table_info(?)"), table))
             theirs.insert(c.toLower());
     } catch (const jet::JetError&) {
         return 0;
     }
     QStringList into, from;
-    for (const QString& column : jet::native::FirstColumn(dst, QStringLiteral("SELECT name FROM pragma_table_info(?)"), table)) {
+    for (const QString& column :
+         jet::native::FirstColumn(dst, QStringLiteral("SELECT name FROM pragma_table_info(?)"), table)) {
         const QString source = theirs.contains(column.toLower()) ? column : standIn(table, column);
         if (!source.isEmpty() && theirs.contains(source.toLower())) {
             into << quoted(column);
@@ -58,9 +60,9 @@ int salvageTable(const Connection& src, const Connection& dst, const QString& ta
     }
     if (into.isEmpty())
         return 0;
-    const Statement insert(dst, QStringLiteral("INSERT OR IGNORE INTO main.%1 (_rowid_, %2) VALUES (?%3)")
-                                    .arg(quoted(table), into.join(QLatin1String(", ")),
-                                         QStringLiteral(", ?").repeated(into.size())));
+    const Statement insert(
+        dst, QStringLiteral("INSERT OR IGNORE INTO main.%1 (_rowid_, %2) VALUES (?%3)")
+                 .arg(quoted(table), into.join(QLatin1String(", ")), QStringLiteral(", ?").repeated(into.size())));
     int copied = 0;
     for (const char* order : {"ASC", "DESC"}) {
         sqlite3_stmt* select = nullptr;
@@ -88,13 +90,15 @@ int salvageTable(const Connection& src, const Connection& dst, const QString& ta
 void keepCounters(const Connection& src, const Connection& dst, const QStringList& tables)
 {
     sqlite3_stmt* old = nullptr;
-    if (sqlite3_prepare_v2(src.handle(), "SELECT name, seq FROM main.sqlite_sequence", -1, &old, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(src.handle(), "SELECT name, seq FROM main.sqlite_sequence", -1, &old, nullptr)
+        != SQLITE_OK) {
         sqlite3_finalize(old);
         return;
     }
     const Statement update(dst, QStringLiteral("UPDATE main.sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"));
-    const Statement add(dst, QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE NOT EXISTS "
-                                            "(SELECT 1 FROM main.sqlite_sequence WHERE name = ?1)"));
+    const Statement add(dst,
+                        QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM main.sqlite_sequence WHERE name = ?1)"));
     while (sqlite3_step(old) == SQLITE_ROW) {
         const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(old, 0)));
         const auto known = std::find_if(tables.begin(), tables.end(),
@@ -148,8 +152,9 @@ RepairReport rebuild(const QString& damaged, const QString& fresh, const QString
     const Connection src(damaged, Connection::ReadOnly);
     QStringList theirTables;
     try {
-        theirTables = jet::native::FirstColumn(src, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
-                                                  "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+        theirTables =
+            jet::native::FirstColumn(src, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
+                                                         "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
     } catch (const jet::JetError& e) {
         throw MaintenanceError(MaintenanceError::Unsalvageable, project, e.description());
     }
@@ -162,8 +167,9 @@ RepairReport rebuild(const QString& damaged, const QString& fresh, const QString
         for (const QString& statement : ReferenceFileSchema())
             dst.execute(statement.toUtf8().constData());
     }
-    const QStringList ours = jet::native::FirstColumn(dst, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
-                                                         "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    const QStringList ours =
+        jet::native::FirstColumn(dst, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
+                                                     "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
     RepairReport report;
     report.damaged = true;
     QStringList found;
@@ -190,7 +196,8 @@ RepairReport rebuild(const QString& damaged, const QString& fresh, const QString
     }
     dst.execute("COMMIT");
     if (!dst.isSound())
-        throw MaintenanceError(MaintenanceError::Unsalvageable, project, QStringLiteral("the rebuilt file does not check out"));
+        throw MaintenanceError(MaintenanceError::Unsalvageable, project,
+                               QStringLiteral("the rebuilt file does not check out"));
     return report;
 }
 

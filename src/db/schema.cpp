@@ -12,7 +12,8 @@ QByteArray SchemaScript(const char* name)
 {
     QFile f(QStringLiteral(":/schema/") + QLatin1String(name));
     if (!f.open(QIODevice::ReadOnly))
-        throw jet::JetError(jet::ReservedError, QStringLiteral("The project schema %1 is missing").arg(QLatin1String(name)));
+        throw jet::JetError(jet::ReservedError,
+                            QStringLiteral("The project schema %1 is missing").arg(QLatin1String(name)));
     return f.readAll();
 }
 
@@ -34,7 +35,8 @@ const Expected& expected()
         const auto column0 = [&memory](const char* sql, const QString& parameter) {
             return jet::native::FirstColumn(memory, QString::fromLatin1(sql), parameter);
         };
-        for (const QString& t : column0("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'", {}))
+        for (const QString& t : column0(
+                 "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'", {}))
             e.tables.append({t, column0("SELECT name FROM pragma_table_info(?)", t)});
         e.views = column0("SELECT name FROM sqlite_master WHERE type = 'view'", {});
         return e;

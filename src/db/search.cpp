@@ -23,8 +23,8 @@ QString SearchColumn(const jet::Database& db, SearchIn in)
     case SearchIn::Notes: break;
     }
     return db.fieldNames(QStringLiteral("Notes")).contains(QStringLiteral("TextNote"), Qt::CaseInsensitive)
-        ? QStringLiteral("TextNote")
-        : QStringLiteral("Note");
+               ? QStringLiteral("TextNote")
+               : QStringLiteral("Note");
 }
 
 namespace {
@@ -36,11 +36,12 @@ std::pair<QString, QVariantList> searchCondition(const jet::Database& db, Search
 {
     const QString column = SearchColumn(db, in);
     const QString narrowed = in == SearchIn::Notes && column == QLatin1String("TextNote") && HasSearchIndex(db)
-        ? SearchIndexQuery(pattern)
-        : QString();
+                                 ? SearchIndexQuery(pattern)
+                                 : QString();
     if (narrowed.isEmpty())
         return {column + QStringLiteral(" LIKE ?"), {pattern}};
-    return {QStringLiteral("NoteID IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND %2 LIKE ?").arg(kSearchIndexTable, column),
+    return {QStringLiteral("NoteID IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND %2 LIKE ?")
+                .arg(kSearchIndexTable, column),
             {narrowed, pattern}};
 }
 
@@ -55,8 +56,10 @@ jet::RecordSource SearchResults(const jet::Database& db, SearchIn in, const QStr
 jet::Cursor FindNotes(const jet::Database& db, SearchIn in, const QString& pattern)
 {
     auto [condition, values] = searchCondition(db, in, pattern);
-    return db.openCursor(QStringLiteral("SELECT Slot, \"Key\", NoteID FROM Notes WHERE %1 ORDER BY Slot, \"Key\", NoteID").arg(condition),
-                         values);
+    return db.openCursor(
+        QStringLiteral("SELECT Slot, \"Key\", NoteID FROM Notes WHERE %1 ORDER BY Slot, \"Key\", NoteID")
+            .arg(condition),
+        values);
 }
 
 QStringList SearchList(const jet::Database& db, const QString& field)

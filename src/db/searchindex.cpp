@@ -10,7 +10,8 @@ const QString kSearchIndexTable = QStringLiteral("NoteSearch");
 
 namespace {
 
-const QStringList kTriggers{QStringLiteral("NoteSearchInsert"), QStringLiteral("NoteSearchDelete"), QStringLiteral("NoteSearchUpdate")};
+const QStringList kTriggers{QStringLiteral("NoteSearchInsert"), QStringLiteral("NoteSearchDelete"),
+                            QStringLiteral("NoteSearchUpdate")};
 
 // More alternatives than this for one run of three characters, and the run is left out.
 constexpr int kMostAlternatives = 64;
@@ -53,18 +54,20 @@ QStringList SearchIndexSchema()
                        "tokenize='trigram', detail='none')"),
         QStringLiteral("CREATE TRIGGER NoteSearchInsert AFTER INSERT ON Notes BEGIN "
                        "INSERT INTO NoteSearch (rowid, TextNote) VALUES (new.NoteID, new.TextNote); END"),
-        QStringLiteral("CREATE TRIGGER NoteSearchDelete AFTER DELETE ON Notes BEGIN "
-                       "INSERT INTO NoteSearch (NoteSearch, rowid, TextNote) VALUES ('delete', old.NoteID, old.TextNote); END"),
-        QStringLiteral("CREATE TRIGGER NoteSearchUpdate AFTER UPDATE OF NoteID, TextNote ON Notes BEGIN "
-                       "INSERT INTO NoteSearch (NoteSearch, rowid, TextNote) VALUES ('delete', old.NoteID, old.TextNote); "
-                       "INSERT INTO NoteSearch (rowid, TextNote) VALUES (new.NoteID, new.TextNote); END"),
+        QStringLiteral(
+            "CREATE TRIGGER NoteSearchDelete AFTER DELETE ON Notes BEGIN "
+            "INSERT INTO NoteSearch (NoteSearch, rowid, TextNote) VALUES ('delete', old.NoteID, old.TextNote); END"),
+        QStringLiteral(
+            "CREATE TRIGGER NoteSearchUpdate AFTER UPDATE OF NoteID, TextNote ON Notes BEGIN "
+            "INSERT INTO NoteSearch (NoteSearch, rowid, TextNote) VALUES ('delete', old.NoteID, old.TextNote); "
+            "INSERT INTO NoteSearch (rowid, TextNote) VALUES (new.NoteID, new.TextNote); END"),
     };
 }
 
 bool IsSearchIndexTable(const QString& table)
 {
     return table.compare(kSearchIndexTable, Qt::CaseInsensitive) == 0
-        || table.startsWith(kSearchIndexTable + QLatin1Char('_'), Qt::CaseInsensitive);
+           || table.startsWith(kSearchIndexTable + QLatin1Char('_'), Qt::CaseInsensitive);
 }
 
 bool HasSearchIndex(const jet::Database& db)
@@ -93,9 +96,10 @@ bool EnsureSearchIndex(const jet::Database& db, const std::function<void(qint64,
         const qint64 first = bounds.value(0).toLongLong(), last = bounds.value(1).toLongLong();
         // In slices of Note numbers, so that the job shows how far it has come.
         constexpr qint64 kSlice = 2000;
-        jet::Cursor slice = db.openCursor(QStringLiteral("INSERT INTO NoteSearch (rowid, TextNote) SELECT NoteID, TextNote "
-                                                         "FROM Notes WHERE NoteID BETWEEN ? AND ?"),
-                                          {first, first});
+        jet::Cursor slice =
+            db.openCursor(QStringLiteral("INSERT INTO NoteSearch (rowid, TextNote) SELECT NoteID, TextNote "
+                                         "FROM Notes WHERE NoteID BETWEEN ? AND ?"),
+                          {first, first});
         for (qint64 from = first; !bounds.isNull(0) && from <= last; from += kSlice) {
             if (progress)
                 progress(from - first, last - first + 1);

@@ -4,9 +4,9 @@
 
 namespace db {
 
-const char* const kSourceColumns[FieldCount] = {"SourceShortName", "SourceType", "Author", "Editor", "Compiler", "Translator",
-                                                "ArticleTitle", "SourceTitle", "Volumes", "PlacePublished", "Publisher",
-                                                "YearPublished", "ISBN"};
+const char* const kSourceColumns[FieldCount] = {
+    "SourceShortName", "SourceType", "Author",         "Editor",    "Compiler",      "Translator", "ArticleTitle",
+    "SourceTitle",     "Volumes",    "PlacePublished", "Publisher", "YearPublished", "ISBN"};
 
 namespace {
 
@@ -24,14 +24,17 @@ QList<SourceRow> ReadSources(const jet::Database& db, SourceOrder order)
 {
     QList<SourceRow> sources;
     jet::Cursor rows = db.openCursor(QStringLiteral("SELECT %1 FROM tblSources%2")
-                                         .arg(columnList(), order == SourceOrder::ByShortName ? QStringLiteral(" ORDER BY SourceShortName")
-                                                                                              : QString()));
+                                         .arg(columnList(), order == SourceOrder::ByShortName
+                                                                ? QStringLiteral(" ORDER BY SourceShortName")
+                                                                : QString()));
     while (rows.next()) {
         SourceRow s;
         s.reserve(FieldCount);
         for (int c = 0; c < FieldCount; ++c) {
             const QString value = rows.text(c);
-            s << (rows.isNull(c) ? QString() : value.isNull() ? QString(0, QChar()) : value); // an empty text is not Null
+            s << (rows.isNull(c)   ? QString()
+                  : value.isNull() ? QString(0, QChar())
+                                   : value); // an empty text is not Null
         }
         sources << s;
     }

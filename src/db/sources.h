@@ -10,7 +10,22 @@
 namespace db {
 
 // The fields of tblSources, in the order the statements name them.
-enum SourceField { ShortName, Type, Author, Editor, Compiler, Translator, Article, Title, Volumes, Place, Publisher, Year, Isbn, FieldCount };
+enum SourceField {
+    ShortName,
+    Type,
+    Author,
+    Editor,
+    Compiler,
+    Translator,
+    Article,
+    Title,
+    Volumes,
+    Place,
+    Publisher,
+    Year,
+    Isbn,
+    FieldCount
+};
 extern const char* const kSourceColumns[FieldCount];
 
 // One value a field, in kSourceColumns' order: Null is a null QString, an empty text an

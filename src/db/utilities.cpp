@@ -68,9 +68,7 @@ QString failed(Job job, const MaintenanceError& e, const QString& project)
     case MaintenanceError::Unreadable:
         cause = QStringLiteral("You may not read %1: its owner has not allowed it. Nothing was changed.").arg(at);
         break;
-    case MaintenanceError::ReadOnly:
-        cause = QStringLiteral("%1 is read-only, so it was not changed.").arg(at);
-        break;
+    case MaintenanceError::ReadOnly: cause = QStringLiteral("%1 is read-only, so it was not changed.").arg(at); break;
     case MaintenanceError::FolderReadOnly:
         cause = QStringLiteral("The folder %1 cannot be written. Nothing was changed.").arg(at);
         break;
@@ -80,8 +78,7 @@ QString failed(Job job, const MaintenanceError& e, const QString& project)
     return notCompleted(job) + QLatin1Char('\n') + cause;
 }
 
-template <class Body>
-Outcome run(Job job, const QString& project, Body body)
+template <class Body> Outcome run(Job job, const QString& project, Body body)
 {
     if (job != Job::Backup) { // a backup only reads
         if (const std::optional<files::LockHolder> holder = files::LockFile::heldByOther(project))

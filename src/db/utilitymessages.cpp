@@ -26,10 +26,12 @@ QString ProjectInUse(const QString& project)
 
 QString HeldElsewhere(const QString& project, const files::LockHolder& holder)
 {
-    return QStringLiteral("%1 is open on %2 since %3, so it was not changed: written on two devices at once, one device's work "
-                          "is lost. Close it there first. (If %2 crashed or was switched off with it open, the lock file %4 "
-                          "beside it is left from then: remove it and try again.)")
-        .arg(QFileInfo(project).fileName(), holder.who(), holder.sinceText(), QFileInfo(files::LockFile::pathFor(project)).fileName());
+    return QStringLiteral(
+               "%1 is open on %2 since %3, so it was not changed: written on two devices at once, one device's work "
+               "is lost. Close it there first. (If %2 crashed or was switched off with it open, the lock file %4 "
+               "beside it is left from then: remove it and try again.)")
+        .arg(QFileInfo(project).fileName(), holder.who(), holder.sinceText(),
+             QFileInfo(files::LockFile::pathFor(project)).fileName());
 }
 
 } // namespace db::messages

@@ -97,7 +97,8 @@ QString bibliographyMakers(const Source& s)
     QStringList names;
     for (const sources::PersonName& p : m.people)
         names << (names.isEmpty() ? sources::InvertedName(p) : noteName(p));
-    if (names.size() == 2 && !m.people[0].corporate && !m.people[0].given.isEmpty()) // its own comma asks for one before "and"
+    if (names.size() == 2 && !m.people[0].corporate
+        && !m.people[0].given.isEmpty()) // its own comma asks for one before "and"
         return withRole(names[0] + QStringLiteral(", and ") + names[1], m);
     return withRole(listed(names, true), m);
 }
@@ -122,7 +123,8 @@ bool inABook(const Source& s)
 {
     const QString kind = QString::fromLatin1(sources::KindOf(s.type).bibtex);
     return !s.articleTitle.trimmed().isEmpty()
-        && (kind == QLatin1String("incollection") || kind == QLatin1String("inproceedings") || kind == QLatin1String("inreference"));
+           && (kind == QLatin1String("incollection") || kind == QLatin1String("inproceedings")
+               || kind == QLatin1String("inreference"));
 }
 
 // The title a short note gives: the main title, before a subtitle's colon, and of
@@ -130,9 +132,10 @@ bool inABook(const Source& s)
 // its end ("How Essays Grow", not "How Essays Grow from").
 QString shortTitle(const QString& title)
 {
-    static const QStringList small{QStringLiteral("a"),   QStringLiteral("an"),  QStringLiteral("the"), QStringLiteral("of"),
-                                   QStringLiteral("from"), QStringLiteral("with"), QStringLiteral("to"),  QStringLiteral("in"),
-                                   QStringLiteral("on"),  QStringLiteral("and"), QStringLiteral("for"), QStringLiteral("at"),
+    static const QStringList small{QStringLiteral("a"),   QStringLiteral("an"),   QStringLiteral("the"),
+                                   QStringLiteral("of"),  QStringLiteral("from"), QStringLiteral("with"),
+                                   QStringLiteral("to"),  QStringLiteral("in"),   QStringLiteral("on"),
+                                   QStringLiteral("and"), QStringLiteral("for"),  QStringLiteral("at"),
                                    QStringLiteral("by"),  QStringLiteral("or")};
     const QString main = title.section(QLatin1Char(':'), 0, 0).trimmed();
     QStringList words = main.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -165,8 +168,9 @@ public:
         // After a title that ends in "?" or "!", a comma would double the punctuation.
         if (!spans_.isEmpty() && separator.startsWith(QLatin1Char(',')) && endsInMark(spans_.last().text)) {
             spans_ << Span{separator.mid(1)};
-        // A comma after a quoted title goes inside the quotation marks.
-        } else if (!spans_.isEmpty() && separator.startsWith(QLatin1Char(',')) && spans_.last().text.endsWith(QStringLiteral("”"))) {
+            // A comma after a quoted title goes inside the quotation marks.
+        } else if (!spans_.isEmpty() && separator.startsWith(QLatin1Char(','))
+                   && spans_.last().text.endsWith(QStringLiteral("”"))) {
             spans_.last().text.insert(spans_.last().text.size() - 1, QLatin1Char(','));
             spans_ << Span{separator.mid(1)};
         } else if (!spans_.isEmpty()) {
@@ -259,8 +263,10 @@ Spans BibliographyEntry(const Source& s)
     // Each part a sentence of its own; the title of the book a chapter is in goes with
     // its editors.
     QList<Spans> parts{{{bibliographyMakers(s)}},
-                       {{s.articleTitle.trimmed().isEmpty() ? QString()
-                         : quoted(s.articleTitle.trimmed() + (endsInMark(s.articleTitle.trimmed()) ? QString() : QStringLiteral(".")))}}};
+                       {{s.articleTitle.trimmed().isEmpty()
+                             ? QString()
+                             : quoted(s.articleTitle.trimmed()
+                                      + (endsInMark(s.articleTitle.trimmed()) ? QString() : QStringLiteral(".")))}}};
     Spans work;
     if (!title.isEmpty()) {
         if (inABook(s))
@@ -272,7 +278,9 @@ Spans BibliographyEntry(const Source& s)
         work << Span{QStringLiteral("Edited by ") + editors};
     }
     parts << work;
-    parts << Spans{{s.translator.trimmed().isEmpty() ? QString() : QStringLiteral("Translated by ") + namesAfterTitle(s.translator)}};
+    parts << Spans{{s.translator.trimmed().isEmpty()
+                        ? QString()
+                        : QStringLiteral("Translated by ") + namesAfterTitle(s.translator)}};
     parts << Spans{{s.volumes.trimmed()}} << Spans{{publication(s)}};
     Spans spans;
     for (const Spans& part : parts) {
@@ -293,8 +301,9 @@ Spans BibliographyEntry(const Source& s)
 Citations::Citations(const jet::Database& db)
 {
     for (const db::SourceRow& r : db::ReadSources(db, db::SourceOrder::Stored)) {
-        const Source s{r[db::ShortName], r[db::Author], r[db::Editor], r[db::Compiler], r[db::Translator], r[db::Article],
-                       r[db::Title], r[db::Volumes], r[db::Place], r[db::Publisher], r[db::Year], r[db::Type]};
+        const Source s{r[db::ShortName],  r[db::Author],    r[db::Editor], r[db::Compiler],
+                       r[db::Translator], r[db::Article],   r[db::Title],  r[db::Volumes],
+                       r[db::Place],      r[db::Publisher], r[db::Year],   r[db::Type]};
         sources_.insert(s.shortName.toCaseFolded(), s);
     }
 }

@@ -83,9 +83,11 @@ QString failureText(const QString& words, const CompileOptions& options)
     if (words.contains(QLatin1String("Citeproc")) && words.contains(QLatin1String("XML")))
         what = QStringLiteral("The citation style %1 is not one pandoc can read: it is no valid CSL style.")
                    .arg(QDir::toNativeSeparators(options.style.file));
-    else if (!options.referenceDoc.isEmpty() && (words.contains(QLatin1String("central directory")) || words.contains(QLatin1String("reference"))))
-        what = QStringLiteral("The reference document %1 is no Word or OpenDocument file pandoc can take its styles from.")
-                   .arg(QDir::toNativeSeparators(options.referenceDoc));
+    else if (!options.referenceDoc.isEmpty()
+             && (words.contains(QLatin1String("central directory")) || words.contains(QLatin1String("reference"))))
+        what =
+            QStringLiteral("The reference document %1 is no Word or OpenDocument file pandoc can take its styles from.")
+                .arg(QDir::toNativeSeparators(options.referenceDoc));
     return words.isEmpty() ? what : what + QStringLiteral("\n\npandoc said: ") + words;
 }
 
@@ -98,8 +100,8 @@ void writeScratch(const QString& path, const QByteArray& bytes)
 
 // Runs pandoc in the scratch folder to its end, telling the progress it is alive; stops
 // it when the progress throws. pandoc dies with the program, killed or not.
-void runPandoc(const QString& program, const QStringList& arguments, const QString& folder, const CompileOptions& options,
-               const ExportProgress& progress)
+void runPandoc(const QString& program, const QStringList& arguments, const QString& folder,
+               const CompileOptions& options, const ExportProgress& progress)
 {
     QProcess pandoc;
     pandoc.setProgram(program);
@@ -140,10 +142,13 @@ void copyStyle(const CompileOptions& options, const QString& copy)
     try {
         bytes = files::ReadRegular(options.style.file, kLargestStyle);
     } catch (const files::ReadRefused& e) {
-        throw CompileError(e.tooLarge()
-                               ? QStringLiteral("The citation style %1 is larger than %2 MB: no citation style is that long.")
-                                     .arg(style).arg(kLargestStyle >> 20).toStdString()
-                               : QStringLiteral("The citation style %1 cannot be read: %2.").arg(style, e.reason()).toStdString());
+        throw CompileError(
+            e.tooLarge()
+                ? QStringLiteral("The citation style %1 is larger than %2 MB: no citation style is that long.")
+                      .arg(style)
+                      .arg(kLargestStyle >> 20)
+                      .toStdString()
+                : QStringLiteral("The citation style %1 cannot be read: %2.").arg(style, e.reason()).toStdString());
     }
     writeScratch(copy, bytes);
 }
@@ -155,16 +160,22 @@ void copyReferenceDoc(const CompileOptions& options, const QString& copy)
     try {
         bytes = files::ReadRegular(options.referenceDoc, kLargestReferenceDoc);
     } catch (const files::ReadRefused& e) {
-        throw CompileError(QStringLiteral("The reference document %1 cannot be read: %2.").arg(doc, e.reason()).toStdString());
+        throw CompileError(
+            QStringLiteral("The reference document %1 cannot be read: %2.").arg(doc, e.reason()).toStdString());
     }
     const std::optional<bool> within = UnpacksWithin(bytes, kLargestUnpackedReferenceDoc);
     if (!within)
-        throw CompileError(QStringLiteral("The reference document %1 is no Word or OpenDocument file pandoc can take its styles from.")
-                               .arg(doc).toStdString());
+        throw CompileError(
+            QStringLiteral("The reference document %1 is no Word or OpenDocument file pandoc can take its styles from.")
+                .arg(doc)
+                .toStdString());
     if (!*within)
-        throw CompileError(QStringLiteral("The reference document %1 unpacks to more than %2 MB: no Word or OpenDocument file "
-                                          "that only gives styles is that large.")
-                               .arg(doc).arg(kLargestUnpackedReferenceDoc >> 20).toStdString());
+        throw CompileError(
+            QStringLiteral("The reference document %1 unpacks to more than %2 MB: no Word or OpenDocument file "
+                           "that only gives styles is that large.")
+                .arg(doc)
+                .arg(kLargestUnpackedReferenceDoc >> 20)
+                .toStdString());
     writeScratch(copy, bytes);
 }
 
@@ -191,23 +202,28 @@ void Compile(const jet::Database& db, const QString& title, const CompileOptions
     const Target* target = targetOf(output);
     if (!target)
         throw CompileError(QStringLiteral("%1: the file's name must end in .docx, .odt, .html, .epub or .pdf, "
-                                          "which says what to make.").arg(QDir::toNativeSeparators(output)).toStdString());
+                                          "which says what to make.")
+                               .arg(QDir::toNativeSeparators(output))
+                               .toStdString());
     const bool pdf = QLatin1String(target->pandoc) == QLatin1String("pdf");
     const QString engine = pdf ? pdfEngine() : QString();
     if (pdf && engine.isEmpty())
-        throw CompileError("A PDF needs a PDF engine for pandoc, and none is installed (wkhtmltopdf, weasyprint or a "
-                           "LaTeX such as pdflatex). Compile to .docx or .odt and make the PDF from the word processor, "
-                           "or install one (on Debian: sudo apt install wkhtmltopdf).");
+        throw CompileError(
+            "A PDF needs a PDF engine for pandoc, and none is installed (wkhtmltopdf, weasyprint or a "
+            "LaTeX such as pdflatex). Compile to .docx or .odt and make the PDF from the word processor, "
+            "or install one (on Debian: sudo apt install wkhtmltopdf).");
 
     // pandoc is given names inside its scratch folder only, where it runs.
     std::optional<files::ScratchFolder> dir;
     try {
         dir.emplace(QStringLiteral("compile"));
     } catch (const files::SystemError& e) {
-        throw CompileError(QStringLiteral("No scratch folder could be made in %1: %2").arg(e.path(), e.text()).toStdString());
+        throw CompileError(
+            QStringLiteral("No scratch folder could be made in %1: %2").arg(e.path(), e.text()).toStdString());
     }
     const QString markdown = QStringLiteral("essay.md"), bibliography = QStringLiteral("sources.json"),
-                  style = QStringLiteral("style.csl"), reference = QStringLiteral("reference.") + QLatin1String(target->suffix),
+                  style = QStringLiteral("style.csl"),
+                  reference = QStringLiteral("reference.") + QLatin1String(target->suffix),
                   made = QStringLiteral("essay.") + QLatin1String(target->suffix);
     copyStyle(options, dir->filePath(style));
     if (!options.referenceDoc.isEmpty())
@@ -216,13 +232,17 @@ void Compile(const jet::Database& db, const QString& title, const CompileOptions
         PandocCitations citations(db);
         QFile md(dir->filePath(markdown));
         if (!md.open(QIODevice::WriteOnly))
-            throw CompileError(QStringLiteral("%1 could not be written: %2").arg(md.fileName(), md.errorString()).toStdString());
+            throw CompileError(
+                QStringLiteral("%1 could not be written: %2").arg(md.fileName(), md.errorString()).toStdString());
         const std::unique_ptr<DraftWriter> writer = MarkdownWriter(md, &citations);
         WalkDraft(db, title, now, *writer, progress);
         QFile json(dir->filePath(bibliography));
         const QByteArray cited = citations.citedJson();
-        if (!writer->finish() || !md.flush() || !json.open(QIODevice::WriteOnly) || json.write(cited) != cited.size() || !json.flush())
-            throw CompileError(QStringLiteral("The essay could not be written to the scratch folder %1.").arg(dir->path()).toStdString());
+        if (!writer->finish() || !md.flush() || !json.open(QIODevice::WriteOnly) || json.write(cited) != cited.size()
+            || !json.flush())
+            throw CompileError(QStringLiteral("The essay could not be written to the scratch folder %1.")
+                                   .arg(dir->path())
+                                   .toStdString());
     }
     QStringList arguments{markdown,
                           QStringLiteral("--from=markdown-smart"), // the writer's quotes and dashes as typed

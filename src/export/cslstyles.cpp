@@ -52,8 +52,8 @@ StyleHead readHead(const QString& path)
 
 QStringList styleFolders()
 {
-    return QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("citation-style-language/styles"),
-                                     QStandardPaths::LocateDirectory);
+    return QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                     QStringLiteral("citation-style-language/styles"), QStandardPaths::LocateDirectory);
 }
 
 // The installed independent styles' files by name: what a dependent style follows.
@@ -119,12 +119,15 @@ CslStyle ReadStyleFile(const QString& path)
     const StyleHead head = readHead(path);
     if (!head.isStyle)
         throw CslStyleError(QStringLiteral("%1 is not a citation style (a .csl file of the Citation Style Language).")
-                                .arg(QDir::toNativeSeparators(path)).toStdString());
+                                .arg(QDir::toNativeSeparators(path))
+                                .toStdString());
     const std::optional<CslStyle> style = styleOf(path, head, independentStyles());
     if (!style)
-        throw CslStyleError(QStringLiteral("The style %1 follows the style \"%2\", which is not installed. "
-                                           "Install citation-style-language-styles, or choose the style it follows as a file.")
-                                .arg(QDir::toNativeSeparators(path), head.parent).toStdString());
+        throw CslStyleError(
+            QStringLiteral("The style %1 follows the style \"%2\", which is not installed. "
+                           "Install citation-style-language-styles, or choose the style it follows as a file.")
+                .arg(QDir::toNativeSeparators(path), head.parent)
+                .toStdString());
     return *style;
 }
 
@@ -136,14 +139,16 @@ std::optional<CslStyle> FindStyle(const QString& fileNameOrTitle)
     if (!fileNameOrTitle.contains(QLatin1Char('/')) && !fileNameOrTitle.contains(QLatin1Char(' '))) {
         for (const QString& folder : styleFolders()) {
             for (const QString& sub : {QString(), QStringLiteral("/dependent")}) {
-                const QString file = folder + sub + QLatin1Char('/') + fileNameOrTitle.toLower() + QStringLiteral(".csl");
+                const QString file =
+                    folder + sub + QLatin1Char('/') + fileNameOrTitle.toLower() + QStringLiteral(".csl");
                 if (QFileInfo(file).isFile())
                     return ReadStyleFile(file);
             }
         }
     }
     for (const CslStyle& s : InstalledStyles()) {
-        if (s.name.compare(fileNameOrTitle, Qt::CaseInsensitive) == 0 || s.title.compare(fileNameOrTitle, Qt::CaseInsensitive) == 0)
+        if (s.name.compare(fileNameOrTitle, Qt::CaseInsensitive) == 0
+            || s.title.compare(fileNameOrTitle, Qt::CaseInsensitive) == 0)
             return s;
     }
     return std::nullopt;

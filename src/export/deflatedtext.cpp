@@ -23,8 +23,7 @@ struct Deflater {
     }
 
     // Deflates bytes and hands on what comes out; flush as zlib's deflate().
-    template <typename Out>
-    bool put(const char* data, qint64 length, int flush, Out&& out)
+    template <typename Out> bool put(const char* data, qint64 length, int flush, Out&& out)
     {
         char buffer[1 << 16];
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
@@ -32,7 +31,8 @@ struct Deflater {
         do {
             stream.next_out = reinterpret_cast<Bytef*>(buffer);
             stream.avail_out = sizeof buffer;
-            if (!ok || deflate(&stream, flush) == Z_STREAM_ERROR || !out(buffer, qint64(sizeof buffer - stream.avail_out)))
+            if (!ok || deflate(&stream, flush) == Z_STREAM_ERROR
+                || !out(buffer, qint64(sizeof buffer - stream.avail_out)))
                 return ok = false;
         } while (stream.avail_out == 0);
         return true;
@@ -44,10 +44,11 @@ QByteArray deflatedPiece(const QByteArray& bytes, bool last)
 {
     QByteArray out;
     Deflater deflater;
-    const bool ok = deflater.put(bytes.constData(), bytes.size(), last ? Z_FINISH : Z_SYNC_FLUSH, [&out](const char* d, qint64 n) {
-        out.append(d, n);
-        return true;
-    });
+    const bool ok =
+        deflater.put(bytes.constData(), bytes.size(), last ? Z_FINISH : Z_SYNC_FLUSH, [&out](const char* d, qint64 n) {
+            out.append(d, n);
+            return true;
+        });
     return ok ? out : QByteArray();
 }
 
@@ -133,8 +134,8 @@ bool DeflatedText::finish(const QByteArray& head, const QByteArray& tail)
     close();
     deflatedHead_ = deflatedPiece(head, false);
     const QByteArray deflatedTail = deflatedPiece(tail, true);
-    if (failed_ || deflatedHead_.isEmpty() || deflatedTail.isEmpty() || scratch_.write(deflatedTail) != deflatedTail.size()
-        || !scratch_.flush())
+    if (failed_ || deflatedHead_.isEmpty() || deflatedTail.isEmpty()
+        || scratch_.write(deflatedTail) != deflatedTail.size() || !scratch_.flush())
         return false;
     const auto crcOf = [](const QByteArray& b) {
         return crc32_z(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(b.constData()), std::size_t(b.size()));

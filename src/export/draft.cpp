@@ -83,8 +83,7 @@ public:
     };
 
     // Throws jet::JetError.
-    explicit DraftRows(const jet::Database& db)
-        : rows_(db::ReadEssayNotes(db))
+    explicit DraftRows(const jet::Database& db) : rows_(db::ReadEssayNotes(db))
     {
         reader_ = std::thread([this] { read(); });
     }
@@ -284,13 +283,13 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
         writer.bibliography(cited);
 }
 
-bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat format, QIODevice& sink, const QDateTime& now,
-                  const DraftProgress& progress)
+bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat format, QIODevice& sink,
+                  const QDateTime& now, const DraftProgress& progress)
 {
-    const std::unique_ptr<DraftWriter> writer = format == DraftFormat::Rtf ? RtfWriter(sink)
-        : format == DraftFormat::Odt                                        ? OdtWriter(sink)
-        : format == DraftFormat::Docx                                       ? DocxWriter(sink)
-                                                                            : MarkdownWriter(sink);
+    const std::unique_ptr<DraftWriter> writer = format == DraftFormat::Rtf    ? RtfWriter(sink)
+                                                : format == DraftFormat::Odt  ? OdtWriter(sink)
+                                                : format == DraftFormat::Docx ? DocxWriter(sink)
+                                                                              : MarkdownWriter(sink);
     WalkDraft(db, title, now, *writer, progress);
     return writer->finish();
 }

@@ -50,8 +50,8 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
                const DraftProgress& progress = {});
 
 // Writes the draft in a format to a device; false when writing failed. Throws jet::JetError.
-bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat format, QIODevice& sink, const QDateTime& now,
-                  const DraftProgress& progress = {});
+bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat format, QIODevice& sink,
+                  const QDateTime& now, const DraftProgress& progress = {});
 
 // Writers of the formats.
 class PandocCitations;

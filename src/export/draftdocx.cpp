@@ -42,7 +42,8 @@ const char kDocumentRelationships[] = R"(<?xml version="1.0" encoding="UTF-8" st
 )";
 
 const char kSettings[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<w:settings xmlns:w=")" W_NAMESPACE R"("><w:footnotePr><w:footnote w:id="-1"/><w:footnote w:id="0"/></w:footnotePr></w:settings>
+<w:settings xmlns:w=")" W_NAMESPACE
+                         R"("><w:footnotePr><w:footnote w:id="-1"/><w:footnote w:id="0"/></w:footnotePr></w:settings>
 )";
 
 // The named styles a word processor knows: title, headings, footnotes, the contents.
@@ -69,8 +70,10 @@ const char kDocumentHead[] = R"(<?xml version="1.0" encoding="UTF-8" standalone=
 const char kDocumentTail[] = "</w:body></w:document>\n";
 
 // The two separators a word processor draws above the footnotes come first.
-const char kFootnotesHead[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<w:footnotes xmlns:w=")" W_NAMESPACE R"("><w:footnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:footnote><w:footnote w:type="continuationSeparator" w:id="0"><w:p><w:r><w:continuationSeparator/></w:r></w:p></w:footnote>)";
+const char kFootnotesHead[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<w:footnotes xmlns:w=")" W_NAMESPACE
+    R"("><w:footnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:footnote><w:footnote w:type="continuationSeparator" w:id="0"><w:p><w:r><w:continuationSeparator/></w:r></w:p></w:footnote>)";
 const char kFootnotesTail[] = "</w:footnotes>\n";
 
 #undef W_NAMESPACE
@@ -145,15 +148,15 @@ public:
     bool finish() override
     {
         return body_xml_.flush() && notes_xml_.flush() && body_.finish(kDocumentHead, kDocumentTail)
-            && notes_.finish(kFootnotesHead, kFootnotesTail)
-            && WritePackage({{"[Content_Types].xml", kContentTypes},
-                             {"_rels/.rels", kPackageRelationships},
-                             {"word/_rels/document.xml.rels", kDocumentRelationships},
-                             {"word/styles.xml", kStyles},
-                             {"word/settings.xml", kSettings},
-                             {"word/document.xml", {}, &body_},
-                             {"word/footnotes.xml", {}, &notes_}},
-                            sink_);
+               && notes_.finish(kFootnotesHead, kFootnotesTail)
+               && WritePackage({{"[Content_Types].xml", kContentTypes},
+                                {"_rels/.rels", kPackageRelationships},
+                                {"word/_rels/document.xml.rels", kDocumentRelationships},
+                                {"word/styles.xml", kStyles},
+                                {"word/settings.xml", kSettings},
+                                {"word/document.xml", {}, &body_},
+                                {"word/footnotes.xml", {}, &notes_}},
+                               sink_);
     }
 
 private:
@@ -219,7 +222,7 @@ private:
     {
         const bool sized = f.points > 0 && f.points != (&xml == &notes_xml_ ? 10 : 12);
         const bool any = f.bold || f.italic || f.underline || f.strike || f.vertical || !f.family.isEmpty() || sized
-            || f.color.isValid();
+                         || f.color.isValid();
         if (!any)
             return;
         const auto flag = [&xml](bool on, const QString& name) {
@@ -249,7 +252,8 @@ private:
         if (f.underline)
             value(QStringLiteral("w:u"), QStringLiteral("single"));
         if (f.vertical)
-            value(QStringLiteral("w:vertAlign"), f.vertical > 0 ? QStringLiteral("superscript") : QStringLiteral("subscript"));
+            value(QStringLiteral("w:vertAlign"),
+                  f.vertical > 0 ? QStringLiteral("superscript") : QStringLiteral("subscript"));
         xml.writeEndElement();
     }
 

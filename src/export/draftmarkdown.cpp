@@ -22,7 +22,7 @@ enum class Breaks { Hard, Blank };
 bool isLineBreak(char16_t c)
 {
     return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0x85 || c == QChar::LineSeparator
-        || c == QChar::ParagraphSeparator;
+           || c == QChar::ParagraphSeparator;
 }
 
 // Every ASCII punctuation character may be escaped; these would otherwise be markup.
@@ -34,7 +34,7 @@ void appendEscaped(QString& out, QStringView text, Breaks breaks = Breaks::Hard)
             marks[size_t(c)] = true;
         return marks;
     }();
-    qsizetype from = 0; // the characters before it go over whole
+    qsizetype from = 0;     // the characters before it go over whole
     bool lineStart = false; // after a hard break, where "-" or "=" would underline the line before as a heading
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
@@ -84,8 +84,8 @@ void appendRun(QString& out, QStringView text, const richtext::TextFormat& f)
     }
     const qsizetype start = trimmed.data() - text.data();
     out += text.first(start);
-    const std::pair<QStringView, QStringView> marks[] = {
-        {u"[", u"]{.underline}"}, {u"**", u"**"}, {u"*", u"*"}, {u"~~", u"~~"}, {u"^", u"^"}, {u"~", u"~"}};
+    const std::pair<QStringView, QStringView> marks[] = {{u"[", u"]{.underline}"}, {u"**", u"**"}, {u"*", u"*"},
+                                                         {u"~~", u"~~"},           {u"^", u"^"},   {u"~", u"~"}};
     const bool on[] = {f.underline, f.bold, f.italic, f.strike, f.vertical > 0, f.vertical < 0};
     for (int m = 0; m < 6; ++m) {
         if (on[m])
@@ -139,7 +139,8 @@ qsizetype listMarkLength(const richtext::Paragraph& p)
     qsizetype digits = 0;
     while (digits < tab && text[digits].isDigit())
         ++digits;
-    const bool numbered = digits > 0 && digits + 1 == tab && (text[digits] == QLatin1Char('.') || text[digits] == QLatin1Char(')'));
+    const bool numbered =
+        digits > 0 && digits + 1 == tab && (text[digits] == QLatin1Char('.') || text[digits] == QLatin1Char(')'));
     return numbered ? tab + 1 : 0;
 }
 
@@ -150,7 +151,8 @@ QString takeListMark(richtext::Paragraph& p)
     if (length == 0)
         return {};
     const QStringView text = p.firstRun();
-    const QString mark = text.front().isDigit() ? text.first(length - 2).toString() + QStringLiteral(". ") : QStringLiteral("- ");
+    const QString mark =
+        text.front().isDigit() ? text.first(length - 2).toString() + QStringLiteral(". ") : QStringLiteral("- ");
     p.removeStart(length);
     return mark;
 }
@@ -170,10 +172,12 @@ public:
     {
         // pandoc reads a title as Markdown: escaped first, then quoted for YAML.
         const auto yaml = [](const QString& text) {
-            return QLatin1Char('\'') + escaped(text, Breaks::Blank).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+            return QLatin1Char('\'') + escaped(text, Breaks::Blank).replace(QLatin1Char('\''), QStringLiteral("''"))
+                   + QLatin1Char('\'');
         };
         write(QStringLiteral("---\ntitle: ") + yaml(title) + QStringLiteral("\ndate: ") + yaml(date)
-              + (citations_ ? QStringLiteral("\nreference-section-title: Bibliography") : QString()) + QStringLiteral("\n---\n\n"));
+              + (citations_ ? QStringLiteral("\nreference-section-title: Bibliography") : QString())
+              + QStringLiteral("\n---\n\n"));
     }
 
     // pandoc makes its own table of contents (--toc).
@@ -184,7 +188,8 @@ public:
     {
         QStringList marks, definitions;
         notes(footnotes, marks, definitions);
-        write(QString(level, QLatin1Char('#')) + QLatin1Char(' ') + escaped(text, Breaks::Blank) + marks.join(QString()) + QStringLiteral("\n\n"));
+        write(QString(level, QLatin1Char('#')) + QLatin1Char(' ') + escaped(text, Breaks::Blank) + marks.join(QString())
+              + QStringLiteral("\n\n"));
         if (!definitions.isEmpty())
             write(definitions.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n"));
     }
@@ -275,7 +280,8 @@ private:
             return {};
         QString pages = escaped(f.pages.simplified());
         pages.replace(QLatin1Char(';'), QStringLiteral("\\;")); // ";" would begin another citation
-        return QStringLiteral("[@") + key + (pages.isEmpty() ? QString() : QStringLiteral(", ") + pages) + QLatin1Char(']');
+        return QStringLiteral("[@") + key + (pages.isEmpty() ? QString() : QStringLiteral(", ") + pages)
+               + QLatin1Char(']');
     }
 
     void write(const QString& text)

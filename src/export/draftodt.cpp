@@ -119,7 +119,8 @@ public:
     {
         for (const richtext::Paragraph& p : note) {
             xml_.writeStartElement(QStringLiteral("text:p"));
-            xml_.writeAttribute(QStringLiteral("text:style-name"), paragraphStyle(alignmentOf(p), QStringLiteral("Text_20_body")));
+            xml_.writeAttribute(QStringLiteral("text:style-name"),
+                                paragraphStyle(alignmentOf(p), QStringLiteral("Text_20_body")));
             spans(p);
             if (&p == &note.back()) {
                 for (const DraftFootnote& f : footnotes)
@@ -143,11 +144,14 @@ public:
     bool finish() override
     {
         return xml_.flush() && body_.finish(contentHead(), "</office:text></office:body></office:document-content>\n")
-            && WritePackage({{"mimetype", "application/vnd.oasis.opendocument.text", {}, true}, // first and stored, as ODF requires
-                             {"META-INF/manifest.xml", kManifest},
-                             {"styles.xml", kStyles},
-                             {"content.xml", {}, &body_}},
-                            sink_);
+               && WritePackage({{"mimetype",
+                                 "application/vnd.oasis.opendocument.text",
+                                 {},
+                                 true}, // first and stored, as ODF requires
+                                {"META-INF/manifest.xml", kManifest},
+                                {"styles.xml", kStyles},
+                                {"content.xml", {}, &body_}},
+                               sink_);
     }
 
 private:
@@ -162,7 +166,9 @@ private:
     // Text with tabs and line breaks as their elements.
     void characters(QStringView text)
     {
-        const auto special = [](QChar c) { return c == QLatin1Char('\t') || c == QChar::LineSeparator || c == QLatin1Char('\n'); };
+        const auto special = [](QChar c) {
+            return c == QLatin1Char('\t') || c == QChar::LineSeparator || c == QLatin1Char('\n');
+        };
         if (std::none_of(text.cbegin(), text.cend(), special)) {
             xml_.writeCharacters(text);
             return;
@@ -284,7 +290,8 @@ private:
         if (f.strike)
             properties << std::pair(QStringLiteral("style:text-line-through-style"), QStringLiteral("solid"));
         if (f.vertical)
-            properties << std::pair(QStringLiteral("style:text-position"), f.vertical > 0 ? QStringLiteral("super 58%") : QStringLiteral("sub 58%"));
+            properties << std::pair(QStringLiteral("style:text-position"),
+                                    f.vertical > 0 ? QStringLiteral("super 58%") : QStringLiteral("sub 58%"));
         if (!f.family.isEmpty())
             properties << std::pair(QStringLiteral("fo:font-family"), f.family);
         if (f.points > 0)
@@ -346,7 +353,7 @@ private:
     // Packed as it comes; its automatic styles, known at the end, go before it.
     DeflatedText body_;
     XmlOut xml_{body_};
-    QMap<QString, QString> paragraphStyles_; // alignment -> name
+    QMap<QString, QString> paragraphStyles_;                                     // alignment -> name
     QVector<std::pair<QString, QList<std::pair<QString, QString>>>> textStyles_; // in the order first used
     QHash<QString, int> textStyleIndex_;
     std::optional<richtext::TextFormat> lastFormat_;

@@ -59,7 +59,7 @@ public:
     {
         const QByteArray n = QByteArray::number(level);
         out_ += "\\pard\\s" + n + "\\outlinelevel" + QByteArray::number(level - 1) + "\\keepn\\sb240\\sa120{\\b\\fs"
-            + (level == 1 ? "32 " : "28 ");
+                + (level == 1 ? "32 " : "28 ");
         escapeRtfText(out_, text);
         out_ += '}' + footnoteMarks(footnotes) + "\\par\n";
     }

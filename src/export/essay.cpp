@@ -42,7 +42,8 @@ Essay OpenEssay(const jet::Database& db, const QString& title)
 
 QString PresetFileName(Format format, const QString& title)
 {
-    return format == Format::OutlineText || format == Format::OutlineHtml ? QStringLiteral("Outline of ") + title : title;
+    return format == Format::OutlineText || format == Format::OutlineHtml ? QStringLiteral("Outline of ") + title
+                                                                          : title;
 }
 
 QString FileFilter(Format format)
@@ -73,7 +74,8 @@ void ReplaceFile(const QString& path, const std::function<bool(QIODevice&)>& wri
         struct stat old {};
         const mode_t umaskNow = ::umask(0);
         ::umask(umaskNow);
-        const mode_t mode = ::stat(QFile::encodeName(path).constData(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~umaskNow;
+        const mode_t mode =
+            ::stat(QFile::encodeName(path).constData(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~umaskNow;
         files::WorkFile work(path, QStringLiteral("part"), mode);
         QFile file;
         if (!file.open(work.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
@@ -87,7 +89,8 @@ void ReplaceFile(const QString& path, const std::function<bool(QIODevice&)>& wri
     }
 }
 
-void WriteEssay(const Essay& essay, Format format, const QString& path, const QDateTime& now, const ExportProgress& progress)
+void WriteEssay(const Essay& essay, Format format, const QString& path, const QDateTime& now,
+                const ExportProgress& progress)
 {
     ReplaceFile(path, [&](QIODevice& file) { return WriteEssayTo(essay, format, file, now, progress); });
 }

@@ -37,7 +37,8 @@ enum class Format { EssayText, EssayHtml, OutlineText, OutlineHtml, EssayRtf, Es
 // The drafts for a word processor read each Note's formatting, not its plain text.
 inline bool KeepsFormatting(Format format)
 {
-    return format == Format::EssayRtf || format == Format::EssayMarkdown || format == Format::EssayOdt || format == Format::EssayDocx;
+    return format == Format::EssayRtf || format == Format::EssayMarkdown || format == Format::EssayOdt
+           || format == Format::EssayDocx;
 }
 
 // The essay of an open project, read from qdfPrintEssay as it is written; the project
@@ -60,7 +61,6 @@ bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDat
 // Writes a file through `write`, replacing it only once the whole file is written (and
 // `write` returned true). Throws db::FileError.
 void ReplaceFile(const QString& path, const std::function<bool(QIODevice&)>& write);
-
 
 // The file dialog's preset name and filter for a format.
 QString PresetFileName(Format format, const QString& title);

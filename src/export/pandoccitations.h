@@ -30,7 +30,7 @@ private:
     QHash<QString, db::SourceRow> sources_; // by short name, case folded
     QHash<QString, QString> keys_;          // the same
     QSet<QString> keysTaken_;
-    QList<QString> cited_;                  // short names, case folded, in citing order
+    QList<QString> cited_; // short names, case folded, in citing order
 };
 
 } // namespace exporter

@@ -182,13 +182,14 @@ void walk(const Essay& essay, bool withNotes, SameHeading same, NewHeading fresh
 // the outline as text.
 void textOutline(Writer& w, const Essay& essay)
 {
-    walk(essay, false, [&](const EssayRow& r) { w.line(kIndent, r.key); },
-         [&](const EssayRow& r) {
-             w.empty();
-             w.line({}, r.slot);
-             w.empty();
-             w.line(kIndent, r.key);
-         });
+    walk(
+        essay, false, [&](const EssayRow& r) { w.line(kIndent, r.key); },
+        [&](const EssayRow& r) {
+            w.empty();
+            w.line({}, r.slot);
+            w.empty();
+            w.line(kIndent, r.key);
+        });
 }
 
 void essayText(Writer& w, const Essay& essay)
@@ -227,17 +228,18 @@ void essayHtml(Writer& w, const Essay& essay)
     const auto tocEntry = [&](const EssayRow& r) {
         w.line("   <blockquote><h3><a href=\"#", r.key, "\">", "</a></h3></blockquote>");
     };
-    walk(essay, false,
-         [&](const EssayRow& r) {
-             tocEntry(r);
-             w.empty();
-         },
-         [&](const EssayRow& r) {
-             w.empty();
-             w.line("   <h2><a href=\"#", r.slot, "\">", "</a></h2>");
-             w.empty();
-             tocEntry(r);
-         });
+    walk(
+        essay, false,
+        [&](const EssayRow& r) {
+            tocEntry(r);
+            w.empty();
+        },
+        [&](const EssayRow& r) {
+            w.empty();
+            w.line("   <h2><a href=\"#", r.slot, "\">", "</a></h2>");
+            w.empty();
+            tocEntry(r);
+        });
     w.lines({kParagraph, kParagraph});
     const auto subHeading = [&](const EssayRow& r) { w.line("<h3><a name=\"", r.key, "\">", "</a></h3>"); };
     const auto note = [&](const EssayRow& r) {
@@ -246,18 +248,19 @@ void essayHtml(Writer& w, const Essay& essay)
         w.line({}, r.text);
         w.lines({kParagraph, kParagraph});
     };
-    walk(essay, true,
-         [&](const EssayRow& r) {
-             subHeading(r);
-             note(r);
-         },
-         [&](const EssayRow& r) {
-             w.line("<h2><a name=\"", r.slot, "\">", "</a></h2>");
-             w.line(kParagraph);
-             subHeading(r);
-             w.line(kParagraph);
-             note(r);
-         });
+    walk(
+        essay, true,
+        [&](const EssayRow& r) {
+            subHeading(r);
+            note(r);
+        },
+        [&](const EssayRow& r) {
+            w.line("<h2><a name=\"", r.slot, "\">", "</a></h2>");
+            w.line(kParagraph);
+            subHeading(r);
+            w.line(kParagraph);
+            note(r);
+        });
     w.lines({kParagraph, "</body>", "</html>"});
 }
 
@@ -272,29 +275,31 @@ void outlineHtml(Writer& w, const Essay& essay)
 {
     htmlHead(w);
     w.joined({"<h1>Outline of: ", w.title(), " - ", w.date(), "</h1>"});
-    walk(essay, false,
-         [&](const EssayRow& r) {
-             w.line("   <h3>", r.key, "</h3>");
-             w.empty();
-         },
-         [&](const EssayRow& r) {
-             w.empty();
-             w.line("<h2>", r.slot, "</h2>");
-             w.empty();
-             w.line("   <h3>", r.key, "</h3>");
-         });
+    walk(
+        essay, false,
+        [&](const EssayRow& r) {
+            w.line("   <h3>", r.key, "</h3>");
+            w.empty();
+        },
+        [&](const EssayRow& r) {
+            w.empty();
+            w.line("<h2>", r.slot, "</h2>");
+            w.empty();
+            w.line("   <h3>", r.key, "</h3>");
+        });
     w.lines({kParagraph, "</body>", "</html>"});
 }
 
 } // namespace
 
-bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDateTime& now, const ExportProgress& progress)
+bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDateTime& now,
+                  const ExportProgress& progress)
 {
     if (KeepsFormatting(format)) {
-        const DraftFormat draft = format == Format::EssayRtf ? DraftFormat::Rtf
-            : format == Format::EssayOdt                     ? DraftFormat::Odt
-            : format == Format::EssayDocx                    ? DraftFormat::Docx
-                                                             : DraftFormat::Markdown;
+        const DraftFormat draft = format == Format::EssayRtf    ? DraftFormat::Rtf
+                                  : format == Format::EssayOdt  ? DraftFormat::Odt
+                                  : format == Format::EssayDocx ? DraftFormat::Docx
+                                                                : DraftFormat::Markdown;
         return WriteDraftTo(essay.db, essay.title, draft, sink, now, progress);
     }
     const bool html = format == Format::EssayHtml || format == Format::OutlineHtml;
@@ -305,7 +310,8 @@ bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDat
         const int walks = format == Format::EssayText || format == Format::EssayHtml ? 2 : 1;
         total = db::NoteCount(essay.db) * walks;
         progress(0, total);
-        counted.rows = [&essay, &progress, total, done = qint64(0)](bool withNotes, const EssayRowVisitor& visit) mutable {
+        counted.rows = [&essay, &progress, total, done = qint64(0)](bool withNotes,
+                                                                    const EssayRowVisitor& visit) mutable {
             essay.rows(withNotes, [&](const EssayRow& row) {
                 visit(row);
                 if (++done % 512 == 0)

@@ -103,11 +103,16 @@ void XmlOut::escape(QStringView text, bool attribute)
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
         if (c < 0x80) {
-            if (c == '&') put("&amp;");
-            else if (c == '<') put("&lt;");
-            else if (c == '>') put("&gt;");
-            else if (c == '"' && attribute) put("&quot;");
-            else if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') *to++ = char(c);
+            if (c == '&')
+                put("&amp;");
+            else if (c == '<')
+                put("&lt;");
+            else if (c == '>')
+                put("&gt;");
+            else if (c == '"' && attribute)
+                put("&quot;");
+            else if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r')
+                *to++ = char(c);
             // other control characters are no XML at all
             continue;
         }

@@ -20,8 +20,7 @@ zip_int64_t readDeflated(void* state, void* data, zip_uint64_t length, zip_sourc
 {
     auto* part = static_cast<DeflatedText*>(state);
     switch (command) {
-    case ZIP_SOURCE_OPEN:
-        return part->rewind() ? 0 : -1;
+    case ZIP_SOURCE_OPEN: return part->rewind() ? 0 : -1;
     case ZIP_SOURCE_READ:
         return part->readDeflated(static_cast<char*>(data), qint64(std::min<zip_uint64_t>(length, 1 << 20)));
     case ZIP_SOURCE_STAT: {
@@ -44,10 +43,8 @@ zip_int64_t readDeflated(void* state, void* data, zip_uint64_t length, zip_sourc
         return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
                                               ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
     case ZIP_SOURCE_CLOSE:
-    case ZIP_SOURCE_FREE:
-        return 0;
-    default:
-        return -1;
+    case ZIP_SOURCE_FREE: return 0;
+    default: return -1;
     }
 }
 
@@ -60,13 +57,15 @@ bool zipParts(const QList<PackagePart>& parts, const QString& package)
     bool ok = true;
     for (const PackagePart& part : parts) {
         zip_source_t* source = part.deflated
-            ? zip_source_function(z, readDeflated, part.deflated)
-            : zip_source_buffer(z, part.bytes.constData(), zip_uint64_t(part.bytes.size()), 0);
+                                   ? zip_source_function(z, readDeflated, part.deflated)
+                                   : zip_source_buffer(z, part.bytes.constData(), zip_uint64_t(part.bytes.size()), 0);
         const zip_int64_t index = source ? zip_file_add(z, part.name, source, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0 && source)
             zip_source_free(source);
         ok = ok && index >= 0
-            && zip_set_file_compression(z, zip_uint64_t(index), part.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, part.stored ? 0 : 1) == 0;
+             && zip_set_file_compression(z, zip_uint64_t(index), part.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                         part.stored ? 0 : 1)
+                    == 0;
         if (!ok)
             break;
     }

@@ -209,9 +209,9 @@ void frmLinks::ZapEmptyLinks()
 bool frmLinks::mayClose()
 {
     return !cmdSaveLink->isEnabled()
-        || app::msgBox(QStringLiteral("You have not saved your edits. Do you still want to exit Links?"), app::kAppTitle,
-                       QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+           || app::msgBox(QStringLiteral("You have not saved your edits. Do you still want to exit Links?"),
+                          app::kAppTitle, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
+                  == QMessageBox::Yes;
 }
 
 void OpenLinks(app::NoteView& view)

@@ -38,7 +38,8 @@ QByteArray key(const char* level, QByteArrayView first, QByteArrayView second = 
 QByteArray lowerUtf8(const QString& text) { return controls::ExactUtf8(text.toLower()); }
 
 // Adds a node unless its key is taken: a Sub-Heading or Link is shown once.
-QTreeWidgetItem* addUnlessShown(controls::KeyedTree& tree, QTreeWidgetItem* parent, QByteArray key, QByteArrayView text, NodeKind kind)
+QTreeWidgetItem* addUnlessShown(controls::KeyedTree& tree, QTreeWidgetItem* parent, QByteArray key, QByteArrayView text,
+                                NodeKind kind)
 {
     try {
         return tree.addChildUtf8(parent, std::move(key), text.toByteArray(), PictureOf(kind), PictureOf(kind) + 1);
@@ -58,7 +59,8 @@ void readHeading(controls::KeyedTree& tree, QTreeWidgetItem* heading, bool ownOr
         std::optional<jet::Cursor> links;
         while (subHeadings.next()) {
             const QByteArray lowerName = lowerUtf8(subHeadings.text(0));
-            QTreeWidgetItem* node = addUnlessShown(tree, heading, key("level2", lowerName), subHeadings.utf8(0), NodeKind::SubHeading);
+            QTreeWidgetItem* node =
+                addUnlessShown(tree, heading, key("level2", lowerName), subHeadings.utf8(0), NodeKind::SubHeading);
             if (!node)
                 continue;
             const QVariantList name{subHeadings.text(0), subHeadings.text(0)};
@@ -66,7 +68,8 @@ void readHeading(controls::KeyedTree& tree, QTreeWidgetItem* heading, bool ownOr
             while (links->next()) {
                 // A Link with an empty end is listed both ways round: neither way is shown.
                 if (!links->isNull(0) && !links->isNull(1))
-                    addUnlessShown(tree, node, key("level3", lowerUtf8(links->text(0)), lowerUtf8(links->text(1))), links->utf8(1), NodeKind::Link);
+                    addUnlessShown(tree, node, key("level3", lowerUtf8(links->text(0)), lowerUtf8(links->text(1))),
+                                   links->utf8(1), NodeKind::Link);
             }
         }
     } catch (const jet::JetError& e) {
@@ -108,13 +111,15 @@ void FillDataTree(controls::KeyedTree& treeControl, const jet::Database& db, boo
         tree->reserve(estimate);
         std::optional<app::JobProgress> job;
         if (main)
-            job.emplace(QStringLiteral("Loading Headings ... "), QStringLiteral("rows"), app::JobProgress::NotCancellable);
+            job.emplace(QStringLiteral("Loading Headings ... "), QStringLiteral("rows"),
+                        app::JobProgress::NotCancellable);
         // Read ahead by a second thread while the nodes are made; the keys are those of
         // HeadingKey, made from the reader's lower-cased text without a detour through QString.
         jet::ReadAhead rows(db, db::TreeHeadingsQuery(ownOrder), {0});
         for (int done = 1; rows.next(); ++done) {
             if (!rows.isNull(0)) {
-                QTreeWidgetItem* heading = addUnlessShown(*tree, title, key("level1", rows.lowerCase(0)), rows.utf8(0), NodeKind::Heading);
+                QTreeWidgetItem* heading =
+                    addUnlessShown(*tree, title, key("level1", rows.lowerCase(0)), rows.utf8(0), NodeKind::Heading);
                 if (heading && rows.utf8(1) == "1")
                     controls::KeyedTree::setChildrenUnread(heading);
             }
@@ -138,7 +143,8 @@ QList<QTreeWidgetItem*> AddSubHeadingsOf(controls::KeyedTree& tree, QTreeWidgetI
 {
     db::OpenProjectDatabase();
     QList<QTreeWidgetItem*> added;
-    for (jet::Recordset keys = db::QuerySubHeadingsOf(db::programState().dbProject, heading->text(0)); !keys.eof(); keys.moveNext())
+    for (jet::Recordset keys = db::QuerySubHeadingsOf(db::programState().dbProject, heading->text(0)); !keys.eof();
+         keys.moveNext())
         added << AddNode(tree, heading, NodeKind::SubHeading, {}, keys.field(QStringLiteral("Key")).toString());
     return added;
 }
@@ -147,7 +153,8 @@ void AddLinksOf(controls::KeyedTree& tree, QTreeWidgetItem* node)
 {
     db::OpenProjectDatabase();
     const QString back = node->parent() ? node->parent()->text(0) : QString();
-    for (jet::Recordset links = db::QueryLinksFrom(db::programState().dbProject, node->text(0)); !links.eof(); links.moveNext()) {
+    for (jet::Recordset links = db::QueryLinksFrom(db::programState().dbProject, node->text(0)); !links.eof();
+         links.moveNext()) {
         const QVariant to = links.field(QStringLiteral("LinkTo"));
         // The Link back to where the writer came from is not repeated.
         if (!to.isNull() && to.toString() != back)

@@ -8,7 +8,9 @@
 
 class QTreeWidgetItem;
 
-namespace controls { class KeyedTree; }
+namespace controls {
+class KeyedTree;
+}
 
 // The outline of a project as nodes of a keyed tree, as the Tree View and the Outline
 // View show it.

@@ -61,10 +61,9 @@ QIcon draw(Shape shape, bool selected)
 
 QList<QIcon> MainMenuImageList()
 {
-    return {draw(Shape::Book, false),   draw(Shape::Book, true),   draw(Shape::Folder, false),
-            draw(Shape::Folder, true),  draw(Shape::Page, false),  draw(Shape::Page, true),
-            draw(Shape::Link, false),   draw(Shape::Link, true),   draw(Shape::Page, false),
-            draw(Shape::Page, true),    draw(Shape::Book, false),  draw(Shape::Book, true)};
+    return {draw(Shape::Book, false), draw(Shape::Book, true), draw(Shape::Folder, false), draw(Shape::Folder, true),
+            draw(Shape::Page, false), draw(Shape::Page, true), draw(Shape::Link, false),   draw(Shape::Link, true),
+            draw(Shape::Page, false), draw(Shape::Page, true), draw(Shape::Book, false),   draw(Shape::Book, true)};
 }
 
 int PictureOf(NodeKind kind)
@@ -106,7 +105,8 @@ NodeRole RoleOf(NodeKind kind)
     case NodeKind::Title:
     case NodeKind::None: break;
     }
-    return {QStringLiteral("Slot"), QStringLiteral("Heading"), QStringLiteral("Slot"), QStringLiteral("Right-click for the data commands.")};
+    return {QStringLiteral("Slot"), QStringLiteral("Heading"), QStringLiteral("Slot"),
+            QStringLiteral("Right-click for the data commands.")};
 }
 
 QTreeWidgetItem* AddNode(controls::KeyedTree& tree, QTreeWidgetItem* parent, NodeKind kind, const QString& key,

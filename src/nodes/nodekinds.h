@@ -5,7 +5,9 @@
 #include <QString>
 
 class QTreeWidgetItem;
-namespace controls { class KeyedTree; }
+namespace controls {
+class KeyedTree;
+}
 
 namespace nodes {
 

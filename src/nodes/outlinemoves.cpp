@@ -23,7 +23,8 @@ void PlaceChildren(QTreeWidgetItem* parent, const QString& added)
     if (!added.isEmpty())
         names << added;
     db::OpenProjectDatabase();
-    db::PlaceInOrder(db::programState().dbProject, IsHeadingNode(parent) ? db::OrderLevel::SubHeading : db::OrderLevel::Heading, names);
+    db::PlaceInOrder(db::programState().dbProject,
+                     IsHeadingNode(parent) ? db::OrderLevel::SubHeading : db::OrderLevel::Heading, names);
 }
 
 bool MoveUnder(QTreeWidgetItem* dragged, QTreeWidgetItem* target)

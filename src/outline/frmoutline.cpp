@@ -96,15 +96,16 @@ frmOutline::frmOutline(QWidget* parent) : QWidget(parent)
     // Dragging a Sub-Heading onto another links them; with Alt held, in the writer's
     // order, it moves there instead.
     dragFollower_ = new controls::DragFollower(TreeViewOutline, [] { return true; });
-    connect(dragFollower_, &controls::DragFollower::dropped, this, [this](QTreeWidgetItem* dragged, QTreeWidgetItem* target) {
-        if (ownOrder_ && (QGuiApplication::keyboardModifiers() & Qt::AltModifier)) {
-            MoveSubHeadingTo(dragged, target);
-            return;
-        }
-        DropOn(dragged, target);
-        if (target && TreeViewOutline->currentItem() == target)
-            TreeViewOutline_NodeClick(target);
-    });
+    connect(dragFollower_, &controls::DragFollower::dropped, this,
+            [this](QTreeWidgetItem* dragged, QTreeWidgetItem* target) {
+                if (ownOrder_ && (QGuiApplication::keyboardModifiers() & Qt::AltModifier)) {
+                    MoveSubHeadingTo(dragged, target);
+                    return;
+                }
+                DropOn(dragged, target);
+                if (target && TreeViewOutline->currentItem() == target)
+                    TreeViewOutline_NodeClick(target);
+            });
 
     buildMenus();
 
@@ -114,7 +115,8 @@ frmOutline::frmOutline(QWidget* parent) : QWidget(parent)
     resize(700, 560);
 
     connect(TreeViewOutline, &controls::KeyedTree::childrenRead, this, [](QTreeWidgetItem* n) { makeEditable(n); });
-    connect(TreeViewOutline, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeViewOutline_NodeClick(n); });
+    connect(TreeViewOutline, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* n) { TreeViewOutline_NodeClick(n); });
     // The node the commands act on is the one shown selected, however the selection
     // moved (keys, a drag); while a drag goes on the selection only shows the target.
     connect(TreeViewOutline, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* n) {
@@ -216,7 +218,8 @@ bool frmOutline::load()
         db::OpenProjectDatabase();
         if (!db::HasHeadings(s.dbProject)) {
             // A project with no Heading yet shows its title, where the first one goes.
-            nodes::AddNode(*TreeViewOutline, QString(), nodes::NodeKind::Title, QStringLiteral("HandSubH"), s.stDBTitle);
+            nodes::AddNode(*TreeViewOutline, QString(), nodes::NodeKind::Title, QStringLiteral("HandSubH"),
+                           s.stDBTitle);
             s.dbProject.close();
         } else {
             BuildOutlineTree(true);
@@ -298,7 +301,8 @@ void frmOutline::TreeViewOutline_NodeClick(QTreeWidgetItem* node)
             status1(1, QStringLiteral("Dbl-click to expand Hdg"));
         }
     } else {
-        status1(1, node->isExpanded() ? QStringLiteral("Dbl-click to open Outline") : QStringLiteral("Dbl-click to expand Hdg"));
+        status1(1, node->isExpanded() ? QStringLiteral("Dbl-click to open Outline")
+                                      : QStringLiteral("Dbl-click to expand Hdg"));
     }
 }
 
@@ -323,7 +327,8 @@ void frmOutline::LoadLinks(QTreeWidgetItem* node)
 
 void frmOutline::mnuNewH_Click()
 {
-    const auto answer = app::dialogs().inputBox(QStringLiteral("Enter a new Heading."), QStringLiteral("New Thesaro ME Heading"));
+    const auto answer =
+        app::dialogs().inputBox(QStringLiteral("Enter a new Heading."), QStringLiteral("New Thesaro ME Heading"));
     if (!answer || answer->isEmpty())
         return;
     const QString key = nodes::HeadingKey(*answer);
@@ -352,7 +357,8 @@ void frmOutline::mnuNewSubH_Click()
 {
     if (!CurrentNode || !nodes::IsHeadingNode(CurrentNode))
         return;
-    const auto answer = app::dialogs().inputBox(QStringLiteral("Enter a new SubHeading."), QStringLiteral("New Thesaro ME SubHeading"));
+    const auto answer =
+        app::dialogs().inputBox(QStringLiteral("Enter a new SubHeading."), QStringLiteral("New Thesaro ME SubHeading"));
     if (!answer || answer->isEmpty())
         return;
     try {
@@ -371,7 +377,8 @@ void frmOutline::mnuNewSubH_Click()
     }
     QTreeWidgetItem* node = nullptr;
     try {
-        node = nodes::AddNode(*TreeViewOutline, CurrentNode, nodes::NodeKind::SubHeading, nodes::SubHeadingKey(*answer), *answer);
+        node = nodes::AddNode(*TreeViewOutline, CurrentNode, nodes::NodeKind::SubHeading, nodes::SubHeadingKey(*answer),
+                              *answer);
     } catch (const controls::TreeError&) {
         node = nodes::AddNode(*TreeViewOutline, CurrentNode, nodes::NodeKind::SubHeading, {}, *answer);
     }
@@ -425,7 +432,8 @@ void frmOutline::Rename(QTreeWidgetItem* node)
         // The status texts that named the node name it anew.
         app::MDIForm1& main = mainWindow();
         for (auto [bar, panel] : {std::pair{main.statusBar1(), 4}, std::pair{main.statusBar2(), 2}}) {
-            for (const QString& label : {QStringLiteral("Heading: "), QStringLiteral("SubH: "), QStringLiteral("Link: ")}) {
+            for (const QString& label :
+                 {QStringLiteral("Heading: "), QStringLiteral("SubH: "), QStringLiteral("Link: ")}) {
                 if (bar->panelText(panel) == label + OldText)
                     bar->setPanelText(panel, label + newText);
             }
@@ -463,7 +471,7 @@ void frmOutline::mnuDelete_Click()
     }
     const auto ask = [](const QString& question) {
         return app::msgBox(question, app::kAppTitle, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::Yes;
+               == QMessageBox::Yes;
     };
     try {
         const app::Change change(QStringLiteral("Delete '%1'").arg(node->text(0)));
@@ -501,7 +509,8 @@ void frmOutline::mnuDelete_Click()
 
 void frmOutline::DropOn(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
 {
-    if (!dragged || !target || !nodes::IsSubHeadingNode(dragged) || !nodes::IsSubHeadingNode(target) || dragged->text(0) == target->text(0))
+    if (!dragged || !target || !nodes::IsSubHeadingNode(dragged) || !nodes::IsSubHeadingNode(target)
+        || dragged->text(0) == target->text(0))
         return;
     nodes::AddShownLink(*TreeViewOutline, dragged->text(0), target->text(0));
 }
@@ -536,7 +545,8 @@ bool frmOutline::eventFilter(QObject* watched, QEvent* event)
     if (watched != TreeViewOutline->viewport())
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        findChild<QMenu*>(QStringLiteral("mnuOutline"))->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        findChild<QMenu*>(QStringLiteral("mnuOutline"))
+            ->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -561,7 +571,7 @@ void frmOutline::closeEvent(QCloseEvent* event)
     if (EditPending
         && app::msgBox(QStringLiteral("You have not saved your edits. Do you still want to close Outline View?"),
                        app::kAppTitle, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::No) {
+               == QMessageBox::No) {
         event->ignore();
         return;
     }

@@ -87,7 +87,7 @@ private:
     bool unloaded_ = false;
     controls::DragFollower* dragFollower_;
     QTreeWidgetItem* editing_ = nullptr; // the node whose label is being edited
-    bool ownOrder_ = false;               // the project keeps the writer's order
+    bool ownOrder_ = false;              // the project keeps the writer's order
 };
 
 } // namespace outline

@@ -43,21 +43,28 @@ void frmOutline::buildMenus()
     file->setObjectName(QStringLiteral("mnuFile"));
     // These close the window that owns this menu: they run once the menu has finished
     // with its click, for a long job after them may let the closed window be deleted.
-    add(file, "mnuClose", QStringLiteral("&Close Outline"), [] { app::DiscardViews({"frmOutline"}); }, Qt::QueuedConnection);
-    add(file, "mnuOpenDB", QStringLiteral("Close Outline and &Open Database..."), [] {
-        if (!app::DiscardViews({"frmOutline"}))
-            return; // a label edit is kept
-        db::ProgramState& s = db::programState();
-        s.iViewChoice = app::TreeViewChoice;
-        // A Tree View with no Heading to show sends the writer back to the outline.
-        if (app::ShowChosenView() == app::ViewOutcome::Refused && s.iViewChoice == app::OutlineViewChoice)
-            app::ShowChosenView();
-    }, Qt::QueuedConnection);
+    add(
+        file, "mnuClose", QStringLiteral("&Close Outline"), [] { app::DiscardViews({"frmOutline"}); },
+        Qt::QueuedConnection);
+    add(
+        file, "mnuOpenDB", QStringLiteral("Close Outline and &Open Database..."),
+        [] {
+            if (!app::DiscardViews({"frmOutline"}))
+                return; // a label edit is kept
+            db::ProgramState& s = db::programState();
+            s.iViewChoice = app::TreeViewChoice;
+            // A Tree View with no Heading to show sends the writer back to the outline.
+            if (app::ShowChosenView() == app::ViewOutcome::Refused && s.iViewChoice == app::OutlineViewChoice)
+                app::ShowChosenView();
+        },
+        Qt::QueuedConnection);
     separator(file, "sep0");
     QMenu* print = file->addMenu(QStringLiteral("&Print Outline"));
     print->setObjectName(QStringLiteral("mnuPrintOutline"));
-    add(print, "mnuPrintOutlineText", QStringLiteral("To &Text File..."), [] { app::PrintEssay(exporter::Format::OutlineText); });
-    add(print, "mnuPrintOutlineHTML", QStringLiteral("To &HTML File..."), [] { app::PrintEssay(exporter::Format::OutlineHtml); });
+    add(print, "mnuPrintOutlineText", QStringLiteral("To &Text File..."),
+        [] { app::PrintEssay(exporter::Format::OutlineText); });
+    add(print, "mnuPrintOutlineHTML", QStringLiteral("To &HTML File..."),
+        [] { app::PrintEssay(exporter::Format::OutlineHtml); });
     add(file, "mnuPrintScreen", QStringLiteral("Print &Screen"), &frmOutline::mnuPrintScreen_Click);
 
     QMenu* outline = topMenu(QStringLiteral("&Outline"));
@@ -66,12 +73,15 @@ void frmOutline::buildMenus()
     add(outline, "mnuNewSubH", QStringLiteral("New &Subheading..."), &frmOutline::mnuNewSubH_Click);
     add(outline, "mnuDelete", QStringLiteral("&Delete"), &frmOutline::mnuDelete_Click);
     separator(outline, "sepOrder");
-    QAction* ownOrder = add(outline, "mnuOwnOrder", QStringLiteral("&Keep My Own Order"), [this] {
-        mnuOwnOrder_Click(items_.value(QStringLiteral("mnuOwnOrder"))->isChecked());
-    });
+    QAction* ownOrder = add(outline, "mnuOwnOrder", QStringLiteral("&Keep My Own Order"),
+                            [this] { mnuOwnOrder_Click(items_.value(QStringLiteral("mnuOwnOrder"))->isChecked()); });
     ownOrder->setCheckable(true);
-    add(outline, "mnuMoveUp", QStringLiteral("Move &Up"), [this] { MoveNode(-1); })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
-    add(outline, "mnuMoveDown", QStringLiteral("Move Do&wn"), [this] { MoveNode(1); })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+    add(outline, "mnuMoveUp", QStringLiteral("Move &Up"), [this] {
+        MoveNode(-1);
+    })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
+    add(outline, "mnuMoveDown", QStringLiteral("Move Do&wn"), [this] {
+        MoveNode(1);
+    })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
     add(outline, "mnuMoveToHeading", QStringLiteral("&Move to Heading..."), &frmOutline::mnuMoveToHeading_Click);
     for (const char* name : {"mnuMoveUp", "mnuMoveDown"}) {
         items_.value(QString::fromLatin1(name))->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -87,9 +97,8 @@ void frmOutline::buildMenus()
 
     QMenu* help = topMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    add(help, "mnuHelpContents", QStringLiteral("&Contents"), [] {
-        mainWindow().openBrowser(db::programFile(QStringLiteral("thesaro2k.html")));
-    });
+    add(help, "mnuHelpContents", QStringLiteral("&Contents"),
+        [] { mainWindow().openBrowser(db::programFile(QStringLiteral("thesaro2k.html"))); });
     separator(help, "sep3");
     add(help, "mnuQS", QStringLiteral("&Quick Start"), [] { mainWindow().mnuQS_Click(); });
     separator(help, "sep4");

@@ -34,7 +34,8 @@ void indexNotes()
         const jet::Database project = db::OpenProjectFile();
         if (db::HasSearchIndex(project))
             return;
-        app::JobProgress job(QStringLiteral("Indexing the Notes for searching"), QStringLiteral("Notes"), app::JobProgress::Cancellable);
+        app::JobProgress job(QStringLiteral("Indexing the Notes for searching"), QStringLiteral("Notes"),
+                             app::JobProgress::Cancellable);
         db::EnsureSearchIndex(project, job.callback());
     } catch (const app::JobCancelled&) {
     } catch (const jet::JetError&) {

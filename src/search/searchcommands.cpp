@@ -57,7 +57,8 @@ void mnuFind_Click()
         return;
     QTextEdit* note = view->noteText();
     note->setFocus();
-    const std::optional<QString> word = app::dialogs().inputBox(QStringLiteral("Enter the whole word to find."), app::kAppTitle, {});
+    const std::optional<QString> word =
+        app::dialogs().inputBox(QStringLiteral("Enter the whole word to find."), app::kAppTitle, {});
     QTextCursor cursor = note->textCursor();
     if (!note->document()->isEmpty() && cursor.hasSelection()) {
         cursor.setPosition(cursor.selectionStart());

@@ -1,6 +1,8 @@
 #pragma once
 
-namespace app { class MDIForm1; }
+namespace app {
+class MDIForm1;
+}
 
 namespace search {
 

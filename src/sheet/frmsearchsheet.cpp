@@ -53,7 +53,8 @@ frmSearchSheet::frmSearchSheet(frmSheetView* view, QWidget* parent) : ClosingDia
     };
     DBComboSlots = combo("DBComboSlots");
     DBComboKeys = combo("DBComboKeys");
-    for (auto [c, name] : {std::pair(DBComboSlots, QStringLiteral("Heading")), std::pair(DBComboKeys, QStringLiteral("SubHeading"))}) {
+    for (auto [c, name] :
+         {std::pair(DBComboSlots, QStringLiteral("Heading")), std::pair(DBComboKeys, QStringLiteral("SubHeading"))}) {
         c->setAccessibleName(name);
         c->lineEdit()->setAccessibleName(name); // where the typing goes
     }
@@ -124,7 +125,8 @@ void frmSearchSheet::filterBy(bool heading)
     QComboBox* combo = heading ? DBComboSlots : DBComboKeys;
     const QString text = combo->currentText();
     if (text.isEmpty()) {
-        app::msgBox(heading ? QStringLiteral("You have not entered a Heading.") : QStringLiteral("You have not entered a Sub Heading."),
+        app::msgBox(heading ? QStringLiteral("You have not entered a Heading.")
+                            : QStringLiteral("You have not entered a Sub Heading."),
                     app::kAppTitle, QMessageBox::Warning);
         combo->setFocus();
         return;

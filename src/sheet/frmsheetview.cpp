@@ -59,9 +59,9 @@ QString frmSheetView::navigationCaption(bool smallScreen)
     const auto blanks = [](int n) { return QString(n, QLatin1Char(' ')); };
     if (smallScreen)
         return QStringLiteral("|< begining") + blanks(5) + QStringLiteral("< previous record/save current") + blanks(43)
-            + QStringLiteral("next record/save current >") + blanks(4) + QStringLiteral("end/new>|");
+               + QStringLiteral("next record/save current >") + blanks(4) + QStringLiteral("end/new>|");
     return QStringLiteral("|< begining") + blanks(5) + QStringLiteral("< previous record/save current") + blanks(96)
-        + QStringLiteral("next record/save current >") + blanks(4) + QStringLiteral("new/end >|");
+           + QStringLiteral("next record/save current >") + blanks(4) + QStringLiteral("new/end >|");
 }
 
 frmSheetView::frmSheetView(QWidget* parent) : QWidget(parent), model_(new NotesSheetModel(this))
@@ -95,7 +95,8 @@ frmSheetView::frmSheetView(QWidget* parent) : QWidget(parent), model_(new NotesS
     DataRecords->setObjectName(QStringLiteral("DataRecords"));
     DataRecords->setCaption(navigationCaption(false));
     connect(DataRecords, &controls::NavigationBar::firstClicked, this, [this] { moveToRow(0); });
-    connect(DataRecords, &controls::NavigationBar::previousClicked, this, [this] { moveToRow(std::max(0, currentRow() - 1)); });
+    connect(DataRecords, &controls::NavigationBar::previousClicked, this,
+            [this] { moveToRow(std::max(0, currentRow() - 1)); });
     connect(DataRecords, &controls::NavigationBar::nextClicked, this, [this] { moveToRow(currentRow() + 1); });
     // The last Note, and from there the empty row where a new one goes.
     connect(DataRecords, &controls::NavigationBar::lastClicked, this, [this] {
@@ -103,9 +104,10 @@ frmSheetView::frmSheetView(QWidget* parent) : QWidget(parent), model_(new NotesS
         moveToRow(currentRow() >= last ? model_->noteCount() : last);
     });
 
-    lblEditMessage = new QLabel(QStringLiteral("In Datasheet View, Heading, SubHeading, Note and Page Reference fields can be "
-                                               "edited. Use Database View to edit all fields."),
-                                this);
+    lblEditMessage =
+        new QLabel(QStringLiteral("In Datasheet View, Heading, SubHeading, Note and Page Reference fields can be "
+                                  "edited. Use Database View to edit all fields."),
+                   this);
     lblEditMessage->setObjectName(QStringLiteral("lblEditMessage"));
     lblEditMessage->setAlignment(Qt::AlignCenter);
     lblEditMessage->setWordWrap(true);
@@ -138,8 +140,9 @@ frmSheetView::frmSheetView(QWidget* parent) : QWidget(parent), model_(new NotesS
     layout->addWidget(split);
     resize(900, 640);
 
-    connect(DBGridDataheet->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) { rowChanged(current.row(), previous.row()); });
+    connect(
+        DBGridDataheet->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& current, const QModelIndex& previous) { rowChanged(current.row(), previous.row()); });
     for (auto changed : {&QTextEdit::cursorPositionChanged, &QTextEdit::selectionChanged})
         connect(txtNote, changed, this, [] { app::UpdateFormatButtons(mainWindow()); });
     connect(txtNote, &QTextEdit::currentCharFormatChanged, this, [] { app::UpdateFormatButtons(mainWindow()); });
@@ -236,7 +239,8 @@ bool frmSheetView::saveRow(int row)
         txtNote->document()->setModified(false);
     }
     try {
-        const app::Change change(QStringLiteral("Edit Note '%1'").arg(model_->index(row, db::ColSubHeading).data(Qt::EditRole).toString()));
+        const app::Change change(
+            QStringLiteral("Edit Note '%1'").arg(model_->index(row, db::ColSubHeading).data(Qt::EditRole).toString()));
         model_->submitRow();
         return true;
     } catch (const jet::JetError&) {

@@ -9,7 +9,9 @@ class QPlainTextEdit;
 class QTableView;
 class QTextEdit;
 
-namespace controls { class NavigationBar; }
+namespace controls {
+class NavigationBar;
+}
 
 namespace sheet {
 

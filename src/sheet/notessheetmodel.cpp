@@ -13,12 +13,11 @@ namespace {
 constexpr int kPageRows = 128;
 constexpr int kPagesKept = 64;
 
-const char* const kCaptions[db::SheetColumnCount] = {"NoteID", "Date", "Source", "Heading",
+const char* const kCaptions[db::SheetColumnCount] = {"NoteID",     "Date",    "Source",   "Heading",
                                                      "SubHeading", "PageRef", "NoteType", "FNote"};
 
 // The grid edits these columns of a row; the Note is edited below the grid.
-template <typename Change>
-auto* changeOf(Change& change, int column)
+template <typename Change> auto* changeOf(Change& change, int column)
 {
     switch (column) {
     case db::ColHeading: return &change.heading;

@@ -15,9 +15,9 @@ namespace {
 // What a source's lines are made of: a field (on its line when it is not Null) or an
 // empty line, in the order the file has always had. The Editor is not written.
 constexpr int kBlank = -1;
-const int kLayout[] = {db::ShortName, kBlank, db::Type, kBlank, db::Author, kBlank, db::Compiler, kBlank,
-                       db::Translator, kBlank, db::Article, db::Title, db::Volumes, kBlank, db::Place,
-                       db::Publisher, db::Year, kBlank, db::Isbn, kBlank, kBlank};
+const int kLayout[] = {db::ShortName, kBlank,         db::Type, kBlank,      db::Author, kBlank,      db::Compiler,
+                       kBlank,        db::Translator, kBlank,   db::Article, db::Title,  db::Volumes, kBlank,
+                       db::Place,     db::Publisher,  db::Year, kBlank,      db::Isbn,   kBlank,      kBlank};
 
 } // namespace
 

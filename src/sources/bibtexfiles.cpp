@@ -30,7 +30,9 @@ public:
                 fail(QStringLiteral("line %1 has an \"@\" with no entry type after it").arg(entryLine));
             skipSpace();
             if (at() != '{' && at() != '(')
-                fail(QStringLiteral("line %1: the entry \"@%2\" does not open with \"{\"").arg(line_).arg(QString::fromUtf8(type)));
+                fail(QStringLiteral("line %1: the entry \"@%2\" does not open with \"{\"")
+                         .arg(line_)
+                         .arg(QString::fromUtf8(type)));
             const char close = at() == '{' ? '}' : ')';
             ++i_;
             if (type == "comment") {
@@ -143,10 +145,14 @@ private:
         }
     }
 
-    [[noreturn]] void tooDeep() const { fail(QStringLiteral("line %1 nests braces more than %2 deep").arg(line_).arg(kMaxDepth)); }
+    [[noreturn]] void tooDeep() const
+    {
+        fail(QStringLiteral("line %1 nests braces more than %2 deep").arg(line_).arg(kMaxDepth));
+    }
     [[noreturn]] void tooLong(int openLine) const
     {
-        fail(QStringLiteral("the field that starts on line %1 is longer than %2 MB").arg(openLine).arg(kMaxField >> 20));
+        fail(
+            QStringLiteral("the field that starts on line %1 is longer than %2 MB").arg(openLine).arg(kMaxField >> 20));
     }
 
     void value()
@@ -251,7 +257,8 @@ QString PlainTeX(const QString& written)
                 continue;
             }
         }
-        if (c != QLatin1Char('{') && c != QLatin1Char('}') && !(c == QLatin1Char('"') && (i == 0 || i == written.size() - 1)))
+        if (c != QLatin1Char('{') && c != QLatin1Char('}')
+            && !(c == QLatin1Char('"') && (i == 0 || i == written.size() - 1)))
             out += c;
     }
     return out.simplified();
@@ -274,10 +281,15 @@ QString escaped(const QString& value)
     for (const QChar c : value) {
         switch (c.unicode()) {
         case '\\': out += QStringLiteral("\\textbackslash{}"); break;
-        case '%': case '&': case '#': case '_': case '$': out += QLatin1Char('\\') + c; break;
+        case '%':
+        case '&':
+        case '#':
+        case '_':
+        case '$': out += QLatin1Char('\\') + c; break;
         case '~': out += QStringLiteral("\\textasciitilde{}"); break;
         case '^': out += QStringLiteral("\\textasciicircum{}"); break;
-        case '{': case '}': out += balanced ? QString(c) : QStringLiteral("\\") + c; break;
+        case '{':
+        case '}': out += balanced ? QString(c) : QStringLiteral("\\") + c; break;
         default: out += c.isSpace() ? QChar(QLatin1Char(' ')) : c;
         }
     }
@@ -293,7 +305,9 @@ QString namesOf(const QString& field)
         if (p.corporate)
             names << QLatin1Char('{') + p.family + QLatin1Char('}');
         else
-            names << QStringList{p.family, p.suffix, p.given}.filter(QRegularExpression(QStringLiteral("\\S"))).join(QStringLiteral(", "));
+            names << QStringList{p.family, p.suffix, p.given}
+                         .filter(QRegularExpression(QStringLiteral("\\S")))
+                         .join(QStringLiteral(", "));
     }
     return names.join(QStringLiteral(" and "));
 }
@@ -308,13 +322,15 @@ QByteArray WriteBibTeX(const QList<SourceRow>& sources)
         const SourceKind& kind = KindOf(s[Type]);
         QString key = s[ShortName].trimmed();
         key.replace(unsafe, QStringLiteral("_"));
-        out += QStringLiteral("@%1{%2,\n").arg(QLatin1String(kind.bibtex), key.isEmpty() ? QStringLiteral("source") : key);
+        out +=
+            QStringLiteral("@%1{%2,\n").arg(QLatin1String(kind.bibtex), key.isEmpty() ? QStringLiteral("source") : key);
         const auto field = [&out](const char* name, const QString& value) {
             if (!value.trimmed().isEmpty())
                 out += QStringLiteral("  %1 = {%2},\n").arg(QLatin1String(name), escaped(value.trimmed()));
         };
         field("entrysubtype", QString::fromLatin1(kind.subtype));
-        for (const auto& [column, name] : {std::pair{Author, "author"}, std::pair{Editor, "editor"}, std::pair{Translator, "translator"}})
+        for (const auto& [column, name] :
+             {std::pair{Author, "author"}, std::pair{Editor, "editor"}, std::pair{Translator, "translator"}})
             field(name, namesOf(s[column]));
         if (!s[Compiler].trimmed().isEmpty()) {
             field("editora", namesOf(s[Compiler]));

@@ -21,7 +21,7 @@ struct BibTeXEntry {
     qsizetype begin, end; // [begin, end) in the file's text
     QString type;         // lower case: "book", "online" …
     QString key;
-    QString subtype;      // BibLaTeX's entrysubtype, braces and blanks taken out
+    QString subtype;                // BibLaTeX's entrysubtype, braces and blanks taken out
     QHash<QString, QString> values; // each field's value as written, by its name in lower case
 };
 

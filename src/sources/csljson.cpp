@@ -84,10 +84,7 @@ QString yearFrom(const QJsonValue& issued)
 }
 
 // The line of an offset in a file's text, for the error.
-int lineAt(const QByteArray& text, qsizetype offset)
-{
-    return int(text.left(offset).count('\n')) + 1;
-}
+int lineAt(const QByteArray& text, qsizetype offset) { return int(text.left(offset).count('\n')) + 1; }
 
 qsizetype skipBlanks(const QByteArray& text, qsizetype at)
 {
@@ -128,30 +125,43 @@ QJsonDocument checkedJson(const QByteArray& piece, const QString& name, const QB
     QJsonParseError error{};
     QJsonDocument document = QJsonDocument::fromJson(piece, &error);
     if (error.error != QJsonParseError::NoError)
-        throw SourceFileError(QStringLiteral("%1, line %2: %3").arg(name).arg(lineAt(text, offset + error.offset)).arg(error.errorString()).toStdString());
+        throw SourceFileError(QStringLiteral("%1, line %2: %3")
+                                  .arg(name)
+                                  .arg(lineAt(text, offset + error.offset))
+                                  .arg(error.errorString())
+                                  .toStdString());
     return document;
 }
 
 // A value of an item's field in the type CSL JSON gives it, or an error naming the item.
-void checkType(const QJsonObject& item, const QString& key, bool ok, const QString& wanted, const QString& name, qsizetype number)
+void checkType(const QJsonObject& item, const QString& key, bool ok, const QString& wanted, const QString& name,
+               qsizetype number)
 {
     if (ok)
         return;
     const QJsonValue v = item.value(key);
-    const QString given = v.isArray() ? QStringLiteral("a list") : v.isObject() ? QStringLiteral("an object")
-        : v.isBool() ? QStringLiteral("true or false") : v.isDouble() ? QStringLiteral("a number") : QStringLiteral("text");
-    const QString id = item.value(QStringLiteral("id")).isString() ? item.value(QStringLiteral("id")).toString() : QString();
+    const QString given = v.isArray()    ? QStringLiteral("a list")
+                          : v.isObject() ? QStringLiteral("an object")
+                          : v.isBool()   ? QStringLiteral("true or false")
+                          : v.isDouble() ? QStringLiteral("a number")
+                                         : QStringLiteral("text");
+    const QString id =
+        item.value(QStringLiteral("id")).isString() ? item.value(QStringLiteral("id")).toString() : QString();
     throw SourceFileError(QStringLiteral("%1: source %2%3 gives \"%4\" as %5, where CSL JSON has %6.")
-                              .arg(name).arg(number).arg(id.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(id), key, given, wanted)
+                              .arg(name)
+                              .arg(number)
+                              .arg(id.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(id), key, given, wanted)
                               .toStdString());
 }
 
 SourceRow rowOf(const QJsonObject& item, const QString& name, qsizetype number)
 {
-    static const char* const kTexts[] = {"id", "type", "title", "container-title", "volume", "publisher-place", "publisher", "ISBN", "ISSN"};
+    static const char* const kTexts[] = {"id",        "type", "title", "container-title", "volume", "publisher-place",
+                                         "publisher", "ISBN", "ISSN"};
     for (const char* key : kTexts) {
         const QJsonValue v = item.value(QLatin1String(key));
-        checkType(item, QLatin1String(key), v.isUndefined() || v.isNull() || v.isString() || v.isDouble(), QStringLiteral("text"), name, number);
+        checkType(item, QLatin1String(key), v.isUndefined() || v.isNull() || v.isString() || v.isDouble(),
+                  QStringLiteral("text"), name, number);
     }
     for (const auto& [field, key] : kNameFields) {
         const QJsonValue v = item.value(QLatin1String(key));
@@ -161,7 +171,8 @@ SourceRow rowOf(const QJsonObject& item, const QString& name, qsizetype number)
         checkType(item, QLatin1String(key), ok, QStringLiteral("a list of names"), name, number);
     }
     const QJsonValue issued = item.value(QStringLiteral("issued"));
-    checkType(item, QStringLiteral("issued"), issued.isUndefined() || issued.isNull() || issued.isObject(), QStringLiteral("a date"), name, number);
+    checkType(item, QStringLiteral("issued"), issued.isUndefined() || issued.isNull() || issued.isObject(),
+              QStringLiteral("a date"), name, number);
     const auto text = [&item](const char* key) {
         const QJsonValue v = item.value(QLatin1String(key));
         return v.isDouble() ? QString::number(v.toDouble()) : v.toString().trimmed();
@@ -220,13 +231,15 @@ QList<SourceRow> ReadCslJson(const QByteArray& text, const QString& name)
 {
     // Read an item at a time: the whole file as one document takes many times its size.
     const auto failure = [&](qsizetype at, const QString& what) {
-        return SourceFileError(QStringLiteral("%1, line %2: %3").arg(name).arg(lineAt(text, at)).arg(what).toStdString());
+        return SourceFileError(
+            QStringLiteral("%1, line %2: %3").arg(name).arg(lineAt(text, at)).arg(what).toStdString());
     };
     qsizetype at = skipBlanks(text, text.startsWith("\xEF\xBB\xBF") ? 3 : 0);
     if (at == text.size() || text[at] != '[') {
         if (at < text.size() && text[at] == '{') // an object: parsed for its own errors first
             checkedJson(text.mid(at), name, text, at);
-        throw SourceFileError(QStringLiteral("%1 is not a CSL JSON file: it holds no array of sources.").arg(name).toStdString());
+        throw SourceFileError(
+            QStringLiteral("%1 is not a CSL JSON file: it holds no array of sources.").arg(name).toStdString());
     }
     QList<SourceRow> rows;
     at = skipBlanks(text, at + 1);
@@ -236,13 +249,17 @@ QList<SourceRow> ReadCslJson(const QByteArray& text, const QString& name)
         if (at == text.size())
             throw failure(at, QStringLiteral("the file ends inside its array of sources"));
         if (text[at] != '{')
-            throw SourceFileError(QStringLiteral("%1 is not a CSL JSON file: source %2 is not an object.").arg(name).arg(rows.size() + 1).toStdString());
+            throw SourceFileError(QStringLiteral("%1 is not a CSL JSON file: source %2 is not an object.")
+                                      .arg(name)
+                                      .arg(rows.size() + 1)
+                                      .toStdString());
         const qsizetype end = valueEnd(text, at);
         if (end < 0) {
             checkedJson(text.mid(at), name, text, at); // throws with the line of the fault
             throw failure(at, QStringLiteral("the file ends inside source %1").arg(rows.size() + 1));
         }
-        const QJsonObject item = checkedJson(QByteArray::fromRawData(text.constData() + at, end - at), name, text, at).object();
+        const QJsonObject item =
+            checkedJson(QByteArray::fromRawData(text.constData() + at, end - at), name, text, at).object();
         rows << rowOf(item, name, rows.size() + 1);
         CheckSourceCount(rows.size(), name);
         at = skipBlanks(text, end);
@@ -252,8 +269,10 @@ QList<SourceRow> ReadCslJson(const QByteArray& text, const QString& name)
         }
         if (at < text.size() && text[at] == ']' && skipBlanks(text, at + 1) == text.size())
             return rows;
-        throw failure(at, at == text.size() ? QStringLiteral("the file ends inside its array of sources")
-                                            : QStringLiteral("a comma or the array's end is missing after source %1").arg(rows.size()));
+        throw failure(at,
+                      at == text.size()
+                          ? QStringLiteral("the file ends inside its array of sources")
+                          : QStringLiteral("a comma or the array's end is missing after source %1").arg(rows.size()));
     }
 }
 

@@ -11,8 +11,10 @@ db::ReferenceUpdate FollowReferenceFile(const jet::Database& db, const QString& 
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const std::optional<SourceFormat> format = SourceFormatOf(absolute);
     if (!format)
-        throw SourceFileError(QStringLiteral("%1 is no reference file: follow a BibTeX (.bib), CSL JSON (.json) or RIS (.ris) file.")
-                                  .arg(QFileInfo(path).fileName()).toStdString());
+        throw SourceFileError(
+            QStringLiteral("%1 is no reference file: follow a BibTeX (.bib), CSL JSON (.json) or RIS (.ris) file.")
+                .arg(QFileInfo(path).fileName())
+                .toStdString());
     return db::ApplyReferenceFile(db, absolute, ReadSourceFile(absolute, *format));
 }
 
@@ -34,7 +36,9 @@ QString ReferenceUpdateText(const QString& path, const db::ReferenceUpdate& u)
     if (u.removed)
         parts << QStringLiteral("%1 removed").arg(u.removed);
     if (!u.kept.isEmpty())
-        parts << QStringLiteral("%1 no longer in the file but kept, as Notes cite them (%2)").arg(u.kept.size()).arg(u.kept.join(QStringLiteral(", ")));
+        parts << QStringLiteral("%1 no longer in the file but kept, as Notes cite them (%2)")
+                     .arg(u.kept.size())
+                     .arg(u.kept.join(QStringLiteral(", ")));
     if (u.withoutKey)
         parts << QStringLiteral("%1 entr(ies) without a key left out").arg(u.withoutKey);
     const QString name = QFileInfo(path).fileName();

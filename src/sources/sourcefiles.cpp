@@ -49,8 +49,14 @@ struct Bibl {
     Bibl& operator=(const Bibl&) = delete;
 };
 
-QString valueAt(fields* f, int i) { return QString::fromUtf8(static_cast<const char*>(fields_value(f, i, FIELDS_CHRP_NOUSE))); }
-QString tagAt(fields* f, int i) { return QString::fromUtf8(static_cast<const char*>(fields_tag(f, i, FIELDS_CHRP_NOUSE))); }
+QString valueAt(fields* f, int i)
+{
+    return QString::fromUtf8(static_cast<const char*>(fields_value(f, i, FIELDS_CHRP_NOUSE)));
+}
+QString tagAt(fields* f, int i)
+{
+    return QString::fromUtf8(static_cast<const char*>(fields_tag(f, i, FIELDS_CHRP_NOUSE)));
+}
 
 // A name as libbibutils gives it — "King|Martin|Luther||Jr." — as the project keeps it:
 // "King, Martin Luther, Jr."; a name without parts is an institution's: "{…}".
@@ -77,7 +83,8 @@ QString namesFromTeX(const QString& written)
         value = value.mid(1, value.size() - 2);
     QStringList names;
     for (const QString& n : NamesIn(value))
-        names << (IsCorporate(n) ? QLatin1Char('{') + PlainTeX(n) + QLatin1Char('}') : InvertedName(ParseName(PlainTeX(n))));
+        names << (IsCorporate(n) ? QLatin1Char('{') + PlainTeX(n) + QLatin1Char('}')
+                                 : InvertedName(ParseName(PlainTeX(n))));
     return names.join(QStringLiteral(" and "));
 }
 
@@ -126,7 +133,8 @@ SourceRow sourceOf(fields* f, const BibTeXEntry& entry)
             authors << personName(value);
         else if (tag.startsWith(QLatin1String("EDITOR")))
             editors << personName(value);
-        else if (tag.startsWith(QLatin1String("COMPILER")) || (compilerIsEditorA && tag.startsWith(QLatin1String("REDACTOR"))))
+        else if (tag.startsWith(QLatin1String("COMPILER"))
+                 || (compilerIsEditorA && tag.startsWith(QLatin1String("REDACTOR"))))
             compilers << personName(value);
         else if (tag.startsWith(QLatin1String("TRANSLATOR")))
             translators << personName(value);
@@ -140,7 +148,8 @@ SourceRow sourceOf(fields* f, const BibTeXEntry& entry)
             hostSubtitle = value;
         else if (tag == QLatin1String("VOLUME") && s[Volumes].isEmpty())
             s[Volumes] = value;
-        else if ((tag == QLatin1String("ADDRESS") || tag == QLatin1String("ADDRESS:PUBLISHER") || tag == QLatin1String("LOCATION"))
+        else if ((tag == QLatin1String("ADDRESS") || tag == QLatin1String("ADDRESS:PUBLISHER")
+                  || tag == QLatin1String("LOCATION"))
                  && s[Place].isEmpty())
             s[Place] = value;
         else if (tag == QLatin1String("PUBLISHER") && s[Publisher].isEmpty())
@@ -163,7 +172,8 @@ SourceRow sourceOf(fields* f, const BibTeXEntry& entry)
     s[Type] = TypeOfBibTeX(entry.type, entry.subtype);
     // The title of the work a part appears in (a journal, a book), or the main title of
     // a volume; a whole work's other title is its series, which the project does not keep.
-    const bool host = !hostTitle.isEmpty() && (KindOf(s[Type]).part || entry.values.contains(QLatin1String("maintitle")));
+    const bool host =
+        !hostTitle.isEmpty() && (KindOf(s[Type]).part || entry.values.contains(QLatin1String("maintitle")));
     s[Article] = host ? title : QString();
     s[Title] = host ? hostTitle : title;
     s[Author] = authors.join(QStringLiteral(" and "));
@@ -203,7 +213,8 @@ QList<SourceRow> readPiece(QByteArray& piece, int reader, const QList<BibTeXEntr
     QList<SourceRow> rows(entries.size());
     qsizetype next = 0;
     for (long i = 0; i < in.b.n; ++i) {
-        const QString key = QString::fromUtf8(static_cast<const char*>(fields_findv(in.b.ref[i], LEVEL_MAIN, FIELDS_CHRP_NOUSE, "REFNUM")));
+        const QString key = QString::fromUtf8(
+            static_cast<const char*>(fields_findv(in.b.ref[i], LEVEL_MAIN, FIELDS_CHRP_NOUSE, "REFNUM")));
         while (next < entries.size() && entries[next].key != key)
             ++next; // an entry the reader skipped
         if (next == entries.size())
@@ -284,7 +295,8 @@ void CheckSourceCount(qsizetype count, const QString& name)
 {
     if (count > kMaxSources)
         throw SourceFileError(QStringLiteral("%1 holds more than %2 sources: no reference library is that large.")
-                                  .arg(name, QLocale(QLocale::English).toString(kMaxSources)).toStdString());
+                                  .arg(name, QLocale(QLocale::English).toString(kMaxSources))
+                                  .toStdString());
 }
 
 QList<SourceRow> ReadSourceFile(const QString& path, SourceFormat format, const SourceProgress& progress)
@@ -296,22 +308,25 @@ QList<SourceRow> ReadSourceFile(const QString& path, SourceFormat format, const 
     } catch (const files::ReadRefused& e) {
         if (e.tooLarge())
             throw SourceFileError(QStringLiteral("%1 is larger than %2 MB: no sources file is that long.")
-                                      .arg(name).arg(kMaxFile >> 20).toStdString());
+                                      .arg(name)
+                                      .arg(kMaxFile >> 20)
+                                      .toStdString());
         throw SourceFileError(QStringLiteral("%1 could not be read: %2").arg(path, e.reason()).toStdString());
     }
     const QList<SourceRow> sources = format == SourceFormat::BibTeX ? readBibTeX(text, path, progress)
-        : format == SourceFormat::Ris                              ? ReadRis(text, name)
-                                                                   : ReadCslJson(text, name);
+                                     : format == SourceFormat::Ris  ? ReadRis(text, name)
+                                                                    : ReadCslJson(text, name);
     if (sources.isEmpty()) {
         const QString kind = format == SourceFormat::BibTeX ? QStringLiteral("BibTeX")
-            : format == SourceFormat::Ris                   ? QStringLiteral("RIS")
+                             : format == SourceFormat::Ris  ? QStringLiteral("RIS")
                                                             : QStringLiteral("CSL JSON");
         throw SourceFileError(QStringLiteral("%1 holds no %2 sources.").arg(name, kind).toStdString());
     }
     return sources;
 }
 
-SourceImport ImportSources(const jet::Database& db, const QString& path, SourceFormat format, const SourceProgress& progress)
+SourceImport ImportSources(const jet::Database& db, const QString& path, SourceFormat format,
+                           const SourceProgress& progress)
 {
     const QList<SourceRow> sources = ReadSourceFile(path, format, progress);
 
@@ -340,12 +355,12 @@ int ExportSources(const jet::Database& db, const QString& path, SourceFormat for
     for (const SourceRow& s : sources)
         keys << s[ShortName];
     const QByteArray bytes = format == SourceFormat::BibTeX ? WriteBibTeX(sources)
-        : format == SourceFormat::Ris                       ? WriteRis(sources)
+                             : format == SourceFormat::Ris  ? WriteRis(sources)
                                                             : WriteCslJson(sources, keys);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0
-        || !file.commit())
-        throw SourceFileError(QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()).toStdString());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
+        throw SourceFileError(
+            QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()).toStdString());
     files::syncFolder(QFileInfo(path).absolutePath()); // the new name is on the disk too
     return int(sources.size());
 }

@@ -28,24 +28,49 @@ const SourceKind kKinds[] = {
 
 // Other names reference managers give the same kinds.
 const std::pair<const char*, const char*> kBibTeXAliases[] = {
-    {"inbook", "Chapter in a book"},     {"bookinbook", "Chapter in a book"}, {"suppbook", "Chapter in a book"},
-    {"collection", "Book"},              {"mvbook", "Book"},                  {"mvcollection", "Book"},
-    {"proceedings", "Book"},             {"mvproceedings", "Book"},           {"booklet", "Book"},
-    {"manual", "Book"},                  {"reference", "Book"},               {"mvreference", "Book"},
-    {"periodical", "Journal article"},   {"suppperiodical", "Journal article"},
-    {"conference", "Conference paper"}, {"techreport", "Report"},
-    {"phdthesis", "Thesis"},             {"mastersthesis", "Thesis"},         {"electronic", "Web page"},
-    {"www", "Web page"},                 {"movie", "Film or video"},          {"music", "Sound recording"},
+    {"inbook", "Chapter in a book"},
+    {"bookinbook", "Chapter in a book"},
+    {"suppbook", "Chapter in a book"},
+    {"collection", "Book"},
+    {"mvbook", "Book"},
+    {"mvcollection", "Book"},
+    {"proceedings", "Book"},
+    {"mvproceedings", "Book"},
+    {"booklet", "Book"},
+    {"manual", "Book"},
+    {"reference", "Book"},
+    {"mvreference", "Book"},
+    {"periodical", "Journal article"},
+    {"suppperiodical", "Journal article"},
+    {"conference", "Conference paper"},
+    {"techreport", "Report"},
+    {"phdthesis", "Thesis"},
+    {"mastersthesis", "Thesis"},
+    {"electronic", "Web page"},
+    {"www", "Web page"},
+    {"movie", "Film or video"},
+    {"music", "Sound recording"},
     {"unpublished", "Other"},
 };
 const std::pair<const char*, const char*> kRisAliases[] = {
-    {"JFULL", "Journal article"}, {"EJOUR", "Journal article"}, {"EBOOK", "Book"}, {"EDBOOK", "Book"},
-    {"ECHAP", "Chapter in a book"}, {"CONF", "Conference paper"}, {"DICT", "Encyclopedia entry"},
-    {"WEB", "Web page"},           {"MPCT", "Film or video"},    {"MUSIC", "Sound recording"},
+    {"JFULL", "Journal article"},
+    {"EJOUR", "Journal article"},
+    {"EBOOK", "Book"},
+    {"EDBOOK", "Book"},
+    {"ECHAP", "Chapter in a book"},
+    {"CONF", "Conference paper"},
+    {"DICT", "Encyclopedia entry"},
+    {"WEB", "Web page"},
+    {"MPCT", "Film or video"},
+    {"MUSIC", "Sound recording"},
 };
 const std::pair<const char*, const char*> kCslAliases[] = {
-    {"entry", "Encyclopedia entry"}, {"entry-dictionary", "Encyclopedia entry"}, {"post", "Web page"},
-    {"post-weblog", "Web page"},     {"broadcast", "Film or video"},              {"pamphlet", "Book"},
+    {"entry", "Encyclopedia entry"},
+    {"entry-dictionary", "Encyclopedia entry"},
+    {"post", "Web page"},
+    {"post-weblog", "Web page"},
+    {"broadcast", "Film or video"},
+    {"pamphlet", "Book"},
 };
 
 } // namespace
@@ -151,7 +176,8 @@ namespace {
 
 bool isSuffix(const QString& part)
 {
-    static const QRegularExpression suffix(QStringLiteral("^(Jr|Sr|Jun|Sen)\\.?$|^[IVX]+$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression suffix(QStringLiteral("^(Jr|Sr|Jun|Sen)\\.?$|^[IVX]+$"),
+                                           QRegularExpression::CaseInsensitiveOption);
     return suffix.match(part.trimmed()).hasMatch();
 }
 

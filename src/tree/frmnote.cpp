@@ -176,19 +176,24 @@ void FileNew(frmTree& view)
         return;
     }
     const int slot = view.notePads.FindFreeIndex();
-    const frmNote::Fields fields{id, view.lblSlot->text(), view.lblKey->text(), view.lblNoteType->text(),
-                                 view.chkFootnote->text(), view.lblDate->text()};
+    const frmNote::Fields fields{id,
+                                 view.lblSlot->text(),
+                                 view.lblKey->text(),
+                                 view.lblNoteType->text(),
+                                 view.chkFootnote->text(),
+                                 view.lblDate->text()};
     auto* window = new frmNote(fields, *view.txtNote);
     view.notePads.place(slot, window);
     QMdiArea* area = mainWindow().mdiArea();
     QMdiSubWindow* sub = mainWindow().addChildWindow(window);
     // Its own picture, and the status of its Note when another window takes over.
     QPointer<frmNote> note(window);
-    QObject::connect(area, &QMdiArea::subWindowActivated, window, [note, sub, was = std::make_shared<bool>(false)](QMdiSubWindow* now) {
-        if (*was && now != sub && note)
-            note->Deactivated();
-        *was = now == sub;
-    });
+    QObject::connect(area, &QMdiArea::subWindowActivated, window,
+                     [note, sub, was = std::make_shared<bool>(false)](QMdiSubWindow* now) {
+                         if (*was && now != sub && note)
+                             note->Deactivated();
+                         *was = now == sub;
+                     });
     mainWindow().showReadable(sub);
 }
 

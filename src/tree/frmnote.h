@@ -8,7 +8,9 @@ class QPushButton;
 class QTextDocument;
 class QTextEdit;
 
-namespace controls { class PanelStatusBar; }
+namespace controls {
+class PanelStatusBar;
+}
 
 namespace tree {
 
@@ -56,7 +58,7 @@ public:
     frmNote* window(int slot) const { return slot >= 1 && slot <= windows_.size() ? windows_[slot - 1] : nullptr; }
 
 private:
-    QObject* owner_; // the slots live as long as it does
+    QObject* owner_;            // the slots live as long as it does
     QVector<frmNote*> windows_; // slot i at [i - 1]
     QVector<bool> free_;
 };

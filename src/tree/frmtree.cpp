@@ -55,10 +55,7 @@ using app::mainWindow;
 
 QAction* item(const char* name) { return mainWindow().menuItem(QString::fromLatin1(name)); }
 QAction* button(const char* key) { return mainWindow().toolButton(QString::fromLatin1(key)); }
-void setPanel(int panel, const QString& text)
-{
-    mainWindow().statusBar1()->setPanelText(panel, text);
-}
+void setPanel(int panel, const QString& text) { mainWindow().statusBar1()->setPanelText(panel, text); }
 
 bool isAddress(const QString& text)
 {
@@ -243,10 +240,7 @@ void frmTree::NewSplit()
     pbBack->setOrientation(item("mnuVertical")->isChecked() ? Qt::Horizontal : Qt::Vertical);
 }
 
-void frmTree::emptyNotePanel()
-{
-    txtNote->clear();
-}
+void frmTree::emptyNotePanel() { txtNote->clear(); }
 
 void frmTree::reloadKeepingPlace()
 {
@@ -269,7 +263,10 @@ void frmTree::selectNode(QTreeWidgetItem* node)
     TreeView1_NodeClick(node);
 }
 
-bool frmTree::selectByKey(const QString& key) { return selectShown(key.isEmpty() ? nullptr : TreeView1->findNode(key)); }
+bool frmTree::selectByKey(const QString& key)
+{
+    return selectShown(key.isEmpty() ? nullptr : TreeView1->findNode(key));
+}
 
 bool frmTree::selectShown(QTreeWidgetItem* node)
 {
@@ -506,7 +503,9 @@ bool frmTree::eventFilter(QObject* watched, QEvent* event)
                 return true; // the tree stands still while a Note is edited
         } else if (event->type() == QEvent::MouseButtonRelease && !state.editMode
                    && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            mainWindow().menu(QStringLiteral("mnuData"))->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            mainWindow()
+                .menu(QStringLiteral("mnuData"))
+                ->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
             return true;
         }
     } else if (watched == txtNote || watched == txtNote->viewport()) {
@@ -524,7 +523,9 @@ bool frmTree::eventFilter(QObject* watched, QEvent* event)
             return false;
         case QEvent::MouseButtonRelease:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-                mainWindow().menu(QStringLiteral("mnuEdit"))->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+                mainWindow()
+                    .menu(QStringLiteral("mnuEdit"))
+                    ->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
                 return true;
             }
             break;

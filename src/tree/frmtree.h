@@ -22,17 +22,17 @@ namespace tree {
 
 // What the Tree View shares with the main window's commands and the dialogs.
 struct TreeState {
-    bool editMode = false;           // a Note is being created or edited: the tree stands still
+    bool editMode = false; // a Note is being created or edited: the tree stands still
     bool existingNoteEdit = false;
     bool newNote = false;
     bool subHeadingSelected = false; // the last clicked node is a Sub-Heading
     QTreeWidgetItem* currentNode = nullptr;
-    QString currentNodeText;         // also the current Sub-Heading of the Links window
+    QString currentNodeText; // also the current Sub-Heading of the Links window
     QTreeWidgetItem* selectedNode = nullptr;
     QString searchField = QStringLiteral("Slot");
     QString searchLabel;
     QString parentField;
-    QString url;                     // the node text when it is a web or file address
+    QString url; // the node text when it is a web or file address
     bool loadFailed = false;
     // The Note being edited, as it was.
     QString oldHeading, oldSubHeading;

@@ -95,8 +95,9 @@ void resetNoteFormat(frmTree& view)
 QStringList panelFields()
 {
     const app::EditPanel& p = panel();
-    return {p.DBComboSlots->currentText(), p.txtKeys->text(),           p.DBComboSource->currentText(),
-            p.txtPageReference->text(),    p.DBComboNoteTypes->currentText(), p.chkFootnote->isChecked() ? "-1" : "0"};
+    return {p.DBComboSlots->currentText(),     p.txtKeys->text(),
+            p.DBComboSource->currentText(),    p.txtPageReference->text(),
+            p.DBComboNoteTypes->currentText(), p.chkFootnote->isChecked() ? "-1" : "0"};
 }
 
 // What the edit starts from, to tell later whether anything was typed or changed.
@@ -140,26 +141,30 @@ void putInPlace(QTreeWidgetItem* node, const QTreeWidgetItem* selected, bool own
     while (selected && selected->parent() && selected->parent() != parent)
         selected = selected->parent(); // a Sub-Heading selected: a new Heading goes after its Heading
     parent->removeChild(node);
-    const int after = selected && selected->parent() == parent ? parent->indexOfChild(const_cast<QTreeWidgetItem*>(selected)) : -1;
+    const int after =
+        selected && selected->parent() == parent ? parent->indexOfChild(const_cast<QTreeWidgetItem*>(selected)) : -1;
     parent->insertChild(after >= 0 ? after + 1 : parent->childCount(), node);
     nodes::PlaceChildren(parent);
 }
 
 // Adds the Heading node (unless it is there) and the Sub-Heading node under it, each
 // at its place in the outline's order.
-QTreeWidgetItem* addNoteNodes(frmTree& view, const QString& heading, const QString& subHeading, const QTreeWidgetItem* selected,
-                              bool ownOrder)
+QTreeWidgetItem* addNoteNodes(frmTree& view, const QString& heading, const QString& subHeading,
+                              const QTreeWidgetItem* selected, bool ownOrder)
 {
     controls::KeyedTree* t = view.TreeView1;
     try {
-        putInPlace(nodes::AddNode(*t, QStringLiteral("Title"), nodes::NodeKind::Heading, nodes::HeadingKey(heading), heading), selected, ownOrder);
+        putInPlace(
+            nodes::AddNode(*t, QStringLiteral("Title"), nodes::NodeKind::Heading, nodes::HeadingKey(heading), heading),
+            selected, ownOrder);
     } catch (const controls::TreeError&) {
     }
     try {
         // The Heading's Sub-Headings, read now if they were not yet, bring the new one.
         QTreeWidgetItem* node = t->findNode(nodes::SubHeadingKey(subHeading));
         if (!node)
-            node = nodes::AddNode(*t, nodes::HeadingKey(heading), nodes::NodeKind::SubHeading, nodes::SubHeadingKey(subHeading), subHeading);
+            node = nodes::AddNode(*t, nodes::HeadingKey(heading), nodes::NodeKind::SubHeading,
+                                  nodes::SubHeadingKey(subHeading), subHeading);
         putInPlace(node, selected, ownOrder);
         t->ensureVisible(node);
         return node;
@@ -190,10 +195,7 @@ void NavigateMode(frmTree& view)
 
 void EditAddMode(frmTree& view) { setMode(view, true); }
 
-void ShowNote(frmTree& view, const QString& stored)
-{
-    richtext::readStoredNote(stored, view.txtNote->document());
-}
+void ShowNote(frmTree& view, const QString& stored) { richtext::readStoredNote(stored, view.txtNote->document()); }
 
 void NewNote(frmTree& view)
 {

@@ -4,7 +4,9 @@
 
 #include <QString>
 
-namespace controls { class DataControl; }
+namespace controls {
+class DataControl;
+}
 
 namespace tree {
 

@@ -7,8 +7,8 @@
 #include "app/mdiform1.h"
 #include "biblio/frmbibliography.h"
 #include "db/programstate.h"
-#include "guisession.h"
 #include "fixtures.h"
+#include "guisession.h"
 #include "links/frmhalvionwizard.h"
 #include "outline/outlineview.h"
 #include "platform/controls/filelists.h"
@@ -82,10 +82,7 @@ private slots:
         db::programState().setProjectPath(path_);
         gui_->main.show();
     }
-    void cleanup()
-    {
-        gui_.reset();
-    }
+    void cleanup() { gui_.reset(); }
 
     void views_data()
     {
@@ -116,23 +113,34 @@ private slots:
     void dialogs_data()
     {
         QTest::addColumn<QString>("dialog");
-        for (const char* d : {"open", "recent", "new", "options", "utilities", "about", "search", "filter", "bibliography", "wizard"})
+        for (const char* d :
+             {"open", "recent", "new", "options", "utilities", "about", "search", "filter", "bibliography", "wizard"})
             QTest::newRow(d) << d;
     }
     void dialogs()
     {
         QFETCH(QString, dialog);
         std::unique_ptr<QWidget> w;
-        if (dialog == QLatin1String("open")) w = std::make_unique<app::frmLoadDB>(&gui_->main);
-        else if (dialog == QLatin1String("recent")) w = std::make_unique<app::frmLoadRecent>(&gui_->main);
-        else if (dialog == QLatin1String("new")) w = std::make_unique<app::frmNewDB>(gui_->dir.filePath(QStringLiteral("n.tdb")), &gui_->main);
-        else if (dialog == QLatin1String("options")) w = std::make_unique<app::frmOptions>(&gui_->main);
-        else if (dialog == QLatin1String("utilities")) w = std::make_unique<app::frmUtils>(&gui_->main);
-        else if (dialog == QLatin1String("about")) w = std::make_unique<app::frmAbout>(&gui_->main);
-        else if (dialog == QLatin1String("search")) w = std::make_unique<search::frmSearch>(QStringLiteral("Slot"), QStringLiteral("Heading"), &gui_->main);
-        else if (dialog == QLatin1String("filter")) w = std::make_unique<sheet::frmSearchSheet>(nullptr, &gui_->main);
-        else if (dialog == QLatin1String("bibliography")) w = std::make_unique<biblio::frmBibliography>(&gui_->main);
-        else if (dialog == QLatin1String("wizard")) w = std::make_unique<links::frmHalvionWizard>(&gui_->main);
+        if (dialog == QLatin1String("open"))
+            w = std::make_unique<app::frmLoadDB>(&gui_->main);
+        else if (dialog == QLatin1String("recent"))
+            w = std::make_unique<app::frmLoadRecent>(&gui_->main);
+        else if (dialog == QLatin1String("new"))
+            w = std::make_unique<app::frmNewDB>(gui_->dir.filePath(QStringLiteral("n.tdb")), &gui_->main);
+        else if (dialog == QLatin1String("options"))
+            w = std::make_unique<app::frmOptions>(&gui_->main);
+        else if (dialog == QLatin1String("utilities"))
+            w = std::make_unique<app::frmUtils>(&gui_->main);
+        else if (dialog == QLatin1String("about"))
+            w = std::make_unique<app::frmAbout>(&gui_->main);
+        else if (dialog == QLatin1String("search"))
+            w = std::make_unique<search::frmSearch>(QStringLiteral("Slot"), QStringLiteral("Heading"), &gui_->main);
+        else if (dialog == QLatin1String("filter"))
+            w = std::make_unique<sheet::frmSearchSheet>(nullptr, &gui_->main);
+        else if (dialog == QLatin1String("bibliography"))
+            w = std::make_unique<biblio::frmBibliography>(&gui_->main);
+        else if (dialog == QLatin1String("wizard"))
+            w = std::make_unique<links::frmHalvionWizard>(&gui_->main);
         w->show();
         QCOMPARE(unnamed(w.get()).join(QStringLiteral(", ")), QString());
         // Tab goes down the window, and back up only into a column further right.
@@ -141,7 +149,8 @@ private slots:
         for (qsizetype i = 1; i < chain.size(); ++i) {
             const QPoint before = chain[i - 1]->mapTo(w.get(), QPoint()), at = chain[i]->mapTo(w.get(), QPoint());
             if (at.y() < before.y() - 40 && at.x() <= before.x() + 40)
-                QFAIL(qPrintable(QStringLiteral("Tab goes back up from %1 to %2").arg(chain[i - 1]->objectName(), chain[i]->objectName())));
+                QFAIL(qPrintable(QStringLiteral("Tab goes back up from %1 to %2")
+                                     .arg(chain[i - 1]->objectName(), chain[i]->objectName())));
         }
         // Esc cancels a dialog.
         if (auto* d = qobject_cast<QDialog*>(w.get())) {

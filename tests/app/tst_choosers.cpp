@@ -8,8 +8,8 @@
 #include "db/folders.h"
 #include "db/programstate.h"
 #include "db/recentfiles.h"
-#include "guisession.h"
 #include "fixtures.h"
+#include "guisession.h"
 #include "platform/controls/filelists.h"
 
 #include <QAction>
@@ -72,10 +72,7 @@ void TestChoosers::init()
         });
 }
 
-void TestChoosers::cleanup()
-{
-    gui_.reset();
-}
+void TestChoosers::cleanup() { gui_.reset(); }
 
 void TestChoosers::select(app::FolderPicker* picker, const QString& name)
 {
@@ -139,11 +136,13 @@ void TestChoosers::projectChooser_opensTheChosenView()
 
 void TestChoosers::projectChooser_quickStartOnlyInDatabaseView()
 {
-    QFile::copy(db::programFile(QStringLiteral("Quick Start.tdb")), gui_->dir.filePath(QStringLiteral("Quick Start.tdb")));
+    QFile::copy(db::programFile(QStringLiteral("Quick Start.tdb")),
+                gui_->dir.filePath(QStringLiteral("Quick Start.tdb")));
     app::frmLoadDB* chooser = gui_->main.projectChooser();
     select(chooser->picker, QStringLiteral("Quick Start.tdb"));
     chooser->chooseView(app::OutlineViewChoice);
-    QCOMPARE(gui_->dialogs.texts(), QStringList{QStringLiteral("You can only view Thesaro ME Quick Start in Database view")});
+    QCOMPARE(gui_->dialogs.texts(),
+             QStringList{QStringLiteral("You can only view Thesaro ME Quick Start in Database view")});
     QVERIFY(db::programState().bQuickStart);
     QCOMPARE(opened_, QStringList{QStringLiteral("0")});
 }
@@ -153,11 +152,15 @@ void TestChoosers::recentCommand_data()
     QTest::addColumn<QString>("entry"); // "" empty caption, "missing", "project", "quick start"
     QTest::addColumn<QString>("shown"); // the box or modal window shown
     QTest::addColumn<QStringList>("opened");
-    QTest::newRow("empty entry") << "" << "You have not selected a database file." << QStringList();
-    QTest::newRow("file moved") << "missing" << "The file has been moved or deleted.\nLocate the database in the File Open dialog."
+    QTest::newRow("empty entry") << ""
+                                 << "You have not selected a database file." << QStringList();
+    QTest::newRow("file moved") << "missing"
+                                << "The file has been moved or deleted.\nLocate the database in the File Open dialog."
                                 << QStringList();
-    QTest::newRow("project") << "project" << "frmLoadRecent" << QStringList();
-    QTest::newRow("quick start opens the Tree View") << "quick start" << "" << QStringList{QStringLiteral("0")};
+    QTest::newRow("project") << "project"
+                             << "frmLoadRecent" << QStringList();
+    QTest::newRow("quick start opens the Tree View") << "quick start"
+                                                     << "" << QStringList{QStringLiteral("0")};
 }
 
 void TestChoosers::recentCommand()
@@ -187,7 +190,8 @@ void TestChoosers::newDatabase_existingNameInOtherCase_asksAgain()
     select(dialog.picker, QString());
     gui_->dialogs.answers << QStringLiteral("Essay two");
     dialog.cmdOK_Click();
-    QCOMPARE(gui_->dialogs.texts(), QStringList{QStringLiteral("essay.tdb already exists.\n\nEnter a different file name.")});
+    QCOMPARE(gui_->dialogs.texts(),
+             QStringList{QStringLiteral("essay.tdb already exists.\n\nEnter a different file name.")});
     QCOMPARE(gui_->dialogs.last().title, QStringLiteral("New Thesaro ME Database"));
     const QString created = gui_->dir.filePath(QStringLiteral("Essay two.tdb"));
     QVERIFY(QFile::exists(created));
@@ -312,17 +316,22 @@ void TestChoosers::utilities_needAFileAndReportTheirResult()
     utils.cmdCompact_Click();
     QCOMPARE(gui_->dialogs.last().text, QStringLiteral("Your database has been compacted."));
     utils.cmdRepair_Click();
-    QVERIFY(gui_->dialogs.last().text.startsWith(QLatin1String("Your database has been repaired.\nNo damage was found")));
+    QVERIFY(
+        gui_->dialogs.last().text.startsWith(QLatin1String("Your database has been repaired.\nNo damage was found")));
 
     QFile::remove(db::userFolder() + QStringLiteral("/expnotes.txt"));
     utils.cmdImport_Click();
-    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("The file, expnotes.txt, is not in the Thesaro folder.\nCopy the file from the "
-                                                   "Fennick folder.\nThesaro ME looked for it in %1.").arg(db::userFolder()));
-    fixtures::writeFile(db::userFolder() + QStringLiteral("/expnotes.txt"), "Date_Created,Heading,Contents\n2024-05-01,Idea,\"A, B\"\n");
+    QCOMPARE(gui_->dialogs.last().text,
+             QStringLiteral("The file, expnotes.txt, is not in the Thesaro folder.\nCopy the file from the "
+                            "Fennick folder.\nThesaro ME looked for it in %1.")
+                 .arg(db::userFolder()));
+    fixtures::writeFile(db::userFolder() + QStringLiteral("/expnotes.txt"),
+                        "Date_Created,Heading,Contents\n2024-05-01,Idea,\"A, B\"\n");
     utils.cmdImport_Click();
     QCOMPARE(gui_->dialogs.last().title, QStringLiteral("Import FNK Notes"));
     QVERIFY(gui_->dialogs.last().text.startsWith(QLatin1String("Import succeeded.")));
-    QCOMPARE(fixtures::rows(fixtures::open(gui_->dir.filePath(QStringLiteral("project.tdb"))), QStringLiteral("SELECT \"Key\", TextNote FROM Notes")),
+    QCOMPARE(fixtures::rows(fixtures::open(gui_->dir.filePath(QStringLiteral("project.tdb"))),
+                            QStringLiteral("SELECT \"Key\", TextNote FROM Notes")),
              QStringList{QStringLiteral("Idea|A, B")});
 }
 
@@ -366,11 +375,16 @@ void TestChoosers::dialogs_enterPressesTheirDefault_data()
 {
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("button");
-    QTest::newRow("project chooser") << "frmLoadDB" << "cmdDBase";
-    QTest::newRow("recent-file chooser") << "frmLoadRecent" << "cmdDBase";
-    QTest::newRow("new project") << "frmNewDB" << "cmdOK";
-    QTest::newRow("project title") << "frmOptions" << "cmdOutline";
-    QTest::newRow("utilities") << "frmUtils" << "cmdCancel";
+    QTest::newRow("project chooser") << "frmLoadDB"
+                                     << "cmdDBase";
+    QTest::newRow("recent-file chooser") << "frmLoadRecent"
+                                         << "cmdDBase";
+    QTest::newRow("new project") << "frmNewDB"
+                                 << "cmdOK";
+    QTest::newRow("project title") << "frmOptions"
+                                   << "cmdOutline";
+    QTest::newRow("utilities") << "frmUtils"
+                               << "cmdCancel";
 }
 
 void TestChoosers::dialogs_enterPressesTheirDefault()

@@ -37,30 +37,37 @@ void TestCli::requests_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << "Usage: thesaro" << "";
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << "Usage: thesaro"
+                          << "";
     QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0 << "Thesaro ME " THESARO_VERSION << "";
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << 2 << ""
                                     << "thesaro: unknown arguments: --frobnicate";
     QTest::newRow("a word that is no file") << QStringList{QStringLiteral("help")} << 2 << ""
                                             << "thesaro: no such project file or command: help";
-    QTest::newRow("an unknown option of a command") << QStringList{QStringLiteral("backup"), QStringLiteral("-x.tdb")} << 2 << ""
-                                                    << "thesaro: unknown option for backup: -x.tdb";
+    QTest::newRow("an unknown option of a command")
+        << QStringList{QStringLiteral("backup"), QStringLiteral("-x.tdb")} << 2 << ""
+        << "thesaro: unknown option for backup: -x.tdb";
     QTest::newRow("new without its title") << QStringList{QStringLiteral("new"), QStringLiteral("x.tdb")} << 2 << ""
                                            << "new needs PROJECT.tdb --title TITLE";
     QTest::newRow("two paths") << QStringList{QStringLiteral("a.tdb"), QStringLiteral("b.tdb")} << 2 << ""
                                << "unknown arguments";
     QTest::newRow("links with an unknown parameter")
-        << QStringList{QStringLiteral("links"), QStringLiteral("generate"), QStringLiteral("x.tdb"), QStringLiteral("words"),
-                       QStringLiteral("river")}
-        << 2 << "" << "thesaro: You have not selected a Link parameter.";
-    QTest::newRow("links without a text")
-        << QStringList{QStringLiteral("links"), QStringLiteral("generate"), QStringLiteral("x.tdb"), QStringLiteral("notes"),
-                       QString()}
-        << 2 << "" << "thesaro: You have not entered a Link string.";
-    QTest::newRow("search in an unknown field") << QStringList{QStringLiteral("search"), QStringLiteral("x.tdb"), QStringLiteral("titles"), QStringLiteral("A")}
-                                                << 2 << "" << "search needs PROJECT.tdb";
-    QTest::newRow("links, an unknown action") << QStringList{QStringLiteral("links"), QStringLiteral("drop"), QStringLiteral("x.tdb"), QStringLiteral("A")}
-                                              << 2 << "" << "links needs generate";
+        << QStringList{QStringLiteral("links"), QStringLiteral("generate"), QStringLiteral("x.tdb"),
+                       QStringLiteral("words"), QStringLiteral("river")}
+        << 2 << ""
+        << "thesaro: You have not selected a Link parameter.";
+    QTest::newRow("links without a text") << QStringList{QStringLiteral("links"), QStringLiteral("generate"),
+                                                         QStringLiteral("x.tdb"), QStringLiteral("notes"), QString()}
+                                          << 2 << ""
+                                          << "thesaro: You have not entered a Link string.";
+    QTest::newRow("search in an unknown field")
+        << QStringList{QStringLiteral("search"), QStringLiteral("x.tdb"), QStringLiteral("titles"), QStringLiteral("A")}
+        << 2 << ""
+        << "search needs PROJECT.tdb";
+    QTest::newRow("links, an unknown action")
+        << QStringList{QStringLiteral("links"), QStringLiteral("drop"), QStringLiteral("x.tdb"), QStringLiteral("A")}
+        << 2 << ""
+        << "links needs generate";
 }
 
 void TestCli::requests()
@@ -79,30 +86,37 @@ void TestCli::projectCommands_workOnRealFiles()
 {
     QTemporaryDir dir;
     const QString project = dir.filePath(QStringLiteral("Ünïcödé essay.tdb"));
-    Run r = thesaro({QStringLiteral("new"), project, QStringLiteral("--title"), QStringLiteral("On \"Rivers\" & <Lakes>")});
+    Run r =
+        thesaro({QStringLiteral("new"), project, QStringLiteral("--title"), QStringLiteral("On \"Rivers\" & <Lakes>")});
     QCOMPARE(r.status, 0);
-    QCOMPARE(child::sqlite3(project, QStringLiteral("SELECT TitleID || '|' || Title FROM tblThesaro")), QStringLiteral("1|On \"Rivers\" & <Lakes>"));
+    QCOMPARE(child::sqlite3(project, QStringLiteral("SELECT TitleID || '|' || Title FROM tblThesaro")),
+             QStringLiteral("1|On \"Rivers\" & <Lakes>"));
 
     const QString notes = dir.filePath(QStringLiteral("expnotes.txt"));
     QFile f(notes);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("Date_Created,Heading,Contents\r\n2024-02-01,Rivers,\"Long, \"\"wide\"\"\nand deep\"\r\n2024-01-01,Lakes,Still\r\n");
+    f.write("Date_Created,Heading,Contents\r\n2024-02-01,Rivers,\"Long, \"\"wide\"\"\nand "
+            "deep\"\r\n2024-01-01,Lakes,Still\r\n");
     f.close();
     r = thesaro({QStringLiteral("import-notes"), project, notes});
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.startsWith(QLatin1String("Import succeeded.")));
     r = thesaro({QStringLiteral("import-notes"), project, notes});
     QVERIFY2(r.out.contains(QLatin1String("2 of them got a new Sub-Heading")), qPrintable(r.out));
-    QCOMPARE(child::sqlite3(project, QStringLiteral("SELECT group_concat(\"Key\", ';') FROM (SELECT \"Key\" FROM Notes ORDER BY NoteID)")),
+    QCOMPARE(child::sqlite3(
+                 project,
+                 QStringLiteral("SELECT group_concat(\"Key\", ';') FROM (SELECT \"Key\" FROM Notes ORDER BY NoteID)")),
              QStringLiteral("Lakes;Rivers;Lakes (2);Rivers (2)"));
     QCOMPARE(child::sqlite3(project, QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = 'Rivers'")),
              QStringLiteral("Long, \"wide\"\nand deep"));
 
     // Both imported Sub-Headings hold a vowel pair; the pattern is the writer's own.
-    r = thesaro({QStringLiteral("links"), QStringLiteral("generate"), project, QStringLiteral("SubHeadings"), QStringLiteral("[ei]")});
+    r = thesaro({QStringLiteral("links"), QStringLiteral("generate"), project, QStringLiteral("SubHeadings"),
+                 QStringLiteral("[ei]")});
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, QStringLiteral("Found 4 matches.\nGeneration of links succeeded.\n12 new Link(s).\n"));
-    r = thesaro({QStringLiteral("links"), QStringLiteral("generate"), project, QStringLiteral("notes"), QStringLiteral("\"wide\"")});
+    r = thesaro({QStringLiteral("links"), QStringLiteral("generate"), project, QStringLiteral("notes"),
+                 QStringLiteral("\"wide\"")});
     QCOMPARE(r.out, QStringLiteral("Found 2 matches.\nGeneration of links succeeded.\n0 new Link(s).\n"));
     r = thesaro({QStringLiteral("links"), QStringLiteral("list"), project, QStringLiteral("rivers")});
     QCOMPARE(r.out, QStringLiteral("Lakes\nLakes (2)\nRivers (2)\n"));
@@ -124,7 +138,8 @@ void TestCli::projectCommands_workOnRealFiles()
     QVERIFY(biblio.open(QIODevice::ReadOnly));
     QVERIFY(biblio.readAll().startsWith("\r\nOn \"Rivers\" & <Lakes> Bibliography as of "));
     biblio.remove();
-    r = thesaro({QStringLiteral("search"), dir.filePath(QStringLiteral("gone.tdb")), QStringLiteral("notes"), QStringLiteral("x")});
+    r = thesaro({QStringLiteral("search"), dir.filePath(QStringLiteral("gone.tdb")), QStringLiteral("notes"),
+                 QStringLiteral("x")});
     QCOMPARE(r.status, 2);
     QVERIFY(r.err.contains(QLatin1String("Error 3044.")));
 
@@ -133,7 +148,8 @@ void TestCli::projectCommands_workOnRealFiles()
         QVERIFY2(r.status == 0, qPrintable(r.err));
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
-             (QStringList{QStringLiteral("expnotes.txt"), QStringLiteral("Ünïcödé essay.bak"), QStringLiteral("Ünïcödé essay.tdb")}));
+             (QStringList{QStringLiteral("expnotes.txt"), QStringLiteral("Ünïcödé essay.bak"),
+                          QStringLiteral("Ünïcödé essay.tdb")}));
     QCOMPARE(child::sqlite3(project, QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringLiteral("4"));
 }
 
@@ -141,22 +157,28 @@ void TestCli::projectCommands_reportFailures_data()
 {
     QTest::addColumn<QStringList>("arguments"); // "@" stands for the test folder
     QTest::addColumn<QString>("err");
-    QTest::newRow("new over an existing file") << QStringList{QStringLiteral("new"), QStringLiteral("@/taken.TDB"), QStringLiteral("--title"), QStringLiteral("T")}
+    QTest::newRow("new over an existing file") << QStringList{QStringLiteral("new"), QStringLiteral("@/taken.TDB"),
+                                                              QStringLiteral("--title"), QStringLiteral("T")}
                                                << "taken.TDB already exists.";
-    QTest::newRow("new with a refused title") << QStringList{QStringLiteral("new"), QStringLiteral("@/x.tdb"), QStringLiteral("--title"), QStringLiteral("Quick Start")}
+    QTest::newRow("new with a refused title") << QStringList{QStringLiteral("new"), QStringLiteral("@/x.tdb"),
+                                                             QStringLiteral("--title"), QStringLiteral("Quick Start")}
                                               << "Please enter a valid Title for your project.";
     QTest::newRow("backup of a missing file") << QStringList{QStringLiteral("backup"), QStringLiteral("@/gone.tdb")}
                                               << "File not found. Backup not completed.";
-    QTest::newRow("compact of a text file") << QStringList{QStringLiteral("compact"), QStringLiteral("@/taken.tdb")}
-                                            << "Compact operation not completed.\n@/taken.tdb is not a Thesaro ME project.";
+    QTest::newRow("compact of a text file")
+        << QStringList{QStringLiteral("compact"), QStringLiteral("@/taken.tdb")}
+        << "Compact operation not completed.\n@/taken.tdb is not a Thesaro ME project.";
     QTest::newRow("repair of a text file") << QStringList{QStringLiteral("repair"), QStringLiteral("@/taken.tdb")}
                                            << "Repair not completed.\n@/taken.tdb is not a Thesaro ME project.";
-    QTest::newRow("import of a missing file") << QStringList{QStringLiteral("import-notes"), QStringLiteral("@/taken.tdb"), QStringLiteral("@/none.txt")}
-                                              << "was not found.";
-    QTest::newRow("import into a missing project") << QStringList{QStringLiteral("import-notes"), QStringLiteral("@/gone.tdb"), QStringLiteral("@/notes.txt")}
-                                                   << "Error 3044.";
-    QTest::newRow("import of a broken file") << QStringList{QStringLiteral("import-notes"), QStringLiteral("@/gone.tdb"), QStringLiteral("@/broken.txt")}
-                                             << "line 2 opens a quoted field that is never closed";
+    QTest::newRow("import of a missing file")
+        << QStringList{QStringLiteral("import-notes"), QStringLiteral("@/taken.tdb"), QStringLiteral("@/none.txt")}
+        << "was not found.";
+    QTest::newRow("import into a missing project")
+        << QStringList{QStringLiteral("import-notes"), QStringLiteral("@/gone.tdb"), QStringLiteral("@/notes.txt")}
+        << "Error 3044.";
+    QTest::newRow("import of a broken file")
+        << QStringList{QStringLiteral("import-notes"), QStringLiteral("@/gone.tdb"), QStringLiteral("@/broken.txt")}
+        << "line 2 opens a quoted field that is never closed";
 }
 
 void TestCli::projectCommands_reportFailures()
@@ -205,7 +227,8 @@ void TestCli::desktopProject()
     QDir::setCurrent(dir.path());
     const std::optional<QString> found = app::cli::desktopProject(QStringList{QStringLiteral("thesaro")} + arguments);
     QDir::setCurrent(before);
-    QCOMPARE(found.value_or(QStringLiteral("-")), project.replace(QStringLiteral("@"), QFileInfo(dir.path()).canonicalFilePath()));
+    QCOMPARE(found.value_or(QStringLiteral("-")),
+             project.replace(QStringLiteral("@"), QFileInfo(dir.path()).canonicalFilePath()));
 }
 
 void TestCli::namesThatAreNoProjectOrLookLikeOptions()
@@ -214,14 +237,16 @@ void TestCli::namesThatAreNoProjectOrLookLikeOptions()
     fixtures::newProject(dir.path(), QStringLiteral("-x.tdb"));
     fixtures::newProject(dir.path(), QStringLiteral("audio"));
     fixtures::writeFile(dir.filePath(QStringLiteral("audi.bak")), "someone else's file");
-    Run r = thesaro({QStringLiteral("backup"), QStringLiteral("--"), QStringLiteral("-x.tdb")}, child::inFolder(dir.path()));
+    Run r = thesaro({QStringLiteral("backup"), QStringLiteral("--"), QStringLiteral("-x.tdb")},
+                    child::inFolder(dir.path()));
     QVERIFY2(r.status == 0, qPrintable(r.err));
     r = thesaro({QStringLiteral("backup"), QStringLiteral("audio")}, child::inFolder(dir.path()));
     QVERIFY2(r.status == 0, qPrintable(r.err));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-             (QStringList{QStringLiteral("-x.bak"), QStringLiteral("-x.tdb"), QStringLiteral("audi.bak"), QStringLiteral("audio"),
-                          QStringLiteral("audio.bak")}));
-    QCOMPARE(fixtures::rows(fixtures::open(dir.filePath(QStringLiteral("audio.bak"))), QStringLiteral("SELECT COUNT(*) FROM Notes")),
+             (QStringList{QStringLiteral("-x.bak"), QStringLiteral("-x.tdb"), QStringLiteral("audi.bak"),
+                          QStringLiteral("audio"), QStringLiteral("audio.bak")}));
+    QCOMPARE(fixtures::rows(fixtures::open(dir.filePath(QStringLiteral("audio.bak"))),
+                            QStringLiteral("SELECT COUNT(*) FROM Notes")),
              QStringList{QStringLiteral("0")});
 }
 
@@ -231,15 +256,23 @@ void TestCli::oddFiles_refusedAtOnce_data()
     QTest::addColumn<QString>("odd");           // what stands at "%": a pipe, a folder, a link to a device
     QTest::addColumn<QString>("err");
     const QString p = QStringLiteral("@/p.tdb");
-    QTest::newRow("sources from a pipe") << QStringList{"sources", "import", p, "%.bib"} << "pipe" << "it is a named pipe, not a file";
-    QTest::newRow("sources from a folder") << QStringList{"sources", "import", p, "%.ris"} << "folder" << "it is a folder, not a file";
-    QTest::newRow("following a device") << QStringList{"sources", "follow", p, "%.json"} << "device" << "it is a device, not a file";
-    QTest::newRow("following a pipe") << QStringList{"sources", "follow", p, "%.bib"} << "pipe" << "it is a named pipe, not a file";
-    QTest::newRow("notes from a pipe") << QStringList{"import-notes", p, "%.txt"} << "pipe" << "it is a named pipe, not a file";
-    QTest::newRow("merging a pipe") << QStringList{"merge", p, "%.tdb"} << "pipe" << "cannot be merged: it is a named pipe";
-    QTest::newRow("merging a folder") << QStringList{"merge", p, "%.tdb"} << "folder" << "cannot be merged: it is a folder";
+    QTest::newRow("sources from a pipe") << QStringList{"sources", "import", p, "%.bib"} << "pipe"
+                                         << "it is a named pipe, not a file";
+    QTest::newRow("sources from a folder") << QStringList{"sources", "import", p, "%.ris"} << "folder"
+                                           << "it is a folder, not a file";
+    QTest::newRow("following a device") << QStringList{"sources", "follow", p, "%.json"} << "device"
+                                        << "it is a device, not a file";
+    QTest::newRow("following a pipe") << QStringList{"sources", "follow", p, "%.bib"} << "pipe"
+                                      << "it is a named pipe, not a file";
+    QTest::newRow("notes from a pipe") << QStringList{"import-notes", p, "%.txt"} << "pipe"
+                                       << "it is a named pipe, not a file";
+    QTest::newRow("merging a pipe") << QStringList{"merge", p, "%.tdb"} << "pipe"
+                                    << "cannot be merged: it is a named pipe";
+    QTest::newRow("merging a folder") << QStringList{"merge", p, "%.tdb"} << "folder"
+                                      << "cannot be merged: it is a folder";
     QTest::newRow("a reference document from a device")
-        << QStringList{"compile", p, "@/e.docx", "--style", "apa", "--reference-doc", "%.docx"} << "device" << "it is a device, not a file";
+        << QStringList{"compile", p, "@/e.docx", "--style", "apa", "--reference-doc", "%.docx"} << "device"
+        << "it is a device, not a file";
 }
 
 // A named pipe with no writer, a folder or a device where a file is expected is refused
@@ -251,7 +284,9 @@ void TestCli::oddFiles_refusedAtOnce()
     QFETCH(QString, err);
     QTemporaryDir dir;
     const QString project = fixtures::newProject(dir.path(), QStringLiteral("p.tdb"));
-    const QByteArray before = fixtures::rows(fixtures::open(project), QStringLiteral("SELECT COUNT(*) FROM tblSources")).join(QString()).toUtf8();
+    const QByteArray before = fixtures::rows(fixtures::open(project), QStringLiteral("SELECT COUNT(*) FROM tblSources"))
+                                  .join(QString())
+                                  .toUtf8();
     arguments.replaceInStrings(QStringLiteral("@"), dir.path());
     QString file = arguments.filter(QStringLiteral("%")).value(0);
     arguments.replaceInStrings(QStringLiteral("%"), dir.filePath(QStringLiteral("odd")));
@@ -265,7 +300,10 @@ void TestCli::oddFiles_refusedAtOnce()
     const Run r = thesaro(arguments);
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains(err), qPrintable(r.err));
-    QCOMPARE(fixtures::rows(fixtures::open(project), QStringLiteral("SELECT COUNT(*) FROM tblSources")).join(QString()).toUtf8(), before);
+    QCOMPARE(fixtures::rows(fixtures::open(project), QStringLiteral("SELECT COUNT(*) FROM tblSources"))
+                 .join(QString())
+                 .toUtf8(),
+             before);
 }
 
 void TestCli::writers_leaveAProjectAnotherDeviceHolds_data()
@@ -309,7 +347,9 @@ void TestCli::writers_leaveAProjectAnotherDeviceHolds()
     };
     const QByteArray before = bytes();
     const QString lock = project + QStringLiteral(".lock");
-    fixtures::writeFile(lock, "Thesaro ME has this project open.\ndevice: desktop-7\nuser: ann\npid: 12\nsince: 2026-12-14T09:30:00Z\n");
+    fixtures::writeFile(
+        lock,
+        "Thesaro ME has this project open.\ndevice: desktop-7\nuser: ann\npid: 12\nsince: 2026-12-14T09:30:00Z\n");
     Run r = thesaro(arguments);
     if (!writes) {
         QVERIFY2(r.status == 0, qPrintable(r.err));

@@ -1,10 +1,10 @@
-#include "app/frmloaddb.h"
 #include "app/folderpicker.h"
+#include "app/frmloaddb.h"
 #include "app/mdiform1.h"
 #include "biblio/frmbibliography.h"
 #include "db/programstate.h"
-#include "guisession.h"
 #include "fixtures.h"
+#include "guisession.h"
 #include "links/frmhalvionwizard.h"
 #include "links/frmlinks.h"
 #include "outline/frmoutline.h"
@@ -26,8 +26,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
-#include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,7 +115,8 @@ QString TestClosing::openView()
             return QStringLiteral("empty frame");
         }
         const QString name = sub->widget()->objectName();
-        if (name == QLatin1String("frmTree") || name == QLatin1String("frmOutline") || name == QLatin1String("frmSheetView"))
+        if (name == QLatin1String("frmTree") || name == QLatin1String("frmOutline")
+            || name == QLatin1String("frmSheetView"))
             views << name;
     }
     return views.join(QLatin1Char(','));
@@ -282,7 +283,9 @@ void TestClosing::escape_keepsTheClosingRules()
 {
     QFETCH(QString, dialog);
     const QString path = project(QStringLiteral("p.tdb"), QStringLiteral("P"));
-    const auto linkCount = [&] { return fixtures::rows(fixtures::open(path), QStringLiteral("SELECT count(*) FROM Links")); };
+    const auto linkCount = [&] {
+        return fixtures::rows(fixtures::open(path), QStringLiteral("SELECT count(*) FROM Links"));
+    };
     if (dialog == QLatin1String("links")) {
         openTreeOn(path);
         selectSubHeading(QStringLiteral("Rhine"));
@@ -291,7 +294,8 @@ void TestClosing::escape_keepsTheClosingRules()
         window.AddLink();
         gui_->dialogs.answers << int(QMessageBox::No);
         QTest::keyClick(&window, Qt::Key_Escape);
-        QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not saved your edits. Do you still want to exit Links?"));
+        QCOMPARE(gui_->dialogs.last().text,
+                 QStringLiteral("You have not saved your edits. Do you still want to exit Links?"));
         QVERIFY(window.isVisible());
         gui_->dialogs.answers << int(QMessageBox::Yes);
         QTest::keyClick(&window, Qt::Key_Escape);
@@ -341,13 +345,15 @@ void TestClosing::bibliographyWithAnEdit_keepsTheViewOpen()
     // No: the Bibliography keeps its edit and the view stays with it.
     gui_->dialogs.answers << int(QMessageBox::No);
     trigger("mnuOutline");
-    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not saved your edits. Do you still want to exit the Bibliography?"));
+    QCOMPARE(gui_->dialogs.last().text,
+             QStringLiteral("You have not saved your edits. Do you still want to exit the Bibliography?"));
     QCOMPARE(openView(), QStringLiteral("frmTree"));
     QCOMPARE(window->txtAuthor->text(), QStringLiteral("Ann Jr."));
     window->cmdSave->click();
     trigger("mnuOutline");
     QCOMPARE(openView(), QStringLiteral("frmOutline"));
-    QCOMPARE(fixtures::rows(fixtures::open(path), QStringLiteral("SELECT Author FROM tblSources")), QStringList{QStringLiteral("Ann Jr.")});
+    QCOMPARE(fixtures::rows(fixtures::open(path), QStringLiteral("SELECT Author FROM tblSources")),
+             QStringList{QStringLiteral("Ann Jr.")});
 }
 
 QTEST_MAIN(TestClosing)

@@ -125,7 +125,8 @@ void TestErrorReports::centreWindow()
     w.resize(size);
     app::CentreWindow(&w);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QCOMPARE(w.pos(), QPoint(area.left() + (area.width() - w.width()) / 2, area.top() + (area.height() - w.height()) / 2));
+    QCOMPARE(w.pos(),
+             QPoint(area.left() + (area.width() - w.width()) / 2, area.top() + (area.height() - w.height()) / 2));
     QCOMPARE(w.size(), size);
     if (size.width() > area.width())
         QVERIFY(w.x() < area.left());

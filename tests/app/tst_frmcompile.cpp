@@ -92,7 +92,8 @@ void TestFrmCompile::menuCommand_compilesOpensOrCancels()
     app::MDIForm1 main;
     db::programState().reset();
     const QString project = fixtures::newProject(dir.path());
-    fixtures::addNote(fixtures::open(project), QStringLiteral("Rivers"), QStringLiteral("Rhine"), QStringLiteral("Wide & deep."));
+    fixtures::addNote(fixtures::open(project), QStringLiteral("Rivers"), QStringLiteral("Rhine"),
+                      QStringLiteral("Wide & deep."));
     db::programState().setProjectPath(project);
     db::programState().stDBTitle = QStringLiteral("Rivers");
 
@@ -107,7 +108,8 @@ void TestFrmCompile::menuCommand_compilesOpensOrCancels()
     QVERIFY(dialogs.offeredPath.endsWith(QStringLiteral("/Rivers.docx")));
     QCOMPARE(desktop.opened, QStringList{QUrl::fromLocalFile(output + QStringLiteral(".docx")).toString()});
     QVERIFY(QFile::exists(output + QStringLiteral(".docx")));
-    QVERIFY(main.statusBar1()->panelText(1).startsWith(QStringLiteral("Compiled to ") + output + QStringLiteral(".docx in ")));
+    QVERIFY(main.statusBar1()->panelText(1).startsWith(QStringLiteral("Compiled to ") + output
+                                                       + QStringLiteral(".docx in ")));
 }
 
 QTEST_MAIN(TestFrmCompile)

@@ -3,8 +3,8 @@
 #include "db/linkgenerator.h"
 #include "db/outline.h"
 #include "db/programstate.h"
-#include "guisession.h"
 #include "fixtures.h"
+#include "guisession.h"
 #include "platform/jet/jeterror.h"
 
 #include <QAction>
@@ -19,7 +19,7 @@ QStringList everything(const QString& path)
 {
     const jet::Database db = fixtures::open(path);
     return fixtures::rows(db, QStringLiteral("SELECT rowid, * FROM Notes ORDER BY rowid"))
-        + fixtures::rows(db, QStringLiteral("SELECT rowid, * FROM Links ORDER BY rowid"));
+           + fixtures::rows(db, QStringLiteral("SELECT rowid, * FROM Links ORDER BY rowid"));
 }
 
 // A Note text of a few kilobytes with markup characters and non-Latin words, different
@@ -57,8 +57,9 @@ private slots:
     void eachKindOfChange_isOneStepBackAndForth_data()
     {
         QTest::addColumn<QString>("kind");
-        for (const char* k : {"rename heading", "rename sub-heading", "delete sub-heading with links", "new heading",
-                              "new sub-heading", "link", "unlink", "link generation", "new long notes", "long note rewritten"})
+        for (const char* k :
+             {"rename heading", "rename sub-heading", "delete sub-heading with links", "new heading", "new sub-heading",
+              "link", "unlink", "link generation", "new long notes", "long note rewritten"})
             QTest::newRow(k) << k;
     }
     void eachKindOfChange_isOneStepBackAndForth()
@@ -86,7 +87,8 @@ private slots:
                 for (int i = 0; i < 3; ++i)
                     fixtures::addNote(db, QStringLiteral("Long"), QStringLiteral("L%1").arg(i), longText(i));
             else if (kind == QLatin1String("long note rewritten")) // large images go to the store
-                db.execute(QStringLiteral("UPDATE Notes SET Note = ?, TextNote = ? WHERE \"Key\" = 'Danube'"), {longText(7), longText(8)});
+                db.execute(QStringLiteral("UPDATE Notes SET Note = ?, TextNote = ? WHERE \"Key\" = 'Danube'"),
+                           {longText(7), longText(8)});
             else
                 db::GenerateLinks(db, {QStringLiteral("Danube"), QStringLiteral("Rhine"), QStringLiteral("Τέλος")});
         }
@@ -124,7 +126,8 @@ private slots:
             const app::Change change(QStringLiteral("Generate Links"));
             db::GenerateLinks(fixtures::open(path_), matches);
         }
-        QCOMPARE(fixtures::rows(fixtures::open(path_), QStringLiteral("SELECT COUNT(*) FROM Links")), QStringList{QStringLiteral("3542")});
+        QCOMPARE(fixtures::rows(fixtures::open(path_), QStringLiteral("SELECT COUNT(*) FROM Links")),
+                 QStringList{QStringLiteral("3542")});
         QCOMPARE(app::History::instance().stack()->count(), 1);
         app::History::instance().undo();
         QCOMPARE(everything(path_), before);
@@ -153,12 +156,14 @@ private slots:
         {
             const app::Change change(QStringLiteral("Rename 'Rhine'"));
             if (inserted)
-                fixtures::addNote(fixtures::open(path_), QStringLiteral("Rivers"), QStringLiteral("Rhein"), longText(1));
+                fixtures::addNote(fixtures::open(path_), QStringLiteral("Rivers"), QStringLiteral("Rhein"),
+                                  longText(1));
             else
                 db::RenameSubHeading(fixtures::open(path_), QStringLiteral("Rhine"), QStringLiteral("Rhein"));
         }
         // Another program writes the same row meanwhile.
-        fixtures::open(path_).execute(QStringLiteral("UPDATE Notes SET TextNote = 'changed elsewhere' WHERE \"Key\" = 'Rhein'"));
+        fixtures::open(path_).execute(
+            QStringLiteral("UPDATE Notes SET TextNote = 'changed elsewhere' WHERE \"Key\" = 'Rhein'"));
         const QStringList now = everything(path_);
         app::History::instance().undo();
         QCOMPARE(everything(path_), now); // nothing written

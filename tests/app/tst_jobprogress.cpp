@@ -26,7 +26,8 @@ private slots:
         bool otherClicked = false;
         connect(other, &QPushButton::clicked, this, [&otherClicked] { otherClicked = true; });
         {
-            app::JobProgress job(QStringLiteral("Writing the essay"), QStringLiteral("rows"), app::JobProgress::Cancellable);
+            app::JobProgress job(QStringLiteral("Writing the essay"), QStringLiteral("rows"),
+                                 app::JobProgress::Cancellable);
             auto* cancel = main.findChild<QPushButton*>(QStringLiteral("cmdCancelJob"));
             QVERIFY(cancel && cancel->isVisible());
             QCOMPARE(cancel->accessibleName(), QStringLiteral("Cancel Writing the essay"));
@@ -55,7 +56,8 @@ private slots:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         {
-            app::JobProgress job(QStringLiteral("Compacting"), QStringLiteral("pages"), app::JobProgress::NotCancellable);
+            app::JobProgress job(QStringLiteral("Compacting"), QStringLiteral("pages"),
+                                 app::JobProgress::NotCancellable);
             QVERIFY(!main.findChild<QPushButton*>(QStringLiteral("cmdCancelJob")));
             QTest::keyClick(&main, Qt::Key_Escape);
             job.step(10, 10);

@@ -39,7 +39,8 @@ Look look(const QString& path)
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_stmt* q = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &q, nullptr) == SQLITE_OK
+            && sqlite3_step(q) == SQLITE_ROW)
             l.integrity = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
         sqlite3_finalize(q);
         QCryptographicHash h(QCryptographicHash::Sha256);
@@ -57,7 +58,6 @@ Look look(const QString& path)
     sqlite3_close(db);
     return l;
 }
-
 
 } // namespace
 
@@ -90,14 +90,16 @@ void TestKilledJobs::killed_data()
     QTest::addColumn<QStringList>("arguments"); // "@" stands for the folder of the project
     QTest::addColumn<QStringList>("kept");      // the files a completed run leaves
     const QString project = QStringLiteral("@/project.tdb");
-    QTest::newRow("compact") << QStringList{QStringLiteral("compact"), project} << QStringList{QStringLiteral("project.tdb")};
+    QTest::newRow("compact") << QStringList{QStringLiteral("compact"), project}
+                             << QStringList{QStringLiteral("project.tdb")};
     QTest::newRow("repair") << QStringList{QStringLiteral("repair"), project}
                             << QStringList{QStringLiteral("project.tdb"), QStringLiteral("project.tdb.damaged")};
     QTest::newRow("backup") << QStringList{QStringLiteral("backup"), project}
                             << QStringList{QStringLiteral("project.bak"), QStringLiteral("project.tdb")};
     QTest::newRow("import") << QStringList{QStringLiteral("import-notes"), project, QStringLiteral("@/expnotes.txt")}
                             << QStringList{QStringLiteral("expnotes.txt"), QStringLiteral("project.tdb")};
-    QTest::newRow("export") << QStringList{QStringLiteral("export"), QStringLiteral("essay-html"), project, QStringLiteral("@/essay.htm")}
+    QTest::newRow("export") << QStringList{QStringLiteral("export"), QStringLiteral("essay-html"), project,
+                                           QStringLiteral("@/essay.htm")}
                             << QStringList{QStringLiteral("essay.htm"), QStringLiteral("project.tdb")};
 }
 
@@ -119,7 +121,10 @@ void TestKilledJobs::killed()
         original.replace(original.size() / 2, 32768, QByteArray(32768, '\x5a'));
     QByteArray notesFile = "Date_Created,Heading,Contents\n";
     for (int i = 0; i < kImported; ++i)
-        notesFile += QStringLiteral("2024-01-%1,Imported %2,\"Text, \"\"quoted\"\" %2\"\n").arg(i % 28 + 1, 2, 10, QLatin1Char('0')).arg(i).toUtf8();
+        notesFile += QStringLiteral("2024-01-%1,Imported %2,\"Text, \"\"quoted\"\" %2\"\n")
+                         .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                         .arg(i)
+                         .toUtf8();
     const QByteArray oldBackup = bytesOf(path); // a good backup of an earlier day
     const auto reset = [&] {
         for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
@@ -161,7 +166,8 @@ void TestKilledJobs::killed()
         QTest::qSleep(int(startup + work * moment));
         ::kill(pid_t(p.processId()), SIGKILL);
         p.waitForFinished();
-        const QString at = QStringLiteral("killed %1 ms after the start, %2 ms into the work").arg(startup).arg(int(work * moment));
+        const QString at =
+            QStringLiteral("killed %1 ms after the start, %2 ms into the work").arg(startup).arg(int(work * moment));
 
         const Look now = look(path);
         if (job == QLatin1String("repair")) {

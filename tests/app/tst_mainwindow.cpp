@@ -1,17 +1,19 @@
-#include "guisession.h"
 #include "app/editpanel.h"
-#include "app/frmsplash.h"
 #include "app/editroutines.h"
+#include "app/frmsplash.h"
 #include "app/mdiform1.h"
+#include "app/menustates.h"
 #include "app/programicon.h"
 #include "db/folders.h"
-#include "app/menustates.h"
+#include "guisession.h"
 #include "platform/controls/panelstatusbar.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,11 +23,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QInputDialog>
-#include <QTimer>
-#include <QDialog>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 
 using app::MDIForm1;
@@ -74,15 +74,9 @@ private:
     std::unique_ptr<GuiSession> gui_;
 };
 
-void TestMainWindow::init()
-{
-    gui_ = std::make_unique<GuiSession>(GuiSession::FrameOnly);
-}
+void TestMainWindow::init() { gui_ = std::make_unique<GuiSession>(GuiSession::FrameOnly); }
 
-void TestMainWindow::cleanup()
-{
-    gui_.reset();
-}
+void TestMainWindow::cleanup() { gui_.reset(); }
 
 void TestMainWindow::startMenuStates_data()
 {
@@ -199,11 +193,14 @@ void TestMainWindow::separators_standWhereTheyBelong()
     };
     QCOMPARE(layout("mnuFile"),
              QStringLiteral("mnuNewDB mnuOpenDB mnuCloseDB mnuCloseDSheet mnuOutline mnuDatasheet mnuCloseDSOpenDB | "
-                            "mnuPrintForm | mnuPrint mnuCompile mnuMergeProject mnuPrinterSetup | mnuBiblio mnuText mnuHTML | mnuExit | "
+                            "mnuPrintForm | mnuPrint mnuCompile mnuMergeProject mnuPrinterSetup | mnuBiblio mnuText "
+                            "mnuHTML | mnuExit | "
                             "mnuRecentFile0 mnuRecentFile1 mnuRecentFile2 mnuRecentFile3"));
-    QCOMPARE(layout("mnuEdit"),
-             QStringLiteral("mnuUndo mnuRedo | mnuECut mnuECopy mnuEPaste mnuEDelete | mnuESelectAll mnuETime | mnuFind mnuFindNext | "
-                            "mnuBold mnuItalic mnuUnderline mnuStrikethrough | mnuLeft mnuCenter mnuRight"));
+    QCOMPARE(
+        layout("mnuEdit"),
+        QStringLiteral(
+            "mnuUndo mnuRedo | mnuECut mnuECopy mnuEPaste mnuEDelete | mnuESelectAll mnuETime | mnuFind mnuFindNext | "
+            "mnuBold mnuItalic mnuUnderline mnuStrikethrough | mnuLeft mnuCenter mnuRight"));
     QCOMPARE(layout("mnuData"),
              QStringLiteral("mnuNew mnuEditNote mnuCancel | mnuDelete mnuSave | mnuLinks | mnuSearch | mnuSaveAs "
                             "mnuRefreshTree mnuMoveUp mnuMoveDown mnuMoveToHeading | mnuOpenURL | mnuChangeDBTitle"));
@@ -221,15 +218,39 @@ void TestMainWindow::separators_standWhereTheyBelong()
 void TestMainWindow::toolbar_hasItsButtonsInOrder()
 {
     const QString expected[33][2] = {
-        {"", ""}, {"newdb", "New Database"}, {"opendb", "Open Database"}, {"", ""},
-        {"text", "Open Text/RTF File and insert into a Note"}, {"html", "Open URL/HTML file"}, {"", ""},
-        {"newnote", "New Note"}, {"", ""}, {"editnote", "Edit Note"}, {"", ""},
-        {"saveas", "Save current Note as a text/rtf file"}, {"", ""}, {"search", "Search the Database"}, {"", ""},
-        {"bold", "Bold"}, {"italic", "Italic"}, {"underline", "Underline"}, {"strikethru", "Strikethrough"}, {"", ""},
-        {"left", "Align Left"}, {"center", "Align Center"}, {"right", "Align Right"}, {"", ""},
-        {"savein", "Save  Note"}, {"canceledit", "Cancel edit"}, {"", ""}, {"link", "Add a Link"},
-        {"vertical", "Toggle Horizontal/Vertical Screen Split"}, {"", ""}, {"", ""},
-        {"datasheetFilter", "Datasheet Filter"}, {"datasheetSort", "Datasheet Sort"},
+        {"", ""},
+        {"newdb", "New Database"},
+        {"opendb", "Open Database"},
+        {"", ""},
+        {"text", "Open Text/RTF File and insert into a Note"},
+        {"html", "Open URL/HTML file"},
+        {"", ""},
+        {"newnote", "New Note"},
+        {"", ""},
+        {"editnote", "Edit Note"},
+        {"", ""},
+        {"saveas", "Save current Note as a text/rtf file"},
+        {"", ""},
+        {"search", "Search the Database"},
+        {"", ""},
+        {"bold", "Bold"},
+        {"italic", "Italic"},
+        {"underline", "Underline"},
+        {"strikethru", "Strikethrough"},
+        {"", ""},
+        {"left", "Align Left"},
+        {"center", "Align Center"},
+        {"right", "Align Right"},
+        {"", ""},
+        {"savein", "Save  Note"},
+        {"canceledit", "Cancel edit"},
+        {"", ""},
+        {"link", "Add a Link"},
+        {"vertical", "Toggle Horizontal/Vertical Screen Split"},
+        {"", ""},
+        {"", ""},
+        {"datasheetFilter", "Datasheet Filter"},
+        {"datasheetSort", "Datasheet Sort"},
     };
     QCOMPARE(gui_->main.npToolbar()->objectName(), QStringLiteral("NPToolbar"));
     for (int i = 1; i <= 33; ++i) {
@@ -273,8 +294,9 @@ void TestMainWindow::panels_atStart()
     QCOMPARE(bar1->panelText(1), QStringLiteral("Hint: Right-click your mouse for context-sensitive popup menus"));
     QCOMPARE(bar2->panelCount(), 3);
     QCOMPARE(bar2->panelText(1), QStringLiteral("SubH:"));
-    QCOMPARE(bar2->panel(2)->toolTip(),
-             QStringLiteral("Clicking on a SubHeading in this panel will open a link to an HTTP address if it is a URL"));
+    QCOMPARE(
+        bar2->panel(2)->toolTip(),
+        QStringLiteral("Clicking on a SubHeading in this panel will open a link to an HTTP address if it is a URL"));
     // A text a panel may be too narrow for is there whole as its tip; a panel's own tip stays.
     const QString hint = QStringLiteral("Double-click in a Note to create a clone of the Note.");
     bar1->setPanelText(4, hint);
@@ -313,17 +335,24 @@ void TestMainWindow::menuStates_bySituation_data()
     QTest::newRow("tree") << int(app::Situation::TreeView)
                           << "mnuOutline mnuDatasheet mnuPrint mnuCompile mnuMergeProject mnuBiblio mnuData mnuWindows"
                           << "mnuUtils mnuCloseDSheet mnuCloseDSOpenDB sep1a mnuFilter"
-                          << "mnuCloseDB mnuVertical" << "mnuNewDB mnuOpenDB mnuLinks";
-    QTest::newRow("outline") << int(app::Situation::OutlineView) << "mnuPrint mnuCompile mnuMergeProject mnuBiblio mnuData mnuWindows"
-                             << "mnuOutline mnuDatasheet mnuUtils mnuCloseDSheet" << "mnuCloseDB"
+                          << "mnuCloseDB mnuVertical"
+                          << "mnuNewDB mnuOpenDB mnuLinks";
+    QTest::newRow("outline") << int(app::Situation::OutlineView)
+                             << "mnuPrint mnuCompile mnuMergeProject mnuBiblio mnuData mnuWindows"
+                             << "mnuOutline mnuDatasheet mnuUtils mnuCloseDSheet"
+                             << "mnuCloseDB"
                              << "mnuNewDB mnuOpenDB";
-    QTest::newRow("datasheet") << int(app::Situation::DatasheetView)
-                               << "mnuCloseDSheet mnuCloseDSOpenDB mnuPrint mnuCompile mnuMergeProject mnuBiblio mnuWindows"
-                               << "mnuData mnuUtils mnuOutline mnuDatasheet"
-                               << "mnuCloseDSheet mnuCloseDSOpenDB mnuVertical" << "mnuNewDB mnuOpenDB mnuCloseDB";
-    QTest::newRow("no project again") << int(app::Situation::NoProject) << "mnuUtils"
-                                      << "mnuPrint mnuCompile mnuMergeProject mnuBiblio mnuData mnuWindows mnuOutline mnuCloseDSheet"
-                                      << "mnuNewDB mnuOpenDB" << "mnuCloseDB";
+    QTest::newRow("datasheet")
+        << int(app::Situation::DatasheetView)
+        << "mnuCloseDSheet mnuCloseDSOpenDB mnuPrint mnuCompile mnuMergeProject mnuBiblio mnuWindows"
+        << "mnuData mnuUtils mnuOutline mnuDatasheet"
+        << "mnuCloseDSheet mnuCloseDSOpenDB mnuVertical"
+        << "mnuNewDB mnuOpenDB mnuCloseDB";
+    QTest::newRow("no project again")
+        << int(app::Situation::NoProject) << "mnuUtils"
+        << "mnuPrint mnuCompile mnuMergeProject mnuBiblio mnuData mnuWindows mnuOutline mnuCloseDSheet"
+        << "mnuNewDB mnuOpenDB"
+        << "mnuCloseDB";
 }
 
 void TestMainWindow::menuStates_bySituation()
@@ -339,10 +368,13 @@ void TestMainWindow::menuStates_bySituation()
         for (const QString& name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             QVERIFY2(pred(gui_->main.menuItem(name)), qPrintable(name + QLatin1Char(' ') + QLatin1String(what)));
     };
-    check(visible, [](QAction* a) { return a->isVisible(); }, "shown");
-    check(hidden, [](QAction* a) { return !a->isVisible(); }, "hidden");
+    check(
+        visible, [](QAction* a) { return a->isVisible(); }, "shown");
+    check(
+        hidden, [](QAction* a) { return !a->isVisible(); }, "hidden");
     check(enabled, enabledWhenShown, "enabled");
-    check(disabled, [](QAction* a) { return !enabledWhenShown(a); }, "disabled");
+    check(
+        disabled, [](QAction* a) { return !enabledWhenShown(a); }, "disabled");
 }
 
 void TestMainWindow::fileMenu_enablesCloseDatabaseOnlyWithTreeView()

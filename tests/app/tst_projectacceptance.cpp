@@ -7,8 +7,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QTest>
+#include <QUrl>
 
 using app::ProjectView;
 Q_DECLARE_METATYPE(ProjectView)
@@ -27,10 +27,11 @@ void TestProjectAcceptance::view_data()
     QTest::addColumn<QString>("file"); // "project", "text" or "missing"
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("caption");
-    const QString notProject = QStringLiteral(
-        "This file is not a Thesaro ME database or is corrupt. Use the Thesaro ME Utilities to repair a corrupt database.");
-    QTest::newRow("tree, project") << ProjectView::Tree << "project" << QString()
-                                   << "Thesaro View of On \"Rivers\" & <Lakes> - Double-click in Note field to create a clone of the Note.";
+    const QString notProject = QStringLiteral("This file is not a Thesaro ME database or is corrupt. Use the Thesaro "
+                                              "ME Utilities to repair a corrupt database.");
+    QTest::newRow("tree, project")
+        << ProjectView::Tree << "project" << QString()
+        << "Thesaro View of On \"Rivers\" & <Lakes> - Double-click in Note field to create a clone of the Note.";
     QTest::newRow("outline, project") << ProjectView::Outline << "project" << QString()
                                       << "Outline View of On \"Rivers\" & <Lakes>";
     QTest::newRow("datasheet, project") << ProjectView::Datasheet << "project" << QString()
@@ -39,12 +40,12 @@ void TestProjectAcceptance::view_data()
     QTest::newRow("tree, moved") << ProjectView::Tree << "missing"
                                  << "Error 3044. The file has been moved. Locate the databasein the File Open dialog."
                                  << QString();
-    QTest::newRow("datasheet, moved") << ProjectView::Datasheet << "missing"
-                                      << "Error 3044. The file has been moved. Locate the databasein the File Open dialog."
-                                      << QString();
-    QTest::newRow("outline, moved") << ProjectView::Outline << "missing"
-                                    << "Error 3044. The file has been moved. Locate the database in the File Open dialog."
-                                    << QString();
+    QTest::newRow("datasheet, moved")
+        << ProjectView::Datasheet << "missing"
+        << "Error 3044. The file has been moved. Locate the databasein the File Open dialog." << QString();
+    QTest::newRow("outline, moved")
+        << ProjectView::Outline << "missing"
+        << "Error 3044. The file has been moved. Locate the database in the File Open dialog." << QString();
 }
 
 void TestProjectAcceptance::view()

@@ -4,8 +4,8 @@
 #include "app/projectacceptance.h"
 #include "app/syncedproject.h"
 #include "db/programstate.h"
-#include "guisession.h"
 #include "fixtures.h"
+#include "guisession.h"
 #include "platform/controls/panelstatusbar.h"
 #include "platform/files/lockfile.h"
 
@@ -39,7 +39,8 @@ private Q_SLOTS:
 private:
     QString notes() const
     {
-        return fixtures::rows(fixtures::open(path_), QStringLiteral("SELECT Slot, \"Key\", TextNote FROM Notes ORDER BY 1, 2"))
+        return fixtures::rows(fixtures::open(path_),
+                              QStringLiteral("SELECT Slot, \"Key\", TextNote FROM Notes ORDER BY 1, 2"))
             .join(QLatin1Char('\n'));
     }
     // A copy of the project changed on another device, beside it under `name`.
@@ -82,7 +83,8 @@ void TestSyncedProject::mergeWindow_listsAndChecksTheDifferences()
     app::frmMerge window(other, plan);
     QCOMPARE(window.lstDifferences->count(), 3);
     QCOMPARE(window.lstDifferences->item(2)->checkState(), Qt::Unchecked); // the title would replace this one's
-    QVERIFY(window.lblMerge->text().startsWith(QStringLiteral("Rivers-LAPTOP.tdb holds 3 difference(s) from this project; the 2 checked")));
+    QVERIFY(window.lblMerge->text().startsWith(
+        QStringLiteral("Rivers-LAPTOP.tdb holds 3 difference(s) from this project; the 2 checked")));
     // By keyboard: Space unchecks the first, Down and Space check the title.
     window.show();
     QTest::keyClick(window.lstDifferences, Qt::Key_Space);
@@ -103,7 +105,7 @@ void TestSyncedProject::menuCommand_mergesInOneUndoableStep()
 {
     const QString other = otherCopy(QStringLiteral("Rivers (1).tdb"));
     const QString before = notes();
-    gui_->dialogs.answers << QString() ; // the file dialog cancelled: nothing happens
+    gui_->dialogs.answers << QString(); // the file dialog cancelled: nothing happens
     gui_->main.menuItem(QStringLiteral("mnuMergeProject"))->trigger();
     QCOMPARE(notes(), before);
 
@@ -145,9 +147,12 @@ void TestSyncedProject::conflictCopy_offeredMergedAndMovedAside()
         QTest::qWait(300);
         QVERIFY(gui_->dialogs.shown.isEmpty()); // not while the view is not there yet
         view.show();
-        QTRY_VERIFY(QFile::exists(gui_->dir.filePath(QStringLiteral("merged/Rivers.sync-conflict-20261214-101010-ABCDEFG.tdb"))));
+        QTRY_VERIFY(QFile::exists(
+            gui_->dir.filePath(QStringLiteral("merged/Rivers.sync-conflict-20261214-101010-ABCDEFG.tdb"))));
         QVERIFY(!QFile::exists(copy));
-        QVERIFY(gui_->dialogs.texts().join(QLatin1Char('\n')).contains(QStringLiteral("Rivers.sync-conflict-20261214-101010-ABCDEFG.tdb")));
+        QVERIFY(gui_->dialogs.texts()
+                    .join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("Rivers.sync-conflict-20261214-101010-ABCDEFG.tdb")));
         QCOMPARE(notes(), QStringLiteral("Europe|Danube|d\nEurope|Danube (other copy)|d2\nEurope|Elbe|e"));
     }
     // A copy the writer does not merge now is not asked about again while the program runs.
@@ -177,7 +182,8 @@ void TestSyncedProject::sharedFolder_lockedWhileOpenAndWarned()
         QVERIFY(app::AcceptProjectForView(view.get(), app::ProjectView::Tree));
         QVERIFY(QFile::exists(lock));
         view->show();
-        QTRY_COMPARE(gui_->main.statusBar1()->panelText(1), QStringLiteral("Shared by Syncthing: one device at a time!"));
+        QTRY_COMPARE(gui_->main.statusBar1()->panelText(1),
+                     QStringLiteral("Shared by Syncthing: one device at a time!"));
         // Another view of it (Datasheet) takes over; the lock stays until the last goes.
         auto next = std::make_unique<QWidget>();
         QVERIFY(app::AcceptProjectForView(next.get(), app::ProjectView::Datasheet));
@@ -189,8 +195,9 @@ void TestSyncedProject::sharedFolder_lockedWhileOpenAndWarned()
 
 void TestSyncedProject::lockOfAnotherDevice_asksBeforeOpening()
 {
-    fixtures::writeFile(files::LockFile::pathFor(path_),
-                        "Thesaro ME has this project open.\ndevice: desktop-7\nuser: ann\npid: 12\nsince: 2026-12-14T09:30:00Z\n");
+    fixtures::writeFile(
+        files::LockFile::pathFor(path_),
+        "Thesaro ME has this project open.\ndevice: desktop-7\nuser: ann\npid: 12\nsince: 2026-12-14T09:30:00Z\n");
     QWidget view;
     gui_->dialogs.answers << QMessageBox::Cancel;
     QVERIFY(!app::AcceptProjectForView(&view, app::ProjectView::Tree));
@@ -204,9 +211,12 @@ void TestSyncedProject::lockNameTakenByNoFile_isLeftAlone_data()
 {
     QTest::addColumn<QString>("odd");
     QTest::addColumn<QString>("said");
-    QTest::newRow("a link to the writer's file") << "link" << "it is a link, not a file";
-    QTest::newRow("a named pipe") << "pipe" << "it is a named pipe, not a file";
-    QTest::newRow("a folder") << "folder" << "it is a folder, not a file";
+    QTest::newRow("a link to the writer's file") << "link"
+                                                 << "it is a link, not a file";
+    QTest::newRow("a named pipe") << "pipe"
+                                  << "it is a named pipe, not a file";
+    QTest::newRow("a folder") << "folder"
+                              << "it is a folder, not a file";
 }
 
 // Nothing is written through a link, read from a pipe or put in place of a folder that
@@ -229,7 +239,8 @@ void TestSyncedProject::lockNameTakenByNoFile_isLeftAlone()
         QVERIFY(app::AcceptProjectForView(&view, app::ProjectView::Tree));
         view.show();
         QTRY_VERIFY(!gui_->dialogs.shown.isEmpty());
-        QVERIFY2(gui_->dialogs.last().text.startsWith(QStringLiteral("Rivers.tdb.lock beside this project is no lock file of Thesaro ME: ") + said),
+        QVERIFY2(gui_->dialogs.last().text.startsWith(
+                     QStringLiteral("Rivers.tdb.lock beside this project is no lock file of Thesaro ME: ") + said),
                  qPrintable(gui_->dialogs.last().text));
     }
     QFile file(mine);
@@ -244,8 +255,9 @@ void TestSyncedProject::lockNameTakenByNoFile_isLeftAlone()
 // itself; the box outlives it, and the program waits for the answer.
 void TestSyncedProject::lockQuestionAtStart_outlivesTheSplash()
 {
-    fixtures::writeFile(files::LockFile::pathFor(path_),
-                        "Thesaro ME has this project open.\ndevice: desktop-7\nuser: ann\npid: 12\nsince: 2026-12-14T09:30:00Z\n");
+    fixtures::writeFile(
+        files::LockFile::pathFor(path_),
+        "Thesaro ME has this project open.\ndevice: desktop-7\nuser: ann\npid: 12\nsince: 2026-12-14T09:30:00Z\n");
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -2,8 +2,8 @@
 #include "biblio/frmbibliography.h"
 #include "db/folders.h"
 #include "db/programstate.h"
-#include "guisession.h"
 #include "fixtures.h"
+#include "guisession.h"
 #include "platform/controls/datacontrol.h"
 #include "sources/bibliofile.h"
 
@@ -50,19 +50,17 @@ void TestBibliography::init()
     path_ = fixtures::newProject(gui_->dir.path());
     const jet::Database d = fixtures::open(path_);
     d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName) VALUES ('Short')"));
-    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceType, Author, Editor, Compiler, Translator, "
-                             "ArticleTitle, SourceTitle, Volumes, PlacePublished, Publisher, YearPublished, ISBN) VALUES "
-                             "('Smith \"2001\"', 'Book', 'Smith, Ann', 'Ed', 'Comp', 'Trans', 'On <rivers> & lakes', "
-                             "'Ποταμοί', '2', 'Zürich', 'Pub', '2001', '1-23')"));
+    d.execute(
+        QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceType, Author, Editor, Compiler, Translator, "
+                       "ArticleTitle, SourceTitle, Volumes, PlacePublished, Publisher, YearPublished, ISBN) VALUES "
+                       "('Smith \"2001\"', 'Book', 'Smith, Ann', 'Ed', 'Comp', 'Trans', 'On <rivers> & lakes', "
+                       "'Ποταμοί', '2', 'Zürich', 'Pub', '2001', '1-23')"));
     db::ProgramState& s = db::programState();
     s.setProjectPath(path_);
     s.stDBTitle = QStringLiteral("Essay");
 }
 
-void TestBibliography::cleanup()
-{
-    gui_.reset();
-}
+void TestBibliography::cleanup() { gui_.reset(); }
 
 void TestBibliography::file_linesAsTheyHaveAlwaysBeen()
 {
@@ -78,9 +76,8 @@ void TestBibliography::file_linesAsTheyHaveAlwaysBeen()
     const QStringList expected{
         "", "Essay Bibliography as of " + QLocale::system().toString(date, QLocale::ShortFormat), "", "",
         // only a short name: its line and nine empty ones
-        "Short", "", "", "", "", "", "", "", "", "",
-        "Smith \"2001\"", "", "Book", "", "Smith, Ann", "", "Comp", "", "Trans", "", "On <rivers> & lakes", "Ποταμοί", "2",
-        "", "Zürich", "Pub", "2001", "", "1-23", "", "", ""};
+        "Short", "", "", "", "", "", "", "", "", "", "Smith \"2001\"", "", "Book", "", "Smith, Ann", "", "Comp", "",
+        "Trans", "", "On <rivers> & lakes", "Ποταμοί", "2", "", "Zürich", "Pub", "2001", "", "1-23", "", "", ""};
     QCOMPARE(lines, expected);
 }
 
@@ -88,10 +85,14 @@ void TestBibliography::fileName_staysInTheFolder_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("file");
-    QTest::newRow("plain") << "Essay_Biblio" << "Essay_Biblio.txt";
-    QTest::newRow("up and out") << "../../etc/x" << ".._.._etc_x.txt";
-    QTest::newRow("absolute") << "/tmp/x" << "_tmp_x.txt";
-    QTest::newRow("non-Latin and quotes") << "Ποταμοί \"b\"" << "Ποταμοί \"b\".txt";
+    QTest::newRow("plain") << "Essay_Biblio"
+                           << "Essay_Biblio.txt";
+    QTest::newRow("up and out") << "../../etc/x"
+                                << ".._.._etc_x.txt";
+    QTest::newRow("absolute") << "/tmp/x"
+                              << "_tmp_x.txt";
+    QTest::newRow("non-Latin and quotes") << "Ποταμοί \"b\""
+                                          << "Ποταμοί \"b\".txt";
 }
 
 void TestBibliography::fileName_staysInTheFolder()
@@ -138,7 +139,8 @@ void TestBibliography::addSaveCancelDelete()
     window.cmdSave->click();
     QVERIFY(window.cmdAdd->isEnabled());
     QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("Jones & <Co>"));
-    QCOMPARE(rows(QStringLiteral("SELECT Author, SourceType IS NOT NULL FROM tblSources WHERE SourceShortName = 'Jones & <Co>'")),
+    QCOMPARE(rows(QStringLiteral(
+                 "SELECT Author, SourceType IS NOT NULL FROM tblSources WHERE SourceShortName = 'Jones & <Co>'")),
              QStringList({"Jones|1"}));
 
     window.cmdAdd->click();
@@ -196,7 +198,8 @@ void TestBibliography::duplicateShortName_keepsTheRow()
     QCOMPARE(window.txtAuthor->text(), QStringLiteral("typed"));
     window.txtSourceShortName->setText(QStringLiteral("Short 2"));
     window.cmdSave->click();
-    QCOMPARE(rows(QStringLiteral("SELECT Author FROM tblSources WHERE SourceShortName = 'Short 2'")), QStringList({"typed"}));
+    QCOMPARE(rows(QStringLiteral("SELECT Author FROM tblSources WHERE SourceShortName = 'Short 2'")),
+             QStringList({"typed"}));
 }
 
 void TestBibliography::closingWithAnEdit_asks()
@@ -206,7 +209,8 @@ void TestBibliography::closingWithAnEdit_asks()
     window->txtSourceShortName->setText(QStringLiteral("Pending"));
     gui_->dialogs.answers << int(QMessageBox::No);
     QVERIFY(!window->close());
-    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not saved your edits. Do you still want to exit the Bibliography?"));
+    QCOMPARE(gui_->dialogs.last().text,
+             QStringLiteral("You have not saved your edits. Do you still want to exit the Bibliography?"));
     gui_->dialogs.answers << int(QMessageBox::Yes);
     QVERIFY(window->close());
     QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM tblSources")), QStringList({"2"}));
@@ -230,11 +234,13 @@ void TestBibliography::changedField_isWrittenOrAsked()
     QTest::keyClicks(window->txtAuthor, QStringLiteral(" & <\"more\">"));
     QTest::keyClick(window->DBComboSourceType, Qt::Key_Down); // a type chosen from the list
     QVERIFY(window->cmdSave->isEnabled() && window->cmdCancel->isEnabled() && !window->cmdAdd->isEnabled());
-    const QString stored = QStringLiteral("SELECT Author, SourceType IS NOT NULL FROM tblSources WHERE SourceShortName = 'Short'");
+    const QString stored =
+        QStringLiteral("SELECT Author, SourceType IS NOT NULL FROM tblSources WHERE SourceShortName = 'Short'");
     if (route == QLatin1String("close")) {
         gui_->dialogs.answers << int(QMessageBox::No);
         QVERIFY(!window->close());
-        QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not saved your edits. Do you still want to exit the Bibliography?"));
+        QCOMPARE(gui_->dialogs.last().text,
+                 QStringLiteral("You have not saved your edits. Do you still want to exit the Bibliography?"));
         QCOMPARE(window->txtAuthor->text(), QStringLiteral("Ποταμοί & <\"more\">"));
         window->cmdSave->click();
     } else if (route == QLatin1String("save")) {
@@ -255,7 +261,8 @@ void TestBibliography::newSource_isWrittenOnMove_neverWiped()
     QTest::keyClicks(window.txtSourceShortName, QStringLiteral("New one"));
     QTest::keyClicks(window.txtAuthor, QStringLiteral("Writer"));
     next->click();
-    QCOMPARE(rows(QStringLiteral("SELECT Author FROM tblSources WHERE SourceShortName = 'New one'")), QStringList{QStringLiteral("Writer")});
+    QCOMPARE(rows(QStringLiteral("SELECT Author FROM tblSources WHERE SourceShortName = 'New one'")),
+             QStringList{QStringLiteral("Writer")});
     QVERIFY(!window.cmdSave->isEnabled());
     // Without its short name a new source stays on the form, as typed.
     window.cmdAdd->click();
@@ -275,7 +282,8 @@ void TestBibliography::sourcesFromAndToFiles()
     gui_->dialogs.answers << bib;
     window.cmdImportSources->click();
     QCOMPARE(gui_->dialogs.last().text, QStringLiteral("1 source(s) added, 1 of them under a new short name."));
-    QCOMPARE(rows(QStringLiteral("SELECT SourceTitle FROM tblSources WHERE SourceShortName = 'short (2)'")), QStringList({"Another"}));
+    QCOMPARE(rows(QStringLiteral("SELECT SourceTitle FROM tblSources WHERE SourceShortName = 'short (2)'")),
+             QStringList({"Another"}));
     QCOMPARE(window.DataBiblio->recordCount(), 3);
 
     const QString ris = gui_->dir.filePath(QStringLiteral("out"));

@@ -3,8 +3,8 @@
 #include "app/referencefollower.h"
 #include "biblio/frmbibliography.h"
 #include "db/programstate.h"
-#include "guisession.h"
 #include "fixtures.h"
+#include "guisession.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/panelstatusbar.h"
 
@@ -41,7 +41,8 @@ private Q_SLOTS:
 private:
     QStringList sources() const
     {
-        return fixtures::rows(fixtures::open(path_), QStringLiteral("SELECT SourceShortName, SourceTitle FROM tblSources ORDER BY 1"));
+        return fixtures::rows(fixtures::open(path_),
+                              QStringLiteral("SELECT SourceShortName, SourceTitle FROM tblSources ORDER BY 1"));
     }
     QString status() const { return gui_->main.statusBar1()->panelText(1); }
     // Replaced the way most programs save: a new file renamed over the old one.
@@ -60,8 +61,8 @@ void TestReferenceFollower::init()
 {
     gui_ = std::make_unique<GuiSession>();
     path_ = fixtures::newProject(gui_->dir.path());
-    fixtures::open(path_).execute(
-        QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName) VALUES ('2026-01-02', 'H', 'S', 'Jones')"));
+    fixtures::open(path_).execute(QStringLiteral(
+        "INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName) VALUES ('2026-01-02', 'H', 'S', 'Jones')"));
     db::programState().setProjectPath(path_);
     app::History::instance().setProject(path_);
     file_ = fixtures::writeFile(gui_->dir.filePath(QStringLiteral("refs.bib")), bib(QStringLiteral("Rivers"), true));
@@ -84,7 +85,8 @@ void TestReferenceFollower::changesToTheFile_followAndUndo()
     // The reference manager saves the file: the sources follow, as one step of Undo.
     replaceFile(bib(QStringLiteral("Rivers and Seas"), false));
     QTRY_COMPARE_WITH_TIMEOUT(sources(), QStringList({"Jones|Water", "Smith2001|Rivers and Seas"}), 10000);
-    QCOMPARE(status(), QStringLiteral("refs.bib: 1 updated, 1 no longer in the file but kept, as Notes cite them (Jones)."));
+    QCOMPARE(status(),
+             QStringLiteral("refs.bib: 1 updated, 1 no longer in the file but kept, as Notes cite them (Jones)."));
     QUndoStack* history = app::History::instance().stack();
     QCOMPARE(history->undoText(), QStringLiteral("Update Sources from refs.bib"));
     app::History::instance().undo();

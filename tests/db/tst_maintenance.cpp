@@ -36,7 +36,8 @@ QString projectWithNotes(const QString& folder, int count, const QString& name =
     jet::Transaction t(d);
     fixtures::addTitleRow(d, QStringLiteral("Salvage me"));
     for (int i = 0; i < count; ++i) {
-        fixtures::addNote(d, QStringLiteral("Heading %1").arg(i / 10), noteKey(i), QStringLiteral("Text of note %1. ").arg(i).repeated(50));
+        fixtures::addNote(d, QStringLiteral("Heading %1").arg(i / 10), noteKey(i),
+                          QStringLiteral("Text of note %1. ").arg(i).repeated(50));
         if (i > 0)
             fixtures::addLink(d, noteKey(i - 1), noteKey(i));
     }
@@ -123,13 +124,20 @@ void TestMaintenance::backupPath_data()
 {
     QTest::addColumn<QString>("project");
     QTest::addColumn<QString>("backup");
-    QTest::newRow("project") << "/a/b/Essay.tdb" << "/a/b/Essay.bak";
-    QTest::newRow("upper case") << "/a/b/Essay.TDB" << "/a/b/Essay.bak";
-    QTest::newRow("no extension") << "/a/b/audio" << "/a/b/audio.bak";
-    QTest::newRow("short name") << "/a/b/x" << "/a/b/x.bak";
-    QTest::newRow("other extension") << "/a/b/notes.db" << "/a/b/notes.db.bak";
-    QTest::newRow("a backup itself") << "/a/b/Essay.bak" << "/a/b/Essay.bak.bak";
-    QTest::newRow("relative") << "Essay.tdb" << "Essay.bak";
+    QTest::newRow("project") << "/a/b/Essay.tdb"
+                             << "/a/b/Essay.bak";
+    QTest::newRow("upper case") << "/a/b/Essay.TDB"
+                                << "/a/b/Essay.bak";
+    QTest::newRow("no extension") << "/a/b/audio"
+                                  << "/a/b/audio.bak";
+    QTest::newRow("short name") << "/a/b/x"
+                                << "/a/b/x.bak";
+    QTest::newRow("other extension") << "/a/b/notes.db"
+                                     << "/a/b/notes.db.bak";
+    QTest::newRow("a backup itself") << "/a/b/Essay.bak"
+                                     << "/a/b/Essay.bak.bak";
+    QTest::newRow("relative") << "Essay.tdb"
+                              << "Essay.bak";
 }
 
 void TestMaintenance::backupPath()
@@ -173,7 +181,8 @@ void TestMaintenance::backup_ofHotJournal_isTheCommittedState()
         writer.execute(QStringLiteral("UPDATE Notes SET TextNote = upper(TextNote) || TextNote"));
         QVERIFY(QFile::exists(path + QStringLiteral("-journal")));
         QVERIFY(QFile::copy(path, crashed.filePath(QStringLiteral("project.tdb"))));
-        QVERIFY(QFile::copy(path + QStringLiteral("-journal"), crashed.filePath(QStringLiteral("project.tdb-journal"))));
+        QVERIFY(
+            QFile::copy(path + QStringLiteral("-journal"), crashed.filePath(QStringLiteral("project.tdb-journal"))));
         writer.execute(QStringLiteral("ROLLBACK"));
     }
     const QString victim = crashed.filePath(QStringLiteral("project.tdb"));
@@ -194,7 +203,8 @@ void TestMaintenance::backup_neverReplacesAGoodBackupWithABadCopy_data()
     QTest::newRow("damaged") << "scribble" << int(MaintenanceError::Damaged) << "Backup not completed.\n@ is damaged.";
     QTest::newRow("emptied") << "empty" << int(MaintenanceError::NotAProject)
                              << "Backup not completed.\n@ is not a Thesaro ME project.";
-    QTest::newRow("text") << "text" << int(MaintenanceError::NotAProject) << "Backup not completed.\n@ is not a Thesaro ME project.";
+    QTest::newRow("text") << "text" << int(MaintenanceError::NotAProject)
+                          << "Backup not completed.\n@ is not a Thesaro ME project.";
     QTest::newRow("missing") << "remove" << int(MaintenanceError::Missing) << "File not found. Backup not completed.";
 }
 
@@ -309,12 +319,16 @@ void TestMaintenance::droppedSavedQueries_areRefusedThenRepaired()
     QTemporaryDir dir;
     const QString path = projectWithNotes(dir.path(), 3);
     fixtures::open(path).execute(QStringLiteral("DROP VIEW qdfSlots"));
-    const QStringList notes = fixtures::rows(fixtures::open(path), QStringLiteral("SELECT * FROM Notes ORDER BY NoteID"));
+    const QStringList notes =
+        fixtures::rows(fixtures::open(path), QStringLiteral("SELECT * FROM Notes ORDER BY NoteID"));
     db::programState().setProjectPath(path);
     QCOMPARE(int(db::AcceptProject({}).outcome), int(db::Acceptance::NotAProject));
     QVERIFY(!db::IsProjectDatabase(fixtures::open(path)));
     QVERIFY(maintenance::Repair(path).damaged);
-    QCOMPARE(fixtures::rows(fixtures::open(path), QStringLiteral("SELECT count(*) FROM qdfSlots WHERE Slot IS NOT NULL")).size(), 1);
+    QCOMPARE(
+        fixtures::rows(fixtures::open(path), QStringLiteral("SELECT count(*) FROM qdfSlots WHERE Slot IS NOT NULL"))
+            .size(),
+        1);
     QCOMPARE(fixtures::rows(fixtures::open(path), QStringLiteral("SELECT * FROM Notes ORDER BY NoteID")), notes);
     QCOMPARE(int(db::AcceptProject({}).outcome), int(db::Acceptance::Accepted));
     db::programState().reset();
@@ -329,25 +343,41 @@ void TestMaintenance::jobs_refuseWhatIsNoWritableProject_data()
     QTest::addColumn<QString>("job");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("message"); // "@" stands for the file's path
-    QTest::newRow("compact, read-only") << "compact" << "read-only"
+    QTest::newRow("compact, read-only") << "compact"
+                                        << "read-only"
                                         << "Compact operation not completed.\n@ is read-only, so it was not changed.";
-    QTest::newRow("repair, read-only") << "repair" << "read-only" << "Repair not completed.\n@ is read-only, so it was not changed.";
-    QTest::newRow("compact, zero bytes") << "compact" << "empty"
-                                         << "Compact operation not completed.\n@ is not a Thesaro ME project. Nothing was changed.";
-    QTest::newRow("repair, zero bytes") << "repair" << "empty"
+    QTest::newRow("repair, read-only") << "repair"
+                                       << "read-only"
+                                       << "Repair not completed.\n@ is read-only, so it was not changed.";
+    QTest::newRow("compact, zero bytes")
+        << "compact"
+        << "empty"
+        << "Compact operation not completed.\n@ is not a Thesaro ME project. Nothing was changed.";
+    QTest::newRow("repair, zero bytes") << "repair"
+                                        << "empty"
                                         << "Repair not completed.\n@ is not a Thesaro ME project. Nothing was changed.";
-    QTest::newRow("compact, text") << "compact" << "text"
-                                   << "Compact operation not completed.\n@ is not a Thesaro ME project. Nothing was changed.";
-    QTest::newRow("repair, text") << "repair" << "text" << "Repair not completed.\n@ is not a Thesaro ME project. Nothing was changed.";
-    QTest::newRow("repair, no tables") << "repair" << "other database"
+    QTest::newRow("compact, text")
+        << "compact"
+        << "text"
+        << "Compact operation not completed.\n@ is not a Thesaro ME project. Nothing was changed.";
+    QTest::newRow("repair, text") << "repair"
+                                  << "text"
+                                  << "Repair not completed.\n@ is not a Thesaro ME project. Nothing was changed.";
+    QTest::newRow("repair, no tables") << "repair"
+                                       << "other database"
                                        << "Repair not completed.\n@ is not a Thesaro ME project. Nothing was changed.";
-    QTest::newRow("compact, damaged") << "compact" << "damaged"
-                                      << "Compact operation not completed.\n@ is damaged. Nothing was changed; use Repair Database to rebuild it.";
-    QTest::newRow("compact, missing") << "compact" << "missing" << "Compact operation not completed.\nThe file @ was not found.";
+    QTest::newRow("compact, damaged")
+        << "compact"
+        << "damaged"
+        << "Compact operation not completed.\n@ is damaged. Nothing was changed; use Repair Database to rebuild it.";
+    QTest::newRow("compact, missing") << "compact"
+                                      << "missing"
+                                      << "Compact operation not completed.\nThe file @ was not found.";
     for (const char* job : {"compact", "repair"})
         QTest::newRow(qPrintable(QStringLiteral("%1, unreadable").arg(QLatin1String(job))))
             << job << "unreadable"
-            << (QLatin1String(job) == QLatin1String("compact") ? "Compact operation not completed." : "Repair not completed.")
+            << (QLatin1String(job) == QLatin1String("compact") ? "Compact operation not completed."
+                                                               : "Repair not completed.")
                    + QStringLiteral("\nYou may not read @: its owner has not allowed it. Nothing was changed.");
 }
 
@@ -377,8 +407,8 @@ void TestMaintenance::jobs_refuseWhatIsNoWritableProject()
         QFile::setPermissions(path, QFile::WriteOwner);
     }
     const QByteArray before = bytesOf(path);
-    const db::utilities::Outcome outcome = job == QLatin1String("compact") ? db::utilities::Compact(path)
-                                                                          : db::utilities::Repair(path);
+    const db::utilities::Outcome outcome =
+        job == QLatin1String("compact") ? db::utilities::Compact(path) : db::utilities::Repair(path);
     QVERIFY(!outcome.ok);
     QCOMPARE(outcome.message, message.replace(QLatin1Char('@'), path));
     QCOMPARE(bytesOf(path), before);
@@ -395,7 +425,9 @@ void TestMaintenance::workFiles_ofAKilledRunAreRemoved_ofARunningJobKept()
     for (const QString& name : left)
         fixtures::writeFile(dir.filePath(name), QByteArray("left by a killed run").repeated(1000));
     // A stale name may be a second name of the project itself: only the name goes.
-    QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath(QStringLiteral(".project.tdb.repair-read"))).constData()) == 0
+    QVERIFY(::link(QFile::encodeName(path).constData(),
+                   QFile::encodeName(dir.filePath(QStringLiteral(".project.tdb.repair-read"))).constData())
+                == 0
             || QFile::remove(dir.filePath(QStringLiteral(".project.tdb.repair-read"))));
     const QByteArray project = bytesOf(path);
 
@@ -409,7 +441,8 @@ void TestMaintenance::workFiles_ofAKilledRunAreRemoved_ofARunningJobKept()
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup);
     {
         files::WorkFile part(maintenance::BackupPath(path), QStringLiteral("part"), 0440);
-        QCOMPARE(QFile::permissions(part.path()) & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(QFile::permissions(part.path()) & 0x7777,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     }
     maintenance::Backup(path);
     QCOMPARE(QFile::permissions(maintenance::BackupPath(path)), QFile::permissions(path));
@@ -453,26 +486,32 @@ void TestMaintenance::repair_damaged()
     QVERIFY(report.damaged);
     QCOMPARE(report.damagedCopy, path + QStringLiteral(".damaged"));
     QCOMPARE(bytesOf(report.damagedCopy), bytes);
-    QCOMPARE(otherFiles(dir.path(), {QStringLiteral("project.tdb"), QStringLiteral("project.tdb.damaged")}), QStringList());
+    QCOMPARE(otherFiles(dir.path(), {QStringLiteral("project.tdb"), QStringLiteral("project.tdb.damaged")}),
+             QStringList());
 
     const jet::Database repaired = fixtures::open(path);
     QCOMPARE(integrity(path), QStringLiteral("ok"));
     const int notes = count(path, "Notes");
     QVERIFY2(notes > 30 && notes < 300, qPrintable(QString::number(notes)));
     QVERIFY(report.rowsSalvaged >= notes);
-    QCOMPARE(fixtures::rows(repaired, QStringLiteral("SELECT Title FROM tblThesaro")), QStringList{QStringLiteral("Salvage me")});
+    QCOMPARE(fixtures::rows(repaired, QStringLiteral("SELECT Title FROM tblThesaro")),
+             QStringList{QStringLiteral("Salvage me")});
     QCOMPARE(fixtures::rows(repaired, QStringLiteral("SELECT COUNT(*) FROM qdfSlots")).size(), 1); // views are back
     if (damage == QLatin1String("scribble")) // rows beyond the damage are reached from the other end
         QCOMPARE(fixtures::rows(repaired, QStringLiteral("SELECT COUNT(*) FROM Notes WHERE \"Key\" = 'Note 0299'")),
                  QStringList{QStringLiteral("1")});
     // Numbers already given are not given again.
     fixtures::addNote(repaired, QStringLiteral("H"), QStringLiteral("after repair"));
-    QVERIFY(fixtures::rows(repaired, QStringLiteral("SELECT NoteID FROM Notes WHERE \"Key\" = 'after repair'")).value(0).toInt() > 300);
+    QVERIFY(fixtures::rows(repaired, QStringLiteral("SELECT NoteID FROM Notes WHERE \"Key\" = 'after repair'"))
+                .value(0)
+                .toInt()
+            > 300);
 
     // A second repair of the same damage keeps the newest damaged file only.
     fixtures::writeFile(path, bytes);
     QVERIFY(maintenance::Repair(path).damaged);
-    QCOMPARE(otherFiles(dir.path(), {QStringLiteral("project.tdb"), QStringLiteral("project.tdb.damaged")}), QStringList());
+    QCOMPARE(otherFiles(dir.path(), {QStringLiteral("project.tdb"), QStringLiteral("project.tdb.damaged")}),
+             QStringList());
 }
 
 void TestMaintenance::repair_neverRunsSqlReadFromTheFile()
@@ -483,11 +522,13 @@ void TestMaintenance::repair_neverRunsSqlReadFromTheFile()
     // A crafted project: statements hidden after a table's definition, a trigger, and
     // a table of its own.
     const QByteArray attack = QStringLiteral("ATTACH '%1' AS victim; DELETE FROM victim.Notes;").arg(other).toUtf8();
-    sqliteExec(path, QByteArray("CREATE TABLE Evil (a); CREATE TRIGGER Wipe AFTER INSERT ON Links BEGIN DELETE FROM Notes; END;"
-                                "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE TABLE Evil (a); ")
-                                    .append(QByteArray(attack).replace("'", "''"))
-                                    .append("' WHERE name = 'Evil';")
-                                    .constData());
+    sqliteExec(
+        path,
+        QByteArray("CREATE TABLE Evil (a); CREATE TRIGGER Wipe AFTER INSERT ON Links BEGIN DELETE FROM Notes; END;"
+                   "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE TABLE Evil (a); ")
+            .append(QByteArray(attack).replace("'", "''"))
+            .append("' WHERE name = 'Evil';")
+            .constData());
     scribble(path);
 
     const db::utilities::Outcome outcome = db::utilities::Repair(path);
@@ -517,8 +558,9 @@ void TestMaintenance::repair_ofOlderProject_keepsItsNotesReadable()
     scribble(path);
     QVERIFY(maintenance::Repair(path).damaged);
     // Its rich text stands in for the plain text it never had, as it did before.
-    QCOMPARE(fixtures::rows(fixtures::open(path), QStringLiteral("SELECT COUNT(*) FROM Notes WHERE TextNote IS NOT Note")),
-             QStringList{QStringLiteral("0")});
+    QCOMPARE(
+        fixtures::rows(fixtures::open(path), QStringLiteral("SELECT COUNT(*) FROM Notes WHERE TextNote IS NOT Note")),
+        QStringList{QStringLiteral("0")});
     QVERIFY(count(path, "Notes") > 30);
     // Its refusals stay.
     QCOMPARE(fixtures::rows(fixtures::open(path), QStringLiteral("SELECT Account, TableName FROM sysWriteDenied")),

@@ -1,12 +1,12 @@
+#include "childprocess.h"
 #include "db/merge.h"
 #include "db/ownorder.h"
-#include "childprocess.h"
 #include "fixtures.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,7 +23,8 @@ QString notesOf(const QString& file)
 
 QString linksOf(const QString& file)
 {
-    return child::sqlite3(file, QStringLiteral("SELECT min(KeyFrom, KeyTo), max(KeyFrom, KeyTo) FROM Links ORDER BY 1, 2"));
+    return child::sqlite3(file,
+                          QStringLiteral("SELECT min(KeyFrom, KeyTo), max(KeyFrom, KeyTo) FROM Links ORDER BY 1, 2"));
 }
 
 QByteArray hashOf(const QString& file)
@@ -92,8 +93,10 @@ void TestMerge::twoCopies_mergedBothWays_data()
     QTest::addColumn<QString>("secondLinks");
 
     QTest::newRow("disjoint")
-        << QStringList{QStringLiteral("INSERT INTO Notes (Slot, \"Key\", Note, TextNote) VALUES ('Europe', 'Elbe', 'e', 'e')")}
-        << QStringList{QStringLiteral("INSERT INTO Notes (Slot, \"Key\", Note, TextNote) VALUES ('Africa', 'Nile', 'n', 'n')"),
+        << QStringList{QStringLiteral(
+               "INSERT INTO Notes (Slot, \"Key\", Note, TextNote) VALUES ('Europe', 'Elbe', 'e', 'e')")}
+        << QStringList{QStringLiteral(
+                           "INSERT INTO Notes (Slot, \"Key\", Note, TextNote) VALUES ('Africa', 'Nile', 'n', 'n')"),
                        QStringLiteral("INSERT INTO Notes (Slot) VALUES ('Americas')"),
                        QStringLiteral("INSERT INTO Links VALUES ('Nile', 'Mekong')")}
         << QStringLiteral("Africa|Nile|n\nAmericas||\nAsia|Mekong|m\nEurope|Danube|d\nEurope|Elbe|e\nEurope|Rhine|r")
@@ -101,9 +104,11 @@ void TestMerge::twoCopies_mergedBothWays_data()
         << QStringLiteral("Danube|Rhine\nMekong|Nile") << QStringLiteral("Danube|Rhine\nMekong|Nile");
     // The same Note and the same Link (the other way round) made on both: nothing differs.
     QTest::newRow("overlapping")
-        << QStringList{QStringLiteral("INSERT INTO Notes (Slot, \"Key\", Note, TextNote) VALUES ('Europe', 'Elbe', 'e', 'e')"),
+        << QStringList{QStringLiteral(
+                           "INSERT INTO Notes (Slot, \"Key\", Note, TextNote) VALUES ('Europe', 'Elbe', 'e', 'e')"),
                        QStringLiteral("INSERT INTO Links VALUES ('Elbe', 'Danube')")}
-        << QStringList{QStringLiteral("INSERT INTO Notes (Slot, \"Key\", Note, TextNote) VALUES ('europe', 'ELBE', 'e', 'e')"),
+        << QStringList{QStringLiteral(
+                           "INSERT INTO Notes (Slot, \"Key\", Note, TextNote) VALUES ('europe', 'ELBE', 'e', 'e')"),
                        QStringLiteral("INSERT INTO Links VALUES ('Danube', 'Elbe')")}
         << QStringLiteral("Asia|Mekong|m\nEurope|Danube|d\nEurope|Elbe|e\nEurope|Rhine|r")
         << QStringLiteral("Asia|Mekong|m\nEurope|Danube|d\neurope|ELBE|e\nEurope|Rhine|r")
@@ -113,14 +118,16 @@ void TestMerge::twoCopies_mergedBothWays_data()
         << QStringList{QStringLiteral("UPDATE Notes SET Note = 'd2', TextNote = 'd2' WHERE \"Key\" = 'Danube'")}
         << QStringLiteral("Asia|Mekong|m\nEurope|Danube|d1\nEurope|Danube (other copy)|d2\nEurope|Rhine|r")
         << QStringLiteral("Asia|Mekong|m\nEurope|Danube|d2\nEurope|Danube (other copy)|d1\nEurope|Rhine|r")
-        << QStringLiteral("Danube|Danube (other copy)\nDanube|Rhine") << QStringLiteral("Danube|Danube (other copy)\nDanube|Rhine");
+        << QStringLiteral("Danube|Danube (other copy)\nDanube|Rhine")
+        << QStringLiteral("Danube|Danube (other copy)\nDanube|Rhine");
     // One deleted the Note (and its Link) that the other changed: the changed Note comes
     // back where it was deleted; where it was changed, nothing is deleted.
     QTest::newRow("one deleted what the other changed")
         << QStringList{QStringLiteral("DELETE FROM Notes WHERE \"Key\" = 'Rhine'"), QStringLiteral("DELETE FROM Links")}
         << QStringList{QStringLiteral("UPDATE Notes SET Note = 'r2', TextNote = 'r2' WHERE \"Key\" = 'Rhine'")}
-        << QStringLiteral("Asia|Mekong|m\nEurope|Danube|d\nEurope|Rhine|r2") << QStringLiteral("Asia|Mekong|m\nEurope|Danube|d\nEurope|Rhine|r2")
-        << QStringLiteral("Danube|Rhine") << QStringLiteral("Danube|Rhine");
+        << QStringLiteral("Asia|Mekong|m\nEurope|Danube|d\nEurope|Rhine|r2")
+        << QStringLiteral("Asia|Mekong|m\nEurope|Danube|d\nEurope|Rhine|r2") << QStringLiteral("Danube|Rhine")
+        << QStringLiteral("Danube|Rhine");
 }
 
 void TestMerge::twoCopies_mergedBothWays()
@@ -144,7 +151,8 @@ void TestMerge::twoCopies_mergedBothWays()
         QCOMPARE(linksOf(into), intoFirst ? firstLinks : secondLinks);
         QCOMPARE(hashOf(from), untouched);
         // Merged once, nothing more to bring in; merged back, nothing more either way.
-        QVERIFY2(db::PlanMerge(fixtures::open(into), from).items.isEmpty(), qPrintable(texts(db::PlanMerge(fixtures::open(into), from).items)));
+        QVERIFY2(db::PlanMerge(fixtures::open(into), from).items.isEmpty(),
+                 qPrintable(texts(db::PlanMerge(fixtures::open(into), from).items)));
         mergeChosen(from, into);
         QCOMPARE(texts(db::PlanMerge(fixtures::open(from), into).items), QString());
         QCOMPARE(texts(db::PlanMerge(fixtures::open(into), from).items), QString());
@@ -155,40 +163,46 @@ void TestMerge::twoCopies_mergedBothWays()
 void TestMerge::replacingDifferences_areOfferedUnchosen()
 {
     QTemporaryDir dir;
-    const auto [a, b] = twoCopies(
-        dir, {QStringLiteral("UPDATE Notes SET \"Key\" = 'Mekong River' WHERE \"Key\" = 'Mekong'")},
-        {QStringLiteral("UPDATE Notes SET Slot = 'Asia' WHERE \"Key\" = 'Rhine'"),
-         QStringLiteral("UPDATE tblThesaro SET Title = 'Rivers of the World'"),
-         QStringLiteral("UPDATE tblSources SET Author = 'Smith, Anne', YearPublished = '2001'"),
-         QStringLiteral("INSERT INTO tblSources (SourceShortName, Author) VALUES ('Чехов', 'Чехов, А. П.')"),
-         QStringLiteral("INSERT INTO OutlineOrder VALUES (0, 'Keep My Own Order', 1), (1, 'Europe', 1), (1, 'Asia', 2), "
-                        "(2, 'Rhine', 1), (2, 'Mekong', 2)")});
+    const auto [a, b] =
+        twoCopies(dir, {QStringLiteral("UPDATE Notes SET \"Key\" = 'Mekong River' WHERE \"Key\" = 'Mekong'")},
+                  {QStringLiteral("UPDATE Notes SET Slot = 'Asia' WHERE \"Key\" = 'Rhine'"),
+                   QStringLiteral("UPDATE tblThesaro SET Title = 'Rivers of the World'"),
+                   QStringLiteral("UPDATE tblSources SET Author = 'Smith, Anne', YearPublished = '2001'"),
+                   QStringLiteral("INSERT INTO tblSources (SourceShortName, Author) VALUES ('Чехов', 'Чехов, А. П.')"),
+                   QStringLiteral(
+                       "INSERT INTO OutlineOrder VALUES (0, 'Keep My Own Order', 1), (1, 'Europe', 1), (1, 'Asia', 2), "
+                       "(2, 'Rhine', 1), (2, 'Mekong', 2)")});
     const db::MergePlan plan = db::PlanMerge(fixtures::open(a), b);
     QCOMPARE(texts(plan.items),
-             QStringLiteral("[ ] New Note: Asia › Mekong (here the same Note is \"Mekong River\": renamed in one of the copies?)\n"
-                            "[ ] Under another Heading in the other copy: Europe › Rhine (move it under \"Asia\")\n"
-                            "[ ] Source Smith: the other copy's Author, YearPublished (replacing this project's)\n"
-                            "[x] New source: Чехов\n"
-                            "[x] Order of the Headings as in the other copy\n"
-                            "[x] Order of the Sub-Headings under Asia as in the other copy\n"
-                            "[ ] Keep the writer's own order, as the other copy does\n"
-                            "[ ] Title: \"Rivers of the World\" (this project's is \"Rivers\")"));
-    QCOMPARE(plan.keptHere, QStringLiteral("This project also holds 1 Note(s), 0 Link(s) and 0 source(s) that the other copy lacks "
-                                           "(new here, or deleted there): the merge keeps them."));
+             QStringLiteral(
+                 "[ ] New Note: Asia › Mekong (here the same Note is \"Mekong River\": renamed in one of the copies?)\n"
+                 "[ ] Under another Heading in the other copy: Europe › Rhine (move it under \"Asia\")\n"
+                 "[ ] Source Smith: the other copy's Author, YearPublished (replacing this project's)\n"
+                 "[x] New source: Чехов\n"
+                 "[x] Order of the Headings as in the other copy\n"
+                 "[x] Order of the Sub-Headings under Asia as in the other copy\n"
+                 "[ ] Keep the writer's own order, as the other copy does\n"
+                 "[ ] Title: \"Rivers of the World\" (this project's is \"Rivers\")"));
+    QCOMPARE(plan.keptHere,
+             QStringLiteral("This project also holds 1 Note(s), 0 Link(s) and 0 source(s) that the other copy lacks "
+                            "(new here, or deleted there): the merge keeps them."));
 
     // Everything taken but the renamed Note: this project reads as the other copy does.
     const jet::Database project = fixtures::open(a);
     db::ApplyMerge(project, b, [](const db::MergeItem& item) { return item.kind != db::MergeItem::NewNote; });
     QCOMPARE(notesOf(a), QStringLiteral("Asia|Mekong River|m\nAsia|Rhine|r\nEurope|Danube|d"));
-    QCOMPARE(child::sqlite3(a, QStringLiteral("SELECT SourceShortName, Author, YearPublished FROM tblSources ORDER BY 1")),
-             QStringLiteral("Smith|Smith, Anne|2001\nЧехов|Чехов, А. П.|"));
+    QCOMPARE(
+        child::sqlite3(a, QStringLiteral("SELECT SourceShortName, Author, YearPublished FROM tblSources ORDER BY 1")),
+        QStringLiteral("Smith|Smith, Anne|2001\nЧехов|Чехов, А. П.|"));
     QCOMPARE(child::sqlite3(a, QStringLiteral("SELECT Title FROM tblThesaro")), QStringLiteral("Rivers of the World"));
     QVERIFY(db::KeepsOwnOrder(project));
-    QCOMPARE(fixtures::rows(project, db::HeadingsQuery(true)), (QStringList{QStringLiteral("Europe"), QStringLiteral("Asia")}));
+    QCOMPARE(fixtures::rows(project, db::HeadingsQuery(true)),
+             (QStringList{QStringLiteral("Europe"), QStringLiteral("Asia")}));
     QCOMPARE(fixtures::rows(project, db::SubHeadingsQuery(true) + QStringLiteral(" AND Slot = 'Asia'")),
              (QStringList{QStringLiteral("Asia|Rhine"), QStringLiteral("Asia|Mekong River")}));
-    QCOMPARE(texts(db::PlanMerge(project, b).items), QStringLiteral("[ ] New Note: Asia › Mekong (here the same Note is \"Mekong "
-                                                                    "River\": renamed in one of the copies?)"));
+    QCOMPARE(texts(db::PlanMerge(project, b).items),
+             QStringLiteral("[ ] New Note: Asia › Mekong (here the same Note is \"Mekong "
+                            "River\": renamed in one of the copies?)"));
 }
 
 void TestMerge::otherFiles_refusedOrReadOnly()
@@ -205,12 +219,14 @@ void TestMerge::otherFiles_refusedOrReadOnly()
         return QStringLiteral("merged");
     };
     QCOMPARE(refusal(project), QStringLiteral("project.tdb is this project itself: choose the other copy."));
-    QCOMPARE(refusal(dir.filePath(QStringLiteral("none.tdb"))), dir.filePath(QStringLiteral("none.tdb")) + QStringLiteral(" does not exist."));
+    QCOMPARE(refusal(dir.filePath(QStringLiteral("none.tdb"))),
+             dir.filePath(QStringLiteral("none.tdb")) + QStringLiteral(" does not exist."));
     QCOMPARE(refusal(fixtures::writeFile(dir.filePath(QStringLiteral("text.tdb")), "not a database")),
              QStringLiteral("text.tdb is not a Thesaro ME project, or it is damaged."));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.tdb")));
     QCOMPARE(refusal(dir.filePath(QStringLiteral("folder.tdb"))),
-             dir.filePath(QStringLiteral("folder.tdb")) + QStringLiteral(" cannot be merged: it is a folder, not a file."));
+             dir.filePath(QStringLiteral("folder.tdb"))
+                 + QStringLiteral(" cannot be merged: it is a folder, not a file."));
     QVERIFY(refusal(dir.filePath(QStringLiteral("caf\uFFFD.tdb"))).contains(QStringLiteral("is not UTF-8 text")));
     // A copy with the journal of a change that stopped half way, which a reader may not undo.
     const QString source = fixtures::newProject(dir.path(), QStringLiteral("source.tdb"));
@@ -222,13 +238,16 @@ void TestMerge::otherFiles_refusedOrReadOnly()
     const child::Run halfDone = child::run(QStringLiteral("sqlite3"), {source}, halfWay);
     QVERIFY2(halfDone.status == 0, qPrintable(halfDone.err));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("hot.tdb-journal"))).size() > 0);
-    QVERIFY2(refusal(dir.filePath(QStringLiteral("hot.tdb"))).startsWith(QStringLiteral("hot.tdb was left half changed by a program that stopped")),
+    QVERIFY2(refusal(dir.filePath(QStringLiteral("hot.tdb")))
+                 .startsWith(QStringLiteral("hot.tdb was left half changed by a program that stopped")),
              qPrintable(refusal(dir.filePath(QStringLiteral("hot.tdb")))));
     // A view where a table belongs would run SQL text written into the file.
     const QString trap = fixtures::newProject(dir.path(), QStringLiteral("trap #1 ?x=%20.tdb"));
     fixtures::open(trap).execute(QStringLiteral("DROP TABLE Links"));
     fixtures::open(trap).execute(QStringLiteral("CREATE VIEW Links AS SELECT 'a' AS KeyFrom, 'b' AS KeyTo"));
-    QCOMPARE(refusal(trap), QStringLiteral("trap #1 ?x=%20.tdb is not a Thesaro ME project, or it is damaged: it has no table Links."));
+    QCOMPARE(
+        refusal(trap),
+        QStringLiteral("trap #1 ?x=%20.tdb is not a Thesaro ME project, or it is damaged: it has no table Links."));
     QVERIFY(d.openCursor(QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = 'merging'")).next() == false);
 
     // An older copy without plain text: the Note's text is made here; the copy is not written.
@@ -244,11 +263,12 @@ void TestMerge::otherFiles_refusedOrReadOnly()
 void TestMerge::commandLine_dryRunListsWhatIsWritten()
 {
     QTemporaryDir dir;
-    const auto [a, b] = twoCopies(dir, {QStringLiteral("UPDATE Notes SET Note = 'd1', TextNote = 'd1' WHERE \"Key\" = 'Danube'")},
-                                  {QStringLiteral("UPDATE Notes SET Note = 'd2', TextNote = 'd2' WHERE \"Key\" = 'Danube'"),
-                                   QStringLiteral("INSERT INTO Notes (Slot, \"Key\", Note, TextNote) VALUES ('Europe', 'Elbe', 'e', 'e')"),
-                                   QStringLiteral("INSERT INTO Links VALUES ('Elbe', 'Danube')"),
-                                   QStringLiteral("UPDATE tblThesaro SET Title = 'Rivers of the World'")});
+    const auto [a, b] = twoCopies(
+        dir, {QStringLiteral("UPDATE Notes SET Note = 'd1', TextNote = 'd1' WHERE \"Key\" = 'Danube'")},
+        {QStringLiteral("UPDATE Notes SET Note = 'd2', TextNote = 'd2' WHERE \"Key\" = 'Danube'"),
+         QStringLiteral("INSERT INTO Notes (Slot, \"Key\", Note, TextNote) VALUES ('Europe', 'Elbe', 'e', 'e')"),
+         QStringLiteral("INSERT INTO Links VALUES ('Elbe', 'Danube')"),
+         QStringLiteral("UPDATE tblThesaro SET Title = 'Rivers of the World'")});
     const auto thesaro = [&dir](const QStringList& arguments) {
         const child::Run r = child::thesaro(arguments, child::inFolder(dir.path()));
         return std::pair{r.status, r.outAndErr()};
@@ -256,29 +276,40 @@ void TestMerge::commandLine_dryRunListsWhatIsWritten()
     const QString other = QFileInfo(b).fileName();
     const auto [status, report] = thesaro({QStringLiteral("merge"), a, other, QStringLiteral("--dry-run")});
     QCOMPARE(status, 0);
-    QCOMPARE(report, QStringLiteral("4 difference(s) with %1; [x] is merged unless left out with --leave, [ ] only when taken with --take:\n"
-                                    "   1 [x] New Note: Europe › Elbe\n"
-                                    "   2 [x] Different Note in each copy: Europe › Danube (the other copy's comes in as \"Danube (other copy)\", linked to it)\n"
-                                    "   3 [x] New Link: Elbe ↔ Danube\n"
-                                    "   4 [ ] Title: \"Rivers of the World\" (this project's is \"Rivers\")")
-                         .arg(other));
+    QCOMPARE(
+        report,
+        QStringLiteral(
+            "4 difference(s) with %1; [x] is merged unless left out with --leave, [ ] only when taken with --take:\n"
+            "   1 [x] New Note: Europe › Elbe\n"
+            "   2 [x] Different Note in each copy: Europe › Danube (the other copy's comes in as \"Danube (other "
+            "copy)\", linked to it)\n"
+            "   3 [x] New Link: Elbe ↔ Danube\n"
+            "   4 [ ] Title: \"Rivers of the World\" (this project's is \"Rivers\")")
+            .arg(other));
     QCOMPARE(notesOf(a), QStringLiteral("Asia|Mekong|m\nEurope|Danube|d1\nEurope|Rhine|r")); // a dry run writes nothing
 
     QCOMPARE(thesaro({QStringLiteral("merge"), a, other, QStringLiteral("--take"), QStringLiteral("x")}).first, 2);
     QCOMPARE(thesaro({QStringLiteral("merge"), a, other, QStringLiteral("--leave"), QStringLiteral("5")}).first, 2);
     // Leaving out the new Note leaves its Link out too, and says so.
-    QCOMPARE(thesaro({QStringLiteral("merge"), a, other, QStringLiteral("--leave"), QStringLiteral("1"), QStringLiteral("--take"), QStringLiteral("4")}),
-             (std::pair{0, QStringLiteral("Merged 2 difference(s) from %1. 1 Link(s) left out: a Sub-Heading they join was not merged.").arg(other)}));
-    QCOMPARE(notesOf(a), QStringLiteral("Asia|Mekong|m\nEurope|Danube|d1\nEurope|Danube (other copy)|d2\nEurope|Rhine|r"));
+    QCOMPARE(
+        thesaro({QStringLiteral("merge"), a, other, QStringLiteral("--leave"), QStringLiteral("1"),
+                 QStringLiteral("--take"), QStringLiteral("4")}),
+        (std::pair{0, QStringLiteral(
+                          "Merged 2 difference(s) from %1. 1 Link(s) left out: a Sub-Heading they join was not merged.")
+                          .arg(other)}));
+    QCOMPARE(notesOf(a),
+             QStringLiteral("Asia|Mekong|m\nEurope|Danube|d1\nEurope|Danube (other copy)|d2\nEurope|Rhine|r"));
     QCOMPARE(linksOf(a), QStringLiteral("Danube|Danube (other copy)\nDanube|Rhine"));
     QCOMPARE(child::sqlite3(a, QStringLiteral("SELECT Title FROM tblThesaro")), QStringLiteral("Rivers of the World"));
-    QCOMPARE(thesaro({QStringLiteral("merge"), a, other, QStringLiteral("--dry-run")}).second,
-             QStringLiteral("2 difference(s) with %1; [x] is merged unless left out with --leave, [ ] only when taken with --take:\n"
-                            "   1 [x] New Note: Europe › Elbe\n"
-                            "   2 [x] New Link: Elbe ↔ Danube\n"
-                            "This project also holds 1 Note(s), 1 Link(s) and 0 source(s) that the other copy lacks (new here, "
-                            "or deleted there): the merge keeps them.")
-                 .arg(other));
+    QCOMPARE(
+        thesaro({QStringLiteral("merge"), a, other, QStringLiteral("--dry-run")}).second,
+        QStringLiteral(
+            "2 difference(s) with %1; [x] is merged unless left out with --leave, [ ] only when taken with --take:\n"
+            "   1 [x] New Note: Europe › Elbe\n"
+            "   2 [x] New Link: Elbe ↔ Danube\n"
+            "This project also holds 1 Note(s), 1 Link(s) and 0 source(s) that the other copy lacks (new here, "
+            "or deleted there): the merge keeps them.")
+            .arg(other));
 }
 
 // A project in a folder that takes no new file (SQLite's journal) is not merged into, and
@@ -295,8 +326,10 @@ void TestMerge::readOnlyFolder_saidInPlainWords()
     QVERIFY(QFile::copy(project, other));
     fixtures::addNote(fixtures::open(other), QStringLiteral("H"), QStringLiteral("new"), QStringLiteral("x"));
     for (const QString& file : {project, other})
-        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther | QFileDevice::WriteOther));
-    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                                                | QFileDevice::WriteOther));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                              | QFileDevice::ExeOther));
     const QString thesaro = child::thesaroPath();
     const bool root = ::geteuid() == 0;
     const QString program = root ? QStringLiteral("setpriv") : thesaro;
@@ -313,7 +346,8 @@ void TestMerge::readOnlyFolder_saidInPlainWords()
         QSKIP("the program cannot be run as another user from where it was built");
     const auto [status, err] = run({QStringLiteral("merge"), project, other});
     QCOMPARE(status, 1);
-    QVERIFY2(err.startsWith(QStringLiteral("Nothing was merged: the folder of p.tdb cannot be written (")), qPrintable(err));
+    QVERIFY2(err.startsWith(QStringLiteral("Nothing was merged: the folder of p.tdb cannot be written (")),
+             qPrintable(err));
     QCOMPARE(child::sqlite3(project, QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringLiteral("0"));
 }
 

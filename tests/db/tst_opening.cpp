@@ -70,9 +70,10 @@ void TestOpening::checkDatabase()
 void TestOpening::accept_readsOrWritesTheTitle_data()
 {
     QTest::addColumn<QVariantList>("titleRows"); // rows before opening; an invalid QVariant marks a deleted row
-    QTest::addColumn<QString>("title");           // "<path>" stands for the file's path
+    QTest::addColumn<QString>("title");          // "<path>" stands for the file's path
     QTest::addColumn<int>("rowsAfterTwoOpenings");
-    QTest::newRow("title in row 1") << QVariantList{QStringLiteral("My \"Essay\" <&> Ελληνικά")} << "My \"Essay\" <&> Ελληνικά" << 1;
+    QTest::newRow("title in row 1") << QVariantList{QStringLiteral("My \"Essay\" <&> Ελληνικά")}
+                                    << "My \"Essay\" <&> Ελληνικά" << 1;
     QTest::newRow("no row yet") << QVariantList{} << "<path>" << 1;
     QTest::newRow("row 1 empty") << QVariantList{QString(QLatin1String(""))} << "<path>" << 3;
     QTest::newRow("row 1 null") << QVariantList{QVariant(QMetaType(QMetaType::QString))} << "<path>" << 3;

@@ -34,7 +34,9 @@ void TestTemplate::init()
 
 void TestTemplate::tables_haveTheirFieldsInOrder()
 {
-    const auto fields = [&](const char* table) { return db_.fieldNames(QString::fromLatin1(table)).join(QLatin1Char(',')); };
+    const auto fields = [&](const char* table) {
+        return db_.fieldNames(QString::fromLatin1(table)).join(QLatin1Char(','));
+    };
     QCOMPARE(fields("Notes"),
              QStringLiteral("NoteID,Date,SourceShortName,Slot,Key,PageReference,NoteType,Footnote,Note,TextNote"));
     QCOMPARE(fields("Links"), QStringLiteral("KeyFrom,KeyTo"));
@@ -57,7 +59,7 @@ void TestTemplate::views_returnTheirRowsInOrder()
     fixtures::addLink(db_, QStringLiteral("Aim"), QStringLiteral("background"));
     fixtures::addLink(db_, QStringLiteral("B-one"), QStringLiteral("Aim")); // stored in both directions
     fixtures::addLink(db_, QStringLiteral("Aim"), QStringLiteral("B-one"));
-    fixtures::addLink(db_, QVariant(), QStringLiteral("Aim"));               // a Link with a Null end
+    fixtures::addLink(db_, QVariant(), QStringLiteral("Aim")); // a Link with a Null end
     db_.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName) VALUES ('Zinn'), ('adams'), ('Brown')"));
 
     QCOMPARE(fixtures::rows(db_, QStringLiteral("SELECT * FROM qdfSlots")).size(), 3);
@@ -65,10 +67,12 @@ void TestTemplate::views_returnTheirRowsInOrder()
              (QStringList{QStringLiteral("Conclusion"), QStringLiteral("Introduction")}));
     QCOMPARE(fixtures::rows(db_, QStringLiteral("SELECT * FROM qdfSlots")).first().toLower(), QStringLiteral("body"));
     QCOMPARE(fixtures::rows(db_, QStringLiteral("SELECT * FROM qdfKeys")),
-             (QStringList{QStringLiteral("Aim"), QStringLiteral("B-one"), QStringLiteral("b-two"), QStringLiteral("background")}));
-    QCOMPARE(fixtures::rows(db_, QStringLiteral("SELECT * FROM qdfLinks")),
-             (QStringList{QStringLiteral("<null>|Aim"), QStringLiteral("Aim|<null>"), QStringLiteral("Aim|B-one"),
-                          QStringLiteral("Aim|background"), QStringLiteral("B-one|Aim"), QStringLiteral("background|Aim")}));
+             (QStringList{QStringLiteral("Aim"), QStringLiteral("B-one"), QStringLiteral("b-two"),
+                          QStringLiteral("background")}));
+    QCOMPARE(
+        fixtures::rows(db_, QStringLiteral("SELECT * FROM qdfLinks")),
+        (QStringList{QStringLiteral("<null>|Aim"), QStringLiteral("Aim|<null>"), QStringLiteral("Aim|B-one"),
+                     QStringLiteral("Aim|background"), QStringLiteral("B-one|Aim"), QStringLiteral("background|Aim")}));
     QCOMPARE(fixtures::rows(db_, QStringLiteral("SELECT * FROM qdfSources")),
              (QStringList{QStringLiteral("adams"), QStringLiteral("Brown"), QStringLiteral("Zinn")}));
 
@@ -77,13 +81,15 @@ void TestTemplate::views_returnTheirRowsInOrder()
     QCOMPARE(notes.recordCount(), 6);
 
     jet::Recordset essay = db_.openRecordset(QStringLiteral("SELECT * FROM qdfPrintEssay"));
-    QCOMPARE(essay.fieldNames(), (QStringList{QStringLiteral("Slot"), QStringLiteral("Key"), QStringLiteral("SourceShortName"),
-                                              QStringLiteral("PageReference"), QStringLiteral("NoteType"),
-                                              QStringLiteral("FNote"), QStringLiteral("TextNote")}));
+    QCOMPARE(essay.fieldNames(),
+             (QStringList{QStringLiteral("Slot"), QStringLiteral("Key"), QStringLiteral("SourceShortName"),
+                          QStringLiteral("PageReference"), QStringLiteral("NoteType"), QStringLiteral("FNote"),
+                          QStringLiteral("TextNote")}));
     QStringList outline;
     for (; !essay.eof(); essay.moveNext())
-        outline << essay[QStringLiteral("Slot")].toString().toLower() + QLatin1Char('/') + essay[QStringLiteral("Key")].toString()
-                + QLatin1Char('/') + essay[QStringLiteral("FNote")].toString();
+        outline << essay[QStringLiteral("Slot")].toString().toLower() + QLatin1Char('/')
+                       + essay[QStringLiteral("Key")].toString() + QLatin1Char('/')
+                       + essay[QStringLiteral("FNote")].toString();
     QCOMPARE(outline, (QStringList{QStringLiteral("body/B-one/"), QStringLiteral("body/b-two/Yes"),
                                    QStringLiteral("conclusion//"), QStringLiteral("introduction/Aim/"),
                                    QStringLiteral("introduction/background/")}));
@@ -108,15 +114,18 @@ void TestTemplate::refusals_data()
     QTest::addColumn<int>("error");
     QTest::newRow("Sub-Heading used twice, other case")
         << "INSERT INTO Notes (Slot, \"Key\") VALUES ('Other', 'THE KEY')" << int(jet::DuplicateValue);
-    QTest::newRow("zero-length Heading") << "INSERT INTO Notes (Slot, \"Key\") VALUES ('', 'k2')" << int(jet::ZeroLengthString);
-    QTest::newRow("zero-length Sub-Heading") << "INSERT INTO Notes (Slot, \"Key\") VALUES ('H', '')" << int(jet::ZeroLengthString);
+    QTest::newRow("zero-length Heading") << "INSERT INTO Notes (Slot, \"Key\") VALUES ('', 'k2')"
+                                         << int(jet::ZeroLengthString);
+    QTest::newRow("zero-length Sub-Heading")
+        << "INSERT INTO Notes (Slot, \"Key\") VALUES ('H', '')" << int(jet::ZeroLengthString);
     QTest::newRow("zero-length Link start") << "INSERT INTO Links VALUES ('', 'x')" << int(jet::ZeroLengthString);
     QTest::newRow("zero-length Link end") << "INSERT INTO Links VALUES ('x', '')" << int(jet::ZeroLengthString);
-    QTest::newRow("Link stored twice, other case") << "INSERT INTO Links VALUES ('the key', 'OTHER')" << int(jet::DuplicateValue);
-    QTest::newRow("source short name twice") << "INSERT INTO tblSources (SourceShortName) VALUES ('smith')"
-                                             << int(jet::DuplicateValue);
-    QTest::newRow("source without short name") << "INSERT INTO tblSources (Author) VALUES ('Anon')"
-                                               << int(jet::FieldRequired);
+    QTest::newRow("Link stored twice, other case")
+        << "INSERT INTO Links VALUES ('the key', 'OTHER')" << int(jet::DuplicateValue);
+    QTest::newRow("source short name twice")
+        << "INSERT INTO tblSources (SourceShortName) VALUES ('smith')" << int(jet::DuplicateValue);
+    QTest::newRow("source without short name")
+        << "INSERT INTO tblSources (Author) VALUES ('Anon')" << int(jet::FieldRequired);
     QTest::newRow("the Link turned round is a new Link") << "INSERT INTO Links VALUES ('other', 'the key')" << 0;
 }
 
@@ -164,10 +173,10 @@ void TestTemplate::sqlite3Tool_readsTablesAndViews()
     fixtures::addNote(db_, QStringLiteral("Ünïcödé \"Heading\""), QStringLiteral("k"), QStringLiteral("text"), true);
     fixtures::addLink(db_, QStringLiteral("k"), QStringLiteral("k2"));
     db_.close();
-    const child::Run r =
-        child::run(tool, {path_, QStringLiteral("SELECT * FROM qdfSlots; SELECT * FROM qdfKeys; SELECT * FROM qdfNotes; "
-                                                "SELECT * FROM qdfLinks; SELECT * FROM qdfSources; "
-                                                "SELECT Slot, FNote FROM qdfPrintEssay; SELECT Footnote, \"Date\" FROM Notes;")});
+    const child::Run r = child::run(
+        tool, {path_, QStringLiteral("SELECT * FROM qdfSlots; SELECT * FROM qdfKeys; SELECT * FROM qdfNotes; "
+                                     "SELECT * FROM qdfLinks; SELECT * FROM qdfSources; "
+                                     "SELECT Slot, FNote FROM qdfPrintEssay; SELECT Footnote, \"Date\" FROM Notes;")});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
     const QString& out = r.out;

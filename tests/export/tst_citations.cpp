@@ -35,47 +35,73 @@ private Q_SLOTS:
 
 void TestCitations::forms_leaveNoStrayPunctuation_data()
 {
-    QTest::addColumn<QStringList>("fields"); // short name, author, editor, compiler, translator, article, title, volumes, place, publisher, year
+    QTest::addColumn<QStringList>(
+        "fields"); // short name, author, editor, compiler, translator, article, title, volumes, place, publisher, year
     QTest::addColumn<QString>("pages");
     QTest::addColumn<QString>("full");
     QTest::addColumn<QString>("shortForm");
     QTest::addColumn<QString>("entry");
     QTest::newRow("everything")
-        << QStringList{"S", "Smith, Ann", "", "", "Bob Jones", "On rivers", "Waters", "2 vols.", "Zürich", "Pub", "2001"} << "12"
+        << QStringList{"S",      "Smith, Ann", "",       "",    "Bob Jones", "On rivers",
+                       "Waters", "2 vols.",    "Zürich", "Pub", "2001"}
+        << "12"
         << "Ann Smith, “On rivers,” *Waters*, trans. Bob Jones, 2 vols. (Zürich: Pub, 2001), 12."
-        << "Smith, “On rivers,” 12." << "Smith, Ann. “On rivers.” *Waters*. Translated by Bob Jones. 2 vols. Zürich: Pub, 2001.";
-    QTest::newRow("only a short name") << QStringList{"Bare"} << "3" << "Bare, 3." << "Bare, 3." << "Bare.";
-    QTest::newRow("no pages, the name typed given name first") << QStringList{"S", "Ann Smith", "", "", "", "", "Waters"} << ""
-                              << "Ann Smith, *Waters*." << "Smith, *Waters*." << "Smith, Ann. *Waters*.";
+        << "Smith, “On rivers,” 12."
+        << "Smith, Ann. “On rivers.” *Waters*. Translated by Bob Jones. 2 vols. Zürich: Pub, 2001.";
+    QTest::newRow("only a short name") << QStringList{"Bare"} << "3"
+                                       << "Bare, 3."
+                                       << "Bare, 3."
+                                       << "Bare.";
+    QTest::newRow("no pages, the name typed given name first")
+        << QStringList{"S", "Ann Smith", "", "", "", "", "Waters"} << ""
+        << "Ann Smith, *Waters*."
+        << "Smith, *Waters*."
+        << "Smith, Ann. *Waters*.";
     QTest::newRow("an editor, a year only, a long title")
-        << QStringList{"S", "", "Eve Editor", "", "", "", "Collected Papers on Many Things", "", "", "", "1999"} << "4-5"
-        << "Eve Editor, ed., *Collected Papers on Many Things* (1999), 4-5." << "Editor, *Collected Papers on Many*, 4-5."
+        << QStringList{"S", "", "Eve Editor", "", "", "", "Collected Papers on Many Things", "", "", "", "1999"}
+        << "4-5"
+        << "Eve Editor, ed., *Collected Papers on Many Things* (1999), 4-5."
+        << "Editor, *Collected Papers on Many*, 4-5."
         << "Editor, Eve, ed. *Collected Papers on Many Things*. 1999.";
     QTest::newRow("an article only, a place only")
-        << QStringList{"S", "", "", "Cy Comp", "", "A note", "", "", "Oslo"} << "" << "Cy Comp, comp., “A note” (Oslo)."
-        << "Comp, “A note.”" << "Comp, Cy, comp. “A note.” Oslo.";
-    QTest::newRow("a cut ending in a small word") << QStringList{"S", "A. Writer", "", "", "", "How Essays Grow from Notes", "The Notebook"} << "2"
-        << "A. Writer, “How Essays Grow from Notes,” *The Notebook*, 2." << "Writer, “How Essays Grow,” 2."
+        << QStringList{"S", "", "", "Cy Comp", "", "A note", "", "", "Oslo"} << ""
+        << "Cy Comp, comp., “A note” (Oslo)."
+        << "Comp, “A note.”"
+        << "Comp, Cy, comp. “A note.” Oslo.";
+    QTest::newRow("a cut ending in a small word")
+        << QStringList{"S", "A. Writer", "", "", "", "How Essays Grow from Notes", "The Notebook"} << "2"
+        << "A. Writer, “How Essays Grow from Notes,” *The Notebook*, 2."
+        << "Writer, “How Essays Grow,” 2."
         << "Writer, A. “How Essays Grow from Notes.” *The Notebook*.";
     QTest::newRow("two authors, a subtitle")
-        << QStringList{"S", "Ann Smith and Bob Jones", "", "", "", "", "The Long Winter: A Story", "", "", "", "2010"} << "7"
-        << "Ann Smith and Bob Jones, *The Long Winter: A Story* (2010), 7." << "Smith and Jones, *The Long Winter*, 7."
+        << QStringList{"S", "Ann Smith and Bob Jones", "", "", "", "", "The Long Winter: A Story", "", "", "", "2010"}
+        << "7"
+        << "Ann Smith and Bob Jones, *The Long Winter: A Story* (2010), 7."
+        << "Smith and Jones, *The Long Winter*, 7."
         << "Smith, Ann, and Bob Jones. *The Long Winter: A Story*. 2010.";
-    QTest::newRow("three authors") << QStringList{"S", "Smith, Ann; Jones, Bob; Lee, Cy", "", "", "", "", "Deltas"} << ""
-                                   << "Ann Smith, Bob Jones, and Cy Lee, *Deltas*." << "Smith, Jones, and Lee, *Deltas*."
+    QTest::newRow("three authors") << QStringList{"S", "Smith, Ann; Jones, Bob; Lee, Cy", "", "", "", "", "Deltas"}
+                                   << ""
+                                   << "Ann Smith, Bob Jones, and Cy Lee, *Deltas*."
+                                   << "Smith, Jones, and Lee, *Deltas*."
                                    << "Smith, Ann, Bob Jones, and Cy Lee. *Deltas*.";
-    QTest::newRow("four authors") << QStringList{"S", "Smith, Ann and Jones, Bob and Lee, Cy and Moe, Di", "", "", "", "", "Deltas"} << ""
-                                  << "Ann Smith et al., *Deltas*." << "Smith et al., *Deltas*."
-                                  << "Smith, Ann, Bob Jones, Cy Lee, and Di Moe. *Deltas*.";
+    QTest::newRow("four authors")
+        << QStringList{"S", "Smith, Ann and Jones, Bob and Lee, Cy and Moe, Di", "", "", "", "", "Deltas"} << ""
+        << "Ann Smith et al., *Deltas*."
+        << "Smith et al., *Deltas*."
+        << "Smith, Ann, Bob Jones, Cy Lee, and Di Moe. *Deltas*.";
     QTest::newRow("an institution, a suffix")
         << QStringList{"S", "{World Health Organization} and Martin Luther King, Jr.", "", "", "", "", "Health"} << ""
-        << "World Health Organization and Martin Luther King Jr., *Health*." << "World Health Organization and King, *Health*."
+        << "World Health Organization and Martin Luther King Jr., *Health*."
+        << "World Health Organization and King, *Health*."
         << "World Health Organization and Martin Luther King Jr. *Health*.";
     QTest::newRow("two editors") << QStringList{"S", "", "Ed, Ann and Other, Bob", "", "", "", "Papers"} << ""
-                                 << "Ann Ed and Bob Other, eds., *Papers*." << "Ed and Other, *Papers*."
+                                 << "Ann Ed and Bob Other, eds., *Papers*."
+                                 << "Ed and Other, *Papers*."
                                  << "Ed, Ann, and Bob Other, eds. *Papers*.";
-    QTest::newRow("no doubled marks") << QStringList{"S", "Smith, Ann", "", "", "", "Flood?", "U.S.", "", "", "", ""} << "3"
-                                      << "Ann Smith, “Flood?” *U.S.*, 3." << "Smith, “Flood?” 3."
+    QTest::newRow("no doubled marks") << QStringList{"S", "Smith, Ann", "", "", "", "Flood?", "U.S.", "", "", "", ""}
+                                      << "3"
+                                      << "Ann Smith, “Flood?” *U.S.*, 3."
+                                      << "Smith, “Flood?” 3."
                                       << "Smith, Ann. “Flood?” *U.S.*";
 }
 
@@ -88,7 +114,7 @@ void TestCitations::forms_leaveNoStrayPunctuation()
     QFETCH(QString, entry);
     while (fields.size() < 11)
         fields << QString();
-    const Source s{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5],
+    const Source s{fields[0], fields[1], fields[2], fields[3], fields[4],  fields[5],
                    fields[6], fields[7], fields[8], fields[9], fields[10], QString()};
     QCOMPARE(flat(exporter::FullCitation(s, pages)), full);
     QCOMPARE(flat(exporter::ShortCitation(s, pages)), shortForm);
@@ -110,25 +136,31 @@ QStringList words(const QString& citation)
 void TestCitations::chicagoForms_matchPandocCiteproc()
 {
     const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
-    const QString csl = QStringLiteral("/usr/share/citation-style-language/styles/chicago-fullnote-bibliography-short-title-subsequent.csl");
+    const QString csl = QStringLiteral(
+        "/usr/share/citation-style-language/styles/chicago-fullnote-bibliography-short-title-subsequent.csl");
     if (pandoc.isEmpty() || !QFile::exists(csl))
         QSKIP("pandoc or the CSL styles are not installed (scripts/setup.sh installs them)");
     QTemporaryDir dir;
     const QString project = fixtures::newProject(dir.path());
     const jet::Database d = fixtures::open(project);
     const QStringList rows{
-        "'book2', 'Book', 'Smith, Ann and Bob Jones', NULL, NULL, NULL, 'The Long Winter: A Story of the Ice', 'Zürich', 'Pub', '2010'",
+        "'book2', 'Book', 'Smith, Ann and Bob Jones', NULL, NULL, NULL, 'The Long Winter: A Story of the Ice', "
+        "'Zürich', 'Pub', '2010'",
         "'art', 'Journal article', 'Lee, Cy', NULL, NULL, 'On Rivers', 'Journal of Water', NULL, NULL, '2001'",
         "'corp', 'Book', '{World Health Organization}', NULL, NULL, NULL, 'Health Report', 'Geneva', 'WHO', '2020'",
-        "'chap', 'Chapter in a book', 'King, Martin Luther, Jr.', 'Ed, Ann', NULL, 'A Letter', 'Collected Papers', 'Boston', 'Beacon', '1963'",
+        "'chap', 'Chapter in a book', 'King, Martin Luther, Jr.', 'Ed, Ann', NULL, 'A Letter', 'Collected Papers', "
+        "'Boston', 'Beacon', '1963'",
         "'trans', 'Book', 'Tolstoy, Leo', NULL, 'Bob Translator', NULL, 'War', 'London', 'Penguin', '1999'",
         "'three', 'Book', 'Aa, Al; Bb, Bo; Cc, Cy', NULL, NULL, NULL, 'Three Hands', 'Oslo', 'Nor', '2005'",
-        "'four', 'Book', 'Dd, Di and Ee, Ed and Ff, Fi and Gg, Gu', NULL, NULL, NULL, 'Many Hands', 'Rome', 'Ita', '2006'",
+        "'four', 'Book', 'Dd, Di and Ee, Ed and Ff, Fi and Gg, Gu', NULL, NULL, NULL, 'Many Hands', 'Rome', 'Ita', "
+        "'2006'",
         "'edited', 'Book', NULL, 'Hh, Hal and Ii, Ivy', NULL, NULL, 'Collected Essays', 'Paris', 'Gal', '2007'",
     };
     for (const QString& row : rows)
-        d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceType, Author, Editor, Translator, ArticleTitle, "
-                                 "SourceTitle, PlacePublished, Publisher, YearPublished) VALUES (%1)").arg(row));
+        d.execute(QStringLiteral(
+                      "INSERT INTO tblSources (SourceShortName, SourceType, Author, Editor, Translator, ArticleTitle, "
+                      "SourceTitle, PlacePublished, Publisher, YearPublished) VALUES (%1)")
+                      .arg(row));
     const QString bib = dir.filePath(QStringLiteral("sources.bib"));
     sources::ExportSources(d, bib, sources::SourceFormat::BibTeX);
 
@@ -154,9 +186,9 @@ void TestCitations::chicagoForms_matchPandocCiteproc()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write((markdown + QStringLiteral("\n\n") + keys.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     f.close();
-    const child::Run cited = child::run(pandoc, {doc, QStringLiteral("--citeproc"), QStringLiteral("--bibliography"), bib,
-                                                 QStringLiteral("--csl"), csl, QStringLiteral("-t"), QStringLiteral("plain"),
-                                                 QStringLiteral("--wrap=none")});
+    const child::Run cited = child::run(pandoc, {doc, QStringLiteral("--citeproc"), QStringLiteral("--bibliography"),
+                                                 bib, QStringLiteral("--csl"), csl, QStringLiteral("-t"),
+                                                 QStringLiteral("plain"), QStringLiteral("--wrap=none")});
     QVERIFY2(cited.status == 0, qPrintable(cited.err));
     QStringList notes, entries;
     const QStringList lines = cited.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -171,7 +203,8 @@ void TestCitations::chicagoForms_matchPandocCiteproc()
         QVERIFY2(words(ours[i]) == words(notes[i]), qPrintable(ours[i] + QStringLiteral("\n   citeproc: ") + notes[i]));
     QCOMPARE(entries.size(), bibliography.size());
     for (qsizetype i = 0; i < entries.size(); ++i)
-        QVERIFY2(words(bibliography[i]) == words(entries[i]), qPrintable(bibliography[i] + QStringLiteral("\n   citeproc: ") + entries[i]));
+        QVERIFY2(words(bibliography[i]) == words(entries[i]),
+                 qPrintable(bibliography[i] + QStringLiteral("\n   citeproc: ") + entries[i]));
 }
 
 QTEST_GUILESS_MAIN(TestCitations)

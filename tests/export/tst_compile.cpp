@@ -1,7 +1,7 @@
+#include "childprocess.h"
 #include "db/sources.h"
 #include "export/compile.h"
 #include "export/zippackage.h"
-#include "childprocess.h"
 #include "fixtures.h"
 #include "sources/csljson.h"
 
@@ -30,7 +30,8 @@ using child::thesaro;
 QString readBack(const QString& path, const QStringList& options = {})
 {
     return child::run(QStringLiteral("pandoc"),
-                      QStringList{path, QStringLiteral("-t"), QStringLiteral("plain"), QStringLiteral("--wrap=none")} + options)
+                      QStringList{path, QStringLiteral("-t"), QStringLiteral("plain"), QStringLiteral("--wrap=none")}
+                          + options)
         .out;
 }
 
@@ -42,16 +43,21 @@ QString compileProject(const QString& folder)
     const QString path = fixtures::newProject(folder);
     const jet::Database d = fixtures::open(path);
     fixtures::addTitleRow(d, QStringLiteral("Rivers & \"Lakes\""));
-    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceType, Author, ArticleTitle, SourceTitle, Volumes, "
-                             "YearPublished) VALUES ('Smith 2001, rivers', 'Journal article', 'Smith, Ann', 'On Rivers', "
-                             "'Journal of Waters', '12', '2001')"));
-    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceType, Author, SourceTitle, PlacePublished, Publisher, "
-                             "YearPublished) VALUES ('Παπαδόπουλος', 'Book', 'Παπαδόπουλος, Νίκος and {World Water Council}', "
-                             "'Lakes of Greece', 'Αθήνα', 'Pub & Co', '1999')"));
-    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, Author, SourceTitle) VALUES ('Unused', 'Zed, Zoe', 'Never Cited')"));
-    const auto note = [&](const char* key, const QVariant& source, const QVariant& pages, int footnote, const char* text) {
-        d.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, Footnote, Note, "
-                                 "TextNote) VALUES ('2026-01-02', 'Waters', ?, ?, ?, ?, ?, 'plain')"),
+    d.execute(QStringLiteral(
+        "INSERT INTO tblSources (SourceShortName, SourceType, Author, ArticleTitle, SourceTitle, Volumes, "
+        "YearPublished) VALUES ('Smith 2001, rivers', 'Journal article', 'Smith, Ann', 'On Rivers', "
+        "'Journal of Waters', '12', '2001')"));
+    d.execute(QStringLiteral(
+        "INSERT INTO tblSources (SourceShortName, SourceType, Author, SourceTitle, PlacePublished, Publisher, "
+        "YearPublished) VALUES ('Παπαδόπουλος', 'Book', 'Παπαδόπουλος, Νίκος and {World Water Council}', "
+        "'Lakes of Greece', 'Αθήνα', 'Pub & Co', '1999')"));
+    d.execute(QStringLiteral(
+        "INSERT INTO tblSources (SourceShortName, Author, SourceTitle) VALUES ('Unused', 'Zed, Zoe', 'Never Cited')"));
+    const auto note = [&](const char* key, const QVariant& source, const QVariant& pages, int footnote,
+                          const char* text) {
+        d.execute(QStringLiteral(
+                      "INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, Footnote, Note, "
+                      "TextNote) VALUES ('2026-01-02', 'Waters', ?, ?, ?, ?, ?, 'plain')"),
                   {QString::fromUtf8(key), source, pages, footnote, fixtures::rtf(QString::fromUtf8(text))});
     };
     note("Rivers", QStringLiteral("smith 2001, RIVERS"), QStringLiteral("12-14"), 0, "Rivers run to the sea.");
@@ -72,17 +78,22 @@ QString hostileProject(const QString& folder, const QString& secret)
     const jet::Database d = fixtures::open(path);
     const QString url = QStringLiteral("http://127.0.0.1:9/x.css");
     fixtures::addTitleRow(d, QStringLiteral("![t](%1) <script>alert(1)</script> [a](%2) $x$").arg(secret, url));
-    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, Author, SourceTitle) VALUES ('Smith', '<b>Smith</b>, Ann', ?)"),
-              {QStringLiteral("![s](%1)").arg(secret)});
-    const QString yaml = QStringLiteral("Rivers\n\n---\ncover-image: %1\nstylesheet: %1\ncss: %2\n---\n\nx").arg(secret, url);
+    d.execute(
+        QStringLiteral(
+            "INSERT INTO tblSources (SourceShortName, Author, SourceTitle) VALUES ('Smith', '<b>Smith</b>, Ann', ?)"),
+        {QStringLiteral("![s](%1)").arg(secret)});
+    const QString yaml =
+        QStringLiteral("Rivers\n\n---\ncover-image: %1\nstylesheet: %1\ncss: %2\n---\n\nx").arg(secret, url);
     const QString raw = QStringLiteral("```{=html}\n<img src=\"%1\">\n```\n\\input{%1} <!-- c -->").arg(secret);
     // A Note with hard line breaks that would open a metadata block, then raw LaTeX and HTML.
     const QString note = QStringLiteral("{\\rtf1\\ansi\\f0 Lakes\\line ---\\line cover-image: %1\\line ---\\par\n"
                                         "![i](%1) \\\\input\\{%1\\} <iframe src=\"%2\"></iframe> @Smith [@Smith]\\par}")
                              .arg(secret, url);
-    d.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, Footnote, Note, TextNote) "
-                             "VALUES ('2026-01-02', ?, ?, 'Smith', ?, 0, ?, 'plain')"),
-              {yaml, raw, QStringLiteral("![p](%1); 3").arg(secret), note});
+    d.execute(
+        QStringLiteral(
+            "INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, Footnote, Note, TextNote) "
+            "VALUES ('2026-01-02', ?, ?, 'Smith', ?, 0, ?, 'plain')"),
+        {yaml, raw, QStringLiteral("![p](%1); 3").arg(secret), note});
     return path;
 }
 
@@ -110,15 +121,20 @@ void TestCompile::styles_citeInTheirOwnWay_data()
     QTest::addColumn<QString>("output");
     QTest::addColumn<QStringList>("expected"); // in the text read back
     QTest::addColumn<QStringList>("absent");
-    QTest::newRow("Chicago notes, Word") << "chicago-note-bibliography" << "essay.docx"
+    QTest::newRow("Chicago notes, Word") << "chicago-note-bibliography"
+                                         << "essay.docx"
                                          << QStringList{"Rivers run to the sea.[3]", "[3] Smith, “On Rivers,” 12–14.",
                                                         "Smith, Ann. “On Rivers.” Journal of Waters 12 (2001)."}
                                          << QStringList{"(Smith"};
-    QTest::newRow("APA, EPUB") << "American Psychological Association 7th edition" << "essay.epub"
-                              << QStringList{"Rivers run to the sea (Smith, 2001, pp. 12–14).", "Smith, A. (2001). On Rivers. Journal of Waters, 12."}
-                              << QStringList{"Ann Smith, “On Rivers,”"};
-    QTest::newRow("MLA, HTML") << "modern-language-association" << "essay.html"
-                               << QStringList{"Rivers run to the sea (Smith 12–14).", "Smith, Ann. “On Rivers.” Journal of Waters, vol. 12, 2001."}
+    QTest::newRow("APA, EPUB") << "American Psychological Association 7th edition"
+                               << "essay.epub"
+                               << QStringList{"Rivers run to the sea (Smith, 2001, pp. 12–14).",
+                                              "Smith, A. (2001). On Rivers. Journal of Waters, 12."}
+                               << QStringList{"Ann Smith, “On Rivers,”"};
+    QTest::newRow("MLA, HTML") << "modern-language-association"
+                               << "essay.html"
+                               << QStringList{"Rivers run to the sea (Smith 12–14).",
+                                              "Smith, Ann. “On Rivers.” Journal of Waters, vol. 12, 2001."}
                                << QStringList{};
 }
 
@@ -214,11 +230,15 @@ void TestCompile::failures_sayWhyAndLeaveTheOldFile_data()
     QTest::addColumn<bool>("withPandoc");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no pandoc") << "essay.docx" << "apa" << QByteArray() << false << 1 << "sudo apt install pandoc";
-    QTest::newRow("reference document no Word file") << "essay.docx" << "apa" << QByteArray("not a zip") << true << 1
-                                                     << "is no Word or OpenDocument file";
-    QTest::newRow("an ending that says nothing") << "essay.txt" << "apa" << QByteArray() << true << 1 << "must end in .docx";
-    QTest::newRow("no such style") << "essay.docx" << "no-such-style" << QByteArray() << true << 2 << "no citation style is called";
+    QTest::newRow("no pandoc") << "essay.docx"
+                               << "apa" << QByteArray() << false << 1 << "sudo apt install pandoc";
+    QTest::newRow("reference document no Word file")
+        << "essay.docx"
+        << "apa" << QByteArray("not a zip") << true << 1 << "is no Word or OpenDocument file";
+    QTest::newRow("an ending that says nothing") << "essay.txt"
+                                                 << "apa" << QByteArray() << true << 1 << "must end in .docx";
+    QTest::newRow("no such style") << "essay.docx"
+                                   << "no-such-style" << QByteArray() << true << 2 << "no citation style is called";
 }
 
 void TestCompile::failures_sayWhyAndLeaveTheOldFile()
@@ -236,7 +256,8 @@ void TestCompile::failures_sayWhyAndLeaveTheOldFile()
     const QString path = fixtures::writeFile(dir.filePath(output), "the old file");
     QStringList args{QStringLiteral("compile"), project, path, QStringLiteral("--style"), style};
     if (!referenceDoc.isEmpty())
-        args << QStringLiteral("--reference-doc") << fixtures::writeFile(dir.filePath(QStringLiteral("reference.docx")), referenceDoc);
+        args << QStringLiteral("--reference-doc")
+             << fixtures::writeFile(dir.filePath(QStringLiteral("reference.docx")), referenceDoc);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!withPandoc)
         env.insert(QStringLiteral("PATH"), dir.path());
@@ -261,8 +282,8 @@ void TestCompile::cancelWhilePandocWorks_stopsIt()
     struct Stop {};
     bool pandocRan = false;
     try {
-        exporter::Compile(fixtures::open(project), QStringLiteral("T"), {*style, {}}, path, QDateTime::currentDateTime(),
-                          [&](qint64, qint64 total) {
+        exporter::Compile(fixtures::open(project), QStringLiteral("T"), {*style, {}}, path,
+                          QDateTime::currentDateTime(), [&](qint64, qint64 total) {
                               if (total == 0) {
                                   pandocRan = true;
                                   throw Stop();
@@ -296,11 +317,11 @@ void TestCompile::hostileTexts_areTextToPandoc()
     const QString secret = fixtures::writeFile(dir.filePath(QStringLiteral("secret.txt")), "TOPSECRET");
     const QString project = hostileProject(dir.path(), secret);
     const QString path = dir.filePath(output), trace = dir.filePath(QStringLiteral("trace"));
-    const Run traced = child::run(QStringLiteral("strace"),
-                                  {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
-                                   QStringLiteral("trace=openat,open,connect"), QStringLiteral("-o"), trace,
-                                   child::thesaroPath(), QStringLiteral("compile"), project, path,
-                                   QStringLiteral("--style"), QStringLiteral("apa")});
+    const Run traced =
+        child::run(QStringLiteral("strace"),
+                   {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
+                    QStringLiteral("trace=openat,open,connect"), QStringLiteral("-o"), trace, child::thesaroPath(),
+                    QStringLiteral("compile"), project, path, QStringLiteral("--style"), QStringLiteral("apa")});
     QVERIFY2(traced.status == 0, qPrintable(traced.err));
     QFile log(trace);
     QVERIFY(log.open(QIODevice::ReadOnly));
@@ -312,9 +333,10 @@ void TestCompile::hostileTexts_areTextToPandoc()
 
     const QString text = readBack(path, {QStringLiteral("--standalone")});
     QVERIFY2(!text.contains(QStringLiteral("TOPSECRET")), qPrintable(text));
-    for (const QString& shown : {QStringLiteral("<script>alert(1)</script>"), QStringLiteral("cover-image: ") + secret,
-                                 QStringLiteral("![i](") + secret + QLatin1Char(')'), QStringLiteral("\\input{") + secret,
-                                 QStringLiteral("<!-- c -->"), QStringLiteral("```{=html}")})
+    for (const QString& shown :
+         {QStringLiteral("<script>alert(1)</script>"), QStringLiteral("cover-image: ") + secret,
+          QStringLiteral("![i](") + secret + QLatin1Char(')'), QStringLiteral("\\input{") + secret,
+          QStringLiteral("<!-- c -->"), QStringLiteral("```{=html}")})
         QVERIFY2(text.contains(shown), qPrintable(shown + QStringLiteral("\n---\n") + text));
     QFile made(path);
     QVERIFY(made.open(QIODevice::ReadOnly));
@@ -323,14 +345,18 @@ void TestCompile::hostileTexts_areTextToPandoc()
         QVERIFY(!bytes.contains("<script>alert"));
         QVERIFY(!bytes.contains("<iframe"));
         // An address a tag would load or lead to; the contents' anchors are made of the Headings' words.
-        const QRegularExpressionMatch tag = QRegularExpression(QStringLiteral("<[a-z]+[^<>]*(src|href|data)\\s*=\\s*\"(?!#)[^\"]*(127\\.0\\.0\\.1|secret\\.txt)")).match(QString::fromUtf8(bytes));
+        const QRegularExpressionMatch tag =
+            QRegularExpression(
+                QStringLiteral("<[a-z]+[^<>]*(src|href|data)\\s*=\\s*\"(?!#)[^\"]*(127\\.0\\.0\\.1|secret\\.txt)"))
+                .match(QString::fromUtf8(bytes));
         QVERIFY2(!tag.hasMatch(), qPrintable(tag.captured()));
     }
     // pandoc keeps the names it was given in a Word file's custom properties: none is a path.
     if (output.endsWith(QLatin1String(".docx"))) {
         const QByteArray properties = fixtures::zipEntry(path, "docProps/custom.xml");
         QVERIFY2(properties.contains("<vt:lpwstr>style.csl</vt:lpwstr>"), properties.constData());
-        QVERIFY2(!properties.contains(QDir::tempPath().toUtf8() + '/') && !properties.contains("/usr/share/"), properties.constData());
+        QVERIFY2(!properties.contains(QDir::tempPath().toUtf8() + '/') && !properties.contains("/usr/share/"),
+                 properties.constData());
     }
 }
 
@@ -343,7 +369,8 @@ void TestCompile::markdownDraft_holdsNoMetadataButTheTitle()
     QTemporaryDir dir;
     const QString secret = dir.filePath(QStringLiteral("secret.txt"));
     const QString md = dir.filePath(QStringLiteral("essay.md"));
-    const Run run = thesaro({QStringLiteral("export"), QStringLiteral("essay-md"), hostileProject(dir.path(), secret), md});
+    const Run run =
+        thesaro({QStringLiteral("export"), QStringLiteral("essay-md"), hostileProject(dir.path(), secret), md});
     QVERIFY2(run.status == 0, qPrintable(run.err));
     const Run json = child::run(QStringLiteral("pandoc"), {md, QStringLiteral("-f"), QStringLiteral("markdown"),
                                                            QStringLiteral("-t"), QStringLiteral("json")});
@@ -369,7 +396,8 @@ qint64 childNamed(qint64 parent, const QByteArray& name, int waitMs)
             const QByteArray line = stat.readAll(); // pid (comm) state ppid ...
             const qsizetype close = line.lastIndexOf(')');
             const QList<QByteArray> rest = line.mid(close + 2).split(' ');
-            if (line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1) == name && rest.value(1).toLongLong() == parent)
+            if (line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1) == name
+                && rest.value(1).toLongLong() == parent)
                 return pid.toLongLong();
         }
         QTest::qSleep(10);
@@ -403,8 +431,8 @@ void TestCompile::killedCompile_takesPandocAndLeavesNoScratch()
     QVERIFY(QDir().mkdir(temp));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), temp);
-    const QStringList args{QStringLiteral("compile"), project, dir.filePath(QStringLiteral("essay.docx")), QStringLiteral("--style"),
-                           QStringLiteral("apa")};
+    const QStringList args{QStringLiteral("compile"), project, dir.filePath(QStringLiteral("essay.docx")),
+                           QStringLiteral("--style"), QStringLiteral("apa")};
     QProcess program;
     program.setProcessEnvironment(env);
     program.start(child::thesaroPath(), args);
@@ -414,7 +442,8 @@ void TestCompile::killedCompile_takesPandocAndLeavesNoScratch()
     ::kill(pid_t(program.processId()), SIGKILL);
     program.waitForFinished();
     QTRY_VERIFY_WITH_TIMEOUT(gone(pandoc), 5000);
-    QCOMPARE(QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(QStringLiteral("thesaro-compile-")).size(), 1);
+    QCOMPARE(QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(QStringLiteral("thesaro-compile-")).size(),
+             1);
 
     const Run run = thesaro(args, child::withEnvironment(env));
     QVERIFY2(run.status == 0, qPrintable(run.err));
@@ -433,9 +462,11 @@ void TestCompile::costlyInputs_refusedBeforePandoc()
     style.insert(style.indexOf("</style>"), "<!-- " + QByteArray(5 << 20, 'x') + " -->");
     const QString big = fixtures::writeFile(dir.filePath(QStringLiteral("big.csl")), style);
     const QString output = fixtures::writeFile(dir.filePath(QStringLiteral("essay.docx")), "the old file");
-    const Run run = thesaro({QStringLiteral("compile"), compileProject(dir.path()), output, QStringLiteral("--style"), big});
+    const Run run =
+        thesaro({QStringLiteral("compile"), compileProject(dir.path()), output, QStringLiteral("--style"), big});
     QCOMPARE(run.status, 1);
-    QVERIFY2(run.err.contains(QStringLiteral("is larger than 4 MB: no citation style is that long.")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("is larger than 4 MB: no citation style is that long.")),
+             qPrintable(run.err));
 
     QBuffer package;
     package.open(QIODevice::WriteOnly);

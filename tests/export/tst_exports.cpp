@@ -1,11 +1,11 @@
 #include "app/mdiform1.h"
-#include "platform/controls/panelstatusbar.h"
+#include "childprocess.h"
+#include "db/programstate.h"
 #include "export/draft.h"
 #include "export/essay.h"
-#include "platform/richtext/rtfreader.h"
-#include "db/programstate.h"
-#include "childprocess.h"
 #include "fixtures.h"
+#include "platform/controls/panelstatusbar.h"
+#include "platform/richtext/rtfreader.h"
 #include "recordingdesktop.h"
 #include "scripteddialogs.h"
 
@@ -62,21 +62,25 @@ QString draftProject(const QString& folder)
     const QString path = fixtures::newProject(folder);
     const jet::Database d = fixtures::open(path);
     fixtures::addTitleRow(d, QStringLiteral("Draft <Essay> & \"Quotes\""));
-    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, Author, ArticleTitle, SourceTitle, PlacePublished, "
-                             "Publisher, YearPublished) VALUES ('Smith', 'Smith, Ann', 'On rivers', 'Waters of Europe', "
-                             "'Zürich', 'Pub & Co', '2001')"));
+    d.execute(
+        QStringLiteral("INSERT INTO tblSources (SourceShortName, Author, ArticleTitle, SourceTitle, PlacePublished, "
+                       "Publisher, YearPublished) VALUES ('Smith', 'Smith, Ann', 'On rivers', 'Waters of Europe', "
+                       "'Zürich', 'Pub & Co', '2001')"));
     d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName) VALUES ('Bare')"));
-    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, Author, SourceTitle) VALUES ('Unused', 'Zed', 'Never')"));
-    const auto note = [&](const char* slot, const QString& key, const QVariant& source, const QVariant& pages, int footnote,
-                          const QString& rtf) {
-        d.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, Footnote, Note, "
-                                 "TextNote) VALUES ('2026-01-02', ?, ?, ?, ?, ?, ?, 'plain')"),
+    d.execute(QStringLiteral(
+        "INSERT INTO tblSources (SourceShortName, Author, SourceTitle) VALUES ('Unused', 'Zed', 'Never')"));
+    const auto note = [&](const char* slot, const QString& key, const QVariant& source, const QVariant& pages,
+                          int footnote, const QString& rtf) {
+        d.execute(QStringLiteral(
+                      "INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, Footnote, Note, "
+                      "TextNote) VALUES ('2026-01-02', ?, ?, ?, ?, ?, ?, 'plain')"),
                   {QString::fromUtf8(slot), key, source, pages, footnote, rtf});
     };
-    note("Rivers", QStringLiteral("Rhine"), QStringLiteral("smith"), QStringLiteral("12-14"), 0,
-         QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}\\pard\\f0\\fs24 The "
-                        "{\\b bold} and {\\i italic} and {\\cf1 red} Rhine \\u8212? wide.\\par\\pard\\qc Centred.\\par"
-                        "\\pard{\\pntext\\'b7\\tab}first item\\par{\\pntext\\'b7\\tab}second item\\par}"));
+    note(
+        "Rivers", QStringLiteral("Rhine"), QStringLiteral("smith"), QStringLiteral("12-14"), 0,
+        QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}\\pard\\f0\\fs24 The "
+                       "{\\b bold} and {\\i italic} and {\\cf1 red} Rhine \\u8212? wide.\\par\\pard\\qc Centred.\\par"
+                       "\\pard{\\pntext\\'b7\\tab}first item\\par{\\pntext\\'b7\\tab}second item\\par}"));
     note("Rivers", QStringLiteral("Rhine, a footnote"), QVariant(), QVariant(), -1,
          QStringLiteral("{\\rtf1\\ansi A footnote about the {\\ul Rhine}.}"));
     note("Rivers", QStringLiteral("Danube"), QStringLiteral("Smith"), QStringLiteral("20"), 0,
@@ -95,10 +99,11 @@ QString goldenProject(const QString& folder)
     fixtures::addTitleRow(d, QStringLiteral("Golden <Essay> & \"Quotes\""));
     const auto note = [&](const QVariant& slot, const QVariant& key, const QVariant& source, const QVariant& pages,
                           const QVariant& type, int footnote, const QVariant& text) {
-        d.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, NoteType, "
-                                 "Footnote, Note, TextNote) VALUES ('2026-01-02', ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {slot, key, source, pages, type, footnote,
-                   text.isNull() ? QVariant() : QVariant(fixtures::rtf(text.toString())), text});
+        d.execute(
+            QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, NoteType, "
+                           "Footnote, Note, TextNote) VALUES ('2026-01-02', ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {slot, key, source, pages, type, footnote,
+             text.isNull() ? QVariant() : QVariant(fixtures::rtf(text.toString())), text});
     };
     note(QStringLiteral("Alpha"), QStringLiteral("  First point  "), QStringLiteral("Smith"), QStringLiteral("12-14"),
          QStringLiteral("Quotation"), 0, QStringLiteral("  The first note.  "));
@@ -140,12 +145,18 @@ void TestExports::commandLine_matchesGoldenFiles_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("golden");
     QTest::addColumn<bool>("draft"); // the drafts' project, with sources and formatting
-    QTest::newRow("essay as text") << "essay-text" << "essay.txt" << false;
-    QTest::newRow("essay as HTML") << "essay-html" << "essay.htm" << false;
-    QTest::newRow("outline as text") << "outline-text" << "outline.txt" << false;
-    QTest::newRow("outline as HTML") << "outline-html" << "outline.htm" << false;
-    QTest::newRow("draft as RTF") << "essay-rtf" << "draft.rtf" << true;
-    QTest::newRow("draft as Markdown") << "essay-md" << "draft.md" << true;
+    QTest::newRow("essay as text") << "essay-text"
+                                   << "essay.txt" << false;
+    QTest::newRow("essay as HTML") << "essay-html"
+                                   << "essay.htm" << false;
+    QTest::newRow("outline as text") << "outline-text"
+                                     << "outline.txt" << false;
+    QTest::newRow("outline as HTML") << "outline-html"
+                                     << "outline.htm" << false;
+    QTest::newRow("draft as RTF") << "essay-rtf"
+                                  << "draft.rtf" << true;
+    QTest::newRow("draft as Markdown") << "essay-md"
+                                       << "draft.md" << true;
 }
 
 void TestExports::commandLine_matchesGoldenFiles()
@@ -202,14 +213,17 @@ void TestExports::odtDraft_isAPackageWithStylesAndFootnotes()
     zip_close(z);
     QVERIFY(content.contains(QStringLiteral("<text:table-of-content ")));
     // Its entries are there before the word processor updates them.
-    const QString index = content.section(QStringLiteral("<text:index-body>"), 1).section(QStringLiteral("</text:index-body>"), 0, 0);
+    const QString index =
+        content.section(QStringLiteral("<text:index-body>"), 1).section(QStringLiteral("</text:index-body>"), 0, 0);
     QVERIFY2(index.contains(QStringLiteral("<text:p text:style-name=\"Contents_20_1\">Rivers</text:p>"))
                  && index.contains(QStringLiteral("<text:p text:style-name=\"Contents_20_2\">Danube</text:p>"))
                  && index.contains(QStringLiteral("<text:p text:style-name=\"Contents_20_1\">Ωμέγα</text:p>")),
              qPrintable(index));
-    QVERIFY(content.contains(QStringLiteral("<text:h text:style-name=\"Heading_20_1\" text:outline-level=\"1\">Ωμέγα</text:h>")));
-    QVERIFY(content.contains(QStringLiteral("Blue &lt; &amp; &gt; [link] *star* 1. not a list</text:span><text:note text:id=\"ftn1\" "
-                                            "text:note-class=\"footnote\"><text:note-citation>1</text:note-citation>")));
+    QVERIFY(content.contains(
+        QStringLiteral("<text:h text:style-name=\"Heading_20_1\" text:outline-level=\"1\">Ωμέγα</text:h>")));
+    QVERIFY(content.contains(
+        QStringLiteral("Blue &lt; &amp; &gt; [link] *star* 1. not a list</text:span><text:note text:id=\"ftn1\" "
+                       "text:note-class=\"footnote\"><text:note-citation>1</text:note-citation>")));
     QCOMPARE(content.count(QStringLiteral("<text:note ")), 4);
     QVERIFY(content.contains(QStringLiteral("A footnote about the ")));
     QVERIFY(content.contains(QStringLiteral("fo:color=\"#c80000\"")));
@@ -230,8 +244,8 @@ void TestExports::wordDraft_readsAsTheOdtDraft()
     for (const QString& kind : {QStringLiteral("essay-odt"), QStringLiteral("essay-docx")}) {
         const QString output = dir.filePath(QStringLiteral("Entwurf.") + kind.mid(6));
         QCOMPARE(exportFile(kind, project, output).status, 0);
-        const Run markdown =
-            child::run(pandoc, {output, QStringLiteral("-t"), QStringLiteral("markdown"), QStringLiteral("--wrap=none")});
+        const Run markdown = child::run(
+            pandoc, {output, QStringLiteral("-t"), QStringLiteral("markdown"), QStringLiteral("--wrap=none")});
         QVERIFY2(markdown.status == 0, qPrintable(markdown.err));
         read << markdown.out;
     }
@@ -241,7 +255,8 @@ void TestExports::wordDraft_readsAsTheOdtDraft()
     // pandoc's ODT reader makes an underline emphasis; its Word reader keeps it.
     QCOMPARE(essay(read[1]).replace(QStringLiteral("[Rhine]{.underline}"), QStringLiteral("*Rhine*")), essay(read[0]));
     QVERIFY(read[1].startsWith(QStringLiteral("Table of Contents\n\nRivers\n\nDanube\n\nRhine\n\nΩμέγα\n")));
-    for (const char* part : {"# Ωμέγα", "**bold**", "*italic*", "~~struck~~", "[^4]", "Blue \\< & \\> \\[link\\] \\*star\\*"})
+    for (const char* part :
+         {"# Ωμέγα", "**bold**", "*italic*", "~~struck~~", "[^4]", "Blue \\< & \\> \\[link\\] \\*star\\*"})
         QVERIFY2(read[1].contains(QString::fromUtf8(part)), part);
 }
 
@@ -253,7 +268,9 @@ void TestExports::draftProgress_reachesItsEnd()
     QVERIFY(sink.open(QIODevice::WriteOnly));
     QList<std::pair<qint64, qint64>> seen;
     QVERIFY(exporter::WriteDraftTo(project, QStringLiteral("T"), exporter::DraftFormat::Markdown, sink, QDateTime(),
-                                   [&seen](qint64 done, qint64 all) { seen.append({done, all}); }));
+                                   [&seen](qint64 done, qint64 all) {
+                                       seen.append({done, all});
+                                   }));
     using Count = std::pair<qint64, qint64>;
     QCOMPARE(seen.first(), Count(0, 4));
     QCOMPARE(seen.last(), Count(4, 4));
@@ -282,15 +299,19 @@ void TestExports::cancelledExport_leavesTheOldFile()
     const QString output = dir.filePath(QStringLiteral("essay") + exporter::FileExtension(format));
     fixtures::writeFile(output, "the old essay");
     struct Stop {};
-    QVERIFY_THROWS_EXCEPTION(Stop, exporter::WriteEssay(essay, format, output, QDateTime(), [](qint64 done, qint64 all) {
-        if (done == all)
-            throw Stop{};
-    }));
+    QVERIFY_THROWS_EXCEPTION(Stop,
+                             exporter::WriteEssay(essay, format, output, QDateTime(), [](qint64 done, qint64 all) {
+                                 if (done == all)
+                                     throw Stop{};
+                             }));
     QCOMPARE(bytesOf(output), QByteArray("the old essay"));
-    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("essay*")}, QDir::Files | QDir::Hidden), QStringList{QFileInfo(output).fileName()});
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("essay*")}, QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(output).fileName()});
 
     QList<std::pair<qint64, qint64>> seen;
-    exporter::WriteEssay(essay, format, output, QDateTime(), [&seen](qint64 done, qint64 all) { seen.append({done, all}); });
+    exporter::WriteEssay(essay, format, output, QDateTime(), [&seen](qint64 done, qint64 all) {
+        seen.append({done, all});
+    });
     using Count = std::pair<qint64, qint64>;
     QCOMPARE(seen.first(), Count(0, total));
     QCOMPARE(seen.last(), Count(total, total));
@@ -376,7 +397,8 @@ void TestExports::lockedProject_isInUseAndWritesNothing()
     const Run r = exportFile(QStringLiteral("essay-text"), project, output);
     other.execute(QStringLiteral("ROLLBACK"));
     QCOMPARE(r.status, 1);
-    QVERIFY2(r.err.startsWith(project + QStringLiteral(" is in use: another program holds it locked")), qPrintable(r.err));
+    QVERIFY2(r.err.startsWith(project + QStringLiteral(" is in use: another program holds it locked")),
+             qPrintable(r.err));
     QCOMPARE(bytesOf(output), QByteArray("the essay of yesterday"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
@@ -415,17 +437,20 @@ void TestExports::markdownDraft_paragraphsComeBackAsParagraphs()
     const QString path = fixtures::newProject(dir.path());
     const jet::Database d = fixtures::open(path);
     fixtures::addTitleRow(d, QStringLiteral("Starts"));
-    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, Author, SourceTitle) VALUES ('S', 'Smith, Ann', 'Waters')"));
-    const QStringList starts{"Tabbed start", "Four blanks", "(1) one", "a. letter", "i. roman", "B.  capital", ": colon",
-                             "1) paren", "- dash", "E = mc2 squared"};
-    d.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, Footnote, Note) "
-                             "VALUES ('2026-01-02', 'H', 'K', 'S', '1', 0, ?)"),
-              {QStringLiteral("{\\rtf1\\ansi \\tab Tabbed start\\par     Four blanks\\par (1) one\\par a. letter\\par i. roman\\par "
-                              "B.  capital\\par : colon\\par 1) paren\\par - dash\\par E = mc{\\super 2} squared\\par}")});
+    d.execute(QStringLiteral(
+        "INSERT INTO tblSources (SourceShortName, Author, SourceTitle) VALUES ('S', 'Smith, Ann', 'Waters')"));
+    const QStringList starts{"Tabbed start", "Four blanks", "(1) one",  "a. letter", "i. roman",
+                             "B.  capital",  ": colon",     "1) paren", "- dash",    "E = mc2 squared"};
+    d.execute(
+        QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, Footnote, Note) "
+                       "VALUES ('2026-01-02', 'H', 'K', 'S', '1', 0, ?)"),
+        {QStringLiteral(
+            "{\\rtf1\\ansi \\tab Tabbed start\\par     Four blanks\\par (1) one\\par a. letter\\par i. roman\\par "
+            "B.  capital\\par : colon\\par 1) paren\\par - dash\\par E = mc{\\super 2} squared\\par}")});
     const QString output = dir.filePath(QStringLiteral("draft.md"));
     QCOMPARE(exportFile(QStringLiteral("essay-md"), path, output).status, 0);
-    const Run json =
-        child::run(pandoc, {QStringLiteral("-f"), QStringLiteral("markdown"), QStringLiteral("-t"), QStringLiteral("json"), output});
+    const Run json = child::run(pandoc, {QStringLiteral("-f"), QStringLiteral("markdown"), QStringLiteral("-t"),
+                                         QStringLiteral("json"), output});
     QVERIFY2(json.status == 0, qPrintable(json.err));
     const QJsonArray blocks = QJsonDocument::fromJson(json.out.toUtf8())[QStringLiteral("blocks")].toArray();
     QStringList kinds, paragraphs;
@@ -453,7 +478,8 @@ void TestExports::markdownDraft_paragraphsComeBackAsParagraphs()
         if (kinds.last() == QLatin1String("Para"))
             paragraphs << text(b[QStringLiteral("c")].toArray());
     }
-    QCOMPARE(kinds.filter(QRegularExpression(QStringLiteral("^(CodeBlock|OrderedList|BulletList|DefinitionList)$"))), QStringList());
+    QCOMPARE(kinds.filter(QRegularExpression(QStringLiteral("^(CodeBlock|OrderedList|BulletList|DefinitionList)$"))),
+             QStringList());
     QStringList expected; // Markdown keeps no run of blanks
     for (const QString& start : starts)
         expected << start.simplified();
@@ -487,15 +513,17 @@ void TestExports::longNote_writtenInPiecesAsItReads()
     QTemporaryDir dir;
     const QString path = fixtures::newProject(dir.path());
     const jet::Database d = fixtures::open(path);
-    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, Author, SourceTitle) VALUES ('Smith', 'Smith, Ann', 'Rivers')"));
+    d.execute(QStringLiteral(
+        "INSERT INTO tblSources (SourceShortName, Author, SourceTitle) VALUES ('Smith', 'Smith, Ann', 'Rivers')"));
     QString rtf = QStringLiteral("{\\rtf1\\ansi ");
     constexpr int kParagraphs = 120000; // past a megabyte of RTF
     for (int i = 0; i < kParagraphs; ++i)
         rtf += QStringLiteral("p%1 {\\b \\u955?}\\par ").arg(i);
     rtf += QLatin1Char('}');
-    d.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, Footnote, Note) VALUES "
-                             "('2026-01-02', 'Rivers', 'A long', 'Smith', '3', 0, ?), "
-                             "('2026-01-02', 'Rivers', 'B aside', NULL, NULL, -1, '{\\rtf1\\ansi Aside.}')"),
+    d.execute(QStringLiteral(
+                  "INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, Footnote, Note) VALUES "
+                  "('2026-01-02', 'Rivers', 'A long', 'Smith', '3', 0, ?), "
+                  "('2026-01-02', 'Rivers', 'B aside', NULL, NULL, -1, '{\\rtf1\\ansi Aside.}')"),
               {rtf});
     const QString md = dir.filePath(QStringLiteral("d.md"));
     QCOMPARE(exportFile(QStringLiteral("essay-md"), path, md).status, 0);
@@ -503,8 +531,9 @@ void TestExports::longNote_writtenInPiecesAsItReads()
     QCOMPARE(markdown.count(QStringLiteral(" **λ**")), kParagraphs);
     QVERIFY(markdown.contains(QStringLiteral("## A long\n\np0 **λ**\n\np1 **λ**")));
     QVERIFY(markdown.contains(QStringLiteral("p4095 **λ**\n\np4096 **λ**\n\np4097")));
-    QVERIFY2(markdown.contains(QStringLiteral("p119999 **λ**[^1][^2]\n\n[^1]: Ann Smith, *Rivers*, 3.\n\n[^2]: Aside.")),
-             qPrintable(markdown.right(300)));
+    QVERIFY2(
+        markdown.contains(QStringLiteral("p119999 **λ**[^1][^2]\n\n[^1]: Ann Smith, *Rivers*, 3.\n\n[^2]: Aside.")),
+        qPrintable(markdown.right(300)));
 }
 
 QTEST_MAIN(TestExports)

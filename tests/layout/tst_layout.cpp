@@ -18,7 +18,8 @@ QHash<QString, int> floors()
     if (!map.open(QIODevice::ReadOnly))
         return {};
     QHash<QString, int> floors;
-    static const QRegularExpression row(QStringLiteral("^\\| (\\d+) \\| ([\\w.]+) \\|"), QRegularExpression::MultilineOption);
+    static const QRegularExpression row(QStringLiteral("^\\| (\\d+) \\| ([\\w.]+) \\|"),
+                                        QRegularExpression::MultilineOption);
     for (const QRegularExpressionMatch& m : row.globalMatch(QString::fromUtf8(map.readAll())))
         floors.insert(m.captured(2), m.captured(1).toInt());
     return floors;
@@ -28,7 +29,8 @@ QHash<QString, int> floors()
 QList<std::pair<QString, QString>> sources()
 {
     QList<std::pair<QString, QString>> files;
-    QDirIterator it(kSource, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(kSource, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
         if (file.open(QIODevice::ReadOnly))
@@ -53,7 +55,8 @@ void TestLayout::includes_pointToLowerFloors()
 {
     const QHash<QString, int> floor = floors();
     QVERIFY2(floor.size() > 10, "src/LAYOUT.md has no table of floors");
-    static const QRegularExpression include(QStringLiteral("^#include \"([^\"]+)\""), QRegularExpression::MultilineOption);
+    static const QRegularExpression include(QStringLiteral("^#include \"([^\"]+)\""),
+                                            QRegularExpression::MultilineOption);
     QStringList wrong;
     for (const auto& [path, text] : sources()) {
         const QString from = folderOf(path);
@@ -82,7 +85,8 @@ void TestLayout::statements_liveInDb()
             continue;
         const QRegularExpressionMatch m = statement.match(text);
         if (m.hasMatch())
-            wrong << path + QStringLiteral(": line ") + QString::number(text.left(m.capturedStart()).count(QLatin1Char('\n')) + 1);
+            wrong << path + QStringLiteral(": line ")
+                         + QString::number(text.left(m.capturedStart()).count(QLatin1Char('\n')) + 1);
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("statements outside db/:\n") + wrong.join(QLatin1Char('\n'))));
 }

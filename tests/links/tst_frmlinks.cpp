@@ -1,18 +1,18 @@
 #include "app/mdiform1.h"
 #include "db/programstate.h"
-#include "guisession.h"
 #include "fixtures.h"
+#include "guisession.h"
 #include "links/frmlinks.h"
 #include "platform/controls/keyedtree.h"
 #include "tree/frmtree.h"
 #include "tree/treeview.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QApplication>
 #include <QTest>
 
 using links::frmLinks;
@@ -34,7 +34,11 @@ private Q_SLOTS:
 
 private:
     frmTree* select(const QString& subHeading);
-    QStringList linkRows() { return fixtures::rows(fixtures::open(path_), QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links ORDER BY 1")); }
+    QStringList linkRows()
+    {
+        return fixtures::rows(fixtures::open(path_),
+                              QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links ORDER BY 1"));
+    }
     bool hasNode(const QString& key) { return frmTree::instance()->TreeView1->hasNode(key); }
     static QStringList listed(const frmLinks& w)
     {
@@ -61,10 +65,7 @@ void TestFrmLinks::init()
     QVERIFY(tree::OpenTreeView());
 }
 
-void TestFrmLinks::cleanup()
-{
-    gui_.reset();
-}
+void TestFrmLinks::cleanup() { gui_.reset(); }
 
 frmTree* TestFrmLinks::select(const QString& subHeading)
 {
@@ -175,7 +176,8 @@ void TestFrmLinks::close_asksOnlyWithAPendingAddition()
     w.AddLink();
     gui_->dialogs.answers.enqueue(int(QMessageBox::No));
     QVERIFY(!w.close());
-    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not saved your edits. Do you still want to exit Links?"));
+    QCOMPARE(gui_->dialogs.last().text,
+             QStringLiteral("You have not saved your edits. Do you still want to exit Links?"));
     QCOMPARE(int(gui_->dialogs.shown.size()), asked + 1);
     gui_->dialogs.answers.enqueue(int(QMessageBox::Yes));
     QVERIFY(w.close());
@@ -187,13 +189,20 @@ void TestFrmLinks::drop_linksOnlyTwoDistinctSubHeadings_data()
     QTest::addColumn<QString>("dragged"); // node keys; "" for empty space
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("links");
-    QTest::newRow("Sub-Heading onto Sub-Heading") << "level2say \"hi\"" << "level2part*" << true;
-    QTest::newRow("onto itself") << "level2part*" << "level2part*" << false;
-    QTest::newRow("Heading onto Sub-Heading") << "level1essay" << "level2part*" << false;
-    QTest::newRow("Sub-Heading onto Heading") << "level2part*" << "level1essay" << false;
-    QTest::newRow("Link node onto Sub-Heading") << "level3part oneβήτα" << "level2part*" << false;
-    QTest::newRow("Title onto Sub-Heading") << "Title" << "level2part*" << false;
-    QTest::newRow("onto empty space") << "level2part*" << "" << false;
+    QTest::newRow("Sub-Heading onto Sub-Heading") << "level2say \"hi\""
+                                                  << "level2part*" << true;
+    QTest::newRow("onto itself") << "level2part*"
+                                 << "level2part*" << false;
+    QTest::newRow("Heading onto Sub-Heading") << "level1essay"
+                                              << "level2part*" << false;
+    QTest::newRow("Sub-Heading onto Heading") << "level2part*"
+                                              << "level1essay" << false;
+    QTest::newRow("Link node onto Sub-Heading") << "level3part oneβήτα"
+                                                << "level2part*" << false;
+    QTest::newRow("Title onto Sub-Heading") << "Title"
+                                            << "level2part*" << false;
+    QTest::newRow("onto empty space") << "level2part*"
+                                      << "" << false;
 }
 
 void TestFrmLinks::drop_linksOnlyTwoDistinctSubHeadings()
@@ -211,7 +220,8 @@ void TestFrmLinks::drop_linksOnlyTwoDistinctSubHeadings()
         QVERIFY(hasNode(QStringLiteral("level3say \"hi\"part*")) && hasNode(QStringLiteral("level3part*say \"hi\"")));
         // The same drop again: the message, nothing more.
         view->DropOn(t->findNode(target), t->findNode(dragged));
-        QCOMPARE(gui_->dialogs.texts(), QStringList{QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading.")});
+        QCOMPARE(gui_->dialogs.texts(),
+                 QStringList{QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading.")});
         QCOMPARE(linkRows().size(), 2);
     }
 }

@@ -2,8 +2,8 @@
 #include "app/frmloaddb.h"
 #include "app/mdiform1.h"
 #include "db/programstate.h"
-#include "guisession.h"
 #include "fixtures.h"
+#include "guisession.h"
 #include "links/frmhalvionwizard.h"
 #include "platform/controls/filelists.h"
 
@@ -32,20 +32,18 @@ private Q_SLOTS:
 
 private:
     QString project(bool withNotes);
-    QStringList linkRows() { return fixtures::rows(fixtures::open(db::programState().stDBPath), QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links ORDER BY 1")); }
+    QStringList linkRows()
+    {
+        return fixtures::rows(fixtures::open(db::programState().stDBPath),
+                              QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links ORDER BY 1"));
+    }
 
     std::unique_ptr<GuiSession> gui_;
 };
 
-void TestHalvionWizard::init()
-{
-    gui_ = std::make_unique<GuiSession>();
-}
+void TestHalvionWizard::init() { gui_ = std::make_unique<GuiSession>(); }
 
-void TestHalvionWizard::cleanup()
-{
-    gui_.reset();
-}
+void TestHalvionWizard::cleanup() { gui_.reset(); }
 
 QString TestHalvionWizard::project(bool withNotes)
 {
@@ -67,7 +65,7 @@ void TestHalvionWizard::load_needsHeadings()
     frmHalvionWizard empty;
     QVERIFY(!empty.load());
     QCOMPARE(gui_->dialogs.last().text, QStringLiteral("As you have not created any Headings or SubHeadings for this "
-                                                   "Project, Links cannot be generated."));
+                                                       "Project, Links cannot be generated."));
     project(true);
     frmHalvionWizard w;
     QVERIFY(w.load());

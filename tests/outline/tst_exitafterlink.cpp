@@ -1,13 +1,13 @@
 // The program ends cleanly after a Link was made, with the real sound played: nothing
 // of the multimedia system may outlive the application object.
 
-#include "childprocess.h"
 #include "app/mdiform1.h"
+#include "childprocess.h"
 #include "db/programstate.h"
 #include "fixtures.h"
 #include "outline/frmoutline.h"
-#include "platform/controls/keyedtree.h"
 #include "outline/outlineview.h"
+#include "platform/controls/keyedtree.h"
 #include "scripteddialogs.h"
 #include "tree/treeview.h"
 
@@ -45,15 +45,20 @@ void TestExitAfterLink::makeALinkByDragging()
     QTreeWidget* tree = outline::frmOutline::instance()->TreeViewOutline;
     controls::KeyedTree::readAllUnder(tree->topLevelItem(0));
     tree->expandAll();
-    const QPoint start = tree->visualItemRect(tree->findItems(QStringLiteral("A one"), Qt::MatchExactly | Qt::MatchRecursive).value(0)).center();
-    const QPoint end = tree->visualItemRect(tree->findItems(QStringLiteral("B one"), Qt::MatchExactly | Qt::MatchRecursive).value(0)).center();
+    const QPoint start =
+        tree->visualItemRect(tree->findItems(QStringLiteral("A one"), Qt::MatchExactly | Qt::MatchRecursive).value(0))
+            .center();
+    const QPoint end =
+        tree->visualItemRect(tree->findItems(QStringLiteral("B one"), Qt::MatchExactly | Qt::MatchRecursive).value(0))
+            .center();
     QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, start);
     QMouseEvent move(QEvent::MouseMove, QPointF(end), tree->viewport()->mapToGlobal(QPointF(end)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(tree->viewport(), &move);
     QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, end);
     QTest::qWait(300); // the sound plays on while the user goes on
-    QCOMPARE(fixtures::rows(fixtures::open(path), QStringLiteral("SELECT COUNT(*) FROM Links")), QStringList{QStringLiteral("1")});
+    QCOMPARE(fixtures::rows(fixtures::open(path), QStringLiteral("SELECT COUNT(*) FROM Links")),
+             QStringList{QStringLiteral("1")});
 }
 
 void TestExitAfterLink::programEndsCleanlyAfterALink()

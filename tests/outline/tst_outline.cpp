@@ -1,8 +1,8 @@
 #include "app/history.h"
 #include "app/mdiform1.h"
 #include "db/programstate.h"
-#include "guisession.h"
 #include "fixtures.h"
+#include "guisession.h"
 #include "nodes/filltree.h"
 #include "outline/frmoutline.h"
 #include "outline/outlineview.h"
@@ -77,10 +77,7 @@ void TestOutline::init()
     fixtures::addLink(d, QStringLiteral("B one"), QStringLiteral("A two"));
 }
 
-void TestOutline::cleanup()
-{
-    gui_.reset();
-}
+void TestOutline::cleanup() { gui_.reset(); }
 
 frmOutline* TestOutline::open()
 {
@@ -112,14 +109,16 @@ void TestOutline::newProject_showsOnlyItsTitleAndWritesTheTitleRow()
     QCOMPARE(view_->TreeViewOutline->topLevelItemCount(), 1);
     QCOMPARE(controls::KeyedTree::keyOf(view_->TreeViewOutline->topLevelItem(0)), QStringLiteral("HandSubH"));
     QCOMPARE(view_->TreeViewOutline->topLevelItem(0)->childCount(), 0);
-    QCOMPARE(rows(QStringLiteral("SELECT TitleID, Title FROM tblThesaro")), QStringList{QStringLiteral("1|Fresh <start>")});
+    QCOMPARE(rows(QStringLiteral("SELECT TitleID, Title FROM tblThesaro")),
+             QStringList{QStringLiteral("1|Fresh <start>")});
 
     // The first Heading goes under the root.
     view_->TreeViewOutline_NodeClick(view_->TreeViewOutline->topLevelItem(0));
     gui_->dialogs.answers << QStringLiteral("First Heading");
     view_->mnuNewH_Click();
     QCOMPARE(view_->TreeViewOutline->topLevelItem(0)->child(0)->text(0), QStringLiteral("First Heading"));
-    QCOMPARE(rows(QStringLiteral("SELECT Slot, \"Key\" FROM Notes")), QStringList{QStringLiteral("First Heading|<null>")});
+    QCOMPARE(rows(QStringLiteral("SELECT Slot, \"Key\" FROM Notes")),
+             QStringList{QStringLiteral("First Heading|<null>")});
 }
 
 void TestOutline::menuStates_byNodeKind_data()
@@ -128,10 +127,14 @@ void TestOutline::menuStates_byNodeKind_data()
     QTest::addColumn<bool>("link");
     QTest::addColumn<QString>("nodeType");
     QTest::addColumn<QString>("enabled"); // of New Heading, New Sub-Heading, Delete; then title shown
-    QTest::newRow("root") << "Outline \"test\"" << false << "Top" << "1001";
-    QTest::newRow("Heading") << "Alpha" << false << "Slot" << "0110";
-    QTest::newRow("Sub-Heading") << "A two" << false << "Key" << "0010";
-    QTest::newRow("Link") << "B one" << true << "Link" << "0010";
+    QTest::newRow("root") << "Outline \"test\"" << false << "Top"
+                          << "1001";
+    QTest::newRow("Heading") << "Alpha" << false << "Slot"
+                             << "0110";
+    QTest::newRow("Sub-Heading") << "A two" << false << "Key"
+                                 << "0010";
+    QTest::newRow("Link") << "B one" << true << "Link"
+                          << "0010";
 }
 
 void TestOutline::menuStates_byNodeKind()
@@ -170,7 +173,8 @@ void TestOutline::newHeading_andSubHeading_refuseDuplicates()
     gui_->dialogs.answers << QStringLiteral("B \"two\" <&>");
     view_->mnuNewSubH_Click();
     QVERIFY(node(QStringLiteral("B \"two\" <&>")));
-    QCOMPARE(rows(QStringLiteral("SELECT Slot FROM Notes WHERE \"Key\" = 'B \"two\" <&>'")), QStringList{QStringLiteral("Beta")});
+    QCOMPARE(rows(QStringLiteral("SELECT Slot FROM Notes WHERE \"Key\" = 'B \"two\" <&>'")),
+             QStringList{QStringLiteral("Beta")});
 
     gui_->dialogs.answers << QVariant(); // cancelled: nothing
     view_->mnuNewSubH_Click();
@@ -184,16 +188,22 @@ void TestOutline::rename_data()
     QTest::addColumn<QString>("check");    // a query
     QTest::addColumn<QStringList>("rows"); // its result
     QTest::addColumn<bool>("refreshed");
-    QTest::newRow("Heading: every row") << "Alpha" << "Alpha \"renamed\""
-                                        << "SELECT COUNT(*) FROM Notes WHERE Slot = 'Alpha \"renamed\"'" << QStringList{"2"} << false;
-    QTest::newRow("Sub-Heading without Links: one row") << "A two" << "A deux"
-                                                        << "SELECT \"Key\" FROM Notes WHERE Slot = 'Alpha' ORDER BY NoteID"
-                                                        << QStringList{"A one", "A deux"} << true;
-    QTest::newRow("Sub-Heading with Links: both ends") << "B one" << "B uno"
+    QTest::newRow("Heading: every row") << "Alpha"
+                                        << "Alpha \"renamed\""
+                                        << "SELECT COUNT(*) FROM Notes WHERE Slot = 'Alpha \"renamed\"'"
+                                        << QStringList{"2"} << false;
+    QTest::newRow("Sub-Heading without Links: one row")
+        << "A two"
+        << "A deux"
+        << "SELECT \"Key\" FROM Notes WHERE Slot = 'Alpha' ORDER BY NoteID" << QStringList{"A one", "A deux"} << true;
+    QTest::newRow("Sub-Heading with Links: both ends") << "B one"
+                                                       << "B uno"
                                                        << "SELECT KeyFrom || '>' || KeyTo FROM Links ORDER BY rowid"
                                                        << QStringList{"A one>B uno", "B uno>A two"} << true;
-    QTest::newRow("taken Sub-Heading: refused") << "A two" << "b ONE" << "SELECT \"Key\" FROM Notes WHERE Slot = 'Alpha' ORDER BY NoteID"
-                                                << QStringList{"A one", "A two"} << false;
+    QTest::newRow("taken Sub-Heading: refused")
+        << "A two"
+        << "b ONE"
+        << "SELECT \"Key\" FROM Notes WHERE Slot = 'Alpha' ORDER BY NoteID" << QStringList{"A one", "A two"} << false;
 }
 
 void TestOutline::rename()
@@ -219,7 +229,8 @@ void TestOutline::rename()
         QVERIFY(this->node(newText));
     // The status bars name the node as it is now called.
     for (const QString& text : {gui_->main.statusBar1()->panelText(4), gui_->main.statusBar2()->panelText(2)})
-        QVERIFY2(!text.endsWith(QStringLiteral(": ") + node) || newText.compare(node, Qt::CaseInsensitive) == 0, qPrintable(text));
+        QVERIFY2(!text.endsWith(QStringLiteral(": ") + node) || newText.compare(node, Qt::CaseInsensitive) == 0,
+                 qPrintable(text));
     if (newText == QLatin1String("b ONE"))
         return; // refused: nothing to take back
     // Ctrl+Z takes the rename back, rows and outline; Ctrl+Y makes it again.
@@ -241,7 +252,8 @@ void TestOutline::delete_refusalsAndKinds()
     QVERIFY(open());
     click(QStringLiteral("Alpha"));
     view_->mnuDelete_Click();
-    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You must delete all subordinate entries before deleting this entry."));
+    QCOMPARE(gui_->dialogs.last().text,
+             QStringLiteral("You must delete all subordinate entries before deleting this entry."));
 
     // A Link goes, in whichever direction it is stored; the other Links stay. (A Link
     // node loads the Links beyond it when clicked: B one → A two has none but the way back.)
@@ -255,7 +267,8 @@ void TestOutline::delete_refusalsAndKinds()
     gui_->dialogs.answers << int(QMessageBox::Yes);
     view_->mnuDelete_Click();
     QCOMPARE(gui_->dialogs.last().text, QStringLiteral("Are you sure want to delete this Link?"));
-    QCOMPARE(rows(QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links")), QStringList{QStringLiteral("A one>B one")});
+    QCOMPARE(rows(QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links")),
+             QStringList{QStringLiteral("A one>B one")});
 
     // A Sub-Heading without Links goes with its Note (the Link shown under it from the
     // other side is gone once the outline is filled again).
@@ -264,7 +277,8 @@ void TestOutline::delete_refusalsAndKinds()
     gui_->dialogs.answers << int(QMessageBox::Yes);
     view_->mnuDelete_Click();
     QVERIFY(!node(QStringLiteral("A two")));
-    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Notes WHERE \"Key\" = 'A two'")), QStringList{QStringLiteral("0")});
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Notes WHERE \"Key\" = 'A two'")),
+             QStringList{QStringLiteral("0")});
 
     // A Heading without Sub-Headings goes.
     click(QStringLiteral("Empty"));
@@ -306,7 +320,8 @@ void TestOutline::closeOutlineAndOpenDatabase_keepsOrComesBack()
     gui_->dialogs.answers << int(QMessageBox::No);
     view_->menuItem(QStringLiteral("mnuOpenDB"))->trigger();
     QCoreApplication::sendPostedEvents(); // the command runs once the menu is done
-    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not saved your edits. Do you still want to close Outline View?"));
+    QCOMPARE(gui_->dialogs.last().text,
+             QStringLiteral("You have not saved your edits. Do you still want to close Outline View?"));
     QCOMPARE(views(), QStringList{QStringLiteral("frmOutline")});
     view_->EditPending = false;
     gui_->main.menuItem(QStringLiteral("mnuCloseDB"))->trigger();
@@ -319,8 +334,9 @@ void TestOutline::closeOutlineAndOpenDatabase_keepsOrComesBack()
     view_->menuItem(QStringLiteral("mnuOpenDB"))->trigger();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("As you have not created any Headings or SubHeadings for this Project in "
-                                                   "Outline View, Database View is not available."));
+    QCOMPARE(gui_->dialogs.last().text,
+             QStringLiteral("As you have not created any Headings or SubHeadings for this Project in "
+                            "Outline View, Database View is not available."));
     QCOMPARE(views(), QStringList{QStringLiteral("frmOutline")});
     QVERIFY(frmOutline::instance());
     QVERIFY(gui_->main.statusBar1()->panelText(1) != QStringLiteral(" Loading ... please wait "));
@@ -366,7 +382,8 @@ void TestOutline::contextMenu_fromTheKeyboard()
 
     click(QStringLiteral("A one"));
     view_->TreeViewOutline->setCurrentItem(node(QStringLiteral("A one")));
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1), view_->TreeViewOutline->mapToGlobal(QPoint(1, 1)));
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                              view_->TreeViewOutline->mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(view_->TreeViewOutline, &menuKey);
     auto* menu = view_->findChild<QMenu*>(QStringLiteral("mnuOutline"));
     QTRY_VERIFY(menu->isVisible());
@@ -375,10 +392,11 @@ void TestOutline::contextMenu_fromTheKeyboard()
         if (!a->isSeparator())
             commands << a->objectName();
     }
-    QCOMPARE(commands, (QStringList{QStringLiteral("mnuNewH"), QStringLiteral("mnuNewSubH"), QStringLiteral("mnuDelete"),
-                                    QStringLiteral("mnuOwnOrder"), QStringLiteral("mnuMoveUp"), QStringLiteral("mnuMoveDown"),
-                                    QStringLiteral("mnuMoveToHeading"), QStringLiteral("mnuUndo"), QStringLiteral("mnuRedo"), QStringLiteral("mnuChangeDBTitle"),
-                                    QStringLiteral("mnuRefreshOutline")}));
+    QCOMPARE(commands,
+             (QStringList{QStringLiteral("mnuNewH"), QStringLiteral("mnuNewSubH"), QStringLiteral("mnuDelete"),
+                          QStringLiteral("mnuOwnOrder"), QStringLiteral("mnuMoveUp"), QStringLiteral("mnuMoveDown"),
+                          QStringLiteral("mnuMoveToHeading"), QStringLiteral("mnuUndo"), QStringLiteral("mnuRedo"),
+                          QStringLiteral("mnuChangeDBTitle"), QStringLiteral("mnuRefreshOutline")}));
     menu->hide();
 }
 
@@ -386,18 +404,20 @@ void TestOutline::drops()
 {
     QVERIFY(open());
     const QStringList before = rows(QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links ORDER BY rowid"));
-    view_->DropOn(node(QStringLiteral("A two")), node(QStringLiteral("A two")));         // onto itself
-    view_->DropOn(node(QStringLiteral("A two")), node(QStringLiteral("Beta")));          // onto a Heading
+    view_->DropOn(node(QStringLiteral("A two")), node(QStringLiteral("A two")));           // onto itself
+    view_->DropOn(node(QStringLiteral("A two")), node(QStringLiteral("Beta")));            // onto a Heading
     view_->DropOn(node(QStringLiteral("A two")), view_->TreeViewOutline->topLevelItem(0)); // onto the root
-    view_->DropOn(node(QStringLiteral("Alpha")), node(QStringLiteral("A two")));         // a Heading dragged
+    view_->DropOn(node(QStringLiteral("Alpha")), node(QStringLiteral("A two")));           // a Heading dragged
     QCOMPARE(rows(QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links ORDER BY rowid")), before);
     QVERIFY(gui_->desktop.sounds.isEmpty());
 
     view_->DropOn(node(QStringLiteral("A two")), node(QStringLiteral("A one")));
     QCOMPARE(rows(QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links ORDER BY rowid")),
              before + QStringList{QStringLiteral("A two>A one")});
-    QCOMPARE(node(QStringLiteral("A two"))->child(node(QStringLiteral("A two"))->childCount() - 1)->text(0), QStringLiteral("A one"));
-    QCOMPARE(node(QStringLiteral("A one"))->child(node(QStringLiteral("A one"))->childCount() - 1)->text(0), QStringLiteral("A two"));
+    QCOMPARE(node(QStringLiteral("A two"))->child(node(QStringLiteral("A two"))->childCount() - 1)->text(0),
+             QStringLiteral("A one"));
+    QCOMPARE(node(QStringLiteral("A one"))->child(node(QStringLiteral("A one"))->childCount() - 1)->text(0),
+             QStringLiteral("A two"));
     QCOMPARE(gui_->desktop.sounds.size(), 1);
     QVERIFY(gui_->desktop.sounds.first().endsWith(QLatin1String("/link.wav")));
 
@@ -407,8 +427,10 @@ void TestOutline::drops()
     // The way back is the same Link, in any letter case.
     gui_->dialogs.shown.clear();
     view_->DropOn(node(QStringLiteral("A one")), node(QStringLiteral("A two")));
-    QCOMPARE(gui_->dialogs.texts(), QStringList{QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading.")});
-    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyFrom = 'a one' AND KeyTo = 'A TWO'")), QStringList{QStringLiteral("0")});
+    QCOMPARE(gui_->dialogs.texts(),
+             QStringList{QStringLiteral("Data Entry Error. You have entered a duplicate Sub-Heading.")});
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyFrom = 'a one' AND KeyTo = 'A TWO'")),
+             QStringList{QStringLiteral("0")});
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links")), QStringList{QString::number(before.size() + 1)});
     QCOMPARE(node(QStringLiteral("A one"))->childCount(), links);
 }
@@ -464,7 +486,7 @@ void TestOutline::selectingAnotherNode_afterACancelledEdit_renamesNothing()
     const QStringList before = rows(QStringLiteral("SELECT Slot, \"Key\" FROM Notes ORDER BY NoteID"));
     click(QStringLiteral("Alpha"));
     view_->TreeViewOutline->setCurrentItem(node(QStringLiteral("Alpha")));
-    view_->BeginRename(node(QStringLiteral("Alpha"))); // the edit is then given up
+    view_->BeginRename(node(QStringLiteral("Alpha")));                    // the edit is then given up
     view_->TreeViewOutline->setCurrentItem(node(QStringLiteral("Beta"))); // changes both nodes' pictures
     click(QStringLiteral("Beta"));
     QCOMPARE(rows(QStringLiteral("SELECT Slot, \"Key\" FROM Notes ORDER BY NoteID")), before);
@@ -532,10 +554,12 @@ void TestOutline::ownOrder_movesByKeysAndAltDrag_andUndoes()
 
     // "A two" under "Beta", after "B one"; its Note goes with it, its Link stays.
     view_->MoveSubHeadingTo(node(QStringLiteral("A two")), node(QStringLiteral("B one")));
-    QCOMPARE(rows(QStringLiteral("SELECT Slot FROM Notes WHERE \"Key\" = 'A two'")), QStringList{QStringLiteral("Beta")});
+    QCOMPARE(rows(QStringLiteral("SELECT Slot FROM Notes WHERE \"Key\" = 'A two'")),
+             QStringList{QStringLiteral("Beta")});
     QCOMPARE(node(QStringLiteral("A two"))->parent()->text(0), QStringLiteral("Beta"));
     QCOMPARE(node(QStringLiteral("Beta"))->indexOfChild(node(QStringLiteral("A two"))), 1);
-    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyTo = 'A two'")), QStringList{QStringLiteral("1")});
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyTo = 'A two'")),
+             QStringList{QStringLiteral("1")});
 
     QTest::keyClick(view_->TreeViewOutline, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(node(QStringLiteral("A two"))->parent()->text(0), QStringLiteral("Alpha"));
@@ -578,11 +602,13 @@ void TestOutline::moveToHeading_fromTheMenu()
     move->trigger();
     QCOMPARE(gui_->dialogs.last().kind, QStringLiteral("choice"));
     QCOMPARE(gui_->dialogs.offeredItems, (QStringList{QStringLiteral("Beta"), QStringLiteral("Empty")}));
-    QCOMPARE(rows(QStringLiteral("SELECT Slot FROM Notes WHERE \"Key\" = 'A two'")), QStringList{QStringLiteral("Alpha")});
+    QCOMPARE(rows(QStringLiteral("SELECT Slot FROM Notes WHERE \"Key\" = 'A two'")),
+             QStringList{QStringLiteral("Alpha")});
 
     gui_->dialogs.answers << QStringLiteral("Beta");
     move->trigger();
-    QCOMPARE(rows(QStringLiteral("SELECT Slot FROM Notes WHERE \"Key\" = 'A two'")), QStringList{QStringLiteral("Beta")});
+    QCOMPARE(rows(QStringLiteral("SELECT Slot FROM Notes WHERE \"Key\" = 'A two'")),
+             QStringList{QStringLiteral("Beta")});
     QTreeWidgetItem* moved = node(QStringLiteral("A two"));
     QCOMPARE(moved->parent()->text(0), QStringLiteral("Beta"));
     QCOMPARE(view_->TreeViewOutline->currentItem(), moved);
@@ -590,12 +616,15 @@ void TestOutline::moveToHeading_fromTheMenu()
     for (int i = 0; i < moved->parent()->childCount(); ++i)
         under << moved->parent()->child(i)->text(0);
     // Last in the writer's order; by its name otherwise.
-    QCOMPARE(under, ownOrder ? (QStringList{QStringLiteral("B one"), QStringLiteral("B zwei"), QStringLiteral("A two")})
-                             : (QStringList{QStringLiteral("A two"), QStringLiteral("B one"), QStringLiteral("B zwei")}));
-    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyTo = 'A two'")), QStringList{QStringLiteral("1")});
+    QCOMPARE(under, ownOrder
+                        ? (QStringList{QStringLiteral("B one"), QStringLiteral("B zwei"), QStringLiteral("A two")})
+                        : (QStringList{QStringLiteral("A two"), QStringLiteral("B one"), QStringLiteral("B zwei")}));
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyTo = 'A two'")),
+             QStringList{QStringLiteral("1")});
     // One step of the history.
     gui_->main.menuItem(QStringLiteral("mnuUndo"))->trigger();
-    QCOMPARE(rows(QStringLiteral("SELECT Slot FROM Notes WHERE \"Key\" = 'A two'")), QStringList{QStringLiteral("Alpha")});
+    QCOMPARE(rows(QStringLiteral("SELECT Slot FROM Notes WHERE \"Key\" = 'A two'")),
+             QStringList{QStringLiteral("Alpha")});
     QCOMPARE(node(QStringLiteral("A two"))->parent()->text(0), QStringLiteral("Alpha"));
 }
 

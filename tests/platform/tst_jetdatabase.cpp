@@ -8,15 +8,14 @@
 #include "platform/jet/workspace.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QPasswordDigestor>
+#include <QTemporaryDir>
 #include <QTest>
 
 using jet::JetError;
 
 // Runs the call and returns the engine error number it raised (0 when none).
-template <typename F>
-int errorOf(F&& call)
+template <typename F> int errorOf(F&& call)
 {
     try {
         call();
@@ -129,7 +128,8 @@ void TestJetDatabase::recordset_addEditDelete()
     QCOMPARE(fixtures::rows(db, QStringLiteral("SELECT Slot, \"Key\", PageReference FROM Notes")),
              QStringList{QStringLiteral("Chapter \"One\" <&>|Prologue: Пролог|pp. 3-4")});
 
-    jet::Recordset again = db.openTable(QStringLiteral("Notes"), QStringLiteral("\"Key\" = ?"), {QStringLiteral("PROLOGUE: Пролог")});
+    jet::Recordset again =
+        db.openTable(QStringLiteral("Notes"), QStringLiteral("\"Key\" = ?"), {QStringLiteral("PROLOGUE: Пролог")});
     QCOMPARE(again.recordCount(), 1); // Sub-Headings compare without regard to case
     again.deleteCurrent();
     QCOMPARE(again.recordCount(), 0);
@@ -145,8 +145,10 @@ void TestJetDatabase::recordset_misuseRaisesEngineErrors()
     QCOMPARE(errorOf([&] { empty.field(QStringLiteral("Title")); }), int(jet::NoCurrentRecord));
     QCOMPARE(errorOf([&] { empty.field(QStringLiteral("NoSuchField")); }), int(jet::ItemNotFound));
     QCOMPARE(errorOf([&] { empty.update(); }), int(jet::UpdateWithoutAddNew));
-    QCOMPARE(errorOf([&] { empty.setField(QStringLiteral("Title"), QStringLiteral("x")); }), int(jet::UpdateWithoutAddNew));
-    QCOMPARE(errorOf([&] { db.execute(QStringLiteral("SELECT NoSuchColumn FROM Notes")); }), int(jet::TooFewParameters));
+    QCOMPARE(errorOf([&] { empty.setField(QStringLiteral("Title"), QStringLiteral("x")); }),
+             int(jet::UpdateWithoutAddNew));
+    QCOMPARE(errorOf([&] { db.execute(QStringLiteral("SELECT NoSuchColumn FROM Notes")); }),
+             int(jet::TooFewParameters));
     QCOMPARE(errorOf([&] { db.execute(QStringLiteral("SELECT * FROM NoSuchTable")); }), int(jet::TableNotFound));
 }
 
@@ -156,7 +158,8 @@ void TestJetDatabase::table_readsARowWhenItIsLookedAt()
     const QString path = fixtures::newProject(dir.path());
     const jet::Database db = fixtures::open(path);
     for (const char* key : {"b", "a", "c"})
-        fixtures::addNote(db, QStringLiteral("H"), QString::fromLatin1(key), QStringLiteral("text ") + QLatin1String(key));
+        fixtures::addNote(db, QStringLiteral("H"), QString::fromLatin1(key),
+                          QStringLiteral("text ") + QLatin1String(key));
     jet::Recordset rs = db.openTable(QStringLiteral("Notes"), QStringLiteral("Slot = ?"), {QStringLiteral("h")},
                                      QStringLiteral("\"Key\""));
     QCOMPARE(rs.recordCount(), 3);

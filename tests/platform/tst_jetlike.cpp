@@ -19,43 +19,79 @@ void TestJetLike::matches_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<bool>("expected");
 
-    QTest::newRow("star inside") << "Introduction" << "*duct*" << true;
-    QTest::newRow("case ignored") << "Introduction" << "INTRO*" << true;
-    QTest::newRow("star matches nothing") << "Intro" << "Intro*" << true;
-    QTest::newRow("no match") << "Introduction" << "*zz*" << false;
-    QTest::newRow("question one char") << "Intro" << "Intr?" << true;
-    QTest::newRow("question not two") << "Intro" << "Int?" << false;
-    QTest::newRow("hash digit") << "Chapter 3" << "Chapter #" << true;
-    QTest::newRow("hash not letter") << "Chapter x" << "Chapter #" << false;
-    QTest::newRow("list range") << "bat" << "[a-c]at" << true;
-    QTest::newRow("list range miss") << "rat" << "[a-c]at" << false;
-    QTest::newRow("negated list") << "rat" << "[!a-c]at" << true;
-    QTest::newRow("list of letters") << "cat" << "[xyc]at" << true;
-    QTest::newRow("list case ignored") << "Bat" << "[a-c]at" << true;
-    QTest::newRow("bracketed star literal") << "a*b" << "a[*]b" << true;
-    QTest::newRow("bracketed star not wild") << "axb" << "a[*]b" << false;
-    QTest::newRow("percent literal") << "50% off" << "*50%*" << true;
-    QTest::newRow("percent not wild") << "50 off" << "*50%*" << false;
-    QTest::newRow("underscore literal") << "a_b" << "a_b" << true;
-    QTest::newRow("underscore not wild") << "axb" << "a_b" << false;
-    QTest::newRow("double quotes") << "say \"hi\" now" << "*\"hi\"*" << true;
-    QTest::newRow("single quote") << "the writer's notes" << "*writer's*" << true;
-    QTest::newRow("angle and ampersand") << "<b> & </b>" << "*> & <*" << true;
-    QTest::newRow("accented case") << "ÉCOLE normale" << "*école*" << true;
-    QTest::newRow("greek case") << "ΑΘΗΝΑ" << "αθ*" << true;
-    QTest::newRow("cyrillic case") << "Москва" << "МОСК*" << true;
-    QTest::newRow("inside after a false start") << "aaab ababababc" << "*ababc*" << true;
-    QTest::newRow("inside, overlapping start") << "xaaab" << "*aab*" << true;
-    QTest::newRow("inside, cut short") << "ababab" << "*ababc*" << false;
+    QTest::newRow("star inside") << "Introduction"
+                                 << "*duct*" << true;
+    QTest::newRow("case ignored") << "Introduction"
+                                  << "INTRO*" << true;
+    QTest::newRow("star matches nothing") << "Intro"
+                                          << "Intro*" << true;
+    QTest::newRow("no match") << "Introduction"
+                              << "*zz*" << false;
+    QTest::newRow("question one char") << "Intro"
+                                       << "Intr?" << true;
+    QTest::newRow("question not two") << "Intro"
+                                      << "Int?" << false;
+    QTest::newRow("hash digit") << "Chapter 3"
+                                << "Chapter #" << true;
+    QTest::newRow("hash not letter") << "Chapter x"
+                                     << "Chapter #" << false;
+    QTest::newRow("list range") << "bat"
+                                << "[a-c]at" << true;
+    QTest::newRow("list range miss") << "rat"
+                                     << "[a-c]at" << false;
+    QTest::newRow("negated list") << "rat"
+                                  << "[!a-c]at" << true;
+    QTest::newRow("list of letters") << "cat"
+                                     << "[xyc]at" << true;
+    QTest::newRow("list case ignored") << "Bat"
+                                       << "[a-c]at" << true;
+    QTest::newRow("bracketed star literal") << "a*b"
+                                            << "a[*]b" << true;
+    QTest::newRow("bracketed star not wild") << "axb"
+                                             << "a[*]b" << false;
+    QTest::newRow("percent literal") << "50% off"
+                                     << "*50%*" << true;
+    QTest::newRow("percent not wild") << "50 off"
+                                      << "*50%*" << false;
+    QTest::newRow("underscore literal") << "a_b"
+                                        << "a_b" << true;
+    QTest::newRow("underscore not wild") << "axb"
+                                         << "a_b" << false;
+    QTest::newRow("double quotes") << "say \"hi\" now"
+                                   << "*\"hi\"*" << true;
+    QTest::newRow("single quote") << "the writer's notes"
+                                  << "*writer's*" << true;
+    QTest::newRow("angle and ampersand") << "<b> & </b>"
+                                         << "*> & <*" << true;
+    QTest::newRow("accented case") << "ÉCOLE normale"
+                                   << "*école*" << true;
+    QTest::newRow("greek case") << "ΑΘΗΝΑ"
+                                << "αθ*" << true;
+    QTest::newRow("cyrillic case") << "Москва"
+                                   << "МОСК*" << true;
+    QTest::newRow("inside after a false start") << "aaab ababababc"
+                                                << "*ababc*" << true;
+    QTest::newRow("inside, overlapping start") << "xaaab"
+                                               << "*aab*" << true;
+    QTest::newRow("inside, cut short") << "ababab"
+                                       << "*ababc*" << false;
     QTest::newRow("Kelvin sign is a k") << QString::fromUtf8("3 \u212Aelvin") << "*kelvin*" << true;
-    QTest::newRow("greek inside, case") << "Η ΑΘΗΝΑ σήμερα" << "*θηνα Σ*" << true;
-    QTest::newRow("beyond the BMP") << "note 😀 Straße" << "*😀 STRASSE*" << false;
-    QTest::newRow("beyond the BMP inside") << "note 😀 Straße" << "*😀 STRAßE*" << true;
-    QTest::newRow("empty text star") << "" << "*" << true;
-    QTest::newRow("empty text question") << "" << "?" << false;
-    QTest::newRow("unclosed bracket literal") << "a[b" << "a[b" << true;
-    QTest::newRow("exact equality only") << "Intro" << "Intro" << true;
-    QTest::newRow("longer text no star") << "Intro2" << "Intro" << false;
+    QTest::newRow("greek inside, case") << "Η ΑΘΗΝΑ σήμερα"
+                                        << "*θηνα Σ*" << true;
+    QTest::newRow("beyond the BMP") << "note 😀 Straße"
+                                    << "*😀 STRASSE*" << false;
+    QTest::newRow("beyond the BMP inside") << "note 😀 Straße"
+                                           << "*😀 STRAßE*" << true;
+    QTest::newRow("empty text star") << ""
+                                     << "*" << true;
+    QTest::newRow("empty text question") << ""
+                                         << "?" << false;
+    QTest::newRow("unclosed bracket literal") << "a[b"
+                                              << "a[b" << true;
+    QTest::newRow("exact equality only") << "Intro"
+                                         << "Intro" << true;
+    QTest::newRow("longer text no star") << "Intro2"
+                                         << "Intro" << false;
 }
 
 void TestJetLike::matches()

@@ -8,8 +8,7 @@ using controls::TreeError;
 namespace {
 
 // The error number a call raises, 0 when none.
-template <typename F>
-int errorOf(F&& call)
+template <typename F> int errorOf(F&& call)
 {
     try {
         call();

@@ -36,23 +36,24 @@ QStringList hrefs(const QByteArray& xbel)
 }
 
 // Another program's entry, as GLib writes them.
-const QByteArray kOtherProgram =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<xbel version=\"1.0\"\n"
-    "      xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n"
-    "      xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\"\n"
-    ">\n"
-    "  <bookmark href=\"file:///home/w/letter.odt\" added=\"2026-01-02T10:00:00.000000Z\" modified=\"2026-01-02T10:00:00.000000Z\" visited=\"2026-01-02T10:00:00.000000Z\">\n"
-    "    <info>\n"
-    "      <metadata owner=\"http://freedesktop.org\">\n"
-    "        <mime:mime-type type=\"application/vnd.oasis.opendocument.text\"/>\n"
-    "        <bookmark:applications>\n"
-    "          <bookmark:application name=\"LibreOffice\" exec=\"&apos;soffice %u&apos;\" modified=\"2026-01-02T10:00:00Z\" count=\"3\"/>\n"
-    "        </bookmark:applications>\n"
-    "      </metadata>\n"
-    "    </info>\n"
-    "  </bookmark>\n"
-    "</xbel>\n";
+const QByteArray kOtherProgram = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<xbel version=\"1.0\"\n"
+                                 "      xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n"
+                                 "      xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\"\n"
+                                 ">\n"
+                                 "  <bookmark href=\"file:///home/w/letter.odt\" added=\"2026-01-02T10:00:00.000000Z\" "
+                                 "modified=\"2026-01-02T10:00:00.000000Z\" visited=\"2026-01-02T10:00:00.000000Z\">\n"
+                                 "    <info>\n"
+                                 "      <metadata owner=\"http://freedesktop.org\">\n"
+                                 "        <mime:mime-type type=\"application/vnd.oasis.opendocument.text\"/>\n"
+                                 "        <bookmark:applications>\n"
+                                 "          <bookmark:application name=\"LibreOffice\" exec=\"&apos;soffice %u&apos;\" "
+                                 "modified=\"2026-01-02T10:00:00Z\" count=\"3\"/>\n"
+                                 "        </bookmark:applications>\n"
+                                 "      </metadata>\n"
+                                 "    </info>\n"
+                                 "  </bookmark>\n"
+                                 "</xbel>\n";
 
 } // namespace
 
@@ -67,7 +68,8 @@ private slots:
 
     void firstDocument_makesTheFile()
     {
-        QVERIFY(shell::AddRecentDocument(QStringLiteral("/home/w/Essay «1» & more.tdb"), QStringLiteral("application/x-thesaro-project")));
+        QVERIFY(shell::AddRecentDocument(QStringLiteral("/home/w/Essay «1» & more.tdb"),
+                                         QStringLiteral("application/x-thesaro-project")));
         const QByteArray xbel = readAll(shell::RecentDocumentsFile());
         QCOMPARE(hrefs(xbel), QStringList{QStringLiteral("file:///home/w/Essay%20%C2%AB1%C2%BB%20&%20more.tdb")});
         QVERIFY(xbel.contains("application/x-thesaro-project"));
@@ -77,12 +79,16 @@ private slots:
     void otherProgramsEntries_areKept_andAProjectOpenedAgainMovesToTheEnd()
     {
         write(shell::RecentDocumentsFile(), kOtherProgram);
-        QVERIFY(shell::AddRecentDocument(QStringLiteral("/home/w/a.tdb"), QStringLiteral("application/x-thesaro-project")));
-        QVERIFY(shell::AddRecentDocument(QStringLiteral("/home/w/b.tdb"), QStringLiteral("application/x-thesaro-project")));
-        QVERIFY(shell::AddRecentDocument(QStringLiteral("/home/w/a.tdb"), QStringLiteral("application/x-thesaro-project")));
+        QVERIFY(
+            shell::AddRecentDocument(QStringLiteral("/home/w/a.tdb"), QStringLiteral("application/x-thesaro-project")));
+        QVERIFY(
+            shell::AddRecentDocument(QStringLiteral("/home/w/b.tdb"), QStringLiteral("application/x-thesaro-project")));
+        QVERIFY(
+            shell::AddRecentDocument(QStringLiteral("/home/w/a.tdb"), QStringLiteral("application/x-thesaro-project")));
         const QByteArray xbel = readAll(shell::RecentDocumentsFile());
-        QCOMPARE(hrefs(xbel), (QStringList{QStringLiteral("file:///home/w/letter.odt"), QStringLiteral("file:///home/w/b.tdb"),
-                                           QStringLiteral("file:///home/w/a.tdb")}));
+        QCOMPARE(hrefs(xbel),
+                 (QStringList{QStringLiteral("file:///home/w/letter.odt"), QStringLiteral("file:///home/w/b.tdb"),
+                              QStringLiteral("file:///home/w/a.tdb")}));
         QVERIFY(xbel.contains("LibreOffice"));
         QCOMPARE(xbel.count("xmlns:bookmark="), 1); // declared once, however often it is written
         QCOMPARE(xbel.count("xmlns:mime="), 1);
@@ -93,7 +99,8 @@ private slots:
     {
         const QByteArray broken = "<xbel version=\"1.0\"><bookmark href=\"file:///x\">";
         write(shell::RecentDocumentsFile(), broken);
-        QVERIFY(!shell::AddRecentDocument(QStringLiteral("/home/w/a.tdb"), QStringLiteral("application/x-thesaro-project")));
+        QVERIFY(!shell::AddRecentDocument(QStringLiteral("/home/w/a.tdb"),
+                                          QStringLiteral("application/x-thesaro-project")));
         QCOMPARE(readAll(shell::RecentDocumentsFile()), broken);
     }
 };

@@ -22,15 +22,23 @@ QStringList fragments(const QTextDocument& doc)
     QStringList out;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         const Qt::Alignment a = block.blockFormat().alignment();
-        out << QStringLiteral("¶%1").arg(a & Qt::AlignHCenter ? "center" : a & Qt::AlignRight ? "right" : a & Qt::AlignJustify ? "justify" : "left");
+        out << QStringLiteral("¶%1").arg(a & Qt::AlignHCenter   ? "center"
+                                         : a & Qt::AlignRight   ? "right"
+                                         : a & Qt::AlignJustify ? "justify"
+                                                                : "left");
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
             QStringList marks;
-            if (f.fontWeight() >= QFont::Bold) marks << QStringLiteral("b");
-            if (f.fontItalic()) marks << QStringLiteral("i");
-            if (f.fontUnderline()) marks << QStringLiteral("u");
-            if (f.fontStrikeOut()) marks << QStringLiteral("s");
-            if (f.hasProperty(QTextFormat::ForegroundBrush)) marks << f.foreground().color().name();
+            if (f.fontWeight() >= QFont::Bold)
+                marks << QStringLiteral("b");
+            if (f.fontItalic())
+                marks << QStringLiteral("i");
+            if (f.fontUnderline())
+                marks << QStringLiteral("u");
+            if (f.fontStrikeOut())
+                marks << QStringLiteral("s");
+            if (f.hasProperty(QTextFormat::ForegroundBrush))
+                marks << f.foreground().color().name();
             out << it.fragment().text() + QLatin1Char('[') + marks.join(QLatin1Char(',')) + QLatin1Char(']');
         }
     }
@@ -102,7 +110,9 @@ void TestRichText::roundTrip_keepsTextAndFormatting()
     at.setPosition(back.toPlainText().indexOf(QStringLiteral("Ελληνικά")) + 1);
     QCOMPARE(at.charFormat().fontPointSize(), 18.0);
     QCOMPARE(at.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Serif"));
-    QCOMPARE(richtext::plainText(back), QStringLiteral("Plain {braces} \\ back\tslash, bold then Ελληνικά — “quoted” 日本\ncentred\nsecond line\nright 😀"));
+    QCOMPARE(richtext::plainText(back),
+             QStringLiteral(
+                 "Plain {braces} \\ back\tslash, bold then Ελληνικά — “quoted” 日本\ncentred\nsecond line\nright 😀"));
 }
 
 void TestRichText::otherProgramsFiles_data()
@@ -116,12 +126,16 @@ void TestRichText::otherProgramsFiles_data()
                                     "Link text € euro and 日本\nAfter picture.";
     QTest::newRow("Word") << QByteArray("word.rtf") << "Word heading\nGreen and big — with “quotes”";
     QTest::newRow("unicode skip counts") << QByteArray("ucskip.rtf") << "Zero skip: éeTwo skip: é end";
-    QTest::newRow("list labels") << QByteArray("lists.rtf") << "1.\tFirst item\n2.\tSecond item\n•\tBullet item\na)\tLettered";
+    QTest::newRow("list labels") << QByteArray("lists.rtf")
+                                 << "1.\tFirst item\n2.\tSecond item\n•\tBullet item\na)\tLettered";
     QTest::newRow("lists numbered by the list table or by paragraph numbering")
-        << QByteArray("numbered.rtf") << "1.\tOne\na)\tSub a\nb)\tSub b\n2.\tTwo\n•\tDot\nPlain\nI.\tRoman one\nII.\tRoman two\n•\tBullet";
-    QTest::newRow("hidden text, object result, footnote mark") << QByteArray("hidden.rtf") << "Shown text.Result text Note1 ends.";
+        << QByteArray("numbered.rtf")
+        << "1.\tOne\na)\tSub a\nb)\tSub b\n2.\tTwo\n•\tDot\nPlain\nI.\tRoman one\nII.\tRoman two\n•\tBullet";
+    QTest::newRow("hidden text, object result, footnote mark")
+        << QByteArray("hidden.rtf") << "Shown text.Result text Note1 ends.";
     QTest::newRow("unicode fallbacks that are controls") << QByteArray("ufallback.rtf") << "A—B C λ D😀 coop";
-    QTest::newRow("byte-order mark and control characters") << QByteArray("bom.rtf") << "Tabbed\ttext, a bell and a nul gone";
+    QTest::newRow("byte-order mark and control characters")
+        << QByteArray("bom.rtf") << "Tabbed\ttext, a bell and a nul gone";
 }
 
 void TestRichText::otherProgramsFiles()
@@ -249,9 +263,9 @@ void TestRichText::overlongControlWords_areOneUnknownWord()
 void TestRichText::passageInPieces_isTheWholePassage_data()
 {
     QTest::addColumn<QByteArray>("stored");
-    QTest::newRow("RTF: a bold group and a centred paragraph across the pieces' ends")
-        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 one\\par {\\b two\\par three}\\par\\qc four\\par "
-                      "\\pard five \\u955?\\par\\par six\\par seven}");
+    QTest::newRow("RTF: a bold group and a centred paragraph across the pieces' ends") << QByteArray(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 one\\par {\\b two\\par three}\\par\\qc four\\par "
+        "\\pard five \\u955?\\par\\par six\\par seven}");
     QTest::newRow("plain text of an older program") << QByteArray("one\ntwo\n\nthree λ\nfour\nfive\nsix\nseven");
 }
 
@@ -276,7 +290,8 @@ void TestRichText::passageInPieces_isTheWholePassage()
         QStringList runs[2];
         for (int w = 0; w < 2; ++w)
             (w ? joined : whole)[i].forEachRun([&](const richtext::TextRun& r) {
-                runs[w] << r.text.toString() + (r.format.bold ? QStringLiteral("/b") : QString()) + QString::number(r.format.points);
+                runs[w] << r.text.toString() + (r.format.bold ? QStringLiteral("/b") : QString())
+                               + QString::number(r.format.points);
             });
         QCOMPARE(runs[1], runs[0]);
     }

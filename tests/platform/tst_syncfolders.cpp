@@ -72,7 +72,8 @@ void TestSyncFolders::moveAside_neverOverwrites()
     QTemporaryDir dir;
     const QString name = QStringLiteral("P.sync-conflict-20261214-101010-ABCDEFG.tdb");
     touch(dir.filePath(name));
-    QCOMPARE(files::MoveAside(dir.filePath(name), QStringLiteral("merged")), dir.filePath(QStringLiteral("merged/") + name));
+    QCOMPARE(files::MoveAside(dir.filePath(name), QStringLiteral("merged")),
+             dir.filePath(QStringLiteral("merged/") + name));
     touch(dir.filePath(name)); // the same name, another day
     QCOMPARE(files::MoveAside(dir.filePath(name), QStringLiteral("merged")),
              dir.filePath(QStringLiteral("merged/P.sync-conflict-20261214-101010-ABCDEFG 2.tdb")));
@@ -86,21 +87,38 @@ void TestSyncFolders::sharedFolders_fromMountsAndMarkers_data()
     QTest::addColumn<QString>("marker"); // made in the folder above the project's
     QTest::addColumn<QString>("shared");
     const QString root = mountLine(QStringLiteral("/"), QStringLiteral("ext4"), QStringLiteral("/dev/sda1"));
-    QTest::newRow("a local disk") << root << "" << "";
-    QTest::newRow("NFS") << root + mountLine(QStringLiteral("%1"), QStringLiteral("nfs4"), QStringLiteral("server:/home")) << ""
+    QTest::newRow("a local disk") << root << ""
+                                  << "";
+    QTest::newRow("NFS") << root
+                                + mountLine(QStringLiteral("%1"), QStringLiteral("nfs4"),
+                                            QStringLiteral("server:/home"))
+                         << ""
                          << "a network file system (nfs4)";
-    QTest::newRow("rclone") << root + mountLine(QStringLiteral("%1"), QStringLiteral("fuse.rclone"), QStringLiteral("gdrive:")) << ""
+    QTest::newRow("rclone") << root
+                                   + mountLine(QStringLiteral("%1"), QStringLiteral("fuse.rclone"),
+                                               QStringLiteral("gdrive:"))
+                            << ""
                             << "a folder another program provides (rclone)";
-    QTest::newRow("a local disk through FUSE") << root + mountLine(QStringLiteral("%1"), QStringLiteral("fuseblk"), QStringLiteral("/dev/sdb1"))
-                                               << "" << "";
+    QTest::newRow("a local disk through FUSE")
+        << root + mountLine(QStringLiteral("%1"), QStringLiteral("fuseblk"), QStringLiteral("/dev/sdb1")) << ""
+        << "";
     // A share mounted further up holds the folder; one mounted beside it does not.
-    QTest::newRow("SMB above") << root + mountLine(QStringLiteral("%1/.."), QStringLiteral("cifs"), QStringLiteral("//nas/docs")) << ""
+    QTest::newRow("SMB above") << root
+                                      + mountLine(QStringLiteral("%1/.."), QStringLiteral("cifs"),
+                                                  QStringLiteral("//nas/docs"))
+                               << ""
                                << "a network file system (cifs)";
-    QTest::newRow("SMB beside") << root + mountLine(QStringLiteral("%1x"), QStringLiteral("cifs"), QStringLiteral("//nas/docs")) << ""
+    QTest::newRow("SMB beside") << root
+                                       + mountLine(QStringLiteral("%1x"), QStringLiteral("cifs"),
+                                                   QStringLiteral("//nas/docs"))
+                                << ""
                                 << "";
-    QTest::newRow("Syncthing") << root << ".stfolder" << "Syncthing";
-    QTest::newRow("Nextcloud") << root << "._sync_5a3b.db" << "Nextcloud or ownCloud";
-    QTest::newRow("Dropbox") << root << ".dropbox" << "Dropbox";
+    QTest::newRow("Syncthing") << root << ".stfolder"
+                               << "Syncthing";
+    QTest::newRow("Nextcloud") << root << "._sync_5a3b.db"
+                               << "Nextcloud or ownCloud";
+    QTest::newRow("Dropbox") << root << ".dropbox"
+                             << "Dropbox";
 }
 
 void TestSyncFolders::sharedFolders_fromMountsAndMarkers()
@@ -141,7 +159,8 @@ void TestSyncFolders::lockFile_namesTheHolderUntilItLetsGo()
     const auto writeLock = [&lockPath](const QString& device, qint64 pid) {
         QFile f(lockPath);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("Thesaro ME has this project open.\ndevice: %1\nuser: ann\npid: %2\nsince: 2026-12-14T09:30:00Z\n")
+        f.write(QStringLiteral(
+                    "Thesaro ME has this project open.\ndevice: %1\nuser: ann\npid: %2\nsince: 2026-12-14T09:30:00Z\n")
                     .arg(device)
                     .arg(pid)
                     .toUtf8());

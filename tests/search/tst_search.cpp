@@ -2,8 +2,8 @@
 #include "app/mdiform1.h"
 #include "db/programstate.h"
 #include "db/searchindex.h"
-#include "guisession.h"
 #include "fixtures.h"
+#include "guisession.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
@@ -55,17 +55,15 @@ void TestSearch::init()
     fixtures::addTitleRow(d, QStringLiteral("Search & <find>"));
     fixtures::addNote(d, QStringLiteral("Earth"), QStringLiteral("Soil"), QStringLiteral("river rivers river"));
     fixtures::addNote(d, QStringLiteral("Art"), QStringLiteral("Painting"), QStringLiteral("Colour & <light>"));
-    fixtures::addNote(d, QStringLiteral("Music"), QStringLiteral("Ωδή \"quoted\""), QStringLiteral("*star* 100% [x] Ελληνικά"));
+    fixtures::addNote(d, QStringLiteral("Music"), QStringLiteral("Ωδή \"quoted\""),
+                      QStringLiteral("*star* 100% [x] Ελληνικά"));
     fixtures::addLink(d, QStringLiteral("Soil"), QStringLiteral("Painting"));
     db::programState().setProjectPath(path);
     QVERIFY(tree::OpenTreeView());
     view_ = frmTree::instance();
 }
 
-void TestSearch::cleanup()
-{
-    gui_.reset();
-}
+void TestSearch::cleanup() { gui_.reset(); }
 
 void TestSearch::click(const QString& text)
 {
@@ -105,16 +103,26 @@ void TestSearch::texts_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("found");
-    QTest::newRow("a quote in a Sub-Heading") << "Key" << "\"quoted" << 1;
-    QTest::newRow("Greek Sub-Heading, other case") << "Key" << "ΩΔΉ" << 1;
-    QTest::newRow("a star is a wildcard") << "Note" << "s*r" << 2;
-    QTest::newRow("a question mark is one character") << "Note" << "c?lour" << 1;
-    QTest::newRow("a bracket is a list") << "Note" << "[x]" << 1;
-    QTest::newRow("percent is a character") << "Note" << "100%" << 1;
-    QTest::newRow("Greek text, other case") << "Note" << "ελληνικά" << 1;
-    QTest::newRow("markup characters") << "Note" << "& <light>" << 1;
-    QTest::newRow("an RTF control word is no text") << "Note" << "rtf1" << 0;
-    QTest::newRow("nor a font name") << "Note" << "fonttbl" << 0;
+    QTest::newRow("a quote in a Sub-Heading") << "Key"
+                                              << "\"quoted" << 1;
+    QTest::newRow("Greek Sub-Heading, other case") << "Key"
+                                                   << "ΩΔΉ" << 1;
+    QTest::newRow("a star is a wildcard") << "Note"
+                                          << "s*r" << 2;
+    QTest::newRow("a question mark is one character") << "Note"
+                                                      << "c?lour" << 1;
+    QTest::newRow("a bracket is a list") << "Note"
+                                         << "[x]" << 1;
+    QTest::newRow("percent is a character") << "Note"
+                                            << "100%" << 1;
+    QTest::newRow("Greek text, other case") << "Note"
+                                            << "ελληνικά" << 1;
+    QTest::newRow("markup characters") << "Note"
+                                       << "& <light>" << 1;
+    QTest::newRow("an RTF control word is no text") << "Note"
+                                                    << "rtf1" << 0;
+    QTest::newRow("nor a font name") << "Note"
+                                     << "fonttbl" << 0;
 }
 
 void TestSearch::texts()
@@ -127,7 +135,8 @@ void TestSearch::texts()
     dialog.cmdOK_Click();
     QCOMPARE(view_->showingSearchResults(), found > 0);
     if (found)
-        QCOMPARE(view_->DataOutline->caption(), QStringLiteral("Search Results for '%1': Record 1 of %2").arg(text).arg(found));
+        QCOMPARE(view_->DataOutline->caption(),
+                 QStringLiteral("Search Results for '%1': Record 1 of %2").arg(text).arg(found));
     QCOMPARE(gui_->dialogs.texts(), found ? QStringList() : QStringList({"String not found."}));
     // The first search of the Notes leaves the index behind; other searches leave none.
     QCOMPARE(db::HasSearchIndex(fixtures::open(db::programState().stDBPath)), field == QLatin1String("Note"));
@@ -159,7 +168,8 @@ void TestSearch::nothingFound_keepsTheDialog()
 void TestSearch::fromALink_isRefused()
 {
     click(QStringLiteral("Soil"));
-    const QList<QTreeWidgetItem*> links = view_->TreeView1->findItems(QStringLiteral("Painting"), Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem*> links =
+        view_->TreeView1->findItems(QStringLiteral("Painting"), Qt::MatchExactly | Qt::MatchRecursive);
     QTreeWidgetItem* link = nullptr;
     for (QTreeWidgetItem* n : links)
         link = controls::KeyedTree::imageOf(n) >= 7 ? n : link;
@@ -167,7 +177,8 @@ void TestSearch::fromALink_isRefused()
     view_->TreeView1_NodeClick(link);
     gui_->main.toolButton(QStringLiteral("search"))->setEnabled(true);
     gui_->main.toolButton(QStringLiteral("search"))->trigger();
-    QCOMPARE(gui_->dialogs.texts(), QStringList({"You cannot conduct a search from a link.\nClick on a note and then select Search."}));
+    QCOMPARE(gui_->dialogs.texts(),
+             QStringList({"You cannot conduct a search from a link.\nClick on a note and then select Search."}));
     QCOMPARE(gui_->dialogs.last().icon, QMessageBox::Information);
 }
 

@@ -54,7 +54,8 @@ void TestSheetModel::open(const QString& path)
 {
     tester_.reset();
     model_ = std::make_unique<NotesSheetModel>();
-    tester_ = std::make_unique<QAbstractItemModelTester>(model_.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    tester_ = std::make_unique<QAbstractItemModelTester>(model_.get(),
+                                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
     model_->open(fixtures::open(path));
 }
 
@@ -64,11 +65,13 @@ void TestSheetModel::rows_inOutlineOrder_withTheirFormats()
     QStringList order;
     for (int r = 0; r < model_->noteCount(); ++r)
         order << cell(r, db::ColHeading) + QLatin1Char('/') + cell(r, db::ColSubHeading);
-    QCOMPARE(order, QStringList({"Alpha/a one", "alpha/B two", "Empty/", "Zeta/z one", "Ωμέγα \"quoted\"/100% *star*"}));
+    QCOMPARE(order,
+             QStringList({"Alpha/a one", "alpha/B two", "Empty/", "Zeta/z one", "Ωμέγα \"quoted\"/100% *star*"}));
     QStringList captions;
     for (int c = 0; c < model_->columnCount(); ++c)
         captions << model_->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(captions, QStringList({"NoteID", "Date", "Source", "Heading", "SubHeading", "PageRef", "NoteType", "FNote"}));
+    QCOMPARE(captions,
+             QStringList({"NoteID", "Date", "Source", "Heading", "SubHeading", "PageRef", "NoteType", "FNote"}));
     QCOMPARE(cell(0, db::ColDate), QStringLiteral("02-Jan-2026"));
     QCOMPARE(cell(1, db::ColFootnote), QStringLiteral("Yes"));
     QCOMPARE(cell(0, db::ColFootnote), QStringLiteral("No"));
@@ -121,7 +124,8 @@ void TestSheetModel::refused_keepsTheTyping_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("error");
-    QTest::newRow("duplicate Sub-Heading, other case") << 3 << int(db::ColSubHeading) << "A ONE" << int(jet::DuplicateValue);
+    QTest::newRow("duplicate Sub-Heading, other case")
+        << 3 << int(db::ColSubHeading) << "A ONE" << int(jet::DuplicateValue);
     QTest::newRow("emptied Heading") << 0 << int(db::ColHeading) << "" << int(jet::FieldRequired);
     QTest::newRow("new row without Heading") << 5 << int(db::ColSubHeading) << "orphan" << int(jet::FieldRequired);
     QTest::newRow("linked Sub-Heading emptied") << 0 << int(db::ColSubHeading) << "" << int(jet::ZeroLengthString);
@@ -161,7 +165,8 @@ void TestSheetModel::subHeadingChange_renamesItsLinks()
 void TestSheetModel::olderProject_withoutTextNote_staysEditable()
 {
     const QString older = fixtures::olderProject(dir_->path());
-    fixtures::open(older).execute(QStringLiteral("INSERT INTO Notes (Slot, \"Key\", Note) VALUES ('Old', 'old one', 'plain')"));
+    fixtures::open(older).execute(
+        QStringLiteral("INSERT INTO Notes (Slot, \"Key\", Note) VALUES ('Old', 'old one', 'plain')"));
     open(older);
     QVERIFY(!model_->hasTextNote());
     QCOMPARE(model_->noteCount(), 1);
@@ -177,11 +182,14 @@ void TestSheetModel::filter_data()
     QTest::addColumn<int>("by");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QStringList>("subHeadings");
-    QTest::newRow("fragment of a Heading") << int(db::SheetFilter::Heading) << "*lph*" << QStringList({"a one", "B two"});
+    QTest::newRow("fragment of a Heading")
+        << int(db::SheetFilter::Heading) << "*lph*" << QStringList({"a one", "B two"});
     QTest::newRow("double quote") << int(db::SheetFilter::Heading) << "*\"quoted*" << QStringList({"100% *star*"});
     QTest::newRow("Greek, other case") << int(db::SheetFilter::Heading) << "*ΩΜΈΓΑ*" << QStringList({"100% *star*"});
-    QTest::newRow("percent is a character") << int(db::SheetFilter::SubHeading) << "*0%*" << QStringList({"100% *star*"});
-    QTest::newRow("star is a wildcard") << int(db::SheetFilter::SubHeading) << "*o*e*" << QStringList({"a one", "z one"});
+    QTest::newRow("percent is a character")
+        << int(db::SheetFilter::SubHeading) << "*0%*" << QStringList({"100% *star*"});
+    QTest::newRow("star is a wildcard") << int(db::SheetFilter::SubHeading) << "*o*e*"
+                                        << QStringList({"a one", "z one"});
     QTest::newRow("one character") << int(db::SheetFilter::SubHeading) << "? one" << QStringList({"a one", "z one"});
     QTest::newRow("nothing") << int(db::SheetFilter::SubHeading) << "*nothing*" << QStringList();
 }

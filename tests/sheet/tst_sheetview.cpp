@@ -2,8 +2,8 @@
 #include "app/mdiform1.h"
 #include "app/viewdispatch.h"
 #include "db/programstate.h"
-#include "guisession.h"
 #include "fixtures.h"
+#include "guisession.h"
 #include "platform/controls/navigationbar.h"
 #include "platform/controls/panelstatusbar.h"
 #include "sheet/frmsearchsheet.h"
@@ -50,7 +50,10 @@ private:
     QAction* button(const char* key) { return gui_->main.toolButton(QString::fromLatin1(key)); }
     QAction* item(const char* name) { return gui_->main.menuItem(QString::fromLatin1(name)); }
     QString panel(int n) { return gui_->main.statusBar1()->panelText(n); }
-    void select(frmSheetView* view, int row, int column) { view->DBGridDataheet->setCurrentIndex(view->model()->index(row, column)); }
+    void select(frmSheetView* view, int row, int column)
+    {
+        view->DBGridDataheet->setCurrentIndex(view->model()->index(row, column));
+    }
     void typeInCell(frmSheetView* view, const QString& text);
 
     std::unique_ptr<GuiSession> gui_;
@@ -70,10 +73,7 @@ void TestSheetView::init()
     fixtures::addLink(d, QStringLiteral("Rhine"), QStringLiteral("Constance"));
 }
 
-void TestSheetView::cleanup()
-{
-    gui_.reset();
-}
+void TestSheetView::cleanup() { gui_.reset(); }
 
 frmSheetView* TestSheetView::open(const QString& path)
 {
@@ -108,7 +108,8 @@ void TestSheetView::switchesWithTheTreeView()
     QVERIFY(db::programState().bDatasheetMode);
     QCOMPARE(view->windowTitle(), QStringLiteral("Datasheet View of Sheet \"test\""));
     QCOMPARE(panel(1), QStringLiteral("Datasheet View"));
-    QCOMPARE(panel(4), QStringLiteral("Adjust row height and column widths by holding down right mouse button and dragging."));
+    QCOMPARE(panel(4),
+             QStringLiteral("Adjust row height and column widths by holding down right mouse button and dragging."));
     QVERIFY(view->DataRecords->caption().startsWith(QLatin1String("|< begining     < previous record/save current")));
     QVERIFY(view->DataRecords->caption().endsWith(QLatin1String("next record/save current >    new/end >|")));
     QCOMPARE(view->DataRecords->caption().size(), 11 + 5 + 30 + 96 + 26 + 4 + 10);
@@ -145,7 +146,8 @@ void TestSheetView::emptyAndOlderProjects_openWithoutAMessage_data()
 void TestSheetView::emptyAndOlderProjects_openWithoutAMessage()
 {
     QFETCH(bool, older);
-    const QString path = older ? fixtures::olderProject(gui_->dir.path()) : fixtures::newProject(gui_->dir.path(), QStringLiteral("empty.tdb"));
+    const QString path = older ? fixtures::olderProject(gui_->dir.path())
+                               : fixtures::newProject(gui_->dir.path(), QStringLiteral("empty.tdb"));
     fixtures::addTitleRow(fixtures::open(path), QStringLiteral("T"));
     frmSheetView* view = open(path);
     QVERIFY(view);
@@ -177,7 +179,8 @@ void TestSheetView::edits_writtenWhenTheRowChanges()
     typeInCell(view, QStringLiteral("pp. 3-4"));
     view->txtNote->moveCursor(QTextCursor::End);
     QTest::keyClicks(view->txtNote, QStringLiteral(" & <more>"));
-    const QString sql = QStringLiteral("SELECT PageReference, TextNote FROM Notes WHERE Slot = 'Rivers' ORDER BY \"Key\"");
+    const QString sql =
+        QStringLiteral("SELECT PageReference, TextNote FROM Notes WHERE Slot = 'Rivers' ORDER BY \"Key\"");
     QCOMPARE(rows(sql), QStringList({"<null>|wide", "<null>|long"}));
     QTest::keyClick(view->DBGridDataheet, Qt::Key_Down);
     QCOMPARE(view->currentRow(), 2);
@@ -254,7 +257,8 @@ void TestSheetView::deleteKey()
     // The Note shown is the one of the row now current.
     const QString shown = view->txtNote->toPlainText();
     const QString current = view->model()->index(view->currentRow(), db::ColSubHeading).data().toString();
-    QCOMPARE(rows(QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = '%1'").arg(QString(current).replace('\'', "''"))),
+    QCOMPARE(rows(QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = '%1'")
+                      .arg(QString(current).replace('\'', "''"))),
              QStringList({shown}));
 }
 

@@ -1,6 +1,6 @@
+#include "childprocess.h"
 #include "db/maintenance.h"
 #include "db/referencefile.h"
-#include "childprocess.h"
 #include "fixtures.h"
 #include "sources/referencefile.h"
 #include "sources/sourcefiles.h"
@@ -20,8 +20,10 @@ QByteArray bib(const QStringList& entries)
 }
 
 const QString kSmith = QStringLiteral("@book{Smith2001, author = {Smith, Ann}, title = {Rivers}, year = {2001}}");
-const QString kSmithRetitled = QStringLiteral("@book{Smith2001, author = {Smith, Ann}, title = {Rivers and Seas}, year = {2001}}");
-const QString kJones = QStringLiteral("@article{Jones, author = {Jones, Bob}, title = {On Lakes}, journal = {Water}, year = {1999}}");
+const QString kSmithRetitled =
+    QStringLiteral("@book{Smith2001, author = {Smith, Ann}, title = {Rivers and Seas}, year = {2001}}");
+const QString kJones =
+    QStringLiteral("@article{Jones, author = {Jones, Bob}, title = {On Lakes}, journal = {Water}, year = {1999}}");
 const QString kLee = QStringLiteral("@book{Lee, author = {Lee, Kim}, title = {Deltas}, year = {2012}}");
 
 } // namespace
@@ -40,9 +42,13 @@ private Q_SLOTS:
 private:
     QStringList sources() const
     {
-        return fixtures::rows(fixtures::open(project_), QStringLiteral("SELECT SourceShortName, SourceTitle FROM tblSources ORDER BY 1"));
+        return fixtures::rows(fixtures::open(project_),
+                              QStringLiteral("SELECT SourceShortName, SourceTitle FROM tblSources ORDER BY 1"));
     }
-    QString write(const QString& name, const QByteArray& bytes) const { return fixtures::writeFile(dir_->filePath(name), bytes); }
+    QString write(const QString& name, const QByteArray& bytes) const
+    {
+        return fixtures::writeFile(dir_->filePath(name), bytes);
+    }
 
     std::unique_ptr<QTemporaryDir> dir_;
     QString project_;
@@ -54,7 +60,8 @@ void TestReferenceFile::init()
     project_ = fixtures::newProject(dir_->path());
     const jet::Database d = fixtures::open(project_);
     d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceTitle) VALUES ('Mine', 'Typed by hand')"));
-    d.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName) VALUES ('2026-01-02', 'H', 'S', 'JONES')"));
+    d.execute(QStringLiteral(
+        "INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName) VALUES ('2026-01-02', 'H', 'S', 'JONES')"));
 }
 
 void TestReferenceFile::followedFile_staysInStepAndNeverDropsACitedSource()
@@ -74,7 +81,8 @@ void TestReferenceFile::followedFile_staysInStepAndNeverDropsACitedSource()
     QCOMPARE(second.removed, 1);
     QCOMPARE(second.kept, QStringList{"Jones"});
     QCOMPARE(sources::ReferenceUpdateText(file, second),
-             QStringLiteral("refs.bib: 1 updated, 1 removed, 1 no longer in the file but kept, as Notes cite them (Jones)."));
+             QStringLiteral(
+                 "refs.bib: 1 updated, 1 removed, 1 no longer in the file but kept, as Notes cite them (Jones)."));
     QCOMPARE(sources(), QStringList({"Jones|Water", "Mine|Typed by hand", "Smith2001|Rivers and Seas"}));
     QCOMPARE(db::SourcesNoLongerInFile(d), QStringList{"Jones"});
 
@@ -123,7 +131,8 @@ void TestReferenceFile::anotherFile_startsAfresh()
 {
     const jet::Database d = fixtures::open(project_);
     sources::FollowReferenceFile(d, write(QStringLiteral("old.bib"), bib({kSmith, kLee})));
-    const QString json = write(QStringLiteral("new.json"), R"([{"id": "Lee", "type": "book", "title": "Deltas Again"}])");
+    const QString json =
+        write(QStringLiteral("new.json"), R"([{"id": "Lee", "type": "book", "title": "Deltas Again"}])");
     const db::ReferenceUpdate update = sources::FollowReferenceFile(d, json);
     QCOMPARE(update.updated, 1);
     QCOMPARE(update.removed, 0); // the old file's sources stay, as the project's own

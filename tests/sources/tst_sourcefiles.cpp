@@ -31,13 +31,17 @@ private Q_SLOTS:
     void exportedBibTeX_isReadByPandoc();
 
 private:
-    QString write(const QString& name, const QByteArray& bytes) { return fixtures::writeFile(dir_->filePath(name), bytes); }
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        return fixtures::writeFile(dir_->filePath(name), bytes);
+    }
     QStringList sources(const QString& project)
     {
-        return fixtures::rows(fixtures::open(project),
-                              QStringLiteral("SELECT SourceShortName, SourceType, Author, Editor, Compiler, Translator, "
-                                             "ArticleTitle, SourceTitle, Volumes, PlacePublished, Publisher, YearPublished, "
-                                             "ISBN FROM tblSources ORDER BY SourceShortName"));
+        return fixtures::rows(
+            fixtures::open(project),
+            QStringLiteral("SELECT SourceShortName, SourceType, Author, Editor, Compiler, Translator, "
+                           "ArticleTitle, SourceTitle, Volumes, PlacePublished, Publisher, YearPublished, "
+                           "ISBN FROM tblSources ORDER BY SourceShortName"));
     }
 
     std::unique_ptr<QTemporaryDir> dir_;
@@ -50,8 +54,10 @@ void TestSourceFiles::init()
     project_ = fixtures::newProject(dir_->path());
     const jet::Database d = fixtures::open(project_);
     d.execute(QStringLiteral(
-        "INSERT INTO tblSources (SourceShortName, SourceType, Author, Editor, Translator, ArticleTitle, SourceTitle, Volumes, "
-        "PlacePublished, Publisher, YearPublished, ISBN) VALUES ('Smith2001', 'Journal article', 'Smith, Ann and Jones, Bob', "
+        "INSERT INTO tblSources (SourceShortName, SourceType, Author, Editor, Translator, ArticleTitle, SourceTitle, "
+        "Volumes, "
+        "PlacePublished, Publisher, YearPublished, ISBN) VALUES ('Smith2001', 'Journal article', 'Smith, Ann and "
+        "Jones, Bob', "
         "NULL, 'Tré, Ève', 'On rivers & lakes', 'Wässer: Ποταμοί', '2', 'Zürich', 'Pub & Co', '2001', NULL)"));
     d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceType, Editor, SourceTitle, ISBN) VALUES "
                              "('Collected', 'Book', 'Eve Editor', 'Collected Papers', '0-19-852')"));
@@ -77,14 +83,16 @@ void TestSourceFiles::roundTrip_keepsEveryField()
     QCOMPARE(imported.added, 3);
     QCOMPARE(imported.renamed, 0);
     QStringList expected = sources(project_);
-    expected.replaceInStrings(QStringLiteral("Eve Editor"), QStringLiteral("Editor, Eve")); // names come back "Surname, Given"
+    expected.replaceInStrings(QStringLiteral("Eve Editor"),
+                              QStringLiteral("Editor, Eve")); // names come back "Surname, Given"
     // Every reference has a type: a source without one is written as a book.
     expected.replaceInStrings(QStringLiteral("Bare|<null>|"), QStringLiteral("Bare|Book|"));
     QCOMPARE(sources(fresh), expected);
     // Imported again, each source gets a short name of its own: nothing is lost.
     const sources::SourceImport again = sources::ImportSources(fixtures::open(fresh), path, format);
     QCOMPARE(again.renamed, 3);
-    QCOMPARE(fixtures::rows(fixtures::open(fresh), QStringLiteral("SELECT SourceShortName FROM tblSources ORDER BY SourceID")),
+    QCOMPARE(fixtures::rows(fixtures::open(fresh),
+                            QStringLiteral("SELECT SourceShortName FROM tblSources ORDER BY SourceID")),
              QStringList({"Bare", "Collected", "Smith2001", "Bare (2)", "Collected (2)", "Smith2001 (2)"}));
 }
 
@@ -101,10 +109,13 @@ void TestSourceFiles::bibtex_fromAReferenceManager()
 }
 )");
     sources::ImportSources(fixtures::open(project_), bib, SourceFormat::BibTeX);
-    QCOMPARE(fixtures::rows(fixtures::open(project_),
-                            QStringLiteral("SELECT SourceType, Author, ArticleTitle, SourceTitle, PlacePublished, YearPublished "
-                                           "FROM tblSources WHERE SourceShortName = 'doe_rivers_1999'")),
-             QStringList({"Chapter in a book|Doe, John and van der Berg, Anna|The DNA of rivers|Collected Papers|München|1999"}));
+    QCOMPARE(
+        fixtures::rows(
+            fixtures::open(project_),
+            QStringLiteral("SELECT SourceType, Author, ArticleTitle, SourceTitle, PlacePublished, YearPublished "
+                           "FROM tblSources WHERE SourceShortName = 'doe_rivers_1999'")),
+        QStringList(
+            {"Chapter in a book|Doe, John and van der Berg, Anna|The DNA of rivers|Collected Papers|München|1999"}));
 }
 
 void TestSourceFiles::bibtex_theWholeGrammarIsRead()
@@ -122,7 +133,9 @@ void TestSourceFiles::bibtex_theWholeGrammarIsRead()
 )");
     const sources::SourceImport imported = sources::ImportSources(fixtures::open(project_), bib, SourceFormat::BibTeX);
     QCOMPARE(imported.added, 1);
-    QCOMPARE(fixtures::rows(fixtures::open(project_), QStringLiteral("SELECT YearPublished FROM tblSources WHERE SourceShortName = 'key:with/odd-chars.1'")),
+    QCOMPARE(fixtures::rows(
+                 fixtures::open(project_),
+                 QStringLiteral("SELECT YearPublished FROM tblSources WHERE SourceShortName = 'key:with/odd-chars.1'")),
              QStringList{QStringLiteral("1999")});
 }
 
@@ -135,21 +148,25 @@ void TestSourceFiles::manySources_readInPieces_withProgressAndCancel()
     const QStringList before = sources(project_);
     // Cancelled part of the way: nothing is added.
     int calls = 0;
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, sources::ImportSources(fixtures::open(project_), bib, SourceFormat::BibTeX,
-                                                                       [&calls](qint64, qint64) {
-                                                                           if (++calls == 2)
-                                                                               throw std::runtime_error("cancelled");
-                                                                       }));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, sources::ImportSources(fixtures::open(project_), bib,
+                                                                        SourceFormat::BibTeX, [&calls](qint64, qint64) {
+                                                                            if (++calls == 2)
+                                                                                throw std::runtime_error("cancelled");
+                                                                        }));
     QCOMPARE(sources(project_), before);
     QList<std::pair<qint64, qint64>> seen;
-    const sources::SourceImport imported = sources::ImportSources(fixtures::open(project_), bib, SourceFormat::BibTeX,
-                                                                [&seen](qint64 done, qint64 total) { seen.append({done, total}); });
+    const sources::SourceImport imported =
+        sources::ImportSources(fixtures::open(project_), bib, SourceFormat::BibTeX, [&seen](qint64 done, qint64 total) {
+            seen.append({done, total});
+        });
     QCOMPARE(imported.added, 700);
     QVERIFY(seen.size() > 2);
     QCOMPARE(seen.last(), (std::pair<qint64, qint64>(700, 700)));
     // The file's @string reaches every piece.
-    QCOMPARE(fixtures::rows(fixtures::open(project_), QStringLiteral("SELECT DISTINCT Publisher FROM tblSources WHERE SourceShortName LIKE 'k*'")),
-             QStringList{QStringLiteral("Verlag & Söhne")});
+    QCOMPARE(
+        fixtures::rows(fixtures::open(project_),
+                       QStringLiteral("SELECT DISTINCT Publisher FROM tblSources WHERE SourceShortName LIKE 'k*'")),
+        QStringList{QStringLiteral("Verlag & Söhne")});
 }
 
 void TestSourceFiles::brokenFiles_areRefusedWithTheLine_data()
@@ -157,31 +174,45 @@ void TestSourceFiles::brokenFiles_areRefusedWithTheLine_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unclosed entry") << "broken.bib" << QByteArray("@book{a,\n title = {A}\n}\n\n@book{b,\n title = {B\n}\n")
+    QTest::newRow("unclosed entry") << "broken.bib"
+                                    << QByteArray("@book{a,\n title = {A}\n}\n\n@book{b,\n title = {B\n}\n")
                                     << "broken.bib: the entry that starts on line 5 is never closed.";
-    QTest::newRow("stray brace") << "stray.bib" << QByteArray("@book{a, title = {A}}}\n") << "stray.bib: line 1 closes a brace";
-    QTest::newRow("RIS without its end") << "open.ris" << QByteArray("TY  - BOOK\nTI  - A\nER  - \nTY  - BOOK\nTI  - B\n")
+    QTest::newRow("stray brace") << "stray.bib" << QByteArray("@book{a, title = {A}}}\n")
+                                 << "stray.bib: line 1 closes a brace";
+    QTest::newRow("RIS without its end") << "open.ris"
+                                         << QByteArray("TY  - BOOK\nTI  - A\nER  - \nTY  - BOOK\nTI  - B\n")
                                          << "open.ris: the record that starts on line 4 has no end";
-    QTest::newRow("no sources at all") << "words.bib" << QByteArray("just words\n") << "words.bib holds no BibTeX sources.";
-    QTest::newRow("CSL JSON cut short") << "cut.json" << QByteArray("[\n{\"id\": \"a\",\n \"title\": \"A") << "cut.json, line 3: ";
-    QTest::newRow("JSON, not CSL") << "other.json" << QByteArray("{\"items\": []}") << "other.json is not a CSL JSON file";
-    QTest::newRow("braces 100,000 deep")
-        << "deep.bib" << QByteArray("@book{a,\n title = {" + QByteArray(100000, '{') + QByteArray(100001, '}') + "}\n")
-        << "deep.bib: line 2 nests braces more than 64 deep.";
-    QTest::newRow("quoted field never closed") << "quote.bib" << QByteArray("@book{a,\n title = \"never closed, year = {2000}}\n")
-                                               << "quote.bib: the quoted field that starts on line 2 is never closed.";
-    QTest::newRow("a thousand @") << "at.bib" << QByteArray(1000, '@') << "at.bib: line 1 has an \"@\" with no entry type";
-    QTest::newRow("NUL in a key") << "nul.bib" << QByteArray("@book{a\0b,\n title = {T}}\n", 26) << "nul.bib: line 1 holds a NUL character.";
+    QTest::newRow("no sources at all") << "words.bib" << QByteArray("just words\n")
+                                       << "words.bib holds no BibTeX sources.";
+    QTest::newRow("CSL JSON cut short") << "cut.json" << QByteArray("[\n{\"id\": \"a\",\n \"title\": \"A")
+                                        << "cut.json, line 3: ";
+    QTest::newRow("JSON, not CSL") << "other.json" << QByteArray("{\"items\": []}")
+                                   << "other.json is not a CSL JSON file";
+    QTest::newRow("braces 100,000 deep") << "deep.bib"
+                                         << QByteArray("@book{a,\n title = {" + QByteArray(100000, '{')
+                                                       + QByteArray(100001, '}') + "}\n")
+                                         << "deep.bib: line 2 nests braces more than 64 deep.";
+    QTest::newRow("quoted field never closed")
+        << "quote.bib" << QByteArray("@book{a,\n title = \"never closed, year = {2000}}\n")
+        << "quote.bib: the quoted field that starts on line 2 is never closed.";
+    QTest::newRow("a thousand @") << "at.bib" << QByteArray(1000, '@')
+                                  << "at.bib: line 1 has an \"@\" with no entry type";
+    QTest::newRow("NUL in a key") << "nul.bib" << QByteArray("@book{a\0b,\n title = {T}}\n", 26)
+                                  << "nul.bib: line 1 holds a NUL character.";
     QTest::newRow("\\} is a brace") << "escaped.bib" << QByteArray("@book{a,\n title = {A \\} B}\n}\n")
                                     << "escaped.bib: line 2: a field name is not followed by \"=\".";
-    QTest::newRow("CSL JSON: a title as a list") << "list.json" << QByteArray("[{\"id\": \"a\", \"title\": [\"A\"]}]")
-                                                << "list.json: source 1 (a) gives \"title\" as a list, where CSL JSON has text.";
-    QTest::newRow("CSL JSON: an author as text") << "names.json" << QByteArray("[{\"id\": \"a\"},\n{\"id\": \"b\", \"author\": \"Smith, Ann\"}]")
-                                                 << "names.json: source 2 (b) gives \"author\" as text, where CSL JSON has a list of names.";
-    QTest::newRow("CSL JSON: a date as a number") << "date.json" << QByteArray("[{\"id\": \"a\", \"issued\": 2001}]")
-                                                  << "date.json: source 1 (a) gives \"issued\" as a number, where CSL JSON has a date.";
-    QTest::newRow("CSL JSON: a comma missing") << "comma.json" << QByteArray("[{\"id\": \"a\"}\n{\"id\": \"b\"}]")
-                                               << "comma.json, line 2: a comma or the array's end is missing after source 1";
+    QTest::newRow("CSL JSON: a title as a list")
+        << "list.json" << QByteArray("[{\"id\": \"a\", \"title\": [\"A\"]}]")
+        << "list.json: source 1 (a) gives \"title\" as a list, where CSL JSON has text.";
+    QTest::newRow("CSL JSON: an author as text")
+        << "names.json" << QByteArray("[{\"id\": \"a\"},\n{\"id\": \"b\", \"author\": \"Smith, Ann\"}]")
+        << "names.json: source 2 (b) gives \"author\" as text, where CSL JSON has a list of names.";
+    QTest::newRow("CSL JSON: a date as a number")
+        << "date.json" << QByteArray("[{\"id\": \"a\", \"issued\": 2001}]")
+        << "date.json: source 1 (a) gives \"issued\" as a number, where CSL JSON has a date.";
+    QTest::newRow("CSL JSON: a comma missing")
+        << "comma.json" << QByteArray("[{\"id\": \"a\"}\n{\"id\": \"b\"}]")
+        << "comma.json, line 2: a comma or the array's end is missing after source 1";
     QByteArray many = "[";
     QByteArray manyBib;
     for (int i = 0; i <= sources::kMaxSources; ++i) {
@@ -189,10 +220,10 @@ void TestSourceFiles::brokenFiles_areRefusedWithTheLine_data()
         manyBib += "@book{k" + QByteArray::number(i) + ", title = {T}}\n";
     }
     many.back() = ']';
-    QTest::newRow("CSL JSON: more sources than any library") << "many.json" << many
-                                                             << "many.json holds more than 200,000 sources: no reference library is that large.";
-    QTest::newRow("BibTeX: more sources than any library") << "many.bib" << manyBib
-                                                           << "many.bib holds more than 200,000 sources: no reference library is that large.";
+    QTest::newRow("CSL JSON: more sources than any library")
+        << "many.json" << many << "many.json holds more than 200,000 sources: no reference library is that large.";
+    QTest::newRow("BibTeX: more sources than any library")
+        << "many.bib" << manyBib << "many.bib holds more than 200,000 sources: no reference library is that large.";
     QTest::newRow("RIS ended before it began") << "early.ris" << QByteArray("ER  - \nTY  - BOOK\nTI  - A\nER  - \n")
                                                << "early.ris: line 1: \"ER  -\" ends a record that never began";
 }
@@ -222,12 +253,14 @@ void TestSourceFiles::referenceManagers_asTheyWriteThem_data()
     QTest::addColumn<QStringList>("rows"); // ShortName|Type|Author|Editor|ArticleTitle|SourceTitle|Place|Year
     QTest::newRow("BibLaTeX: date, location, journaltitle, subtitle")
         << "biblatex.bib"
-        << QByteArray("@article{art, author = {Smith, Ann and Jones, Bob}, title = {On Rivers}, subtitle = {A Survey},\n"
-                      " journaltitle = {Journal of Water}, date = {2001-05}, volume = {12}}\n"
-                      "@book{knuth, author = {Knuth, Donald E.}, title = {The Art}, date = {1997},\n"
-                      " location = {Reading, Mass.}, publisher = {Addison-Wesley}, series = {A Series}}\n")
-        << QStringList{"art|Journal article|Smith, Ann and Jones, Bob|<null>|On Rivers: A Survey|Journal of Water|<null>|2001",
-                       "knuth|Book|Knuth, Donald E.|<null>|<null>|The Art|Reading, Mass.|1997"};
+        << QByteArray(
+               "@article{art, author = {Smith, Ann and Jones, Bob}, title = {On Rivers}, subtitle = {A Survey},\n"
+               " journaltitle = {Journal of Water}, date = {2001-05}, volume = {12}}\n"
+               "@book{knuth, author = {Knuth, Donald E.}, title = {The Art}, date = {1997},\n"
+               " location = {Reading, Mass.}, publisher = {Addison-Wesley}, series = {A Series}}\n")
+        << QStringList{
+               "art|Journal article|Smith, Ann and Jones, Bob|<null>|On Rivers: A Survey|Journal of Water|<null>|2001",
+               "knuth|Book|Knuth, Donald E.|<null>|<null>|The Art|Reading, Mass.|1997"};
     QTest::newRow("BibLaTeX types")
         << "types.bib"
         << QByteArray("@collection{col, editor = {Ed, Ann and Other, Bob}, title = {Coll}, date = {2005}}\n"
@@ -247,23 +280,28 @@ void TestSourceFiles::referenceManagers_asTheyWriteThem_data()
                       "  Journal = {Geo},\n  Year = {2012},\n}\n\n@Comment{jabref-meta: databaseType:bibtex;}\n")
         << QStringList{"jab|Journal article|Lee, Kim|<null>|Deltas|Geo|<null>|2012"};
     QTest::newRow("windows-1252")
-        << "western.bib" << QByteArray("@book{M\xfcller2001, author = {M\xfcller, J\xf6rg}, title = {Fl\xfcsse}, year = {2001}}\n")
+        << "western.bib"
+        << QByteArray("@book{M\xfcller2001, author = {M\xfcller, J\xf6rg}, title = {Fl\xfcsse}, year = {2001}}\n")
         << QStringList{QString::fromUtf8("Müller2001|Book|Müller, Jörg|<null>|<null>|Flüsse|<null>|2001")};
     QTest::newRow("@preamble is no source")
         << "preamble.bib" << QByteArray("@preamble{\"\\\\newcommand{\\\\x}{}\"}\n@book{only, title = {Only}}\n")
         << QStringList{"only|Book|<null>|<null>|<null>|Only|<null>|<null>"};
     QTest::newRow("RIS: T2 is the journal, the book; T3 a series")
         << "zotero.ris"
-        << QByteArray("TY  - JOUR\nAU  - Smith, Ann\nTI  - On Rivers\nT2  - Journal of Water\nPY  - 2001/05/01\nID  - r1\nER  - \n\n"
-                      "TY  - CHAP\nAU  - Doe, J.\nA2  - Ed, B.\nTI  - A Chapter\nT2  - The Book\nT3  - The Series\nCY  - Paris\n"
+        << QByteArray("TY  - JOUR\nAU  - Smith, Ann\nTI  - On Rivers\nT2  - Journal of Water\nPY  - 2001/05/01\nID  - "
+                      "r1\nER  - \n\n"
+                      "TY  - CHAP\nAU  - Doe, J.\nA2  - Ed, B.\nTI  - A Chapter\nT2  - The Book\nT3  - The Series\nCY  "
+                      "- Paris\n"
                       "PY  - 2003\nID  - r2\nER  - \n\n"
-                      "TY  - BOOK\nAU  - World Health Organization\nTI  - Report Book\nT2  - Series X\nPY  - 2010\nID  - r3\nER  - \n")
+                      "TY  - BOOK\nAU  - World Health Organization\nTI  - Report Book\nT2  - Series X\nPY  - 2010\nID  "
+                      "- r3\nER  - \n")
         << QStringList{"r1|Journal article|Smith, Ann|<null>|On Rivers|Journal of Water|<null>|2001",
                        "r2|Chapter in a book|Doe, J.|Ed, B.|A Chapter|The Book|Paris|2003",
                        "r3|Book|{World Health Organization}|<null>|<null>|Report Book|<null>|2010"};
     QTest::newRow("CSL JSON: particles, institutions, dates as parts, texts and raw")
         << "zotero.json"
-        << QByteArray(R"([{"id": "vanbeethoven1990", "type": "book", "author": [{"family": "Beethoven", "given": "Ludwig",
+        << QByteArray(
+               R"([{"id": "vanbeethoven1990", "type": "book", "author": [{"family": "Beethoven", "given": "Ludwig",
                       "non-dropping-particle": "van"}], "title": "Letters", "publisher-place": "Wien", "issued": {"date-parts": [["1990"]]}},
                       {"id": "who2020", "type": "report", "author": [{"literal": "World Health Organization"}], "title": "Report",
                       "issued": {"raw": "2020-05-01"}},
@@ -283,15 +321,17 @@ void TestSourceFiles::referenceManagers_asTheyWriteThem()
     const QString path = write(file, content);
     const QString fresh = fixtures::newProject(dir_->path(), QStringLiteral("fresh.tdb"));
     sources::ImportSources(fixtures::open(fresh), path, *sources::SourceFormatOf(path));
-    QCOMPARE(fixtures::rows(fixtures::open(fresh), QStringLiteral("SELECT SourceShortName, SourceType, Author, Editor, ArticleTitle, "
-                                                                  "SourceTitle, PlacePublished, YearPublished FROM tblSources ORDER BY SourceID")),
-             rows);
+    QCOMPARE(
+        fixtures::rows(fixtures::open(fresh),
+                       QStringLiteral("SELECT SourceShortName, SourceType, Author, Editor, ArticleTitle, "
+                                      "SourceTitle, PlacePublished, YearPublished FROM tblSources ORDER BY SourceID")),
+        rows);
     // pandoc, the reference reading of a BibLaTeX file, finds the same titles, places and years.
     const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
     if (!path.endsWith(QLatin1String(".bib")) || file == QLatin1String("western.bib") || pandoc.isEmpty())
         return; // pandoc reads UTF-8 only
-    const child::Run json =
-        child::run(pandoc, {QStringLiteral("-f"), QStringLiteral("biblatex"), QStringLiteral("-t"), QStringLiteral("csljson"), path});
+    const child::Run json = child::run(pandoc, {QStringLiteral("-f"), QStringLiteral("biblatex"), QStringLiteral("-t"),
+                                                QStringLiteral("csljson"), path});
     QVERIFY2(json.status == 0, qPrintable(json.err));
     QStringList theirs;
     for (const QJsonValue& e : QJsonDocument::fromJson(json.out.toUtf8()).array()) {
@@ -307,10 +347,12 @@ void TestSourceFiles::referenceManagers_asTheyWriteThem()
                       .join(QLatin1Char('|'))
                       .toCaseFolded(); // pandoc gives English titles in sentence case
     }
-    QCOMPARE(fixtures::rows(fixtures::open(fresh), QStringLiteral("SELECT lower(SourceShortName || '|' || ifnull(ArticleTitle, '<null>') || '|' "
-                                                                  "|| SourceTitle || '|' || ifnull(PlacePublished, '<null>') || '|' "
-                                                                  "|| ifnull(YearPublished, '<null>')) FROM tblSources ORDER BY SourceID")),
-             theirs);
+    QCOMPARE(
+        fixtures::rows(fixtures::open(fresh),
+                       QStringLiteral("SELECT lower(SourceShortName || '|' || ifnull(ArticleTitle, '<null>') || '|' "
+                                      "|| SourceTitle || '|' || ifnull(PlacePublished, '<null>') || '|' "
+                                      "|| ifnull(YearPublished, '<null>')) FROM tblSources ORDER BY SourceID")),
+        theirs);
 }
 
 void TestSourceFiles::everyType_andCorporateNames_surviveARoundTrip_data()
@@ -327,9 +369,11 @@ void TestSourceFiles::everyType_andCorporateNames_surviveARoundTrip()
     const QString project = fixtures::newProject(dir_->path(), QStringLiteral("types.tdb"));
     const jet::Database d = fixtures::open(project);
     // Each type with a part title and without; names of persons and of institutions.
-    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceType, Author, Compiler, ArticleTitle, SourceTitle, YearPublished) "
-                             "SELECT SourceType || ' part', SourceType, '{World Health Organization} and King, Martin Luther, Jr.', "
-                             "'Comp, Cy', 'Part 100% & more', 'Whole_Title #1', '2020' FROM tblSourceTypes"));
+    d.execute(QStringLiteral(
+        "INSERT INTO tblSources (SourceShortName, SourceType, Author, Compiler, ArticleTitle, SourceTitle, "
+        "YearPublished) "
+        "SELECT SourceType || ' part', SourceType, '{World Health Organization} and King, Martin Luther, Jr.', "
+        "'Comp, Cy', 'Part 100% & more', 'Whole_Title #1', '2020' FROM tblSourceTypes"));
     d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceType, Author, SourceTitle) "
                              "SELECT SourceType || ' whole', SourceType, 'Smith, Ann', 'Whole' FROM tblSourceTypes"));
     const QString path = dir_->filePath(file);
@@ -337,8 +381,9 @@ void TestSourceFiles::everyType_andCorporateNames_surviveARoundTrip()
     sources::ExportSources(d, path, format);
     const QString fresh = fixtures::newProject(dir_->path(), QStringLiteral("back.tdb"));
     sources::ImportSources(fixtures::open(fresh), path, format);
-    const QString sql = QStringLiteral("SELECT replace(SourceShortName, '_', ' '), SourceType, Author, Compiler, ArticleTitle, "
-                                       "SourceTitle, YearPublished FROM tblSources ORDER BY 1");
+    const QString sql =
+        QStringLiteral("SELECT replace(SourceShortName, '_', ' '), SourceType, Author, Compiler, ArticleTitle, "
+                       "SourceTitle, YearPublished FROM tblSources ORDER BY 1");
     QCOMPARE(fixtures::rows(fixtures::open(fresh), sql), fixtures::rows(d, sql));
 }
 
@@ -347,13 +392,14 @@ void TestSourceFiles::exportedBibTeX_isReadByPandoc()
     const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
     if (pandoc.isEmpty())
         QSKIP("pandoc is not installed (scripts/setup.sh installs it)");
-    fixtures::open(project_).execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceTitle, Author) VALUES "
-                                                    "('Odd {key}', 'Half {open', '{World Health Organization}')"));
+    fixtures::open(project_).execute(
+        QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceTitle, Author) VALUES "
+                       "('Odd {key}', 'Half {open', '{World Health Organization}')"));
     const QString path = dir_->filePath(QStringLiteral("out.bib"));
     QCOMPARE(sources::ExportSources(fixtures::open(project_), path, SourceFormat::BibTeX), 4);
     for (const char* reader : {"bibtex", "biblatex"}) {
-        const child::Run json = child::run(
-            pandoc, {QStringLiteral("-f"), QString::fromLatin1(reader), QStringLiteral("-t"), QStringLiteral("csljson"), path});
+        const child::Run json = child::run(pandoc, {QStringLiteral("-f"), QString::fromLatin1(reader),
+                                                    QStringLiteral("-t"), QStringLiteral("csljson"), path});
         QVERIFY2(json.status == 0, qPrintable(json.err));
         const QJsonArray entries = QJsonDocument::fromJson(json.out.toUtf8()).array();
         QCOMPARE(entries.size(), 4);

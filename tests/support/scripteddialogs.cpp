@@ -28,7 +28,8 @@ QMessageBox::StandardButton ScriptedDialogs::messageBox(const app::MessageBoxReq
     return QMessageBox::Ok;
 }
 
-std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QString& title,
+                                                 const QString& defaultText)
 {
     shown << Shown{QStringLiteral("input"), prompt, title, QMessageBox::NoIcon, {}};
     offeredText = defaultText;
@@ -36,7 +37,8 @@ std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QS
     return answer.isNull() ? std::nullopt : std::optional<QString>(answer.toString());
 }
 
-std::optional<QString> ScriptedDialogs::chooseItem(const QString& prompt, const QString& title, const QStringList& items)
+std::optional<QString> ScriptedDialogs::chooseItem(const QString& prompt, const QString& title,
+                                                   const QStringList& items)
 {
     shown << Shown{QStringLiteral("choice"), prompt, title, QMessageBox::NoIcon, {}};
     offeredItems = items;
@@ -50,7 +52,8 @@ QString ScriptedDialogs::openFileName(const QString& caption, const QString&, co
     return next().toString();
 }
 
-QString ScriptedDialogs::saveFileName(const QString& caption, const QString& path, const QString&, QString* chosenFilter)
+QString ScriptedDialogs::saveFileName(const QString& caption, const QString& path, const QString&,
+                                      QString* chosenFilter)
 {
     shown << Shown{QStringLiteral("save"), caption, caption, QMessageBox::NoIcon, {}};
     offeredPath = path;

@@ -31,8 +31,8 @@ public:
     // the last save dialog offered.
     QString selectedFilter;
     QString offeredPath;
-    QString offeredText;       // the last input box's default answer
-    QStringList offeredItems;  // the last list to choose from
+    QString offeredText;      // the last input box's default answer
+    QStringList offeredItems; // the last list to choose from
 
     QStringList texts() const;
     Shown last() const { return shown.value(shown.size() - 1); }

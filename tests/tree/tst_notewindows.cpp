@@ -1,8 +1,8 @@
 #include "app/mdiform1.h"
 #include "db/folders.h"
 #include "db/programstate.h"
-#include "guisession.h"
 #include "fixtures.h"
+#include "guisession.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
 #include "tree/frmnote.h"
@@ -13,9 +13,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QMenu>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -56,15 +56,13 @@ void TestNoteWindows::init()
     view_ = frmTree::instance();
 }
 
-void TestNoteWindows::cleanup()
-{
-    gui_.reset();
-}
+void TestNoteWindows::cleanup() { gui_.reset(); }
 
 void TestNoteWindows::show(const QString& subHeading)
 {
     controls::KeyedTree::readAllUnder(view_->TreeView1->topLevelItem(0));
-    const QList<QTreeWidgetItem*> found = view_->TreeView1->findItems(subHeading, Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem*> found =
+        view_->TreeView1->findItems(subHeading, Qt::MatchExactly | Qt::MatchRecursive);
     QVERIFY(!found.isEmpty());
     view_->TreeView1->setCurrentItem(found.first());
     view_->TreeView1_NodeClick(found.first());
@@ -144,7 +142,8 @@ void TestNoteWindows::printout_linesInOrder()
     const QStringList lines = page.toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.value(0), QString());
     QVERIFY(lines.value(1).startsWith(QLatin1String("Printout of Note from Notes & <windows> on ")));
-    QCOMPARE(lines.mid(2), QStringList({"Last Edit: 02/01/2026", "Heading: Rivers", "Rhine", "Footnote", "Long & <wide>"}));
+    QCOMPARE(lines.mid(2),
+             QStringList({"Last Edit: 02/01/2026", "Heading: Rivers", "Rhine", "Footnote", "Long & <wide>"}));
     note->cmdPrint->click();
     QVERIFY(QFile(gui_->dir.filePath(QStringLiteral("printed.pdf"))).size() > 0);
 }
@@ -154,10 +153,18 @@ void TestNoteWindows::save_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("HTML, escaped") << "n.htm" << "HTML Format (*.htm)" << "Long &amp; &lt;wide&gt;";
-    QTest::newRow("HTML chosen by filter") << "n" << "HTML Format (*.htm)" << "<title>NoteID 1: Rhine</title>";
-    QTest::newRow("text") << "n.txt" << "All Files (*.*)" << "Long & <wide>";
-    QTest::newRow("RTF") << "n.rtf" << "Rich Text Format (*.rtf)" << "{\\rtf1";
+    QTest::newRow("HTML, escaped") << "n.htm"
+                                   << "HTML Format (*.htm)"
+                                   << "Long &amp; &lt;wide&gt;";
+    QTest::newRow("HTML chosen by filter") << "n"
+                                           << "HTML Format (*.htm)"
+                                           << "<title>NoteID 1: Rhine</title>";
+    QTest::newRow("text") << "n.txt"
+                          << "All Files (*.*)"
+                          << "Long & <wide>";
+    QTest::newRow("RTF") << "n.rtf"
+                         << "Rich Text Format (*.rtf)"
+                         << "{\\rtf1";
 }
 
 void TestNoteWindows::save()

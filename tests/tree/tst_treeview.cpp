@@ -1,23 +1,23 @@
 #include "app/editpanel.h"
 #include "app/editroutines.h"
 #include "app/mdiform1.h"
+#include "app/viewdispatch.h"
+#include "db/folders.h"
 #include "db/ownorder.h"
 #include "db/programstate.h"
-#include "guisession.h"
 #include "fixtures.h"
+#include "guisession.h"
 #include "nodes/filltree.h"
+#include "outline/outlineview.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
 #include "platform/richtext/rtfreader.h"
-#include "outline/outlineview.h"
-#include "app/viewdispatch.h"
-#include "db/folders.h"
 #include "sheet/frmsheetview.h"
 #include "sheet/sheetview.h"
+#include "tree/datatree.h"
 #include "tree/frmnote.h"
 #include "tree/frmtree.h"
-#include "tree/datatree.h"
 #include "tree/noteediting.h"
 #include "tree/treeview.h"
 
@@ -142,10 +142,7 @@ void TestTreeView::init()
     fixtures::addLink(d, QVariant(), QStringLiteral("A two"));
 }
 
-void TestTreeView::cleanup()
-{
-    gui_.reset();
-}
+void TestTreeView::cleanup() { gui_.reset(); }
 
 frmTree* TestTreeView::open(const QString& path)
 {
@@ -166,7 +163,9 @@ void TestTreeView::builder_showsEachNodeOnce()
 {
     frmTree* view = open(path_);
     QVERIFY(view);
-    QCOMPARE(view->windowTitle(), QStringLiteral("Thesaro View of Rivers & <Lakes> - Double-click in Note field to create a clone of the Note."));
+    QCOMPARE(
+        view->windowTitle(),
+        QStringLiteral("Thesaro View of Rivers & <Lakes> - Double-click in Note field to create a clone of the Note."));
     // Only the Headings are read at first; one without Sub-Headings shows none to come.
     QTreeWidgetItem* title = view->TreeView1->topLevelItem(0);
     QCOMPARE(title->childCount(), 3);
@@ -176,23 +175,22 @@ void TestTreeView::builder_showsEachNodeOnce()
     title->child(1)->setExpanded(true);
     QCOMPARE(title->child(1)->childCount(), 2);
     controls::KeyedTree::readAllUnder(title);
-    QCOMPARE(dump(title),
-             (QStringList{
-                 QStringLiteral("Rivers & <Lakes> [Title]"),
-                 QStringLiteral("  Alpha [level1alpha]"),
-                 QStringLiteral("    A one [level2a one]"),
-                 QStringLiteral("      B one [level3a oneb one]"),
-                 QStringLiteral("    A three [level2a three]"),
-                 QStringLiteral("    A two [level2a two]"),
-                 QStringLiteral("      B one [level3a twob one]"),
-                 QStringLiteral("      Nobody [level3a twonobody]"),
-                 QStringLiteral("  Beta [level1beta]"),
-                 QStringLiteral("    B one [level2b one]"),
-                 QStringLiteral("      A one [level3b onea one]"),
-                 QStringLiteral("      A two [level3b onea two]"),
-                 QStringLiteral("    http://example.org [level2http://example.org]"),
-                 QStringLiteral("  Gamma [level1gamma]"),
-             }));
+    QCOMPARE(dump(title), (QStringList{
+                              QStringLiteral("Rivers & <Lakes> [Title]"),
+                              QStringLiteral("  Alpha [level1alpha]"),
+                              QStringLiteral("    A one [level2a one]"),
+                              QStringLiteral("      B one [level3a oneb one]"),
+                              QStringLiteral("    A three [level2a three]"),
+                              QStringLiteral("    A two [level2a two]"),
+                              QStringLiteral("      B one [level3a twob one]"),
+                              QStringLiteral("      Nobody [level3a twonobody]"),
+                              QStringLiteral("  Beta [level1beta]"),
+                              QStringLiteral("    B one [level2b one]"),
+                              QStringLiteral("      A one [level3b onea one]"),
+                              QStringLiteral("      A two [level3b onea two]"),
+                              QStringLiteral("    http://example.org [level2http://example.org]"),
+                              QStringLiteral("  Gamma [level1gamma]"),
+                          }));
     QVERIFY(view->TreeView1->topLevelItem(0)->isExpanded());
     QVERIFY(!find(view, QStringLiteral("Alpha"))->isExpanded());
     QVERIFY(gui_->main.progressBar1()->isHidden());
@@ -206,7 +204,7 @@ void TestTreeView::projectWithoutHeadings_isRefused()
     const QString empty = fixtures::newProject(gui_->dir.path(), QStringLiteral("empty.tdb"));
     QVERIFY(!open(empty));
     QCOMPARE(gui_->dialogs.last().text, QStringLiteral("As you have not created any Headings or SubHeadings for this "
-                                                   "Project in Outline View, Database View is not available."));
+                                                       "Project in Outline View, Database View is not available."));
     QCOMPARE(db::programState().iViewChoice, -1);
     QTRY_VERIFY(!frmTree::instance());
 }
@@ -220,10 +218,18 @@ void TestTreeView::nodeClick_byKind_data()
     QTest::addColumn<QString>("hint");    // panel 4
     QTest::addColumn<bool>("footnote");
     QTest::addColumn<bool>("url");
-    QTest::newRow("title") << "Rivers & <Lakes>" << "Slot" << "Slot" << false << "Right-click for the data commands." << false << false;
-    QTest::newRow("heading") << "Beta" << "Key" << "Slot" << false << "Drag a SubH to another SubH to create a link." << false << false;
-    QTest::newRow("sub-heading, footnote") << "A one" << "Note" << "Key" << true << "Heading: Alpha" << true << false;
-    QTest::newRow("sub-heading, web address") << "http://example.org" << "Note" << "Key" << true << "Heading: Beta" << false << true;
+    QTest::newRow("title") << "Rivers & <Lakes>"
+                           << "Slot"
+                           << "Slot" << false << "Right-click for the data commands." << false << false;
+    QTest::newRow("heading") << "Beta"
+                             << "Key"
+                             << "Slot" << false << "Drag a SubH to another SubH to create a link." << false << false;
+    QTest::newRow("sub-heading, footnote") << "A one"
+                                           << "Note"
+                                           << "Key" << true << "Heading: Alpha" << true << false;
+    QTest::newRow("sub-heading, web address") << "http://example.org"
+                                              << "Note"
+                                              << "Key" << true << "Heading: Beta" << false << true;
 }
 
 void TestTreeView::nodeClick_byKind()
@@ -282,33 +288,46 @@ void TestTreeView::linkExpansion_leavesOutTheWayBack()
 
 void TestTreeView::save_mirrorsTheChange_data()
 {
-    QTest::addColumn<QString>("start");   // node clicked first; "" for a new Note
+    QTest::addColumn<QString>("start"); // node clicked first; "" for a new Note
     QTest::addColumn<QString>("heading");
     QTest::addColumn<QString>("subHeading");
     QTest::addColumn<QStringList>("present"); // node texts that must be in the tree
     QTest::addColumn<QStringList>("absent");
-    QTest::addColumn<QString>("links");       // every Link afterwards, "from>to;…"
-    QTest::addColumn<bool>("rebuilt");        // the refresh message was shown
+    QTest::addColumn<QString>("links"); // every Link afterwards, "from>to;…"
+    QTest::addColumn<bool>("rebuilt");  // the refresh message was shown
     const QString links = QStringLiteral("A one>B one;B one>A one;B one>A two;Nobody>A two;>A two");
-    QTest::newRow("new Note, new Heading") << "" << "Delta \"quoted\"" << "D <one> & more"
-                                           << QStringList{QStringLiteral("Delta \"quoted\""), QStringLiteral("D <one> & more")}
-                                           << QStringList{} << links << false;
-    QTest::newRow("unchanged") << "A three" << "alpha" << "A three" << QStringList{QStringLiteral("A three")}
-                               << QStringList{} << links << false;
-    QTest::newRow("Sub-Heading renamed, no Links") << "A three" << "alpha" << "A drei" << QStringList{QStringLiteral("A drei")}
+    QTest::newRow("new Note, new Heading")
+        << ""
+        << "Delta \"quoted\""
+        << "D <one> & more" << QStringList{QStringLiteral("Delta \"quoted\""), QStringLiteral("D <one> & more")}
+        << QStringList{} << links << false;
+    QTest::newRow("unchanged") << "A three"
+                               << "alpha"
+                               << "A three" << QStringList{QStringLiteral("A three")} << QStringList{} << links
+                               << false;
+    QTest::newRow("Sub-Heading renamed, no Links") << "A three"
+                                                   << "alpha"
+                                                   << "A drei" << QStringList{QStringLiteral("A drei")}
                                                    << QStringList{QStringLiteral("A three")} << links << false;
-    QTest::newRow("Sub-Heading renamed, with Links") << "B one" << "Beta" << "B uno" << QStringList{QStringLiteral("B uno")}
-                                                     << QStringList{QStringLiteral("B one")}
-                                                     << QStringLiteral("A one>B uno;B uno>A one;B uno>A two;Nobody>A two;>A two") << true;
-    QTest::newRow("moved to another Heading") << "http://example.org" << "Gamma" << "http://example.org"
-                                              << QStringList{QStringLiteral("Gamma"), QStringLiteral("http://example.org")}
-                                              << QStringList{} << links << true;
-    QTest::newRow("only Sub-Heading of its Heading moved") << "A three" << "Epsilon" << "A three"
-                                                           << QStringList{QStringLiteral("Epsilon")}
-                                                           << QStringList{} << links << true;
-    QTest::newRow("both changed, no Links") << "A three" << "Zeta" << "Z one"
-                                            << QStringList{QStringLiteral("Zeta"), QStringLiteral("Z one"), QStringLiteral("Alpha")}
-                                            << QStringList{QStringLiteral("A three")} << links << false;
+    QTest::newRow("Sub-Heading renamed, with Links")
+        << "B one"
+        << "Beta"
+        << "B uno" << QStringList{QStringLiteral("B uno")} << QStringList{QStringLiteral("B one")}
+        << QStringLiteral("A one>B uno;B uno>A one;B uno>A two;Nobody>A two;>A two") << true;
+    QTest::newRow("moved to another Heading")
+        << "http://example.org"
+        << "Gamma"
+        << "http://example.org" << QStringList{QStringLiteral("Gamma"), QStringLiteral("http://example.org")}
+        << QStringList{} << links << true;
+    QTest::newRow("only Sub-Heading of its Heading moved")
+        << "A three"
+        << "Epsilon"
+        << "A three" << QStringList{QStringLiteral("Epsilon")} << QStringList{} << links << true;
+    QTest::newRow("both changed, no Links")
+        << "A three"
+        << "Zeta"
+        << "Z one" << QStringList{QStringLiteral("Zeta"), QStringLiteral("Z one"), QStringLiteral("Alpha")}
+        << QStringList{QStringLiteral("A three")} << links << false;
 }
 
 void TestTreeView::save_mirrorsTheChange()
@@ -335,14 +354,16 @@ void TestTreeView::save_mirrorsTheChange()
     gui_->main.menuItem(QStringLiteral("mnuSave"))->trigger();
 
     QVERIFY(!view->state.editMode);
-    QCOMPARE(gui_->dialogs.texts().contains(QStringLiteral("As this Note is linked to other notes, the data tree will be refreshed. ")),
+    QCOMPARE(gui_->dialogs.texts().contains(
+                 QStringLiteral("As this Note is linked to other notes, the data tree will be refreshed. ")),
              rebuilt);
     for (const QString& text : present)
         QVERIFY2(find(view, text), qPrintable(text));
     for (const QString& text : absent)
         QVERIFY2(!find(view, text), qPrintable(text));
-    const QStringList row = fixtures::rows(db(), QStringLiteral("SELECT Slot, \"Date\", TextNote FROM Notes WHERE \"Key\" = '%1'")
-                                                      .arg(QString(subHeading).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    const QStringList row =
+        fixtures::rows(db(), QStringLiteral("SELECT Slot, \"Date\", TextNote FROM Notes WHERE \"Key\" = '%1'")
+                                 .arg(QString(subHeading).replace(QLatin1Char('\''), QStringLiteral("''"))));
     QCOMPARE(row, QStringList{heading + QLatin1Char('|') + QDate::currentDate().toString(Qt::ISODate)
                               + QStringLiteral("|Saved text of ") + subHeading});
     QStringList stored;
@@ -357,10 +378,21 @@ void TestTreeView::save_refusals_keepEditMode_data()
     QTest::addColumn<QString>("subHeading");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no Heading") << "" << "New" << "x" << "You have not entered a Heading.";
-    QTest::newRow("no Sub-Heading") << "Alpha" << "" << "x" << "You have not entered a Sub-Heading.";
-    QTest::newRow("no Note") << "Alpha" << "New" << "" << "You have not entered a Note.";
-    QTest::newRow("Sub-Heading taken, other case") << "Alpha" << "a TWO" << "x"
+    QTest::newRow("no Heading") << ""
+                                << "New"
+                                << "x"
+                                << "You have not entered a Heading.";
+    QTest::newRow("no Sub-Heading") << "Alpha"
+                                    << ""
+                                    << "x"
+                                    << "You have not entered a Sub-Heading.";
+    QTest::newRow("no Note") << "Alpha"
+                             << "New"
+                             << ""
+                             << "You have not entered a Note.";
+    QTest::newRow("Sub-Heading taken, other case") << "Alpha"
+                                                   << "a TWO"
+                                                   << "x"
                                                    << "Data Entry Error. You have entered a duplicate Sub-Heading. ";
 }
 
@@ -427,7 +459,8 @@ void TestTreeView::delete_refusalsAndEmptyHeading()
 
     click(view, QStringLiteral("A one")); // linked
     gui_->main.menuItem(QStringLiteral("mnuDelete"))->trigger();
-    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You must delete all links for this note before you can delete the note."));
+    QCOMPARE(gui_->dialogs.last().text,
+             QStringLiteral("You must delete all links for this note before you can delete the note."));
 
     click(view, QStringLiteral("A three")); // the only Sub-Heading of "alpha"'s rows, shown under Alpha
     gui_->dialogs.answers << int(QMessageBox::No);
@@ -441,7 +474,8 @@ void TestTreeView::delete_refusalsAndEmptyHeading()
     QCOMPARE(panel().txtKeys->text(), QString());
     QCOMPARE(gui_->main.statusBar2()->panelText(2), QString());
     QCOMPARE(gui_->main.statusBar1()->panelText(3), QString());
-    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT COUNT(*) FROM Notes WHERE \"Key\" = 'A three'")), QStringList{QStringLiteral("0")});
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT COUNT(*) FROM Notes WHERE \"Key\" = 'A three'")),
+             QStringList{QStringLiteral("0")});
 
     // Deleting the last Sub-Heading of a Heading takes the Heading node too.
     fixtures::addNote(db(), QStringLiteral("Solo"), QStringLiteral("Only one"), QStringLiteral("x"));
@@ -461,7 +495,8 @@ void TestTreeView::noteTypes_olderProjectSaysSo()
     gui_->dialogs.answers << QStringLiteral("Anecdote");
     gui_->main.picEditToolBar()->cmdAddType->click();
     gui_->main.menuItem(QStringLiteral("mnuCancel"))->trigger();
-    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("This feature is available only in databaes crrated in Version 6.2 or later. "));
+    QCOMPARE(gui_->dialogs.last().text,
+             QStringLiteral("This feature is available only in databaes crrated in Version 6.2 or later. "));
 
     frmTree* view = frmTree::instance();
     click(view, QStringLiteral("k"));
@@ -507,7 +542,8 @@ void TestTreeView::noteFiles_openedIntoAndSavedFromANote()
 {
     frmTree* view = open(path_);
     click(view, QStringLiteral("A two"));
-    const QString rtfFile = fixtures::writeFile(gui_->dir.filePath(QStringLiteral("in.rtf")), "{\\rtf1 {\\b Bold} insert}");
+    const QString rtfFile =
+        fixtures::writeFile(gui_->dir.filePath(QStringLiteral("in.rtf")), "{\\rtf1 {\\b Bold} insert}");
     const QString txtFile = fixtures::writeFile(gui_->dir.filePath(QStringLiteral("in.txt")), "plain ü text");
 
     gui_->main.menuItem(QStringLiteral("mnuEditNote"))->trigger();
@@ -519,7 +555,8 @@ void TestTreeView::noteFiles_openedIntoAndSavedFromANote()
     gui_->main.menuItem(QStringLiteral("mnuSave"))->trigger();
     QVERIFY(!view->state.editMode);
 
-    gui_->dialogs.answers << gui_->dir.filePath(QStringLiteral("out.rtf")) << gui_->dir.filePath(QStringLiteral("out.txt"));
+    gui_->dialogs.answers << gui_->dir.filePath(QStringLiteral("out.rtf"))
+                          << gui_->dir.filePath(QStringLiteral("out.txt"));
     gui_->main.menuItem(QStringLiteral("mnuSaveAs"))->trigger();
     gui_->main.menuItem(QStringLiteral("mnuSaveAs"))->trigger();
     QFile rtf(gui_->dir.filePath(QStringLiteral("out.rtf")));
@@ -539,7 +576,8 @@ void TestTreeView::fontList_namesTheFontAtTheCursor()
     QTextCursor c = view->txtNote->textCursor();
     c.setPosition(1);
     view->txtNote->setTextCursor(c);
-    const QString drawn = QFontInfo(view->txtNote->currentCharFormat().font().resolve(view->txtNote->document()->defaultFont())).family();
+    const QString drawn =
+        QFontInfo(view->txtNote->currentCharFormat().font().resolve(view->txtNote->document()->defaultFont())).family();
     QCOMPARE(gui_->main.cmbFont()->currentText(), app::PlainFamily(drawn));
     // Typed text is drawn at a readable size.
     QVERIFY(view->txtNote->document()->defaultFont().pointSizeF() >= 11.0);
@@ -549,7 +587,8 @@ void TestTreeView::fontList_namesTheFontAtTheCursor()
     c.movePosition(QTextCursor::End);
     c.insertText(QStringLiteral(" serif"), serif);
     view->txtNote->setTextCursor(c);
-    QCOMPARE(gui_->main.cmbFont()->currentText(), app::PlainFamily(QFontInfo(QFont(QStringLiteral("DejaVu Serif"))).family()));
+    QCOMPARE(gui_->main.cmbFont()->currentText(),
+             app::PlainFamily(QFontInfo(QFont(QStringLiteral("DejaVu Serif"))).family()));
 
     // One entry a family, whichever foundries make it; the list does not grow as fonts are met.
     QComboBox* fonts = gui_->main.cmbFont();
@@ -617,7 +656,8 @@ void TestTreeView::formattingCommands_actOnTheNoteAndShowOnTheToolbar()
     QVERIFY(at.charFormat().fontItalic());
     at.setPosition(5);
     QCOMPARE(at.charFormat().fontWeight(), int(QFont::Normal));
-    QCOMPARE(view->txtNote->document()->firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(view->txtNote->document()->firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignHCenter);
 }
 
 void TestTreeView::aRunOfProjects_keepsEachProjectsStateToItself()
@@ -643,7 +683,8 @@ void TestTreeView::aRunOfProjects_keepsEachProjectsStateToItself()
     }
     QVERIFY(!view->state.editMode);
     QCOMPARE(fixtures::rows(fixtures::open(sample), QStringLiteral("SELECT * FROM Notes")), sampleRows);
-    const QString sampleHeading = fixtures::rows(fixtures::open(sample), QStringLiteral("SELECT Slot FROM qdfSlots")).value(0);
+    const QString sampleHeading =
+        fixtures::rows(fixtures::open(sample), QStringLiteral("SELECT Slot FROM qdfSlots")).value(0);
     QVERIFY(panel().DBComboSlots->findText(sampleHeading) >= 0);
     gui_->main.menuItem(QStringLiteral("mnuCloseDB"))->trigger();
 
@@ -657,7 +698,8 @@ void TestTreeView::aRunOfProjects_keepsEachProjectsStateToItself()
     s.iViewChoice = app::DatasheetViewChoice;
     app::RegisterView(app::DatasheetViewChoice, [] { return false; });
     QCOMPARE(app::ShowChosenView(), app::ViewOutcome::Refused);
-    QCOMPARE(fixtures::rows(fixtures::open(fresh), QStringLiteral("SELECT Title FROM tblThesaro")), QStringList{QStringLiteral("Fresh")});
+    QCOMPARE(fixtures::rows(fixtures::open(fresh), QStringLiteral("SELECT Title FROM tblThesaro")),
+             QStringList{QStringLiteral("Fresh")});
 
     view = open(path_);
     QVERIFY(view);
@@ -665,7 +707,8 @@ void TestTreeView::aRunOfProjects_keepsEachProjectsStateToItself()
     QVERIFY(gui_->main.toolButton(QStringLiteral("newnote"))->isEnabled());
     QVERIFY(!view->state.editMode); // no blank pending Note
     QCOMPARE(panel().DBComboSlots->findText(sampleHeading), -1);
-    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT Title FROM tblThesaro")), QStringList{QStringLiteral("Rivers & <Lakes>")});
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT Title FROM tblThesaro")),
+             QStringList{QStringLiteral("Rivers & <Lakes>")});
 }
 
 void TestTreeView::noteCommands_neverStrandTypedText()
@@ -673,7 +716,8 @@ void TestTreeView::noteCommands_neverStrandTypedText()
     frmTree* view = open(path_);
     const auto trigger = [&](const char* name) { gui_->main.menuItem(QString::fromLatin1(name))->trigger(); };
     const auto textOf = [&](const char* key) {
-        return fixtures::rows(db(), QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = '%1'").arg(QLatin1String(key)));
+        return fixtures::rows(
+            db(), QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = '%1'").arg(QLatin1String(key)));
     };
 
     // New Note given up, then the Note still selected edited and saved.
@@ -688,7 +732,8 @@ void TestTreeView::noteCommands_neverStrandTypedText()
     QCOMPARE(textOf("A two"), QStringList{QStringLiteral("Edited after a New Note was given up")});
 
     // A Save whose Link rename fails is rolled back and stays pending: the next Save writes.
-    db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Links BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    db().execute(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Links BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     click(view, QStringLiteral("A one"));
     trigger("mnuEditNote");
     panel().txtKeys->setText(QStringLiteral("A first"));
@@ -701,8 +746,9 @@ void TestTreeView::noteCommands_neverStrandTypedText()
     trigger("mnuSave");
     QVERIFY2(!view->state.editMode, qPrintable(gui_->dialogs.texts().join(QLatin1Char('\n'))));
     QCOMPARE(textOf("A first"), QStringList{QStringLiteral("Renamed")});
-    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyFrom = 'A one' OR KeyTo = 'A one'")),
-             QStringList{QStringLiteral("0")});
+    QCOMPARE(
+        fixtures::rows(db(), QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyFrom = 'A one' OR KeyTo = 'A one'")),
+        QStringList{QStringLiteral("0")});
 }
 
 void TestTreeView::newNote_isSelectedAtItsPlace_keysAskDuringAnEdit()
@@ -720,7 +766,8 @@ void TestTreeView::newNote_isSelectedAtItsPlace_keysAskDuringAnEdit()
     for (int i = 0; i < alpha->childCount(); ++i)
         order << alpha->child(i)->text(0);
     QStringList sorted = order;
-    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     QCOMPARE(order, sorted);
     QCOMPARE(view->TreeView1->currentItem(), find(view, QStringLiteral("A middle")));
     QCOMPARE(panel().txtKeys->text(), QStringLiteral("A middle"));
@@ -734,7 +781,8 @@ void TestTreeView::newNote_isSelectedAtItsPlace_keysAskDuringAnEdit()
     gui_->dialogs.answers << int(QMessageBox::No) << int(QMessageBox::No);
     QTest::keyClick(view->TreeView1, Qt::Key_B);
     QTest::keyClick(view->TreeView1, Qt::Key_Down);
-    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not saved your edits. Do you want to cancel the edits?"));
+    QCOMPARE(gui_->dialogs.last().text,
+             QStringLiteral("You have not saved your edits. Do you want to cancel the edits?"));
     QVERIFY(view->state.editMode);
     QCOMPARE(view->TreeView1->currentItem(), find(view, QStringLiteral("A middle")));
     QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("typed"));
@@ -801,7 +849,8 @@ void TestTreeView::pendingEdit_isAskedAboutByEveryWayOut()
 
     gui_->dialogs.answers << int(QMessageBox::No);
     leave();
-    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not saved your edits. Do you still want to close Database View?"));
+    QCOMPARE(gui_->dialogs.last().text,
+             QStringLiteral("You have not saved your edits. Do you still want to close Database View?"));
     QCOMPARE(frmTree::instance(), view);
     QVERIFY(view->state.editMode);
     QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("typed, not saved"));
@@ -849,11 +898,14 @@ void TestTreeView::ownOrder_moveUpAndDown_andANoteSaveUndone()
     fields.txtKeys->setText(QStringLiteral("A new"));
     tree::SaveNote(*view);
     QCOMPARE(children(find(view, QStringLiteral("Alpha"))),
-             (QStringList{QStringLiteral("A one"), QStringLiteral("A new"), QStringLiteral("A two"), QStringLiteral("A three")}));
+             (QStringList{QStringLiteral("A one"), QStringLiteral("A new"), QStringLiteral("A two"),
+                          QStringLiteral("A three")}));
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT Name FROM OutlineOrder WHERE Level = 2 ORDER BY Position")),
-             (QStringList{QStringLiteral("A one"), QStringLiteral("A new"), QStringLiteral("A two"), QStringLiteral("A three")}));
+             (QStringList{QStringLiteral("A one"), QStringLiteral("A new"), QStringLiteral("A two"),
+                          QStringLiteral("A three")}));
     gui_->main.menuItem(QStringLiteral("mnuUndo"))->trigger(); // the Note and its place go together
-    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT COUNT(*) FROM Notes WHERE \"Key\" = 'A new'")), QStringList{QStringLiteral("0")});
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT COUNT(*) FROM Notes WHERE \"Key\" = 'A new'")),
+             QStringList{QStringLiteral("0")});
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT Name FROM OutlineOrder WHERE Level = 2 ORDER BY Position")),
              (QStringList{QStringLiteral("A one"), QStringLiteral("A two"), QStringLiteral("A three")}));
 
@@ -910,8 +962,8 @@ void TestTreeView::readOnlyNote_takesNoCommand()
     QTRY_COMPARE(QApplication::focusWidget(), note);
     const QString html = note->toHtml();
     QApplication::clipboard()->setText(QStringLiteral("pasted"));
-    for (const char* command : {"mnuECut", "mnuEPaste", "mnuEDelete", "mnuETime", "mnuBold", "mnuItalic", "mnuUnderline",
-                                "mnuStrikethrough", "mnuCenter", "mnuRight"}) {
+    for (const char* command : {"mnuECut", "mnuEPaste", "mnuEDelete", "mnuETime", "mnuBold", "mnuItalic",
+                                "mnuUnderline", "mnuStrikethrough", "mnuCenter", "mnuRight"}) {
         note->selectAll();
         gui_->main.menuItem(QString::fromLatin1(command))->trigger();
         QVERIFY2(note->toHtml() == html, command);
@@ -938,7 +990,8 @@ void TestTreeView::undoAndRedo_sayNothingFalse_andKeepThePlace()
     // With no Note edited the Edit menu is hidden: the Data menu offers both.
     QVERIFY(!gui_->main.menuItem(QStringLiteral("mnuEdit"))->isVisible());
     const QList<QAction*> data = gui_->main.menu(QStringLiteral("mnuData"))->actions();
-    QVERIFY(data.contains(gui_->main.menuItem(QStringLiteral("mnuUndo"))) && data.contains(gui_->main.menuItem(QStringLiteral("mnuRedo"))));
+    QVERIFY(data.contains(gui_->main.menuItem(QStringLiteral("mnuUndo")))
+            && data.contains(gui_->main.menuItem(QStringLiteral("mnuRedo"))));
     QVERIFY(gui_->main.menuItem(QStringLiteral("mnuUndo"))->isEnabled());
     const qsizetype boxes = gui_->dialogs.shown.size();
     for (const char* command : {"mnuUndo", "mnuRedo"}) {
@@ -1025,8 +1078,9 @@ void TestTreeView::currentNode_followsKeysAndDrops()
         QCOMPARE(panel().txtKeys->text(), QStringLiteral("A three"));
         QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("Case twin"));
     }
-    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links WHERE KeyFrom = 'A three'")),
-             QStringList{QStringLiteral("A three>B one")});
+    QCOMPARE(
+        fixtures::rows(db(), QStringLiteral("SELECT KeyFrom || '>' || KeyTo FROM Links WHERE KeyFrom = 'A three'")),
+        QStringList{QStringLiteral("A three>B one")});
 
     // The new Link, chosen by the keys and deleted with the Delete key: both its nodes go,
     // and the window remembers neither; the next command works on.
@@ -1037,7 +1091,8 @@ void TestTreeView::currentNode_followsKeysAndDrops()
     QCOMPARE(view->state.searchField, QStringLiteral("Link"));
     gui_->dialogs.answers << int(QMessageBox::Yes);
     QTest::keyClick(t, Qt::Key_Delete);
-    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyFrom = 'A three'")), QStringList{QStringLiteral("0")});
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT COUNT(*) FROM Links WHERE KeyFrom = 'A three'")),
+             QStringList{QStringLiteral("0")});
     QCOMPARE(find(view, QStringLiteral("A three"))->childCount(), 0);
     QVERIFY(!view->state.currentNode && !view->state.selectedNode);
     gui_->main.menuItem(QStringLiteral("mnuNew"))->trigger();
@@ -1109,10 +1164,14 @@ void TestTreeView::untouchedEdit_endsWithoutAQuestion_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("change"); // "" for none
-    QTest::newRow("new Note, untouched") << "mnuNew" << "";
-    QTest::newRow("edit, untouched") << "mnuEditNote" << "";
-    QTest::newRow("edit, text typed") << "mnuEditNote" << "text";
-    QTest::newRow("edit, page changed") << "mnuEditNote" << "page";
+    QTest::newRow("new Note, untouched") << "mnuNew"
+                                         << "";
+    QTest::newRow("edit, untouched") << "mnuEditNote"
+                                     << "";
+    QTest::newRow("edit, text typed") << "mnuEditNote"
+                                      << "text";
+    QTest::newRow("edit, page changed") << "mnuEditNote"
+                                        << "page";
 }
 
 void TestTreeView::untouchedEdit_endsWithoutAQuestion()
@@ -1132,14 +1191,16 @@ void TestTreeView::untouchedEdit_endsWithoutAQuestion()
         panel().txtPageReference->setText(QStringLiteral("p. 12"));
     gui_->dialogs.answers << int(QMessageBox::No);
     QTreeWidget* t = view->TreeView1;
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(find(view, QStringLiteral("B one"))).center());
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {},
+                      t->visualItemRect(find(view, QStringLiteral("B one"))).center());
     if (change.isEmpty()) {
         // Nothing to lose: the click goes on to the Sub-Heading clicked.
         QVERIFY(gui_->dialogs.texts().isEmpty());
         QVERIFY(!view->state.editMode);
         QCOMPARE(panel().txtKeys->text(), QStringLiteral("B one"));
     } else {
-        QCOMPARE(gui_->dialogs.texts(), QStringList{QStringLiteral("You have not saved your edits. Do you want to cancel the edits?")});
+        QCOMPARE(gui_->dialogs.texts(),
+                 QStringList{QStringLiteral("You have not saved your edits. Do you want to cancel the edits?")});
         QVERIFY(view->state.editMode);
     }
 }

@@ -135,10 +135,7 @@ bool DataControl::refreshIfAny(const jet::RecordSource& source)
 void DataControl::setCaption(const QString& caption) { bar_->setCaption(caption); }
 QString DataControl::caption() const { return bar_->caption(); }
 
-int DataControl::position() const
-{
-    return hasCurrentRow() ? rs_.absolutePosition() + 1 : 0;
-}
+int DataControl::position() const { return hasCurrentRow() ? rs_.absolutePosition() + 1 : 0; }
 
 QVariant DataControl::field(const QString& name) const
 {
@@ -214,9 +211,6 @@ void DataControl::cancelUpdate()
     moved();
 }
 
-void DataControl::deleteCurrent()
-{
-    rs_.deleteCurrent();
-}
+void DataControl::deleteCurrent() { rs_.deleteCurrent(); }
 
 } // namespace controls

@@ -10,7 +10,6 @@
 class QComboBox;
 class QLineEdit;
 
-
 namespace controls {
 
 class NavigationBar;

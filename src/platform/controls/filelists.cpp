@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QStringListModel>
 #include <QStorageInfo>
+#include <QStringListModel>
 
 namespace controls {
 
@@ -14,7 +14,8 @@ DriveList::DriveList(QWidget* parent) : QComboBox(parent)
         if (!volume.isValid() || !volume.isReady())
             continue;
         const QString root = volume.rootPath();
-        const QString label = volume.displayName() == root ? root : QStringLiteral("%1  [%2]").arg(root, volume.displayName());
+        const QString label =
+            volume.displayName() == root ? root : QStringLiteral("%1  [%2]").arg(root, volume.displayName());
         addItem(label, root);
     }
     if (findData(QDir::rootPath()) < 0)
@@ -32,7 +33,8 @@ void DriveList::setDriveOf(const QString& folder)
     int bestLength = -1;
     for (int i = 0; i < count(); ++i) {
         const QString root = itemData(i).toString();
-        const bool holds = clean == root || clean.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+        const bool holds =
+            clean == root || clean.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
         if (holds && root.size() > bestLength) {
             best = i;
             bestLength = int(root.size());
@@ -62,7 +64,7 @@ bool FolderList::setPath(const QString& folder)
     const QIcon open = QIcon::fromTheme(QStringLiteral("folder-open"));
     const QIcon closed = QIcon::fromTheme(QStringLiteral("folder"));
     QStringList chain;
-    for (QDir d(path_);; ) {
+    for (QDir d(path_);;) {
         chain.prepend(d.absolutePath());
         if (!d.cdUp())
             break;
@@ -92,7 +94,8 @@ FileList::FileList(const QString& pattern, QWidget* parent)
     setModel(model_);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FileList::reload);
     connect(this, &QListView::clicked, this, [this](const QModelIndex& i) { Q_EMIT fileClicked(i.data().toString()); });
-    connect(this, &QListView::doubleClicked, this, [this](const QModelIndex& i) { Q_EMIT fileDoubleClicked(i.data().toString()); });
+    connect(this, &QListView::doubleClicked, this,
+            [this](const QModelIndex& i) { Q_EMIT fileDoubleClicked(i.data().toString()); });
 }
 
 void FileList::setFolder(const QString& folder)

@@ -39,7 +39,10 @@ QByteArray ExactUtf8(const QString& text)
 class KeyedItem : public QTreeWidgetItem {
 public:
     KeyedItem(QByteArray text, QByteArray key, int image, int selectedImage)
-        : QTreeWidgetItem(UserType), text_(std::move(text)), key_(std::move(key)), image_(image),
+        : QTreeWidgetItem(UserType),
+          text_(std::move(text)),
+          key_(std::move(key)),
+          image_(image),
           selectedImage_(selectedImage)
     {
     }
@@ -109,7 +112,10 @@ void KeyedTree::setReaders(ChildReader children, PathReader path)
 }
 
 // Unread is told by the indicator shown without children: no other node has it.
-void KeyedTree::setChildrenUnread(QTreeWidgetItem* item) { item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator); }
+void KeyedTree::setChildrenUnread(QTreeWidgetItem* item)
+{
+    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+}
 
 bool KeyedTree::childrenUnread(const QTreeWidgetItem* item)
 {
@@ -128,10 +134,7 @@ void KeyedTree::readChildren(QTreeWidgetItem* item)
     Q_EMIT tree->childrenRead(item);
 }
 
-QIcon KeyedTree::image(int index) const
-{
-    return index >= 1 && index <= images_.size() ? images_[index - 1] : QIcon();
-}
+QIcon KeyedTree::image(int index) const { return index >= 1 && index <= images_.size() ? images_[index - 1] : QIcon(); }
 
 QTreeWidgetItem* KeyedTree::addNode(const QString& parentKey, const QString& key, const QString& text, int image,
                                     int selectedImage)

@@ -48,7 +48,7 @@ public:
                                   int selectedImage);
 
     bool hasNode(const QString& key) const { return findNode(key) != nullptr; }
-    QTreeWidgetItem* node(const QString& key) const; // throws 35601
+    QTreeWidgetItem* node(const QString& key) const;     // throws 35601
     QTreeWidgetItem* findNode(const QString& key) const; // or nullptr
     // Removes the node and everything under it. Throws 35601.
     void removeNode(const QString& key);

@@ -83,7 +83,8 @@ QString LockHolder::who() const { return user.isEmpty() ? device : QStringLitera
 
 QString LockHolder::sinceText() const
 {
-    return since.isValid() ? QLocale().toString(since.toLocalTime(), QLocale::ShortFormat) : QStringLiteral("a time it does not say");
+    return since.isValid() ? QLocale().toString(since.toLocalTime(), QLocale::ShortFormat)
+                           : QStringLiteral("a time it does not say");
 }
 
 QString LockFile::pathFor(const QString& document) { return document + QStringLiteral(".lock"); }
@@ -130,7 +131,8 @@ LockFile::LockFile(const QString& document) : path_(pathFor(document))
     // the name's place; a link put there meanwhile is replaced, never written through.
     QByteArray temporary = path + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    bool done = fd >= 0 && ::write(fd, written_.constData(), size_t(written_.size())) == written_.size() && ::fsync(fd) == 0;
+    bool done =
+        fd >= 0 && ::write(fd, written_.constData(), size_t(written_.size())) == written_.size() && ::fsync(fd) == 0;
     if (fd >= 0)
         done = ::close(fd) == 0 && done;
     done = done && ::chmod(temporary.constData(), 0644) == 0 && ::rename(temporary.constData(), path.constData()) == 0;

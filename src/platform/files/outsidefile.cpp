@@ -29,8 +29,10 @@ QString systemWords(int code) { return QString::fromLocal8Bit(std::strerror(code
 } // namespace
 
 ReadRefused::ReadRefused(const QString& path, const QString& reason, bool tooLarge)
-    : std::runtime_error(QStringLiteral("%1 could not be read: %2").arg(QFileInfo(path).fileName(), reason).toStdString()),
-      reason_(reason), tooLarge_(tooLarge)
+    : std::runtime_error(
+        QStringLiteral("%1 could not be read: %2").arg(QFileInfo(path).fileName(), reason).toStdString()),
+      reason_(reason),
+      tooLarge_(tooLarge)
 {
 }
 

@@ -36,7 +36,8 @@ bool stale(const QString& folder)
 void removeStaleFolders()
 {
     const QDir temp(QDir::tempPath());
-    for (const QString& name : temp.entryList({kPrefix + QStringLiteral("*-??????")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    for (const QString& name :
+         temp.entryList({kPrefix + QStringLiteral("*-??????")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
         const QString folder = temp.filePath(name);
         if (stale(folder))
             QDir(folder).removeRecursively(); // links inside are removed, never followed
@@ -45,7 +46,8 @@ void removeStaleFolders()
 
 } // namespace
 
-ScratchFolder::ScratchFolder(const QString& job) : dir_((removeStaleFolders(), QDir::tempPath() + QLatin1Char('/') + kPrefix + job + QStringLiteral("-XXXXXX")))
+ScratchFolder::ScratchFolder(const QString& job)
+    : dir_((removeStaleFolders(), QDir::tempPath() + QLatin1Char('/') + kPrefix + job + QStringLiteral("-XXXXXX")))
 {
     if (!dir_.isValid())
         throw SystemError(errno ? errno : EIO, QDir::tempPath());

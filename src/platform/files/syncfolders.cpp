@@ -41,10 +41,10 @@ QList<QRegularExpression> conflictNames(const QString& base, const QString& ext)
 // rclone, sshfs, gvfs, google-drive-ocamlfuse, onedriver …).
 std::optional<QString> remoteKind(const QString& type, const QString& source)
 {
-    static const QStringList network = {QStringLiteral("nfs"),   QStringLiteral("nfs4"),    QStringLiteral("cifs"),
-                                        QStringLiteral("smb3"),  QStringLiteral("smbfs"),   QStringLiteral("ncpfs"),
-                                        QStringLiteral("afs"),   QStringLiteral("ceph"),    QStringLiteral("glusterfs"),
-                                        QStringLiteral("9p"),    QStringLiteral("davfs"),   QStringLiteral("coda")};
+    static const QStringList network = {QStringLiteral("nfs"),  QStringLiteral("nfs4"),  QStringLiteral("cifs"),
+                                        QStringLiteral("smb3"), QStringLiteral("smbfs"), QStringLiteral("ncpfs"),
+                                        QStringLiteral("afs"),  QStringLiteral("ceph"),  QStringLiteral("glusterfs"),
+                                        QStringLiteral("9p"),   QStringLiteral("davfs"), QStringLiteral("coda")};
     if (network.contains(type))
         return QStringLiteral("a network file system (%1)").arg(type);
     if (type.startsWith(QLatin1String("fuse.")) || type == QLatin1String("fuse") || type == QLatin1String("fuseblk")) {
@@ -78,7 +78,8 @@ QString unescaped(const QString& field)
 std::optional<QString> syncProgramAt(const QDir& dir)
 {
     const auto has = [&dir](const QStringList& names) {
-        return !dir.entryList(names, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+        return !dir.entryList(names, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                    .isEmpty();
     };
     if (has({QStringLiteral(".stfolder")}))
         return QStringLiteral("Syncthing");
@@ -106,10 +107,12 @@ QStringList ConflictCopiesOf(const QString& path)
     for (const QFileInfo& candidate : file.dir().entryInfoList(QDir::Files | QDir::Hidden)) {
         if (candidate.fileName() == file.fileName())
             continue;
-        if (std::any_of(names.begin(), names.end(), [&](const QRegularExpression& re) { return re.match(candidate.fileName()).hasMatch(); }))
+        if (std::any_of(names.begin(), names.end(),
+                        [&](const QRegularExpression& re) { return re.match(candidate.fileName()).hasMatch(); }))
             copies << candidate;
     }
-    std::sort(copies.begin(), copies.end(), [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() < b.lastModified(); });
+    std::sort(copies.begin(), copies.end(),
+              [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() < b.lastModified(); });
     QStringList paths;
     for (const QFileInfo& c : copies)
         paths << c.absoluteFilePath();
@@ -143,7 +146,8 @@ std::optional<QString> SyncedFolderOf(const QString& path, const QString& mountI
         if (fields.size() < 5 || dash < 0 || dash + 2 >= fields.size())
             continue;
         const QString point = unescaped(fields[4]);
-        const bool holds = folder == point || point == QLatin1String("/") || folder.startsWith(point + QLatin1Char('/'));
+        const bool holds =
+            folder == point || point == QLatin1String("/") || folder.startsWith(point + QLatin1Char('/'));
         if (holds && point.size() >= best.size()) {
             best = point;
             kind = remoteKind(fields[dash + 1], unescaped(fields[dash + 2]));
@@ -151,7 +155,7 @@ std::optional<QString> SyncedFolderOf(const QString& path, const QString& mountI
     }
     if (kind)
         return kind;
-    for (QDir dir(folder);; ) {
+    for (QDir dir(folder);;) {
         if (const std::optional<QString> program = syncProgramAt(dir))
             return program;
         if (dir.isRoot() || !dir.cdUp())

@@ -18,7 +18,8 @@ QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 
 bool sameFile(int fd, const QByteArray& path)
 {
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 && held.st_ino == named.st_ino
            && held.st_dev == named.st_dev;
 }

@@ -18,20 +18,22 @@ QVariant valueOf(sqlite3_value* v)
     case SQLITE_NULL: return {};
     case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_value_int64(v)));
     case SQLITE_FLOAT: return QVariant(sqlite3_value_double(v));
-    default:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    default: return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
     }
 }
 
 QString columnList(const Database& db, const QString& table)
 {
-    return db.fieldNames(table).replaceInStrings(QLatin1String("\""), QLatin1String("\"\"")).join(QLatin1String("\", \""));
+    return db.fieldNames(table)
+        .replaceInStrings(QLatin1String("\""), QLatin1String("\"\""))
+        .join(QLatin1String("\", \""));
 }
 
 } // namespace
 
 // Called by the engine before each row change, from C: nothing may be thrown through it.
-void noteChange(void*, sqlite3* db, int op, const char* database, const char* table, long long oldRowid, long long newRowid)
+void noteChange(void*, sqlite3* db, int op, const char* database, const char* table, long long oldRowid,
+                long long newRowid)
 {
     if (!current || qstrcmp(database, "main") != 0)
         return;
@@ -69,8 +71,9 @@ void InstallChangeHook(sqlite3* db) { sqlite3_preupdate_hook(db, noteChange, nul
 void VisitRows(const Database& db, const QString& table, const std::vector<qint64>& rowids,
                const std::function<void(size_t index, const RowImage& now)>& visit)
 {
-    Cursor row = db.openCursor(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE rowid = ?").arg(columnList(db, table), table),
-                               {QVariant(qlonglong(0))});
+    Cursor row =
+        db.openCursor(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE rowid = ?").arg(columnList(db, table), table),
+                      {QVariant(qlonglong(0))});
     const int columns = int(db.fieldNames(table).size());
     for (size_t i = 0; i < rowids.size(); ++i) {
         row.restart({QVariant(qlonglong(rowids[i]))});
@@ -93,14 +96,16 @@ void WriteRows(const Database& db, const QString& table, const std::vector<qint6
     QString marks = QStringLiteral("?");
     for (int i = 0; i < columns.size(); ++i)
         marks += QStringLiteral(", ?");
-    Cursor remove = db.openCursor(QStringLiteral("DELETE FROM \"%1\" WHERE rowid = ?").arg(table), {QVariant(qlonglong(0))});
+    Cursor remove =
+        db.openCursor(QStringLiteral("DELETE FROM \"%1\" WHERE rowid = ?").arg(table), {QVariant(qlonglong(0))});
     for (const qint64 rowid : rowids) {
         remove.restart({QVariant(qlonglong(rowid))});
         remove.next();
     }
     // Put back after every row is gone: a unique value may move from one row to another.
-    Cursor insert = db.openCursor(QStringLiteral("INSERT INTO \"%1\" (rowid, \"%2\") VALUES (%3)").arg(table, columnList(db, table), marks),
-                                  QVariantList(columns.size() + 1));
+    Cursor insert = db.openCursor(
+        QStringLiteral("INSERT INTO \"%1\" (rowid, \"%2\") VALUES (%3)").arg(table, columnList(db, table), marks),
+        QVariantList(columns.size() + 1));
     for (size_t i = 0; i < rowids.size(); ++i) {
         const RowImage image = imageOf(i);
         if (!image)

@@ -16,11 +16,11 @@ struct sqlite3;
 namespace jet {
 
 struct Connection {
-    QString name;             // Qt SQL connection name
+    QString name; // Qt SQL connection name
     QString path;
     QString account;
-    QSet<QString> deniedTables; // lower-cased tables the account may not write
-    QString lastDenied;       // the table of the last refused write, for the message
+    QSet<QString> deniedTables;         // lower-cased tables the account may not write
+    QString lastDenied;                 // the table of the last refused write, for the message
     std::unique_ptr<BusyWait> busyWait; // goes after the handle: ~Connection closes that first
 
     ~Connection();

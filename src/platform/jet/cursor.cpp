@@ -7,7 +7,6 @@
 
 namespace jet {
 
-
 Cursor::Cursor(std::shared_ptr<Connection> conn, const QString& sql, const QVariantList& params)
     : conn_(std::move(conn))
 {

@@ -117,8 +117,8 @@ Recordset Database::openTable(const QString& table, const QString& where, const 
 QStringList Database::tableNames() const
 {
     QStringList names;
-    QSqlQuery q = require(conn_).run(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_'"));
+    QSqlQuery q = require(conn_).run(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_'"));
     while (q.next())
         names << q.value(0).toString();
     return names;

@@ -15,7 +15,7 @@ struct Connection;
 // An updatable selection of one table's rows, as the windows' data sources show them.
 struct RecordSource {
     QString table;
-    QString where;       // SQL written by the program; user values go in params
+    QString where; // SQL written by the program; user values go in params
     QVariantList params;
     QString orderBy;
 };

@@ -1,8 +1,8 @@
 #include "platform/jet/jetlike.h"
 
 #include <QList>
-#include <unordered_map>
 #include <sqlite3.h>
+#include <unordered_map>
 
 namespace jet {
 
@@ -155,20 +155,16 @@ std::u32string SameLetters(char32_t c)
 bool LikePattern::matchesOne(const Token& token, char32_t c) const
 {
     switch (token.kind) {
-    case Token::Literal:
-        return token.ch == c;
-    case Token::AnyOne:
-        return true;
-    case Token::Digit:
-        return isDigit(c);
+    case Token::Literal: return token.ch == c;
+    case Token::AnyOne: return true;
+    case Token::Digit: return isDigit(c);
     case Token::Set: {
         bool inSet = false;
         for (const auto& [lo, hi] : token.ranges)
             inSet = inSet || (c >= lo && c <= hi);
         return inSet != token.negated;
     }
-    case Token::AnyRun:
-        break;
+    case Token::AnyRun: break;
     }
     return false;
 }
@@ -244,10 +240,7 @@ bool LikePattern::matchesFolded(std::u32string_view s) const
     return t == tokens_.size();
 }
 
-bool jetLike(const QString& text, const QString& pattern)
-{
-    return LikePattern(pattern).matches(text);
-}
+bool jetLike(const QString& text, const QString& pattern) { return LikePattern(pattern).matches(text); }
 
 namespace {
 
@@ -282,9 +275,9 @@ void likeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 bool registerJetLike(sqlite3* handle)
 {
-    return sqlite3_create_function_v2(handle, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                      likeFunction, nullptr, nullptr, nullptr)
-        == SQLITE_OK;
+    return sqlite3_create_function_v2(handle, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
+                                      nullptr, nullptr, nullptr)
+           == SQLITE_OK;
 }
 
 } // namespace jet

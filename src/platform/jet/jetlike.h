@@ -35,7 +35,7 @@ private:
     bool matchesFolded(std::u32string_view text) const;
     std::vector<Token> tokens_;
     std::optional<std::u32string> contains_; // the literal of a "*literal*" pattern
-    std::vector<size_t> fallback_;            // its prefix table
+    std::vector<size_t> fallback_;           // its prefix table
 };
 
 bool jetLike(const QString& text, const QString& pattern);

@@ -33,9 +33,9 @@ JetError errorOf(sqlite3* db, int code)
 
 Connection::Connection(const QString& path, Mode mode)
 {
-    const int flags = mode == ReadOnly   ? SQLITE_OPEN_READONLY
-                      : mode == Create   ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
-                                         : SQLITE_OPEN_READWRITE;
+    const int flags = mode == ReadOnly ? SQLITE_OPEN_READONLY
+                      : mode == Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                       : SQLITE_OPEN_READWRITE;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         const JetError error = errorOf(db_, rc);
@@ -125,8 +125,8 @@ bool Connection::isSound(bool quick) const
     int rc = sqlite3_prepare_v2(db_, quick ? "PRAGMA quick_check" : "PRAGMA integrity_check", -1, &check, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(check);
-    const bool ok = rc == SQLITE_ROW
-                    && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
+    const bool ok =
+        rc == SQLITE_ROW && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
     sqlite3_finalize(check);
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         fail(rc);

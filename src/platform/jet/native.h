@@ -63,7 +63,7 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     sqlite3_stmt* get() const { return stmt_; }
-    bool next() const;                 // true while there is a row; throws JetError
+    bool next() const; // true while there is a row; throws JetError
     QString text(int column) const;
     void reset() const;
 

@@ -64,7 +64,8 @@ void ReadAhead::read(const QString& path, const QString& sql)
         const native::Connection db(path, native::Connection::ReadOnly);
         sqlite3_stmt* q = nullptr;
         const QByteArray text = sql.toUtf8();
-        if (const int rc = sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &q, nullptr); rc != SQLITE_OK)
+        if (const int rc = sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &q, nullptr);
+            rc != SQLITE_OK)
             throw JetError::fromEngine(db.handle(), rc);
         const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalize(q, sqlite3_finalize);
         const int columns = sqlite3_column_count(q);

@@ -11,10 +11,7 @@ namespace {
 JetError noCurrentRecord() { return {NoCurrentRecord, QStringLiteral("No current record")}; }
 } // namespace
 
-int Recordset::recordCount() const
-{
-    return int(rows_.size()) - deletedCount_;
-}
+int Recordset::recordCount() const { return int(rows_.size()) - deletedCount_; }
 
 int Recordset::absolutePosition() const
 {
@@ -143,10 +140,10 @@ void Recordset::update()
     }
     if (mode_ == EditMode::Add) {
         const QString sql = columns.isEmpty()
-            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(c.quoted(table_))
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(c.quoted(table_), columns.join(QLatin1String(", ")),
-                       QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", ")));
+                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(c.quoted(table_))
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(c.quoted(table_), columns.join(QLatin1String(", ")),
+                                           QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", ")));
         const qint64 rowid = c.run(sql, values).lastInsertId().toLongLong();
         rows_.emplace_back();
         rowids_.push_back(rowid);
@@ -159,7 +156,8 @@ void Recordset::update()
             for (const QString& col : columns)
                 sets << col + QStringLiteral(" = ?");
             values << rowids_[current_];
-            c.run(QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?").arg(c.quoted(table_), sets.join(QLatin1String(", "))),
+            c.run(QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?")
+                      .arg(c.quoted(table_), sets.join(QLatin1String(", "))),
                   values);
         }
         reload(current_, rowids_[current_]);
@@ -209,9 +207,6 @@ void Recordset::moveToBookmark(qint64 bookmark)
     throw JetError(ReservedError, QStringLiteral("Not a valid bookmark"));
 }
 
-void Recordset::close()
-{
-    *this = Recordset();
-}
+void Recordset::close() { *this = Recordset(); }
 
 } // namespace jet

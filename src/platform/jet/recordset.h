@@ -58,9 +58,9 @@ private:
     bool isLive(int row) const { return row >= 0 && row < int(rows_.size()) && !deleted_[row]; }
 
     std::shared_ptr<Connection> conn_;
-    QString table_;            // set for updatable sets
+    QString table_; // set for updatable sets
     QStringList names_;
-    QHash<QString, int> columns_; // lower-cased name -> column
+    QHash<QString, int> columns_;            // lower-cased name -> column
     mutable std::vector<QVariantList> rows_; // a table's rows: empty until looked at
     mutable int loadedRow_ = -1;
     std::vector<qint64> rowids_;

@@ -10,14 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSqlError>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
+#include <cstring>
 #include <openssl/crypto.h>
 #include <openssl/sha.h>
-#include <cstring>
 
 namespace jet::workgroup {
 
@@ -85,16 +85,14 @@ bool sameHash(const QByteArray& a, const QByteArray& b)
 
 JetError missing()
 {
-    return {WorkgroupMissing,
-            QStringLiteral("Can't start your application. The workgroup information file is "
-                           "missing or opened exclusively by another user")};
+    return {WorkgroupMissing, QStringLiteral("Can't start your application. The workgroup information file is "
+                                             "missing or opened exclusively by another user")};
 }
 
 // A private connection, removed when the scope ends.
 class Connection {
 public:
-    Connection(const QString& path, bool create)
-        : name_(QUuid::createUuid().toString())
+    Connection(const QString& path, bool create) : name_(QUuid::createUuid().toString())
     {
         auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         if (create) {

@@ -1,8 +1,8 @@
 #include "platform/jet/workspace.h"
 
+#include "platform/jet/changes.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/jeterror.h"
-#include "platform/jet/changes.h"
 #include "platform/jet/jetlike.h"
 #include "platform/jet/ticks.h"
 #include "platform/jet/workgroup.h"
@@ -69,11 +69,10 @@ Workspace Workspace::logOn(const QString& workgroupFile, const QString& user, co
 Database Workspace::openDatabase(const QString& path) const
 {
     if (!QFileInfo(path).isFile())
-        throw JetError(PathNotValid,
-                       QStringLiteral("'%1' isn't a valid path. Make sure that the path name is spelled "
-                                      "correctly and that you are connected to the server on which the "
-                                      "file resides")
-                           .arg(path));
+        throw JetError(PathNotValid, QStringLiteral("'%1' isn't a valid path. Make sure that the path name is spelled "
+                                                    "correctly and that you are connected to the server on which the "
+                                                    "file resides")
+                                         .arg(path));
 
     auto conn = std::make_shared<Connection>();
     conn->name = QStringLiteral("jet-") + QUuid::createUuid().toString(QUuid::WithoutBraces);

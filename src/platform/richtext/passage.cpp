@@ -41,7 +41,7 @@ void Paragraph::removeStart(qsizetype length)
 bool isEmpty(const Passage& passage)
 {
     return passage.size() <= 1
-        && std::all_of(passage.cbegin(), passage.cend(), [](const Paragraph& p) { return p.text().isEmpty(); });
+           && std::all_of(passage.cbegin(), passage.cend(), [](const Paragraph& p) { return p.text().isEmpty(); });
 }
 
 namespace {
@@ -66,7 +66,7 @@ TextFormat formatOf(const QTextCharFormat& f, const QTextDocument& document)
     format.underline = f.fontUnderline();
     format.strike = f.fontStrikeOut();
     format.vertical = f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
-        : f.verticalAlignment() == QTextCharFormat::AlignSubScript              ? -1
+                      : f.verticalAlignment() == QTextCharFormat::AlignSubScript ? -1
                                                                                  : 0;
     if (f.hasProperty(QTextFormat::ForegroundBrush))
         format.color = f.foreground().color();

@@ -39,13 +39,15 @@ public:
     void append(QStringView text, const TextFormat& format);
     bool hasRuns() const { return !spans_.empty(); }
     const QString& text() const { return text_; }
-    QStringView firstRun() const { return spans_.empty() ? QStringView() : QStringView(text_).first(spans_.front().length); }
+    QStringView firstRun() const
+    {
+        return spans_.empty() ? QStringView() : QStringView(text_).first(spans_.front().length);
+    }
     // Takes the first characters out of the first run (a list label).
     void removeStart(qsizetype length);
 
     // Calls f(TextRun) for each run in order.
-    template <typename F>
-    void forEachRun(F&& f) const
+    template <typename F> void forEachRun(F&& f) const
     {
         qsizetype at = 0;
         for (const Span& s : spans_) {

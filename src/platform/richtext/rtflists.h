@@ -14,16 +14,16 @@ namespace richtext {
 QString listNumber(int number, int format);
 
 struct ListLevel {
-    int format = 0;  // \levelnfc; 23 bullet, 255 no number
-    int start = 1;   // \levelstartat
-    QString text;    // \leveltext without its length: characters below 9 stand for the numbers of those levels
+    int format = 0; // \levelnfc; 23 bullet, 255 no number
+    int start = 1;  // \levelstartat
+    QString text;   // \leveltext without its length: characters below 9 stand for the numbers of those levels
 };
 
 // Word 6 paragraph numbering: a bullet or a number between two texts.
 struct ParagraphNumbering {
     bool active = false;
     bool bullet = false;
-    int format = 0;  // as listNumber's
+    int format = 0; // as listNumber's
     int start = 1;
     QString before, after;
 };

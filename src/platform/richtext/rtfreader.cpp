@@ -27,13 +27,71 @@ constexpr int kMaxDepth = 200;
 
 // Destinations whose text is not part of the document.
 const char* const kSkippedDestinations[] = {
-    "author", "buptim", "colorschememapping", "comment", "company", "creatim", "datafield", "datastore",
-    "doccomm", "docvar", "falt", "fchars", "footer", "footerf", "footerl", "footerr", "footnote", "formfield",
-    "ftncn", "ftnsep", "ftnsepc", "generator", "header", "headerf", "headerl", "headerr", "info", "keywords",
-    "latentstyles", "lchars", "levelnumbers", "leveltext", "listname", "listoverridetable", "listtable", "mmathPr", "nonshppict", "object",
-    "operator", "panose", "pgdsctbl", "pict", "pn", "pntxta", "pntxtb", "printim", "private",
-    "revtbl", "revtim", "rsidtbl", "shp", "shpinst", "subject", "template", "themedata", "title", "upr",
-    "userprops", "wgrffmtfilter", "xmlnstbl", "fldinst", "bkmkstart", "bkmkend", "blipuid", "objdata",
+    "author",
+    "buptim",
+    "colorschememapping",
+    "comment",
+    "company",
+    "creatim",
+    "datafield",
+    "datastore",
+    "doccomm",
+    "docvar",
+    "falt",
+    "fchars",
+    "footer",
+    "footerf",
+    "footerl",
+    "footerr",
+    "footnote",
+    "formfield",
+    "ftncn",
+    "ftnsep",
+    "ftnsepc",
+    "generator",
+    "header",
+    "headerf",
+    "headerl",
+    "headerr",
+    "info",
+    "keywords",
+    "latentstyles",
+    "lchars",
+    "levelnumbers",
+    "leveltext",
+    "listname",
+    "listoverridetable",
+    "listtable",
+    "mmathPr",
+    "nonshppict",
+    "object",
+    "operator",
+    "panose",
+    "pgdsctbl",
+    "pict",
+    "pn",
+    "pntxta",
+    "pntxtb",
+    "printim",
+    "private",
+    "revtbl",
+    "revtim",
+    "rsidtbl",
+    "shp",
+    "shpinst",
+    "subject",
+    "template",
+    "themedata",
+    "title",
+    "upr",
+    "userprops",
+    "wgrffmtfilter",
+    "xmlnstbl",
+    "fldinst",
+    "bkmkstart",
+    "bkmkend",
+    "blipuid",
+    "objdata",
 };
 
 // ListTable holds the list table and the list override table, LevelText a level's
@@ -65,14 +123,14 @@ struct GroupState {
     CharState chars;
     Qt::Alignment align = Qt::AlignLeft;
     int ucSkip = 1;
-    int ls = 0, ilvl = 0;        // the paragraph's list and level
-    ParagraphNumbering pn;       // the paragraph's Word 6 numbering
+    int ls = 0, ilvl = 0;  // the paragraph's list and level
+    ParagraphNumbering pn; // the paragraph's Word 6 numbering
 };
 
 struct Font {
     QString name;
-    int codePage = 0;     // 0: the document's
-    bool symbol = false;  // \fcharset2: the font's own symbols, not letters
+    int codePage = 0;    // 0: the document's
+    bool symbol = false; // \fcharset2: the font's own symbols, not letters
 };
 
 struct Style {
@@ -85,8 +143,9 @@ struct Style {
 QChar symbolChar(const QString& font, unsigned char b)
 {
     if (font.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0) {
-        static const char16_t greek[26] = {u'α', u'β', u'χ', u'δ', u'ε', u'φ', u'γ', u'η', u'ι', u'ϕ', u'κ', u'λ', u'μ',
-                                           u'ν', u'ο', u'π', u'θ', u'ρ', u'σ', u'τ', u'υ', u'ϖ', u'ω', u'ξ', u'ψ', u'ζ'};
+        static const char16_t greek[26] = {u'α', u'β', u'χ', u'δ', u'ε', u'φ', u'γ', u'η', u'ι',
+                                           u'ϕ', u'κ', u'λ', u'μ', u'ν', u'ο', u'π', u'θ', u'ρ',
+                                           u'σ', u'τ', u'υ', u'ϖ', u'ω', u'ξ', u'ψ', u'ζ'};
         if (b >= 'a' && b <= 'z')
             return QChar(greek[b - 'a']);
         if (b >= 'A' && b <= 'Z')
@@ -254,7 +313,7 @@ public:
                 ++pos_;
                 flushText();
                 skipChars_ = 0;
-            if (int(stack_.size()) < kMaxDepth)
+                if (int(stack_.size()) < kMaxDepth)
                     stack_.push_back(stack_.back());
                 else
                     ++overflow_;
@@ -349,7 +408,8 @@ private:
             ++pos_;
         const bool overlong = pos_ - start > 32;
         // A view on the input: control words come by the thousand, one for each \uN.
-        const std::string_view word = overlong ? std::string_view() : std::string_view(in_.data() + start, size_t(pos_ - start));
+        const std::string_view word =
+            overlong ? std::string_view() : std::string_view(in_.data() + start, size_t(pos_ - start));
         long long param = 0;
         bool negative = false;
         if (pos_ < in_.size() && in_[pos_] == '-') {
@@ -371,7 +431,8 @@ private:
             --skipChars_;
             return;
         }
-        handleWord(overlong || pos_ - digits > 10 ? std::string_view() : word, hasParam ? param : 1); // a bare \b means \b1
+        handleWord(overlong || pos_ - digits > 10 ? std::string_view() : word,
+                   hasParam ? param : 1); // a bare \b means \b1
     }
 
     void controlSymbol(char c)
@@ -531,29 +592,44 @@ private:
             return;
         }
         flushText(); // what came before takes the formatting it was written with
-        if (formatWord(s, word, param)) return;
-        if (word == "uc") s.ucSkip = int(std::clamp<long long>(param, 0, 10));
-        else if (word == "ansicpg") codePage_ = int(param);
-        else if (word == "deff") defaultFont_ = s.chars.font = int(param);
+        if (formatWord(s, word, param))
+            return;
+        if (word == "uc")
+            s.ucSkip = int(std::clamp<long long>(param, 0, 10));
+        else if (word == "ansicpg")
+            codePage_ = int(param);
+        else if (word == "deff")
+            defaultFont_ = s.chars.font = int(param);
         else if (word == "s") {
             const auto style = styles_.constFind(int(param));
             if (style != styles_.cend()) {
                 s.chars = style->chars;
                 s.align = style->align;
             }
-        }
-        else if (word == "par" || word == "sect" || word == "page" || word == "row") paragraph();
-        else if (word == "line") addChar(QChar::LineSeparator);
-        else if (word == "tab" || word == "cell") addChar(QLatin1Char('\t'));
-        else if (word == "chftn") addText(QString::number(++footnotes_)); // the footnote's number
-        else if (word == "emdash") addChar(QChar(0x2014));
-        else if (word == "endash") addChar(QChar(0x2013));
-        else if (word == "lquote") addChar(QChar(0x2018));
-        else if (word == "rquote") addChar(QChar(0x2019));
-        else if (word == "ldblquote") addChar(QChar(0x201C));
-        else if (word == "rdblquote") addChar(QChar(0x201D));
-        else if (word == "bullet") addChar(QChar(0x2022));
-        else if (word == "emspace" || word == "enspace" || word == "qmspace") addChar(QLatin1Char(' '));
+        } else if (word == "par" || word == "sect" || word == "page" || word == "row")
+            paragraph();
+        else if (word == "line")
+            addChar(QChar::LineSeparator);
+        else if (word == "tab" || word == "cell")
+            addChar(QLatin1Char('\t'));
+        else if (word == "chftn")
+            addText(QString::number(++footnotes_)); // the footnote's number
+        else if (word == "emdash")
+            addChar(QChar(0x2014));
+        else if (word == "endash")
+            addChar(QChar(0x2013));
+        else if (word == "lquote")
+            addChar(QChar(0x2018));
+        else if (word == "rquote")
+            addChar(QChar(0x2019));
+        else if (word == "ldblquote")
+            addChar(QChar(0x201C));
+        else if (word == "rdblquote")
+            addChar(QChar(0x201D));
+        else if (word == "bullet")
+            addChar(QChar(0x2022));
+        else if (word == "emspace" || word == "enspace" || word == "qmspace")
+            addChar(QLatin1Char(' '));
     }
 
     // The paragraph and character formatting words, for the text and for the styles of
@@ -565,32 +641,51 @@ private:
             s.align = Qt::AlignLeft;
             s.ls = s.ilvl = 0;
             s.pn = ParagraphNumbering{};
-        }
-        else if (word == "ls") s.ls = int(std::clamp<long long>(param, 0, 1000000));
-        else if (word == "ilvl") s.ilvl = int(std::clamp<long long>(param, 0, 8));
-        else if (word == "ql") s.align = Qt::AlignLeft;
-        else if (word == "qc") s.align = Qt::AlignHCenter;
-        else if (word == "qr") s.align = Qt::AlignRight;
-        else if (word == "qj") s.align = Qt::AlignJustify;
+        } else if (word == "ls")
+            s.ls = int(std::clamp<long long>(param, 0, 1000000));
+        else if (word == "ilvl")
+            s.ilvl = int(std::clamp<long long>(param, 0, 8));
+        else if (word == "ql")
+            s.align = Qt::AlignLeft;
+        else if (word == "qc")
+            s.align = Qt::AlignHCenter;
+        else if (word == "qr")
+            s.align = Qt::AlignRight;
+        else if (word == "qj")
+            s.align = Qt::AlignJustify;
         else if (word == "plain") {
             c = CharState{};
             c.font = defaultFont_; // back to the document's default font, not to none
-        }
-        else if (word == "b") c.bold = param != 0;
-        else if (word == "i") c.italic = param != 0;
-        else if (word == "ul" || word == "uld" || word == "uldb" || word == "ulw" || word == "ulth") c.underline = param != 0;
-        else if (word == "ulnone") c.underline = false;
-        else if (word == "strike" || word == "striked") c.strike = param != 0;
-        else if (word == "v") c.hidden = param != 0;
-        else if (word == "super") c.vertical = 1;
-        else if (word == "sub") c.vertical = -1;
-        else if (word == "up") c.vertical = param > 0 ? 1 : 0;
-        else if (word == "dn") c.vertical = param > 0 ? -1 : 0;
-        else if (word == "nosupersub") c.vertical = 0;
-        else if (word == "f") c.font = int(param);
-        else if (word == "fs") c.halfPoints = int(std::clamp<long long>(param, 2, 3276));
-        else if (word == "cf") c.color = int(param);
-        else return false;
+        } else if (word == "b")
+            c.bold = param != 0;
+        else if (word == "i")
+            c.italic = param != 0;
+        else if (word == "ul" || word == "uld" || word == "uldb" || word == "ulw" || word == "ulth")
+            c.underline = param != 0;
+        else if (word == "ulnone")
+            c.underline = false;
+        else if (word == "strike" || word == "striked")
+            c.strike = param != 0;
+        else if (word == "v")
+            c.hidden = param != 0;
+        else if (word == "super")
+            c.vertical = 1;
+        else if (word == "sub")
+            c.vertical = -1;
+        else if (word == "up")
+            c.vertical = param > 0 ? 1 : 0;
+        else if (word == "dn")
+            c.vertical = param > 0 ? -1 : 0;
+        else if (word == "nosupersub")
+            c.vertical = 0;
+        else if (word == "f")
+            c.font = int(param);
+        else if (word == "fs")
+            c.halfPoints = int(std::clamp<long long>(param, 2, 3276));
+        else if (word == "cf")
+            c.color = int(param);
+        else
+            return false;
         return true;
     }
 
@@ -620,7 +715,8 @@ private:
 
     void pnWord(std::string_view word, long long param)
     {
-        static const std::pair<const char*, int> formats[] = {{"pndec", 0}, {"pnucrm", 1}, {"pnlcrm", 2}, {"pnucltr", 3}, {"pnlcltr", 4}};
+        static const std::pair<const char*, int> formats[] = {
+            {"pndec", 0}, {"pnucrm", 1}, {"pnlcrm", 2}, {"pnucltr", 3}, {"pnlcltr", 4}};
         if (word == "pnlvlblt")
             pnDef_.bullet = true;
         else if (word == "pnstart")
@@ -667,9 +763,12 @@ private:
     void colorTableWord(std::string_view word, int value)
     {
         const int v = std::clamp(value, 0, 255);
-        if (word == "red") color_.setRed(v);
-        else if (word == "green") color_.setGreen(v);
-        else if (word == "blue") color_.setBlue(v);
+        if (word == "red")
+            color_.setRed(v);
+        else if (word == "green")
+            color_.setGreen(v);
+        else if (word == "blue")
+            color_.setBlue(v);
         colorSet_ = true;
     }
 
@@ -714,9 +813,7 @@ private:
             if (c != ';')
                 addLabelChar(QChar(static_cast<unsigned char>(c)));
             return;
-        case Dest::PnText:
-            addLabelChar(QChar(static_cast<unsigned char>(c)));
-            return;
+        case Dest::PnText: addLabelChar(QChar(static_cast<unsigned char>(c))); return;
         case Dest::ListTable:
         case Dest::Pn: return;
         case Dest::Text: break;
@@ -864,9 +961,12 @@ private:
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
     static int hexValue(char c)
     {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
         return -1;
     }
 
@@ -915,10 +1015,7 @@ QByteArray withoutByteOrderMark(const QByteArray& bytes)
 
 } // namespace
 
-bool looksLikeRtf(const QByteArray& bytes)
-{
-    return withoutByteOrderMark(bytes).trimmed().startsWith("{\\rtf");
-}
+bool looksLikeRtf(const QByteArray& bytes) { return withoutByteOrderMark(bytes).trimmed().startsWith("{\\rtf"); }
 
 void insertRtf(const QByteArray& rtf, QTextCursor& cursor)
 {
@@ -1004,7 +1101,8 @@ void readStoredPassage(QByteArrayView utf8, size_t paragraphs, const std::functi
 Passage readStoredPassage(QByteArrayView utf8)
 {
     Passage whole;
-    readStoredPassage(utf8, std::numeric_limits<size_t>::max(), [&whole](Passage&& passage) { whole = std::move(passage); });
+    readStoredPassage(utf8, std::numeric_limits<size_t>::max(),
+                      [&whole](Passage&& passage) { whole = std::move(passage); });
     return whole;
 }
 

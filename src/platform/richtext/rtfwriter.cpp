@@ -83,7 +83,7 @@ QByteArray RtfTables::header() const
     out += "}{\\colortbl ;";
     for (const QColor& c : colors_)
         out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue"
-            + QByteArray::number(c.blue()) + ';';
+               + QByteArray::number(c.blue()) + ';';
     out += "}";
     return out;
 }

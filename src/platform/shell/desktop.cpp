@@ -14,7 +14,10 @@ class SystemDesktop : public Desktop {
 public:
     // Multimedia and printing must be let go while the application object still
     // exists: this object lives on until the program's very end.
-    SystemDesktop() { qAddPostRoutine([] { system().release(); }); }
+    SystemDesktop()
+    {
+        qAddPostRoutine([] { system().release(); });
+    }
 
     static SystemDesktop& system()
     {

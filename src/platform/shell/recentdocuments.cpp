@@ -46,7 +46,8 @@ void writeBookmark(QXmlStreamWriter& xml, const QString& href, const QString& mi
 
 QString RecentDocumentsFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/recently-used.xbel");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/recently-used.xbel");
 }
 
 bool AddRecentDocument(const QString& path, const QString& mimeType)
