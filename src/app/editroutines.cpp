@@ -3,6 +3,7 @@
 #include "app/mdiform1.h"
 #include "app/mixedbutton.h"
 #include "db/programstate.h"
+#include "platform/richtext/fontfamily.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -110,12 +110,6 @@ QTextEdit* TargetEditor()
     return editor(db::programState().bDatasheetMode ? NoteEditor::Datasheet : NoteEditor::Tree);
 }
 
-QString PlainFamily(QString family)
-{
-    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
-    return family.remove(foundry);
-}
-
 void UpdateFormatButtons(MDIForm1& main)
 {
     QTextEdit* e = TargetEditor();
@@ -136,7 +130,7 @@ void UpdateFormatButtons(MDIForm1& main)
     main.toolButton(QStringLiteral("right"))->setChecked(a & Qt::AlignRight);
     // The font list names the font the text at the cursor is drawn in.
     const QString family =
-        PlainFamily(QFontInfo(e->currentCharFormat().font().resolve(e->document()->defaultFont())).family());
+        richtext::PlainFamily(QFontInfo(e->currentCharFormat().font().resolve(e->document()->defaultFont())).family());
     main.cmbFont()->setCurrentIndex(main.cmbFont()->findText(family)); // none for a family not listed
 }
 

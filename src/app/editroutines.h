@@ -24,10 +24,6 @@ void RegisterNoteEditor(NoteEditor which, std::function<QTextEdit*()> editor);
 QTextEdit* TargetEditor();
 
 // Shows the target editor's selection formatting on the toolbar's formatting buttons.
-// A font family as the writer knows it, without the foundry the system may add to tell
-// two makes of it apart ("Nimbus Sans [urw]").
-QString PlainFamily(QString family);
-
 void UpdateFormatButtons(MDIForm1& main);
 
 // Shows the menu items and toolbar buttons of the note editor in use.

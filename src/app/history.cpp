@@ -208,7 +208,13 @@ Change::Change(const QString& text) : text_(text), project_(db::programState().s
 Change::~Change()
 {
     const QHash<QString, jet::RowImages> before = capture_->before();
+    const bool complete = capture_->complete();
     capture_.reset();
+    if (!complete) {
+        // A row of it went unnoted: this change cannot be taken back, nor any before it.
+        History::instance().clear();
+        return;
+    }
     if (before.isEmpty())
         return;
     try {

@@ -1,9 +1,9 @@
 // The main window's toolbar NPToolbar: 33 buttons in order, each forwarding to a menu command.
 
-#include "app/editroutines.h"
 #include "app/mdiform1.h"
 #include "app/mixedbutton.h"
 #include "platform/controls/drawnicon.h"
+#include "platform/richtext/fontfamily.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -151,7 +151,7 @@ void MDIForm1::fillFontList()
     QStringList families;
     QSet<QString> seen;
     for (const QString& name : QFontDatabase::families()) {
-        const QString family = PlainFamily(name);
+        const QString family = richtext::PlainFamily(name);
         if (!seen.contains(family)) {
             seen.insert(family);
             families << family;

@@ -7,6 +7,7 @@
 #include "app/referencefollower.h"
 #include "app/syncedproject.h"
 #include "db/acceptance.h"
+#include "db/folders.h"
 #include "db/opening.h"
 #include "db/programstate.h"
 #include "db/projecttitle.h"
@@ -67,7 +68,8 @@ bool AcceptProjectForView(QWidget* view, ProjectView kind)
     });
     switch (result.outcome) {
     case db::Acceptance::Accepted:
-        shell::AddRecentDocument(db::programState().stDBPath, QStringLiteral("application/x-thesaro-project"));
+        shell::AddRecentDocument(db::programState().stDBPath, QStringLiteral("application/x-thesaro-project"),
+                                 {db::kProgramName, db::kProgramCommand});
         History::instance().setProject(db::programState().stDBPath);
         if (projectView) {
             view->setWindowTitle(ViewCaption(kind, db::programState().stDBTitle));

@@ -5,6 +5,7 @@
 #include "app/frmmerge.h"
 #include "app/jobprogress.h"
 #include "app/mdiform1.h"
+#include "db/folders.h"
 #include "platform/controls/panelstatusbar.h"
 #include "platform/files/lockfile.h"
 #include "platform/files/syncfolders.h"
@@ -51,7 +52,7 @@ SyncedProject::SyncedProject(QObject* view, const QString& path) : QObject(view)
 {
     const std::optional<QString> shared = files::SyncedFolderOf(path);
     if (shared)
-        lock_ = files::LockFile::hold(path);
+        lock_ = files::LockFile::hold(path, db::kProgramName);
     // Once the view has loaded and said its own words, and no job or box is running:
     // a merge must not write under a view that is still reading the project.
     auto* rest = new QTimer(this);

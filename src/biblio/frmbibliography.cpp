@@ -396,7 +396,8 @@ void frmBibliography::cmdDelete_Click()
     try {
         DataBiblio->deleteCurrent();
         DataBiblio->moveNext();
-    } catch (const jet::JetError&) {
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
     }
     if (DataBiblio->recordset().eof() && DataBiblio->recordCount() > 0)
         DataBiblio->moveLast();

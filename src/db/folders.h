@@ -17,6 +17,10 @@ QString userFolder();
 // The program's settings store (application "Thesaro 32").
 std::unique_ptr<QSettings> programSettings();
 
+// The program as the desktop, its lock files and its recent documents name it.
+inline const QString kProgramName = QStringLiteral("Thesaro ME");
+inline const QString kProgramCommand = QStringLiteral("thesaro");
+
 inline const QString kTemplateFile = QStringLiteral("newquenda.ndb");
 inline const QString kWorkgroupFile = QStringLiteral("quenda.mda");
 inline const QString kLinkSoundFile = QStringLiteral("link.wav");

@@ -46,9 +46,8 @@ frmOutline* theOutline = nullptr;
 
 using app::mainWindow;
 QAction* mainItem(const char* name) { return mainWindow().menuItem(QString::fromLatin1(name)); }
-void setPanel(controls::PanelStatusBar* bar, int panel, const QString& text) { bar->setPanelText(panel, text); }
-void status1(int panel, const QString& text) { setPanel(mainWindow().statusBar1(), panel, text); }
-void status2(int panel, const QString& text) { setPanel(mainWindow().statusBar2(), panel, text); }
+void status1(int panel, const QString& text) { mainWindow().statusBar1()->setPanelText(panel, text); }
+void status2(int panel, const QString& text) { mainWindow().statusBar2()->setPanelText(panel, text); }
 void info(const QString& text) { app::msgBox(text, app::kAppTitle, QMessageBox::Information); }
 
 // Headings and Sub-Headings are renamed by editing their labels.
@@ -311,7 +310,8 @@ void frmOutline::LoadSubHeadings(QTreeWidgetItem* node)
     try {
         for (QTreeWidgetItem* added : nodes::AddSubHeadingsOf(*TreeViewOutline, node))
             makeEditable(added);
-    } catch (const jet::JetError&) {
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
     }
     status1(4, QStringLiteral("Heading: ") + node->text(0));
 }
@@ -320,7 +320,8 @@ void frmOutline::LoadLinks(QTreeWidgetItem* node)
 {
     try {
         nodes::AddLinksOf(*TreeViewOutline, node);
-    } catch (const jet::JetError&) {
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
     }
     status1(4, QStringLiteral("SubH: ") + node->text(0));
 }

@@ -38,7 +38,9 @@ void indexNotes()
                              app::JobProgress::Cancellable);
         db::EnsureSearchIndex(project, job.callback());
     } catch (const app::JobCancelled&) {
+        // the search scans the Notes instead: slower, and nothing missed
     } catch (const jet::JetError&) {
+        // the same, where the project cannot be written
     }
 }
 

@@ -158,6 +158,7 @@ QTreeWidgetItem* addNoteNodes(frmTree& view, const QString& heading, const QStri
             nodes::AddNode(*t, QStringLiteral("Title"), nodes::NodeKind::Heading, nodes::HeadingKey(heading), heading),
             selected, ownOrder);
     } catch (const controls::TreeError&) {
+        // the Heading's node is there already
     }
     try {
         // The Heading's Sub-Headings, read now if they were not yet, bring the new one.
@@ -203,7 +204,9 @@ void NewNote(frmTree& view)
         view.DataOutline->setRecordSource(db::NoNotes());
         view.DataOutline->refresh();
         view.DataOutline->addNew();
-    } catch (const jet::JetError&) {
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e); // no new row to write to: nothing is typed that could be lost
+        return;
     }
     EditAddMode(view);
     if (nodes::IsHeadingNode(view.state.currentNode))
@@ -309,6 +312,7 @@ void SaveNote(frmTree& view)
             try {
                 existing ? dc.edit() : dc.addNew();
             } catch (const jet::JetError&) {
+                // the first error is reported below; what was typed stays in the panel
             }
         }
         if (e.number() == jet::ZeroLengthString)
@@ -367,7 +371,8 @@ void SaveNote(frmTree& view)
     panel().requeryLists();
     try {
         view.showNotesOf(subHeading);
-    } catch (const jet::JetError&) {
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e); // the Note is saved; it could not be read back
     }
     // The tree shows selected the Sub-Heading whose Note the panel shows.
     if (st.currentNode && t->currentItem() != st.currentNode) {
@@ -392,7 +397,8 @@ void CancelEdit(frmTree& view)
         // that the panel, the selection and Edit Note agree.
         if (wasNew && view.state.subHeadingSelected && view.state.currentNode)
             view.showNotesOf(view.state.currentNodeText);
-    } catch (const jet::JetError&) {
+    } catch (const jet::JetError& e) {
+        app::StandardErrorReport(e);
     }
     if (wasNew && !view.DataOutline->hasCurrentRow()) {
         view.state.subHeadingSelected = false;
@@ -420,6 +426,7 @@ void DeleteNote(frmTree& view)
         // Links the tree has not shown yet count too: a Note is never deleted under them.
         linked = linked || db::SubHeadingHasLinks(view.DataOutline->database(), view.state.currentNodeText);
     } catch (const jet::JetError&) {
+        linked = true; // not known: the writer is asked as for a linked Note
     }
     if (!app::ConfirmNoteDelete(linked))
         return;

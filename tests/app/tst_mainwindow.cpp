@@ -7,6 +7,7 @@
 #include "db/folders.h"
 #include "guisession.h"
 #include "platform/controls/panelstatusbar.h"
+#include "platform/richtext/fontfamily.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -316,8 +317,8 @@ void TestMainWindow::fontList_leavesOutTheFirstFont()
     // The system's families, each once however many foundries make it.
     QStringList families;
     for (const QString& name : QFontDatabase::families()) {
-        if (!families.contains(app::PlainFamily(name)))
-            families << app::PlainFamily(name);
+        if (!families.contains(richtext::PlainFamily(name)))
+            families << richtext::PlainFamily(name);
     }
     QStringList listed;
     for (int i = 0; i < gui_->main.cmbFont()->count(); ++i)

@@ -7,6 +7,8 @@
 
 namespace {
 
+const shell::OpeningProgram kProgram{QStringLiteral("Thesaro ME"), QStringLiteral("thesaro")};
+
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
@@ -69,22 +71,23 @@ private slots:
     void firstDocument_makesTheFile()
     {
         QVERIFY(shell::AddRecentDocument(QStringLiteral("/home/w/Essay «1» & more.tdb"),
-                                         QStringLiteral("application/x-thesaro-project")));
+                                         QStringLiteral("application/x-thesaro-project"), kProgram));
         const QByteArray xbel = readAll(shell::RecentDocumentsFile());
         QCOMPARE(hrefs(xbel), QStringList{QStringLiteral("file:///home/w/Essay%20%C2%AB1%C2%BB%20&%20more.tdb")});
         QVERIFY(xbel.contains("application/x-thesaro-project"));
         QVERIFY(xbel.contains("name=\"Thesaro ME\""));
+        QVERIFY(xbel.contains("exec=\"'thesaro %f'\""));
     }
 
     void otherProgramsEntries_areKept_andAProjectOpenedAgainMovesToTheEnd()
     {
         write(shell::RecentDocumentsFile(), kOtherProgram);
-        QVERIFY(
-            shell::AddRecentDocument(QStringLiteral("/home/w/a.tdb"), QStringLiteral("application/x-thesaro-project")));
-        QVERIFY(
-            shell::AddRecentDocument(QStringLiteral("/home/w/b.tdb"), QStringLiteral("application/x-thesaro-project")));
-        QVERIFY(
-            shell::AddRecentDocument(QStringLiteral("/home/w/a.tdb"), QStringLiteral("application/x-thesaro-project")));
+        QVERIFY(shell::AddRecentDocument(QStringLiteral("/home/w/a.tdb"),
+                                         QStringLiteral("application/x-thesaro-project"), kProgram));
+        QVERIFY(shell::AddRecentDocument(QStringLiteral("/home/w/b.tdb"),
+                                         QStringLiteral("application/x-thesaro-project"), kProgram));
+        QVERIFY(shell::AddRecentDocument(QStringLiteral("/home/w/a.tdb"),
+                                         QStringLiteral("application/x-thesaro-project"), kProgram));
         const QByteArray xbel = readAll(shell::RecentDocumentsFile());
         QCOMPARE(hrefs(xbel),
                  (QStringList{QStringLiteral("file:///home/w/letter.odt"), QStringLiteral("file:///home/w/b.tdb"),
@@ -100,7 +103,7 @@ private slots:
         const QByteArray broken = "<xbel version=\"1.0\"><bookmark href=\"file:///x\">";
         write(shell::RecentDocumentsFile(), broken);
         QVERIFY(!shell::AddRecentDocument(QStringLiteral("/home/w/a.tdb"),
-                                          QStringLiteral("application/x-thesaro-project")));
+                                          QStringLiteral("application/x-thesaro-project"), kProgram));
         QCOMPARE(readAll(shell::RecentDocumentsFile()), broken);
     }
 };

@@ -145,11 +145,12 @@ void TestSyncFolders::lockFile_namesTheHolderUntilItLetsGo()
     const QString lockPath = files::LockFile::pathFor(project);
     QCOMPARE(lockPath, project + QStringLiteral(".lock"));
     {
-        const std::shared_ptr<files::LockFile> view = files::LockFile::hold(project);
+        const std::shared_ptr<files::LockFile> view = files::LockFile::hold(project, QStringLiteral("Thesaro ME"));
         QVERIFY(QFile::exists(lockPath));
         QCOMPARE(files::LockFile::heldByOther(project), std::nullopt); // this program's own
         {
-            const std::shared_ptr<files::LockFile> next = files::LockFile::hold(project); // a view replacing another
+            const std::shared_ptr<files::LockFile> next =
+                files::LockFile::hold(project, QStringLiteral("Thesaro ME")); // a view replacing another
         }
         QVERIFY(QFile::exists(lockPath));
     }
@@ -178,7 +179,7 @@ void TestSyncFolders::lockFile_namesTheHolderUntilItLetsGo()
 
     // Opened here anyway and then taken over by the other device: its lock stays.
     {
-        const std::shared_ptr<files::LockFile> mine = files::LockFile::hold(project);
+        const std::shared_ptr<files::LockFile> mine = files::LockFile::hold(project, QStringLiteral("Thesaro ME"));
         writeLock(QStringLiteral("laptop"), 7);
     }
     QVERIFY(QFile::exists(lockPath));

@@ -12,6 +12,7 @@
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/controls/panelstatusbar.h"
+#include "platform/richtext/fontfamily.h"
 #include "platform/richtext/rtfreader.h"
 #include "sheet/frmsheetview.h"
 #include "sheet/sheetview.h"
@@ -578,7 +579,7 @@ void TestTreeView::fontList_namesTheFontAtTheCursor()
     view->txtNote->setTextCursor(c);
     const QString drawn =
         QFontInfo(view->txtNote->currentCharFormat().font().resolve(view->txtNote->document()->defaultFont())).family();
-    QCOMPARE(gui_->main.cmbFont()->currentText(), app::PlainFamily(drawn));
+    QCOMPARE(gui_->main.cmbFont()->currentText(), richtext::PlainFamily(drawn));
     // Typed text is drawn at a readable size.
     QVERIFY(view->txtNote->document()->defaultFont().pointSizeF() >= 11.0);
     gui_->main.menuItem(QStringLiteral("mnuEditNote"))->trigger();
@@ -588,7 +589,7 @@ void TestTreeView::fontList_namesTheFontAtTheCursor()
     c.insertText(QStringLiteral(" serif"), serif);
     view->txtNote->setTextCursor(c);
     QCOMPARE(gui_->main.cmbFont()->currentText(),
-             app::PlainFamily(QFontInfo(QFont(QStringLiteral("DejaVu Serif"))).family()));
+             richtext::PlainFamily(QFontInfo(QFont(QStringLiteral("DejaVu Serif"))).family()));
 
     // One entry a family, whichever foundries make it; the list does not grow as fonts are met.
     QComboBox* fonts = gui_->main.cmbFont();

@@ -100,20 +100,20 @@ std::optional<LockHolder> LockFile::heldByOther(const QString& document)
     return lock->holder;
 }
 
-std::shared_ptr<LockFile> LockFile::hold(const QString& document)
+std::shared_ptr<LockFile> LockFile::hold(const QString& document, const QString& program)
 {
     static QHash<QString, std::weak_ptr<LockFile>> held;
     if (std::shared_ptr<LockFile> lock = held.value(document).lock())
         return lock;
-    std::shared_ptr<LockFile> lock(new LockFile(document));
+    std::shared_ptr<LockFile> lock(new LockFile(document, program));
     held.insert(document, lock);
     return lock;
 }
 
-LockFile::LockFile(const QString& document) : path_(pathFor(document))
+LockFile::LockFile(const QString& document, const QString& program) : path_(pathFor(document))
 {
-    written_ = QStringLiteral("Thesaro ME has this project open.\ndevice: %1\nuser: %2\npid: %3\nsince: %4\n")
-                   .arg(QSysInfo::machineHostName(), userName())
+    written_ = QStringLiteral("%1 has this project open.\ndevice: %2\nuser: %3\npid: %4\nsince: %5\n")
+                   .arg(program, QSysInfo::machineHostName(), userName())
                    .arg(QCoreApplication::applicationPid())
                    .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
                    .toUtf8();

@@ -30,8 +30,9 @@ public:
 
     // The lock of this program on the document, written when it is first held and
     // removed when the last holder lets it go (a view that replaces another holds it
-    // before the other lets go). Nothing is written where the folder cannot be.
-    static std::shared_ptr<LockFile> hold(const QString& document);
+    // before the other lets go). Nothing is written where the folder cannot be. The
+    // lock's first line names the program ("Thesaro ME has this project open.").
+    static std::shared_ptr<LockFile> hold(const QString& document, const QString& program);
     ~LockFile();
 
     // Why no lock was written: what stands under its name is no file of ours ("it is a
@@ -41,7 +42,7 @@ public:
     LockFile& operator=(const LockFile&) = delete;
 
 private:
-    explicit LockFile(const QString& document);
+    LockFile(const QString& document, const QString& program);
     QString path_;
     QByteArray written_; // removed only while the file still says what this program wrote
     QString refusal_;

@@ -59,6 +59,7 @@ void noteChange(void*, sqlite3* db, int op, const char* database, const char* ta
         if (op == SQLITE_UPDATE && newRowid != oldRowid)
             rows.try_emplace(newRowid, std::nullopt);
     } catch (...) {
+        current->complete_ = false; // nothing may unwind through the engine
     }
 }
 

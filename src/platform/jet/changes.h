@@ -34,11 +34,15 @@ public:
 
     // By table: the rows touched, as they were before.
     const QHash<QString, RowImages>& before() const { return before_; }
+    // False when a row could not be noted (no memory left for its values): the change
+    // cannot be taken back exactly.
+    bool complete() const { return complete_; }
 
 private:
     friend void noteChange(void*, sqlite3*, int, const char*, const char*, long long, long long);
     QStringList tables_;
     QHash<QString, RowImages> before_;
+    bool complete_ = true;
     ChangeCapture* outer_;
 };
 

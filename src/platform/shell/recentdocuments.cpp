@@ -17,7 +17,7 @@ namespace {
 const QString kBookmarkNs = QStringLiteral("http://www.freedesktop.org/standards/desktop-bookmarks");
 const QString kMimeNs = QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info");
 
-void writeBookmark(QXmlStreamWriter& xml, const QString& href, const QString& mimeType)
+void writeBookmark(QXmlStreamWriter& xml, const QString& href, const QString& mimeType, const OpeningProgram& program)
 {
     const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     xml.writeStartElement(QStringLiteral("bookmark"));
@@ -32,8 +32,8 @@ void writeBookmark(QXmlStreamWriter& xml, const QString& href, const QString& mi
     xml.writeAttribute(QStringLiteral("type"), mimeType);
     xml.writeStartElement(kBookmarkNs, QStringLiteral("applications"));
     xml.writeEmptyElement(kBookmarkNs, QStringLiteral("application"));
-    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Thesaro ME"));
-    xml.writeAttribute(QStringLiteral("exec"), QStringLiteral("'thesaro %f'"));
+    xml.writeAttribute(QStringLiteral("name"), program.name);
+    xml.writeAttribute(QStringLiteral("exec"), QLatin1Char('\'') + program.command + QStringLiteral(" %f'"));
     xml.writeAttribute(QStringLiteral("modified"), now);
     xml.writeAttribute(QStringLiteral("count"), QStringLiteral("1"));
     xml.writeEndElement(); // applications
@@ -50,7 +50,7 @@ QString RecentDocumentsFile()
            + QStringLiteral("/recently-used.xbel");
 }
 
-bool AddRecentDocument(const QString& path, const QString& mimeType)
+bool AddRecentDocument(const QString& path, const QString& mimeType, const OpeningProgram& program)
 {
     const QString href = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
     const QString file = RecentDocumentsFile();
@@ -72,7 +72,7 @@ bool AddRecentDocument(const QString& path, const QString& mimeType)
         xml.writeStartDocument();
         xml.writeStartElement(QStringLiteral("xbel"));
         xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
-        writeBookmark(xml, href, mimeType);
+        writeBookmark(xml, href, mimeType, program);
         xml.writeEndDocument();
         return out.commit();
     }
@@ -99,7 +99,7 @@ bool AddRecentDocument(const QString& path, const QString& mimeType)
                 continue;
             }
             if (depth == 1)
-                writeBookmark(xml, href, mimeType);
+                writeBookmark(xml, href, mimeType, program);
             --depth;
         }
         if (!skipping && !in.isWhitespace())
