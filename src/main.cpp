@@ -37,7 +37,7 @@ int main(int argc, char** argv)
         db::ProgramState& s = db::programState();
         s.setProjectPath(*project);
         s.bQuickStart = db::IsQuickStart(*project);
-        s.iViewChoice = 0;
+        s.iViewChoice = db::TreeViewChoice;
         app::ShowChosenView();
     }
     return application.exec();

@@ -56,10 +56,10 @@ frmLoadDB::frmLoadDB(QWidget* parent) : ClosingDialog(parent)
     layout->addWidget(cmdCancel, 2, 4);
     resize(640, 440);
 
-    connect(cmdDBase, &QPushButton::clicked, this, [this] { chooseView(TreeViewChoice); });
-    connect(cmdOutline, &QPushButton::clicked, this, [this] { chooseView(OutlineViewChoice); });
-    connect(cmdDatasheet, &QPushButton::clicked, this, [this] { chooseView(DatasheetViewChoice); });
-    connect(cmdHalvionWizard, &QPushButton::clicked, this, [this] { chooseView(LinkGeneratorChoice); });
+    connect(cmdDBase, &QPushButton::clicked, this, [this] { chooseView(db::TreeViewChoice); });
+    connect(cmdOutline, &QPushButton::clicked, this, [this] { chooseView(db::OutlineViewChoice); });
+    connect(cmdDatasheet, &QPushButton::clicked, this, [this] { chooseView(db::DatasheetViewChoice); });
+    connect(cmdHalvionWizard, &QPushButton::clicked, this, [this] { chooseView(db::LinkGeneratorChoice); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmLoadDB::cmdCancel_Click);
     connect(picker->filFind, &controls::FileList::fileClicked, this, &frmLoadDB::filFind_Click);
     connect(picker->filFind, &controls::FileList::fileDoubleClicked, this, &frmLoadDB::filFind_DblClick);
@@ -68,23 +68,23 @@ frmLoadDB::frmLoadDB(QWidget* parent) : ClosingDialog(parent)
     picker->showFolder(db::userFolder());
 }
 
-void frmLoadDB::chooseView(int choice)
+void frmLoadDB::chooseView(db::ViewChoice choice)
 {
     db::ProgramState& s = db::programState();
     s.iViewChoice = choice;
-    if (choice == DatasheetViewChoice)
+    if (choice == db::DatasheetViewChoice)
         s.bDatasheetMode = true;
     const QString file = picker->filFind->fileName();
     if (file.isEmpty()) {
         msgBox(QStringLiteral("You have not selected a database file."), kAppTitle, QMessageBox::Warning);
-        s.iViewChoice = 2;
+        s.iViewChoice = db::NoViewChoice;
         return;
     }
     s.bQuickStart = db::IsQuickStart(file);
-    if (s.bQuickStart && (choice == OutlineViewChoice || choice == LinkGeneratorChoice)) {
+    if (s.bQuickStart && (choice == db::OutlineViewChoice || choice == db::LinkGeneratorChoice)) {
         msgBox(QStringLiteral("You can only view Thesaro ME Quick Start in Database view"), kAppTitle,
                QMessageBox::Warning);
-        s.iViewChoice = TreeViewChoice;
+        s.iViewChoice = db::TreeViewChoice;
     }
     {
         WaitCursor wait;
@@ -129,7 +129,7 @@ void frmLoadDB::filFind_DblClick()
         flipHint();
     }
     // A double-click opens the project, as the Database button does.
-    chooseView(TreeViewChoice);
+    chooseView(db::TreeViewChoice);
 }
 
 } // namespace app

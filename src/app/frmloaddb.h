@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/programstate.h"
 #include "platform/controls/closingdialog.h"
 
 class QLabel;
@@ -26,7 +27,7 @@ public:
 
     // A view button: records the file and the view, then opens the view. The chooser
     // stays open when no file is selected or the view refuses the file.
-    void chooseView(int choice);
+    void chooseView(db::ViewChoice choice);
     void cmdCancel_Click();
     void filFind_Click();
     void filFind_DblClick();

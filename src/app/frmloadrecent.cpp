@@ -17,7 +17,7 @@ frmLoadRecent::frmLoadRecent(QWidget* parent) : ClosingDialog(parent)
     setWindowTitle(QStringLiteral("Load Thesaro ME Database"));
     db::ProgramState& s = db::programState();
     s.bLoadFailed = false;
-    s.iViewChoice = 2;
+    s.iViewChoice = db::NoViewChoice;
 
     lblSourceFile = new QLabel(QStringLiteral("... ") + s.stDBPath.right(50), this);
     lblSourceFile->setObjectName(QStringLiteral("lblSourceFile"));
@@ -38,19 +38,19 @@ frmLoadRecent::frmLoadRecent(QWidget* parent) : ClosingDialog(parent)
     layout->addWidget(cmdLinks, 1, 3);
     layout->addWidget(cmdCancel, 1, 4);
 
-    connect(cmdDBase, &QPushButton::clicked, this, [this] { chooseView(TreeViewChoice); });
-    connect(cmdOutline, &QPushButton::clicked, this, [this] { chooseView(OutlineViewChoice); });
-    connect(cmdDatasheet, &QPushButton::clicked, this, [this] { chooseView(DatasheetViewChoice); });
-    connect(cmdLinks, &QPushButton::clicked, this, [this] { chooseView(LinkGeneratorChoice); });
+    connect(cmdDBase, &QPushButton::clicked, this, [this] { chooseView(db::TreeViewChoice); });
+    connect(cmdOutline, &QPushButton::clicked, this, [this] { chooseView(db::OutlineViewChoice); });
+    connect(cmdDatasheet, &QPushButton::clicked, this, [this] { chooseView(db::DatasheetViewChoice); });
+    connect(cmdLinks, &QPushButton::clicked, this, [this] { chooseView(db::LinkGeneratorChoice); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmLoadRecent::cmdCancel_Click);
     CentreWindow(this);
 }
 
-void frmLoadRecent::chooseView(int choice)
+void frmLoadRecent::chooseView(db::ViewChoice choice)
 {
     db::ProgramState& s = db::programState();
     s.iViewChoice = choice;
-    if (choice == DatasheetViewChoice)
+    if (choice == db::DatasheetViewChoice)
         s.bDatasheetMode = true;
     if (ShowChosenView() == ViewOutcome::Refused) {
         ReportRefusedView();
@@ -61,6 +61,6 @@ void frmLoadRecent::chooseView(int choice)
 
 void frmLoadRecent::cmdCancel_Click() { reject(); }
 
-void frmLoadRecent::cancelled() { db::programState().iViewChoice = 9; }
+void frmLoadRecent::cancelled() { db::programState().iViewChoice = db::ChooserCancelled; }
 
 } // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/programstate.h"
 #include "platform/controls/closingdialog.h"
 
 class QLabel;
@@ -22,7 +23,7 @@ public:
     QPushButton* cmdCancel;
 
     // A view button: opens the view; the chooser stays open if the view refuses the file.
-    void chooseView(int choice);
+    void chooseView(db::ViewChoice choice);
     void cmdCancel_Click();
 
 protected:

@@ -128,14 +128,14 @@ frmOptions::frmOptions(QWidget* parent) : ClosingDialog(parent)
     layout->addWidget(cmdDatasheet, 2, 1);
     layout->addWidget(cmdCancel, 2, 2);
     resize(420, 140);
-    connect(cmdOutline, &QPushButton::clicked, this, [this] { chooseView(OutlineViewChoice); });
-    connect(cmdDatasheet, &QPushButton::clicked, this, [this] { chooseView(DatasheetViewChoice); });
+    connect(cmdOutline, &QPushButton::clicked, this, [this] { chooseView(db::OutlineViewChoice); });
+    connect(cmdDatasheet, &QPushButton::clicked, this, [this] { chooseView(db::DatasheetViewChoice); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);
     CentreWindow(this);
     txtTitle->setFocus();
 }
 
-void frmOptions::chooseView(int choice)
+void frmOptions::chooseView(db::ViewChoice choice)
 {
     db::ProgramState& s = db::programState();
     s.bStartNewNote = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/programstate.h"
 #include "platform/controls/closingdialog.h"
 
 class QLineEdit;
@@ -39,7 +40,7 @@ public:
     QPushButton* cmdDatasheet;
     QPushButton* cmdCancel;
 
-    void chooseView(int choice);
+    void chooseView(db::ViewChoice choice);
     void cmdCancel_Click();
 
 protected:

@@ -382,7 +382,7 @@ void MDIForm1::mnuRecentFile_Click(int index)
     s.setProjectPath(path);
     s.bQuickStart = db::IsQuickStart(path);
     if (s.bQuickStart) {
-        s.iViewChoice = TreeViewChoice;
+        s.iViewChoice = db::TreeViewChoice;
         ShowChosenView();
         return;
     }
@@ -406,7 +406,7 @@ void MDIForm1::mnuCloseDSOpenDB_Click()
 {
     if (!DiscardViews({"frmSheetView"}))
         return; // a row that cannot be written keeps the Datasheet View open
-    db::programState().iViewChoice = TreeViewChoice;
+    db::programState().iViewChoice = db::TreeViewChoice;
     ShowChosenView();
 }
 

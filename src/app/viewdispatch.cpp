@@ -24,16 +24,16 @@ QMap<int, ViewOpener>& openers()
 QString viewName(int choice)
 {
     switch (choice) {
-    case TreeViewChoice: return QStringLiteral("Tree View");
-    case OutlineViewChoice: return QStringLiteral("Outline View");
-    case DatasheetViewChoice: return QStringLiteral("Datasheet View");
+    case db::TreeViewChoice: return QStringLiteral("Tree View");
+    case db::OutlineViewChoice: return QStringLiteral("Outline View");
+    case db::DatasheetViewChoice: return QStringLiteral("Datasheet View");
     default: return QStringLiteral("Halvion Link Generator");
     }
 }
 
 } // namespace
 
-void RegisterView(int choice, ViewOpener opener) { openers().insert(choice, std::move(opener)); }
+void RegisterView(db::ViewChoice choice, ViewOpener opener) { openers().insert(choice, std::move(opener)); }
 
 void WriteTitleOfUnopenedProject(const QString& title)
 {
@@ -83,13 +83,13 @@ bool DiscardViews(std::initializer_list<const char*> names)
 
 ViewOutcome ShowChosenView()
 {
-    const int choice = db::programState().iViewChoice;
+    const db::ViewChoice choice = db::programState().iViewChoice;
     bool discarded = true;
     switch (choice) {
-    case TreeViewChoice: discarded = DiscardViews({"frmOutline", "frmSheetView"}); break;
-    case OutlineViewChoice: discarded = DiscardViews({"frmTree", "frmSheetView"}); break;
-    case DatasheetViewChoice: discarded = DiscardViews({"frmTree", "frmOutline"}); break;
-    case LinkGeneratorChoice: discarded = DiscardViews({"frmTree", "frmOutline", "frmSheetView"}); break;
+    case db::TreeViewChoice: discarded = DiscardViews({"frmOutline", "frmSheetView"}); break;
+    case db::OutlineViewChoice: discarded = DiscardViews({"frmTree", "frmSheetView"}); break;
+    case db::DatasheetViewChoice: discarded = DiscardViews({"frmTree", "frmOutline"}); break;
+    case db::LinkGeneratorChoice: discarded = DiscardViews({"frmTree", "frmOutline", "frmSheetView"}); break;
     default: return ViewOutcome::NothingChosen;
     }
     if (!discarded)
@@ -115,7 +115,7 @@ ViewOutcome ShowChosenView()
 
 void ReportRefusedView()
 {
-    if (db::programState().iViewChoice != OutlineViewChoice)
+    if (db::programState().iViewChoice != db::OutlineViewChoice)
         msgBox(QStringLiteral("This is not a Thesaro ME database or the database is corrupt. Use the Thesaro ME "
                               "Utilities to repair a corrupt database."),
                kAppTitle, QMessageBox::Critical);

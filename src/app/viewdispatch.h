@@ -1,19 +1,18 @@
 #pragma once
 
+#include "db/programstate.h"
+
 #include <QString>
 #include <functional>
 
 namespace app {
-
-// The views a chooser can ask for, by their iViewChoice value.
-enum ViewChoice : int { TreeViewChoice = 0, OutlineViewChoice = -1, DatasheetViewChoice = 3, LinkGeneratorChoice = 4 };
 
 // Opens a view on the chosen project; false when the view refused the project (it
 // has then closed itself and said why).
 using ViewOpener = std::function<bool()>;
 
 // Each view registers its opener when its part of the program is built in.
-void RegisterView(int choice, ViewOpener opener);
+void RegisterView(db::ViewChoice choice, ViewOpener opener);
 
 // Kept: the view open now would not close (the user kept a pending edit), so nothing changed.
 enum class ViewOutcome { Opened, Refused, NothingChosen, NotAvailable, Kept };

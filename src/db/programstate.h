@@ -7,6 +7,16 @@
 
 namespace db {
 
+// The view a chooser asked for.
+enum ViewChoice : int {
+    OutlineViewChoice = -1,
+    TreeViewChoice = 0,
+    NoViewChoice = 2,
+    DatasheetViewChoice = 3,
+    LinkGeneratorChoice = 4,
+    ChooserCancelled = 9, // the recent files' chooser was closed without a choice
+};
+
 // What the program knows about the project for the whole run. One instance;
 // tests reset it between cases.
 struct ProgramState {
@@ -18,7 +28,7 @@ struct ProgramState {
     QString stDBTitle;
     bool bNewProject = false;   // the next view load writes the title row
     bool bStartNewNote = false; // the Tree View of a new project starts a new Note
-    int iViewChoice = 2;        // 0 Tree, -1 Outline, 3 Datasheet, 4 link generator, else nothing
+    ViewChoice iViewChoice = NoViewChoice;
     bool bDatasheetMode = false;
     bool bQuickStart = false;
     bool bLoadFailed = false;

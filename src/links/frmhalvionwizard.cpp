@@ -219,7 +219,7 @@ bool frmHalvionWizard::mayClose()
 
 void RegisterLinkGenerator()
 {
-    app::RegisterView(app::LinkGeneratorChoice, [] {
+    app::RegisterView(db::LinkGeneratorChoice, [] {
         auto window = std::make_shared<frmHalvionWizard>();
         if (!window->load())
             return !db::programState().bLoadFailed;

@@ -52,9 +52,9 @@ void frmOutline::buildMenus()
             if (!app::DiscardViews({"frmOutline"}))
                 return; // a label edit is kept
             db::ProgramState& s = db::programState();
-            s.iViewChoice = app::TreeViewChoice;
+            s.iViewChoice = db::TreeViewChoice;
             // A Tree View with no Heading to show sends the writer back to the outline.
-            if (app::ShowChosenView() == app::ViewOutcome::Refused && s.iViewChoice == app::OutlineViewChoice)
+            if (app::ShowChosenView() == app::ViewOutcome::Refused && s.iViewChoice == db::OutlineViewChoice)
                 app::ShowChosenView();
         },
         Qt::QueuedConnection);

@@ -24,9 +24,9 @@ bool OpenOutlineView()
 
 void RegisterOutlineView(app::MDIForm1& main)
 {
-    app::RegisterView(app::OutlineViewChoice, OpenOutlineView);
+    app::RegisterView(db::OutlineViewChoice, OpenOutlineView);
     main.setCommand(QStringLiteral("mnuOutline"), [] {
-        db::programState().iViewChoice = app::OutlineViewChoice;
+        db::programState().iViewChoice = db::OutlineViewChoice;
         app::ShowChosenView();
     });
 }

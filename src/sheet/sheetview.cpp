@@ -26,13 +26,13 @@ bool OpenSheetView()
 
 void RegisterSheetView(app::MDIForm1& main)
 {
-    app::RegisterView(app::DatasheetViewChoice, OpenSheetView);
+    app::RegisterView(db::DatasheetViewChoice, OpenSheetView);
     app::RegisterNoteEditor(app::NoteEditor::Datasheet, []() -> QTextEdit* {
         frmSheetView* view = frmSheetView::instance();
         return view ? view->txtNote : nullptr;
     });
     main.setCommand(QStringLiteral("mnuDatasheet"), [] {
-        db::programState().iViewChoice = app::DatasheetViewChoice;
+        db::programState().iViewChoice = db::DatasheetViewChoice;
         app::ShowChosenView();
     });
     main.setCommand(QStringLiteral("mnuFilter"), [] {

@@ -209,7 +209,7 @@ bool frmTree::load()
             app::msgBox(QStringLiteral("As you have not created any Headings or SubHeadings for this Project in "
                                        "Outline View, Database View is not available."),
                         app::kAppTitle, QMessageBox::Information);
-            s.iViewChoice = app::OutlineViewChoice;
+            s.iViewChoice = db::OutlineViewChoice;
             state.loadFailed = true;
             return false;
         }

@@ -41,7 +41,7 @@ bool OpenTreeView()
 
 void RegisterTreeView(app::MDIForm1& main)
 {
-    app::RegisterView(app::TreeViewChoice, OpenTreeView);
+    app::RegisterView(db::TreeViewChoice, OpenTreeView);
 
     // Each command acts on the Tree View that is open, if any.
     const auto onView = [&main](const char* item, void (*command)(frmTree&)) {

@@ -65,7 +65,8 @@ void TestChoosers::init()
     db::programSettings()->remove(QStringLiteral("Recent Files"));
     opened_.clear();
     viewAccepts_ = true;
-    for (int choice : {0, -1, 3, 4})
+    for (db::ViewChoice choice :
+         {db::TreeViewChoice, db::OutlineViewChoice, db::DatasheetViewChoice, db::LinkGeneratorChoice})
         app::RegisterView(choice, [this, choice] {
             opened_ << QString::number(choice);
             return viewAccepts_;
@@ -90,10 +91,10 @@ void TestChoosers::projectChooser_withoutFile_staysOpen()
     QCOMPARE(gui_->dialogs.last().text, QStringLiteral("frmLoadDB"));
     app::frmLoadDB* chooser = gui_->main.projectChooser();
     select(chooser->picker, QString());
-    chooser->chooseView(app::TreeViewChoice);
+    chooser->chooseView(db::TreeViewChoice);
     QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not selected a database file."));
     QCOMPARE(gui_->dialogs.last().icon, QMessageBox::Warning);
-    QCOMPARE(db::programState().iViewChoice, 2);
+    QCOMPARE(db::programState().iViewChoice, db::NoViewChoice);
     QCOMPARE(chooser->result(), int(QDialog::Rejected));
     QVERIFY(opened_.isEmpty());
 }
@@ -105,11 +106,11 @@ void TestChoosers::projectChooser_opensTheChosenView_data()
     QTest::addColumn<QString>("message");
     const QString notProject = QStringLiteral("This is not a Thesaro ME database or the database is corrupt. Use the "
                                               "Thesaro ME Utilities to repair a corrupt database.");
-    QTest::newRow("database") << 0 << true << QString();
-    QTest::newRow("datasheet") << 3 << true << QString();
-    QTest::newRow("database refused") << 0 << false << notProject;
-    QTest::newRow("link generator refused") << 4 << false << notProject;
-    QTest::newRow("outline refused says nothing more") << -1 << false << QString();
+    QTest::newRow("database") << int(db::TreeViewChoice) << true << QString();
+    QTest::newRow("datasheet") << int(db::DatasheetViewChoice) << true << QString();
+    QTest::newRow("database refused") << int(db::TreeViewChoice) << false << notProject;
+    QTest::newRow("link generator refused") << int(db::LinkGeneratorChoice) << false << notProject;
+    QTest::newRow("outline refused says nothing more") << int(db::OutlineViewChoice) << false << QString();
 }
 
 void TestChoosers::projectChooser_opensTheChosenView()
@@ -121,7 +122,7 @@ void TestChoosers::projectChooser_opensTheChosenView()
     const QString path = fixtures::newProject(gui_->dir.path(), QStringLiteral("Ünïcödé essay.tdb"));
     app::frmLoadDB* chooser = gui_->main.projectChooser();
     select(chooser->picker, QStringLiteral("Ünïcödé essay.tdb"));
-    chooser->chooseView(choice);
+    chooser->chooseView(db::ViewChoice(choice));
 
     const db::ProgramState& s = db::programState();
     QCOMPARE(opened_, QStringList{QString::number(choice)});
@@ -140,7 +141,7 @@ void TestChoosers::projectChooser_quickStartOnlyInDatabaseView()
                 gui_->dir.filePath(QStringLiteral("Quick Start.tdb")));
     app::frmLoadDB* chooser = gui_->main.projectChooser();
     select(chooser->picker, QStringLiteral("Quick Start.tdb"));
-    chooser->chooseView(app::OutlineViewChoice);
+    chooser->chooseView(db::OutlineViewChoice);
     QCOMPARE(gui_->dialogs.texts(),
              QStringList{QStringLiteral("You can only view Thesaro ME Quick Start in Database view")});
     QVERIFY(db::programState().bQuickStart);
@@ -238,7 +239,7 @@ void TestChoosers::titleDialog()
     app::frmOptions dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("New Thesaro ME Project: project.tdb"));
     dialog.txtTitle->setText(title);
-    dialog.chooseView(app::OutlineViewChoice);
+    dialog.chooseView(db::OutlineViewChoice);
     const db::ProgramState& s = db::programState();
     if (refused) {
         QCOMPARE(gui_->dialogs.texts(), QStringList{QStringLiteral("Please enter a valid Title for your project.")});
@@ -294,10 +295,10 @@ void TestChoosers::recentChooser_leftEveryWay_choosesNoView_data() { addWaysOut(
 void TestChoosers::recentChooser_leftEveryWay_choosesNoView()
 {
     QFETCH(QString, way);
-    db::programState().iViewChoice = 0;
+    db::programState().iViewChoice = db::TreeViewChoice;
     app::frmLoadRecent chooser(&gui_->main);
     leave(chooser, chooser.cmdCancel, way);
-    QCOMPARE(db::programState().iViewChoice, 9);
+    QCOMPARE(db::programState().iViewChoice, db::ChooserCancelled);
 }
 
 void TestChoosers::utilities_needAFileAndReportTheirResult()
@@ -338,7 +339,7 @@ void TestChoosers::utilities_needAFileAndReportTheirResult()
 void TestChoosers::fiveProjectsOpened_areFiveRecentEntries()
 {
     // The Tree View records its project as it accepts it, and so does the chooser.
-    app::RegisterView(app::TreeViewChoice, [this] {
+    app::RegisterView(db::TreeViewChoice, [this] {
         gui_->main.UpdateFileMenu(db::programState().stDBPath);
         return true;
     });
@@ -348,7 +349,7 @@ void TestChoosers::fiveProjectsOpened_areFiveRecentEntries()
         expected.prepend(fixtures::newProject(gui_->dir.path(), name));
         app::frmLoadDB* chooser = gui_->main.projectChooser();
         select(chooser->picker, name);
-        chooser->chooseView(app::TreeViewChoice);
+        chooser->chooseView(db::TreeViewChoice);
         gui_->main.mnuFile_Opening();
     }
     QCOMPARE(db::recent::StoredRecentFiles(), expected);

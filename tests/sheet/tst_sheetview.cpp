@@ -79,7 +79,7 @@ frmSheetView* TestSheetView::open(const QString& path)
 {
     db::ProgramState& s = db::programState();
     s.setProjectPath(path);
-    s.iViewChoice = app::DatasheetViewChoice;
+    s.iViewChoice = db::DatasheetViewChoice;
     s.bDatasheetMode = true;
     return app::ShowChosenView() == app::ViewOutcome::Opened ? frmSheetView::instance() : nullptr;
 }

@@ -206,7 +206,7 @@ void TestTreeView::projectWithoutHeadings_isRefused()
     QVERIFY(!open(empty));
     QCOMPARE(gui_->dialogs.last().text, QStringLiteral("As you have not created any Headings or SubHeadings for this "
                                                        "Project in Outline View, Database View is not available."));
-    QCOMPARE(db::programState().iViewChoice, -1);
+    QCOMPARE(db::programState().iViewChoice, db::OutlineViewChoice);
     QTRY_VERIFY(!frmTree::instance());
 }
 
@@ -696,8 +696,8 @@ void TestTreeView::aRunOfProjects_keepsEachProjectsStateToItself()
     s.bQuickStart = false;
     s.stDBTitle = QStringLiteral("Fresh");
     s.bNewProject = s.bStartNewNote = true;
-    s.iViewChoice = app::DatasheetViewChoice;
-    app::RegisterView(app::DatasheetViewChoice, [] { return false; });
+    s.iViewChoice = db::DatasheetViewChoice;
+    app::RegisterView(db::DatasheetViewChoice, [] { return false; });
     QCOMPARE(app::ShowChosenView(), app::ViewOutcome::Refused);
     QCOMPARE(fixtures::rows(fixtures::open(fresh), QStringLiteral("SELECT Title FROM tblThesaro")),
              QStringList{QStringLiteral("Fresh")});
