@@ -1,7 +1,7 @@
-#include "app/cli.h"
 #include "app/frmsplash.h"
 #include "app/mdiform1.h"
 #include "app/viewdispatch.h"
+#include "cli/cli.h"
 #include "db/programstate.h"
 #include "db/quickstart.h"
 #include "windows/everywindow.h"
@@ -15,10 +15,10 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
 
-    const std::optional<QString> project = app::cli::desktopProject(args);
+    const std::optional<QString> project = cli::desktopProject(args);
     if (!project) {
         QCoreApplication core(argc, argv);
-        return app::cli::run(args);
+        return cli::run(args);
     }
 
     QApplication application(argc, argv);

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace app::cli {
+namespace cli {
 
 // When the arguments (program name first) ask for the desktop program: an empty
 // string for none, or the absolute path of the existing project file to open
@@ -15,4 +15,4 @@ std::optional<QString> desktopProject(const QStringList& arguments);
 // Messages go to standard output (help, version) or standard error (failures).
 int run(const QStringList& arguments);
 
-} // namespace app::cli
+} // namespace cli

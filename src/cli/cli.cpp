@@ -1,4 +1,4 @@
-#include "app/cli.h"
+#include "cli/cli.h"
 
 #include "db/acceptance.h"
 #include "db/fileerror.h"
@@ -34,7 +34,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace app::cli {
+namespace cli {
 
 namespace {
 
@@ -567,4 +567,4 @@ int run(const QStringList& arguments)
     return usage(QStringLiteral("unknown arguments: %1").arg(args.join(QLatin1Char(' '))));
 }
 
-} // namespace app::cli
+} // namespace cli

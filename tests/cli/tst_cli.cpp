@@ -1,5 +1,5 @@
-#include "app/cli.h"
 #include "childprocess.h"
+#include "cli/cli.h"
 #include "fixtures.h"
 
 #include <QCoreApplication>
@@ -225,7 +225,7 @@ void TestCli::desktopProject()
         fixtures::newProject(dir.path(), QString::fromLatin1(name));
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    const std::optional<QString> found = app::cli::desktopProject(QStringList{QStringLiteral("thesaro")} + arguments);
+    const std::optional<QString> found = cli::desktopProject(QStringList{QStringLiteral("thesaro")} + arguments);
     QDir::setCurrent(before);
     QCOMPARE(found.value_or(QStringLiteral("-")),
              project.replace(QStringLiteral("@"), QFileInfo(dir.path()).canonicalFilePath()));
