@@ -2,7 +2,9 @@
 
 #include "app/noteview.h"
 #include "platform/jet/database.h"
+#include "tree/datatree.h"
 #include "tree/frmnote.h"
+#include "tree/notedesk.h"
 #include "tree/searchresults.h"
 
 #include <QStringList>
@@ -20,31 +22,8 @@ class KeyedTree;
 
 namespace tree {
 
-// What the Tree View shares with the main window's commands and the dialogs.
-struct TreeState {
-    bool editMode = false; // a Note is being created or edited: the tree stands still
-    bool existingNoteEdit = false;
-    bool newNote = false;
-    bool subHeadingSelected = false; // the last clicked node is a Sub-Heading
-    QTreeWidgetItem* currentNode = nullptr;
-    QString currentNodeText; // also the current Sub-Heading of the Links window
-    QTreeWidgetItem* selectedNode = nullptr;
-    QString searchField = QStringLiteral("Slot");
-    QString searchLabel;
-    QString parentField;
-    QString url; // the node text when it is a web or file address
-    bool loadFailed = false;
-    // The Note being edited, as it was.
-    QString oldHeading, oldSubHeading;
-    QString savedHint;
-    // The edit panel's fields when the edit began, and whether the Note's text changed
-    // since: a click away from an untouched edit need not ask.
-    QStringList fieldsAtStart;
-    bool noteChanged = false;
-};
-
 // The Tree View: the data tree of the project beside the note panel.
-class frmTree : public QWidget, public app::NoteView {
+class frmTree : public QWidget, public app::NoteView, public NoteDesk {
     Q_OBJECT
 public:
     explicit frmTree(QWidget* parent = nullptr);
@@ -94,7 +73,15 @@ public:
     void HideSearchResults() override { searchResults_.hide(); }
     // Asks whether to clear the results; false when the user keeps them.
     bool AskClearSearchResults();
-    void emptyNotePanel();
+    void emptyNotePanel() override;
+    // What the note commands see of it.
+    controls::KeyedTree& tree() override { return *TreeView1; }
+    QTextEdit& notePanel() override { return *txtNote; }
+    controls::DataControl& rows() override { return *DataOutline; }
+    TreeState& treeState() override { return state; }
+    const TreeState& treeState() const override { return state; }
+    void rebuildTree() override { RefreshDataTree(*this); }
+    void showCaption(const QString& caption) override { setWindowTitle(caption); }
     // Builds the tree again after its rows changed under it (undo, redo), keeping the
     // expanded nodes and the current one where they still exist.
     void reloadKeepingPlace();

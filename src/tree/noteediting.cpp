@@ -25,8 +25,7 @@
 #include "platform/jet/jeterror.h"
 #include "platform/richtext/rtfreader.h"
 #include "platform/richtext/rtfwriter.h"
-#include "tree/datatree.h"
-#include "tree/frmtree.h"
+#include "tree/notedesk.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -54,10 +53,10 @@ constexpr qint64 kLargestInsertedFile = qint64(128) << 20;
 
 const char* const kFormatButtons[] = {"bold", "italic", "underline", "strikethru", "left", "center", "right"};
 
-void setMode(frmTree& view, bool edit)
+void setMode(NoteDesk& view, bool edit)
 {
     panel().setEnabled(edit);
-    view.txtNote->setReadOnly(!edit);
+    view.notePanel().setReadOnly(!edit);
     for (const char* name : {"mnuText", "mnuSave", "mnuCancel"})
         enable(name, edit);
     // "Edit" here is Edit Note: the Edit menu's clipboard and formatting commands are
@@ -68,7 +67,7 @@ void setMode(frmTree& view, bool edit)
     const bool mayChange = !edit && !db::programState().bQuickStart;
     for (const char* name : {"mnuNew", "mnuEditNote", "mnuDelete"})
         enable(name, mayChange);
-    enable("mnuMoveToHeading", mayChange && nodes::IsSubHeadingNode(view.TreeView1->currentItem()));
+    enable("mnuMoveToHeading", mayChange && nodes::IsSubHeadingNode(view.tree().currentItem()));
     mainWindow().showEditControls(edit);
     button("text")->setEnabled(edit);
     for (const char* key : {"saveas", "search"})
@@ -80,15 +79,15 @@ void setMode(frmTree& view, bool edit)
     button("savein")->setEnabled(edit);
     button("canceledit")->setEnabled(edit);
     button("link")->setVisible(!edit);
-    view.state.editMode = edit;
+    view.treeState().editMode = edit;
     app::UpdateFormatButtons(mainWindow()); // the font list names the Note's font from the start
 }
 
-void resetNoteFormat(frmTree& view)
+void resetNoteFormat(NoteDesk& view)
 {
-    view.txtNote->clear();
-    view.txtNote->setCurrentCharFormat(QTextCharFormat());
-    view.txtNote->setAlignment(Qt::AlignLeft);
+    view.notePanel().clear();
+    view.notePanel().setCurrentCharFormat(QTextCharFormat());
+    view.notePanel().setAlignment(Qt::AlignLeft);
 }
 
 // The edit panel's fields as the writer sees them.
@@ -101,10 +100,10 @@ QStringList panelFields()
 }
 
 // What the edit starts from, to tell later whether anything was typed or changed.
-void rememberStart(frmTree& view)
+void rememberStart(NoteDesk& view)
 {
-    view.state.fieldsAtStart = panelFields();
-    view.state.noteChanged = false;
+    view.treeState().fieldsAtStart = panelFields();
+    view.treeState().noteChanged = false;
 }
 
 QVariant orNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
@@ -149,10 +148,10 @@ void putInPlace(QTreeWidgetItem* node, const QTreeWidgetItem* selected, bool own
 
 // Adds the Heading node (unless it is there) and the Sub-Heading node under it, each
 // at its place in the outline's order.
-QTreeWidgetItem* addNoteNodes(frmTree& view, const QString& heading, const QString& subHeading,
+QTreeWidgetItem* addNoteNodes(NoteDesk& view, const QString& heading, const QString& subHeading,
                               const QTreeWidgetItem* selected, bool ownOrder)
 {
-    controls::KeyedTree* t = view.TreeView1;
+    controls::KeyedTree* t = &view.tree();
     try {
         putInPlace(
             nodes::AddNode(*t, QStringLiteral("Title"), nodes::NodeKind::Heading, nodes::HeadingKey(heading), heading),
@@ -174,45 +173,45 @@ QTreeWidgetItem* addNoteNodes(frmTree& view, const QString& heading, const QStri
     }
 }
 
-void rebuildAndSelect(frmTree& view, const QString& subHeading)
+void rebuildAndSelect(NoteDesk& view, const QString& subHeading)
 {
     refreshedTreeMessage();
-    RefreshDataTree(view);
-    if (view.TreeView1->hasNode(nodes::SubHeadingKey(subHeading))) {
-        QTreeWidgetItem* node = view.TreeView1->node(nodes::SubHeadingKey(subHeading));
-        view.TreeView1->ensureVisible(node);
-        view.TreeView1->setCurrentItem(node);
-        view.state.currentNode = node;
+    view.rebuildTree();
+    if (view.tree().hasNode(nodes::SubHeadingKey(subHeading))) {
+        QTreeWidgetItem* node = view.tree().node(nodes::SubHeadingKey(subHeading));
+        view.tree().ensureVisible(node);
+        view.tree().setCurrentItem(node);
+        view.treeState().currentNode = node;
     }
 }
 
 } // namespace
 
-void NavigateMode(frmTree& view)
+void NavigateMode(NoteDesk& view)
 {
     setMode(view, false);
     setHint(QStringLiteral("Double-click in a Note to create a clone of the Note."));
 }
 
-void EditAddMode(frmTree& view) { setMode(view, true); }
+void EditAddMode(NoteDesk& view) { setMode(view, true); }
 
-void ShowNote(frmTree& view, const QString& stored) { richtext::readStoredNote(stored, view.txtNote->document()); }
+void ShowNote(NoteDesk& view, const QString& stored) { richtext::readStoredNote(stored, view.notePanel().document()); }
 
-void NewNote(frmTree& view)
+void NewNote(NoteDesk& view)
 {
     try {
-        view.DataOutline->setRecordSource(db::NoNotes());
-        view.DataOutline->refresh();
-        view.DataOutline->addNew();
+        view.rows().setRecordSource(db::NoNotes());
+        view.rows().refresh();
+        view.rows().addNew();
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e); // no new row to write to: nothing is typed that could be lost
         return;
     }
     EditAddMode(view);
-    if (nodes::IsHeadingNode(view.state.currentNode))
-        panel().DBComboSlots->setEditText(view.state.currentNodeText);
-    else if (nodes::IsSubHeadingNode(view.state.currentNode) && view.state.currentNode->parent())
-        panel().DBComboSlots->setEditText(view.state.currentNode->parent()->text(0));
+    if (nodes::IsHeadingNode(view.treeState().currentNode))
+        panel().DBComboSlots->setEditText(view.treeState().currentNodeText);
+    else if (nodes::IsSubHeadingNode(view.treeState().currentNode) && view.treeState().currentNode->parent())
+        panel().DBComboSlots->setEditText(view.treeState().currentNode->parent()->text(0));
     panel().txtKeys->clear();
     for (QComboBox* combo : {panel().DBComboSource, panel().DBComboNoteTypes})
         combo->setEditText({});
@@ -221,58 +220,59 @@ void NewNote(frmTree& view)
     resetNoteFormat(view);
     panel().DBComboSlots->setFocus();
     rememberStart(view);
-    view.state.newNote = true;
-    view.state.existingNoteEdit = false;
-    view.state.savedHint = hint();
+    view.treeState().newNote = true;
+    view.treeState().existingNoteEdit = false;
+    view.treeState().savedHint = hint();
 }
 
-void EditNote(frmTree& view)
+void EditNote(NoteDesk& view)
 {
-    if (!view.state.subHeadingSelected) {
+    if (!view.treeState().subHeadingSelected) {
         app::msgBox(QStringLiteral("Data mode is not avaliable here. Select a Note first."), app::kAppTitle,
                     QMessageBox::Information);
         return;
     }
     try {
-        view.DataOutline->edit();
+        view.rows().edit();
     } catch (const jet::JetError&) {
         // No Note is on show to edit: edit mode would end in a Save that cannot write.
         app::msgBox(QStringLiteral("Data mode is not avaliable here. Select a Note first."), app::kAppTitle,
                     QMessageBox::Information);
         return;
     }
-    view.state.oldHeading = panel().DBComboSlots->currentText();
-    view.state.oldSubHeading = panel().txtKeys->text();
-    view.txtNote->setFocus();
-    view.state.savedHint = hint();
+    view.treeState().oldHeading = panel().DBComboSlots->currentText();
+    view.treeState().oldSubHeading = panel().txtKeys->text();
+    view.notePanel().setFocus();
+    view.treeState().savedHint = hint();
     setHint(QStringLiteral("Edit mode.  Cancel or save edits."));
-    view.state.existingNoteEdit = true;
+    view.treeState().existingNoteEdit = true;
     EditAddMode(view);
     rememberStart(view);
-    view.state.newNote = false;
+    view.treeState().newNote = false;
 }
 
-bool EditChanged(const frmTree& view)
+bool EditChanged(const NoteDesk& view)
 {
-    return view.state.editMode && (view.state.noteChanged || panelFields() != view.state.fieldsAtStart);
+    return view.treeState().editMode
+           && (view.treeState().noteChanged || panelFields() != view.treeState().fieldsAtStart);
 }
 
-void DataOutline_Validate(frmTree& view)
+void DataOutline_Validate(NoteDesk& view)
 {
-    controls::DataControl& dc = *view.DataOutline;
+    controls::DataControl& dc = view.rows();
     dc.setField(QStringLiteral("Date"), QDate::currentDate().toString(Qt::ISODate));
     dc.setField(QStringLiteral("Slot"), panel().DBComboSlots->currentText());
     dc.setField(QStringLiteral("Key"), panel().txtKeys->text());
-    dc.setField(QStringLiteral("Note"), QString::fromLatin1(richtext::writeRtf(*view.txtNote->document())));
+    dc.setField(QStringLiteral("Note"), QString::fromLatin1(richtext::writeRtf(*view.notePanel().document())));
     if (dc.recordset().hasField(QStringLiteral("TextNote"))) // older projects have no plain-text copy
-        dc.setField(QStringLiteral("TextNote"), richtext::plainText(*view.txtNote->document()));
+        dc.setField(QStringLiteral("TextNote"), richtext::plainText(*view.notePanel().document()));
     dc.setField(QStringLiteral("SourceShortName"), orNull(panel().DBComboSource->currentText()));
     dc.setField(QStringLiteral("PageReference"), orNull(panel().txtPageReference->text()));
     dc.setField(QStringLiteral("NoteType"), orNull(panel().DBComboNoteTypes->currentText()));
     dc.setField(QStringLiteral("Footnote"), panel().chkFootnote->isChecked() ? -1 : 0);
 }
 
-void SaveNote(frmTree& view)
+void SaveNote(NoteDesk& view)
 {
     const auto refuse = [](const QString& message, QWidget* focus) {
         app::msgBox(message, app::kAppTitle, QMessageBox::Warning);
@@ -284,16 +284,16 @@ void SaveNote(frmTree& view)
         return refuse(QStringLiteral("You have not entered a Heading."), panel().DBComboSlots);
     if (subHeading.isEmpty())
         return refuse(QStringLiteral("You have not entered a Sub-Heading."), panel().txtKeys);
-    if (view.txtNote->toPlainText().isEmpty())
-        return refuse(QStringLiteral("You have not entered a Note."), view.txtNote);
+    if (view.notePanel().toPlainText().isEmpty())
+        return refuse(QStringLiteral("You have not entered a Note."), &view.notePanel());
 
-    TreeState& st = view.state;
+    TreeState& st = view.treeState();
     const bool existing = st.existingNoteEdit && !st.newNote;
     const bool subChanged = existing && subHeading != st.oldSubHeading;
     const bool headingChanged = existing && heading != st.oldHeading;
     bool linksRenamed = false;
     bool written = false;
-    controls::DataControl& dc = *view.DataOutline;
+    controls::DataControl& dc = view.rows();
     // The Note, its Links and its place are one step of the history.
     const app::Change change(QStringLiteral("Save Note '%1'").arg(subHeading));
     try {
@@ -329,7 +329,7 @@ void SaveNote(frmTree& view)
     }
     NavigateMode(view);
 
-    controls::KeyedTree* t = view.TreeView1;
+    controls::KeyedTree* t = &view.tree();
     QTreeWidgetItem* current = st.currentNode;
     try {
         const bool ownOrder = db::KeepsOwnOrder(dc.database());
@@ -380,7 +380,7 @@ void SaveNote(frmTree& view)
         t->setCurrentItem(st.currentNode);
         st.selectedNode = st.currentNode;
     }
-    view.TreeView1->setFocus();
+    view.tree().setFocus();
     setHint(st.savedHint);
     st.existingNoteEdit = false;
     st.newNote = false;
@@ -388,55 +388,55 @@ void SaveNote(frmTree& view)
     st.subHeadingSelected = true;
 }
 
-void CancelEdit(frmTree& view)
+void CancelEdit(NoteDesk& view)
 {
-    const bool wasNew = view.state.newNote;
+    const bool wasNew = view.treeState().newNote;
     try {
-        view.DataOutline->cancelUpdate();
+        view.rows().cancelUpdate();
         // A New Note given up: the Note of the node still selected is shown again, so
         // that the panel, the selection and Edit Note agree.
-        if (wasNew && view.state.subHeadingSelected && view.state.currentNode)
-            view.showNotesOf(view.state.currentNodeText);
+        if (wasNew && view.treeState().subHeadingSelected && view.treeState().currentNode)
+            view.showNotesOf(view.treeState().currentNodeText);
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e);
     }
-    if (wasNew && !view.DataOutline->hasCurrentRow()) {
-        view.state.subHeadingSelected = false;
+    if (wasNew && !view.rows().hasCurrentRow()) {
+        view.treeState().subHeadingSelected = false;
         view.emptyNotePanel();
     }
     NavigateMode(view);
-    setHint(view.state.savedHint);
-    view.TreeView1->setFocus();
-    view.state.existingNoteEdit = false;
-    view.state.newNote = false;
+    setHint(view.treeState().savedHint);
+    view.tree().setFocus();
+    view.treeState().existingNoteEdit = false;
+    view.treeState().newNote = false;
 }
 
-void DeleteNote(frmTree& view)
+void DeleteNote(NoteDesk& view)
 {
-    if (!view.state.subHeadingSelected) {
+    if (!view.treeState().subHeadingSelected) {
         app::msgBox(QStringLiteral("Data mode is not avaliable. Select a Note"), app::kAppTitle);
         return;
     }
-    QTreeWidgetItem* node = view.TreeView1->currentItem();
+    QTreeWidgetItem* node = view.tree().currentItem();
     if (!node)
-        node = view.state.currentNode;
-    view.state.selectedNode = node;
+        node = view.treeState().currentNode;
+    view.treeState().selectedNode = node;
     bool linked = node && node->childCount() > 0;
     try {
         // Links the tree has not shown yet count too: a Note is never deleted under them.
-        linked = linked || db::SubHeadingHasLinks(view.DataOutline->database(), view.state.currentNodeText);
+        linked = linked || db::SubHeadingHasLinks(view.rows().database(), view.treeState().currentNodeText);
     } catch (const jet::JetError&) {
         linked = true; // not known: the writer is asked as for a linked Note
     }
     if (!app::ConfirmNoteDelete(linked))
         return;
     try {
-        const app::Change change(QStringLiteral("Delete Note '%1'").arg(view.state.currentNodeText));
-        const jet::Database& project = view.DataOutline->database();
-        const QString subHeading = view.DataOutline->field(QStringLiteral("Key")).toString();
-        const QString heading = view.DataOutline->field(QStringLiteral("Slot")).toString();
+        const app::Change change(QStringLiteral("Delete Note '%1'").arg(view.treeState().currentNodeText));
+        const jet::Database& project = view.rows().database();
+        const QString subHeading = view.rows().field(QStringLiteral("Key")).toString();
+        const QString heading = view.rows().field(QStringLiteral("Slot")).toString();
         jet::Transaction transaction(project);
-        view.DataOutline->deleteCurrent();
+        view.rows().deleteCurrent();
         db::DropDeletedNote(project, subHeading, heading);
         transaction.commit();
     } catch (const jet::JetError& e) {
@@ -454,13 +454,13 @@ void DeleteNote(frmTree& view)
     if (node) {
         QTreeWidgetItem* heading = node->parent();
         if (nodes::IsHeadingNode(heading) && heading->childCount() <= 1)
-            view.TreeView1->removeItem(heading); // a Heading left without Sub-Headings goes too
+            view.tree().removeItem(heading); // a Heading left without Sub-Headings goes too
         else
-            view.TreeView1->removeItem(node);
+            view.tree().removeItem(node);
     }
-    view.state.currentNode = nullptr;
-    view.state.selectedNode = nullptr;
-    view.state.subHeadingSelected = false;
+    view.treeState().currentNode = nullptr;
+    view.treeState().selectedNode = nullptr;
+    view.treeState().subHeadingSelected = false;
 }
 
 void AddNoteType()
@@ -484,17 +484,17 @@ void AddNoteType()
     panel().DBComboNoteTypes->setEditText(*type);
 }
 
-void SaveNoteAs(frmTree& view)
+void SaveNoteAs(NoteDesk& view)
 {
-    const QString path = app::SaveNoteAs(*view.txtNote->document(), QStringLiteral("Save Note As"),
-                                         view.state.currentNodeText + QStringLiteral(".rtf"));
+    const QString path = app::SaveNoteAs(*view.notePanel().document(), QStringLiteral("Save Note As"),
+                                         view.treeState().currentNodeText + QStringLiteral(".rtf"));
     if (!path.isEmpty())
         mainWindow().statusBar1()->setPanelText(1, QStringLiteral("Note saved to %1").arg(path));
 }
 
-void OpenTextFile(frmTree& view)
+void OpenTextFile(NoteDesk& view)
 {
-    if (!view.state.editMode)
+    if (!view.treeState().editMode)
         return;
     const QString path = app::dialogs().openFileName(QStringLiteral("Open Text File"), db::userFolder(),
                                                      QStringLiteral("Text and Rich Text (*.txt *.rtf);;All Files (*)"));
@@ -508,7 +508,7 @@ void OpenTextFile(frmTree& view)
                     QMessageBox::Warning);
         return;
     }
-    QTextCursor cursor = view.txtNote->textCursor();
+    QTextCursor cursor = view.notePanel().textCursor();
     if (richtext::looksLikeRtf(bytes)) {
         richtext::insertRtf(bytes, cursor);
     } else {
@@ -518,17 +518,17 @@ void OpenTextFile(frmTree& view)
             text = QString::fromLatin1(bytes); // not UTF-8: an older 8-bit text
         cursor.insertText(text);
     }
-    view.txtNote->setTextCursor(cursor);
+    view.notePanel().setTextCursor(cursor);
 }
 
-void ChangeDatabaseTitle(frmTree& view)
+void ChangeDatabaseTitle(NoteDesk& view)
 {
     const std::optional<QString> title = app::AskAndChangeTitle();
     if (!title)
         return;
-    if (view.TreeView1->hasNode(QStringLiteral("Title")))
-        view.TreeView1->node(QStringLiteral("Title"))->setText(0, *title);
-    view.setWindowTitle(app::ViewCaption(app::ProjectView::Tree, *title));
+    if (view.tree().hasNode(QStringLiteral("Title")))
+        view.tree().node(QStringLiteral("Title"))->setText(0, *title);
+    view.showCaption(app::ViewCaption(app::ProjectView::Tree, *title));
 }
 
 } // namespace tree

@@ -4,29 +4,29 @@
 
 namespace tree {
 
-class frmTree;
+class NoteDesk;
 
 // The two modes of the main window while the Tree View is open.
-void NavigateMode(frmTree& view);
-void EditAddMode(frmTree& view);
+void NavigateMode(NoteDesk& view);
+void EditAddMode(NoteDesk& view);
 
 // The Data menu's note commands.
-void NewNote(frmTree& view);
-void EditNote(frmTree& view);
-void SaveNote(frmTree& view);
-void CancelEdit(frmTree& view);
+void NewNote(NoteDesk& view);
+void EditNote(NoteDesk& view);
+void SaveNote(NoteDesk& view);
+void CancelEdit(NoteDesk& view);
 // True when something was typed or changed since the Note's edit began.
-bool EditChanged(const frmTree& view);
-void DeleteNote(frmTree& view);
-void SaveNoteAs(frmTree& view);
-void OpenTextFile(frmTree& view);
+bool EditChanged(const NoteDesk& view);
+void DeleteNote(NoteDesk& view);
+void SaveNoteAs(NoteDesk& view);
+void OpenTextFile(NoteDesk& view);
 void AddNoteType();
-void ChangeDatabaseTitle(frmTree& view);
+void ChangeDatabaseTitle(NoteDesk& view);
 
 // Sets the fields of the row about to be written from the edit panel and the note text.
-void DataOutline_Validate(frmTree& view);
+void DataOutline_Validate(NoteDesk& view);
 
 // Shows a Note's stored text (RTF, or plain text from elsewhere) in the note panel.
-void ShowNote(frmTree& view, const QString& stored);
+void ShowNote(NoteDesk& view, const QString& stored);
 
 } // namespace tree

@@ -44,7 +44,7 @@ void RegisterTreeView(app::MDIForm1& main)
     app::RegisterView(db::TreeViewChoice, OpenTreeView);
 
     // Each command acts on the Tree View that is open, if any.
-    const auto onView = [&main](const char* item, void (*command)(frmTree&)) {
+    const auto onView = [&main](const char* item, auto command) {
         main.setCommand(QString::fromLatin1(item), [command] {
             if (frmTree* view = frmTree::instance())
                 command(*view);
@@ -52,7 +52,7 @@ void RegisterTreeView(app::MDIForm1& main)
     };
     // The sample project stays as it is, whichever route a change comes by: menu,
     // toolbar button or shortcut.
-    const auto onChange = [&main](const char* item, void (*command)(frmTree&)) {
+    const auto onChange = [&main](const char* item, auto command) {
         main.setCommand(QString::fromLatin1(item), [command] {
             frmTree* view = frmTree::instance();
             if (view && !db::programState().bQuickStart)
