@@ -1,5 +1,6 @@
 #include "app/editroutines.h"
 
+#include "app/commandkeys.h"
 #include "app/mdiform1.h"
 #include "app/mixedbutton.h"
 #include "db/programstate.h"
@@ -84,9 +85,9 @@ void toggle(QTextEdit* e, Attribute attribute, void (*set)(QTextCharFormat&, boo
 void align(MDIForm1& main, QTextEdit* e, Qt::Alignment alignment)
 {
     e->setAlignment(alignment);
-    main.toolButton(QStringLiteral("left"))->setChecked(alignment == Qt::AlignLeft);
-    main.toolButton(QStringLiteral("center"))->setChecked(alignment == Qt::AlignHCenter);
-    main.toolButton(QStringLiteral("right"))->setChecked(alignment == Qt::AlignRight);
+    main.toolButton(tool::left)->setChecked(alignment == Qt::AlignLeft);
+    main.toolButton(tool::center)->setChecked(alignment == Qt::AlignHCenter);
+    main.toolButton(tool::right)->setChecked(alignment == Qt::AlignRight);
 }
 
 // A Note shown read-only (navigation mode, the sample project, a note window) is only
@@ -115,8 +116,10 @@ void UpdateFormatButtons(MDIForm1& main)
     QTextEdit* e = TargetEditor();
     if (!e)
         return;
-    const std::pair<const char*, Attribute> pairs[] = {
-        {"bold", isBold}, {"italic", isItalic}, {"underline", isUnderline}, {"strikethru", isStrikeOut}};
+    const std::pair<const char*, Attribute> pairs[] = {{tool::bold, isBold},
+                                                       {tool::italic, isItalic},
+                                                       {tool::underline, isUnderline},
+                                                       {tool::strikethru, isStrikeOut}};
     for (const auto& [key, attribute] : pairs) {
         QAction* button = main.toolButton(QString::fromLatin1(key));
         const Tri state = selectionState(e, attribute);
@@ -125,9 +128,9 @@ void UpdateFormatButtons(MDIForm1& main)
             button->setChecked(state == Tri::On);
     }
     const Qt::Alignment a = e->alignment() & Qt::AlignHorizontal_Mask;
-    main.toolButton(QStringLiteral("left"))->setChecked(a & Qt::AlignLeft || a & Qt::AlignJustify);
-    main.toolButton(QStringLiteral("center"))->setChecked(a & Qt::AlignHCenter);
-    main.toolButton(QStringLiteral("right"))->setChecked(a & Qt::AlignRight);
+    main.toolButton(tool::left)->setChecked(a & Qt::AlignLeft || a & Qt::AlignJustify);
+    main.toolButton(tool::center)->setChecked(a & Qt::AlignHCenter);
+    main.toolButton(tool::right)->setChecked(a & Qt::AlignRight);
     // The font list names the font the text at the cursor is drawn in.
     const QString family =
         richtext::PlainFamily(QFontInfo(e->currentCharFormat().font().resolve(e->document()->defaultFont())).family());
@@ -137,11 +140,12 @@ void UpdateFormatButtons(MDIForm1& main)
 void FormatTools(MDIForm1& main)
 {
     const bool sheet = db::programState().bDatasheetMode;
-    main.menuItem(QStringLiteral("mnuFilter"))->setVisible(sheet);
-    main.npToolbar()->findChild<QAction*>(QStringLiteral("cmdEditModeAction"))->setVisible(sheet);
-    for (const char* key : {"bold", "italic", "underline", "strikethru", "left", "center", "right", "datasheetFilter"})
+    main.menuItem(menu::mnuFilter)->setVisible(sheet);
+    main.editModeAction()->setVisible(sheet);
+    for (const char* key : {tool::bold, tool::italic, tool::underline, tool::strikethru, tool::left, tool::center,
+                            tool::right, tool::datasheetFilter})
         main.toolButton(QString::fromLatin1(key))->setVisible(sheet);
-    main.toolButton(QStringLiteral("link"))->setVisible(!sheet);
+    main.toolButton(tool::link)->setVisible(!sheet);
 }
 
 void WireEditRoutines(MDIForm1& main)
@@ -158,7 +162,7 @@ void WireEditRoutines(MDIForm1& main)
     const auto treeEditor = [] { return editor(NoteEditor::Tree); };
     // The clipboard carries text: what is copied with nothing selected is an empty text,
     // and a paste brings the text of whatever was copied, not its pictures or tables.
-    main.setCommand(QStringLiteral("mnuECut"), [] {
+    main.setCommand(menu::mnuECut, [] {
         onFocused(
             [](QLineEdit* l) {
                 if (!l->isReadOnly()) {
@@ -173,11 +177,11 @@ void WireEditRoutines(MDIForm1& main)
                 }
             });
     });
-    main.setCommand(QStringLiteral("mnuECopy"), [] {
+    main.setCommand(menu::mnuECopy, [] {
         onFocused([](QLineEdit* l) { QApplication::clipboard()->setText(l->selectedText()); },
                   [](QTextEdit* t) { QApplication::clipboard()->setText(selectedText(t)); });
     });
-    main.setCommand(QStringLiteral("mnuEPaste"), [] {
+    main.setCommand(menu::mnuEPaste, [] {
         onFocused(
             [](QLineEdit* l) {
                 if (!l->isReadOnly())
@@ -190,7 +194,7 @@ void WireEditRoutines(MDIForm1& main)
                 }
             });
     });
-    main.setCommand(QStringLiteral("mnuEDelete"), [] {
+    main.setCommand(menu::mnuEDelete, [] {
         onFocused(
             [](QLineEdit* l) {
                 if (!l->isReadOnly())
@@ -201,21 +205,21 @@ void WireEditRoutines(MDIForm1& main)
                     t->textCursor().removeSelectedText();
             });
     });
-    main.setCommand(QStringLiteral("mnuESelectAll"), [&main] {
+    main.setCommand(menu::mnuESelectAll, [&main] {
         if (QTextEdit* e = activeChildNote(main))
             e->selectAll();
     });
-    onEditor("mnuETime", treeEditor, [](QTextEdit* e) {
+    onEditor(menu::mnuETime, treeEditor, [](QTextEdit* e) {
         e->textCursor().insertText(QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
     });
-    onEditor("mnuBold", TargetEditor, [](QTextEdit* e) {
+    onEditor(menu::mnuBold, TargetEditor, [](QTextEdit* e) {
         toggle(e, isBold, [](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
     });
-    onEditor("mnuItalic", TargetEditor,
+    onEditor(menu::mnuItalic, TargetEditor,
              [](QTextEdit* e) { toggle(e, isItalic, [](QTextCharFormat& f, bool on) { f.setFontItalic(on); }); });
-    onEditor("mnuUnderline", TargetEditor,
+    onEditor(menu::mnuUnderline, TargetEditor,
              [](QTextEdit* e) { toggle(e, isUnderline, [](QTextCharFormat& f, bool on) { f.setFontUnderline(on); }); });
-    onEditor("mnuStrikethrough", TargetEditor,
+    onEditor(menu::mnuStrikethrough, TargetEditor,
              [](QTextEdit* e) { toggle(e, isStrikeOut, [](QTextCharFormat& f, bool on) { f.setFontStrikeOut(on); }); });
     const auto alignCommand = [&main](const char* item, Qt::Alignment alignment) {
         main.setCommand(QString::fromLatin1(item), [&main, alignment] {
@@ -223,9 +227,9 @@ void WireEditRoutines(MDIForm1& main)
                 align(main, e, alignment);
         });
     };
-    alignCommand("mnuLeft", Qt::AlignLeft);
-    alignCommand("mnuCenter", Qt::AlignHCenter);
-    alignCommand("mnuRight", Qt::AlignRight);
+    alignCommand(menu::mnuLeft, Qt::AlignLeft);
+    alignCommand(menu::mnuCenter, Qt::AlignHCenter);
+    alignCommand(menu::mnuRight, Qt::AlignRight);
     // The font list sets the font of the Tree View's Note: of the text selected, or of
     // the whole Note and what is typed next. Only the text is changed, never the
     // editor's own font, which would carry on into the next Note.

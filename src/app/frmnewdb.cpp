@@ -1,5 +1,6 @@
 #include "app/frmnewdb.h"
 
+#include "app/commandkeys.h"
 #include "app/dialogs.h"
 #include "app/errorreports.h"
 #include "app/folderpicker.h"
@@ -32,7 +33,7 @@ const QString kNewDatabaseTitle = QStringLiteral("New Thesaro ME Database");
 void NewDatabase()
 {
     if (MDIForm1* main = MDIForm1::instance())
-        main->menuItem(QStringLiteral("mnuWindows"))->setVisible(true);
+        main->menuItem(menu::mnuWindows)->setVisible(true);
     const std::optional<QString> answer = dialogs().inputBox(
         QStringLiteral("Enter a file name for your database - do not include a file extension. Thesaro ME will add "
                        "the extension '.tdb' to your file name automatically."),

@@ -1,5 +1,6 @@
 #include "app/history.h"
 
+#include "app/commandkeys.h"
 #include "app/dialogs.h"
 #include "app/errorreports.h"
 #include "app/mdiform1.h"
@@ -179,15 +180,15 @@ void History::setProject(const QString& path)
 void WireHistory(MDIForm1& main)
 {
     History& history = History::instance();
-    QAction* undo = main.menuItem(QStringLiteral("mnuUndo"));
-    QAction* redo = main.menuItem(QStringLiteral("mnuRedo"));
+    QAction* undo = main.menuItem(menu::mnuUndo);
+    QAction* redo = main.menuItem(menu::mnuRedo);
     redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
     for (QAction* a : {undo, redo})
         main.addAction(a); // their keys work while the Edit menu is hidden too
     // Before the views show the rows again: the tree shows the title too.
     QObject::connect(&history, &History::rowsRestored, &main, &ShowProjectTitle);
-    main.setCommand(QStringLiteral("mnuUndo"), [&history] { history.undo(); });
-    main.setCommand(QStringLiteral("mnuRedo"), [&history] { history.redo(); });
+    main.setCommand(menu::mnuUndo, [&history] { history.undo(); });
+    main.setCommand(menu::mnuRedo, [&history] { history.redo(); });
     const auto name = [](QAction* a, const QString& verb, const QString& step) {
         a->setText(step.isEmpty() ? verb : verb + QLatin1Char(' ') + step);
     };

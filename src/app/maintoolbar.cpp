@@ -1,5 +1,6 @@
 // The main window's toolbar NPToolbar: 33 buttons in order, each forwarding to a menu command.
 
+#include "app/commandkeys.h"
 #include "app/mdiform1.h"
 #include "app/mixedbutton.h"
 #include "platform/controls/drawnicon.h"
@@ -34,38 +35,39 @@ struct ToolbarEntry {
 
 constexpr ToolbarEntry kButtons[] = {
     {"", "", "", "", "", Kind::Separator, Shown},
-    {"newdb", "New Database", "mnuNewDB", "document-new", "N", Kind::Button, Shown},
-    {"opendb", "Open Database", "mnuOpenDB", "document-open", "O", Kind::Button, Shown},
+    {tool::newdb, "New Database", menu::mnuNewDB, "document-new", "N", Kind::Button, Shown},
+    {tool::opendb, "Open Database", menu::mnuOpenDB, "document-open", "O", Kind::Button, Shown},
     {"", "", "", "", "", Kind::Separator, Shown},
-    {"text", "Open Text/RTF File and insert into a Note", "mnuText", "text-x-generic", "T", Kind::Button, Off},
-    {"html", "Open URL/HTML file", "mnuHTML", "text-html", "W", Kind::Button, Shown},
+    {tool::text, "Open Text/RTF File and insert into a Note", menu::mnuText, "text-x-generic", "T", Kind::Button, Off},
+    {tool::html, "Open URL/HTML file", menu::mnuHTML, "text-html", "W", Kind::Button, Shown},
     {"", "", "", "", "", Kind::Placeholder, Shown},
-    {"newnote", "New Note", "mnuNew", "list-add", "+", Kind::Button, Off},
+    {tool::newnote, "New Note", menu::mnuNew, "list-add", "+", Kind::Button, Off},
     {"", "", "", "", "", Kind::Separator, Shown},
-    {"editnote", "Edit Note", "mnuEditNote", "accessories-text-editor", "E", Kind::Button, Off},
+    {tool::editnote, "Edit Note", menu::mnuEditNote, "accessories-text-editor", "E", Kind::Button, Off},
     {"", "", "", "", "", Kind::Separator, Shown},
-    {"saveas", "Save current Note as a text/rtf file", "mnuSaveAs", "document-save-as", "A", Kind::Button, Off},
+    {tool::saveas, "Save current Note as a text/rtf file", menu::mnuSaveAs, "document-save-as", "A", Kind::Button, Off},
     {"", "", "", "", "", Kind::Separator, Shown},
-    {"search", "Search the Database", "mnuSearch", "edit-find", "?", Kind::Button, Off},
+    {tool::search, "Search the Database", menu::mnuSearch, "edit-find", "?", Kind::Button, Off},
     {"", "", "", "", "", Kind::Separator, Shown},
-    {"bold", "Bold", "mnuBold", "format-text-bold", "B", Kind::TwoState, Hidden},
-    {"italic", "Italic", "mnuItalic", "format-text-italic", "I", Kind::TwoState, Hidden},
-    {"underline", "Underline", "mnuUnderline", "format-text-underline", "U", Kind::TwoState, Hidden},
-    {"strikethru", "Strikethrough", "mnuStrikethrough", "format-text-strikethrough", "S", Kind::TwoState, Hidden},
+    {tool::bold, "Bold", menu::mnuBold, "format-text-bold", "B", Kind::TwoState, Hidden},
+    {tool::italic, "Italic", menu::mnuItalic, "format-text-italic", "I", Kind::TwoState, Hidden},
+    {tool::underline, "Underline", menu::mnuUnderline, "format-text-underline", "U", Kind::TwoState, Hidden},
+    {tool::strikethru, "Strikethrough", menu::mnuStrikethrough, "format-text-strikethrough", "S", Kind::TwoState,
+     Hidden},
     {"", "", "", "", "", Kind::Separator, Shown},
-    {"left", "Align Left", "mnuLeft", "format-justify-left", "L", Kind::TwoState, Hidden},
-    {"center", "Align Center", "mnuCenter", "format-justify-center", "C", Kind::TwoState, Hidden},
-    {"right", "Align Right", "mnuRight", "format-justify-right", "R", Kind::TwoState, Hidden},
+    {tool::left, "Align Left", menu::mnuLeft, "format-justify-left", "L", Kind::TwoState, Hidden},
+    {tool::center, "Align Center", menu::mnuCenter, "format-justify-center", "C", Kind::TwoState, Hidden},
+    {tool::right, "Align Right", menu::mnuRight, "format-justify-right", "R", Kind::TwoState, Hidden},
     {"", "", "", "", "", Kind::Placeholder, Shown},
-    {"savein", "Save  Note", "mnuSave", "document-save", "S", Kind::Button, Off},
-    {"canceledit", "Cancel edit", "mnuCancel", "edit-undo", "X", Kind::Button, Off},
+    {tool::savein, "Save  Note", menu::mnuSave, "document-save", "S", Kind::Button, Off},
+    {tool::canceledit, "Cancel edit", menu::mnuCancel, "edit-undo", "X", Kind::Button, Off},
     {"", "", "", "", "", Kind::Separator, Shown},
-    {"link", "Add a Link", "mnuLinks", "insert-link", "K", Kind::Button, Off},
-    {"vertical", "Toggle Horizontal/Vertical Screen Split", "mnuVertical", "view-dual", "|", Kind::Button, Off},
+    {tool::link, "Add a Link", menu::mnuLinks, "insert-link", "K", Kind::Button, Off},
+    {tool::vertical, "Toggle Horizontal/Vertical Screen Split", menu::mnuVertical, "view-dual", "|", Kind::Button, Off},
     {"", "", "", "", "", Kind::Separator, Shown},
     {"", "", "", "", "", Kind::Separator, Shown},
-    {"datasheetFilter", "Datasheet Filter", "mnuFilter", "view-filter", "F", Kind::Button, Hidden},
-    {"datasheetSort", "Datasheet Sort", "", "view-sort-ascending", "Z", Kind::Button, Hidden},
+    {tool::datasheetFilter, "Datasheet Filter", menu::mnuFilter, "view-filter", "F", Kind::Button, Hidden},
+    {tool::datasheetSort, "Datasheet Sort", "", "view-sort-ascending", "Z", Kind::Button, Hidden},
 };
 static_assert(std::size(kButtons) == 33);
 
@@ -136,11 +138,13 @@ void MDIForm1::buildToolbar()
     cmbFont_->setObjectName(QStringLiteral("cmbFont"));
     cmbFont_->setToolTip(QStringLiteral("Font"));
     cmbFont_->setMinimumContentsLength(18);
-    npToolbar_->addWidget(cmbFont_)->setObjectName(QStringLiteral("cmbFontAction"));
+    fontAction_ = npToolbar_->addWidget(cmbFont_);
+    fontAction_->setObjectName(QStringLiteral("cmbFontAction"));
 
     cmdEditMode_ = new QPushButton(QStringLiteral(" &Cancel    Edit"), npToolbar_);
     cmdEditMode_->setObjectName(QStringLiteral("cmdEditMode"));
-    npToolbar_->addWidget(cmdEditMode_)->setObjectName(QStringLiteral("cmdEditModeAction"));
+    editModeAction_ = npToolbar_->addWidget(cmdEditMode_);
+    editModeAction_->setObjectName(QStringLiteral("cmdEditModeAction"));
 }
 
 void MDIForm1::fillFontList()

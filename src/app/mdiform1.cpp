@@ -1,6 +1,7 @@
 #include "app/mdiform1.h"
 
 #include "app/childframe.h"
+#include "app/commandkeys.h"
 #include "app/dialogs.h"
 #include "app/editpanel.h"
 #include "app/editroutines.h"
@@ -159,44 +160,44 @@ void MDIForm1::wire(const QString& name, void (MDIForm1::*command)())
 
 void MDIForm1::wireCommands()
 {
-    wire(QStringLiteral("mnuExit"), &MDIForm1::mnuExit_Click);
-    wire(QStringLiteral("mnuCascade"), &MDIForm1::mnuCascade_Click);
-    wire(QStringLiteral("mnuTile"), &MDIForm1::mnuTile_Click);
-    wire(QStringLiteral("mnuHelpContents"), &MDIForm1::mnuHelpContents_Click);
-    wire(QStringLiteral("mnuQS"), &MDIForm1::mnuQS_Click);
-    wire(QStringLiteral("mnuAbout"), &MDIForm1::mnuAbout_Click);
-    wire(QStringLiteral("mnuPrintForm"), &MDIForm1::mnuPrintForm_Click);
-    wire(QStringLiteral("mnuPrinterSetup"), &MDIForm1::mnuPrinterSetup_Click);
-    wire(QStringLiteral("mnuHTML"), &MDIForm1::mnuHTML_Click);
-    wire(QStringLiteral("mnuNPToolbar"), &MDIForm1::mnuNPToolbar_Click);
-    wire(QStringLiteral("mnuOpenDB"), &MDIForm1::mnuOpenDB_Click);
-    wire(QStringLiteral("mnuNewDB"), &MDIForm1::mnuNewDB_Click);
-    for (const char* utility : {"mnuBackup", "mnuCompact", "mnuRepair", "mnuImport"})
+    wire(menu::mnuExit, &MDIForm1::mnuExit_Click);
+    wire(menu::mnuCascade, &MDIForm1::mnuCascade_Click);
+    wire(menu::mnuTile, &MDIForm1::mnuTile_Click);
+    wire(menu::mnuHelpContents, &MDIForm1::mnuHelpContents_Click);
+    wire(menu::mnuQS, &MDIForm1::mnuQS_Click);
+    wire(menu::mnuAbout, &MDIForm1::mnuAbout_Click);
+    wire(menu::mnuPrintForm, &MDIForm1::mnuPrintForm_Click);
+    wire(menu::mnuPrinterSetup, &MDIForm1::mnuPrinterSetup_Click);
+    wire(menu::mnuHTML, &MDIForm1::mnuHTML_Click);
+    wire(menu::mnuNPToolbar, &MDIForm1::mnuNPToolbar_Click);
+    wire(menu::mnuOpenDB, &MDIForm1::mnuOpenDB_Click);
+    wire(menu::mnuNewDB, &MDIForm1::mnuNewDB_Click);
+    for (const char* utility : {menu::mnuBackup, menu::mnuCompact, menu::mnuRepair, menu::mnuImport})
         wire(QString::fromLatin1(utility), &MDIForm1::mnuUtilities_Click);
-    wire(QStringLiteral("mnuCloseDB"), &MDIForm1::mnuCloseDB_Click);
-    wire(QStringLiteral("mnuPrintEssayText"), &MDIForm1::mnuPrintEssayText_Click);
-    wire(QStringLiteral("mnuPrintEssayHTML"), &MDIForm1::mnuPrintEssayHTML_Click);
-    for (const auto& [item, format] : {std::pair{"mnuPrintEssayRTF", exporter::Format::EssayRtf},
-                                       std::pair{"mnuPrintEssayODT", exporter::Format::EssayOdt},
-                                       std::pair{"mnuPrintEssayMarkdown", exporter::Format::EssayMarkdown},
-                                       std::pair{"mnuPrintEssayDOCX", exporter::Format::EssayDocx}}) {
+    wire(menu::mnuCloseDB, &MDIForm1::mnuCloseDB_Click);
+    wire(menu::mnuPrintEssayText, &MDIForm1::mnuPrintEssayText_Click);
+    wire(menu::mnuPrintEssayHTML, &MDIForm1::mnuPrintEssayHTML_Click);
+    for (const auto& [item, format] : {std::pair{menu::mnuPrintEssayRTF, exporter::Format::EssayRtf},
+                                       std::pair{menu::mnuPrintEssayODT, exporter::Format::EssayOdt},
+                                       std::pair{menu::mnuPrintEssayMarkdown, exporter::Format::EssayMarkdown},
+                                       std::pair{menu::mnuPrintEssayDOCX, exporter::Format::EssayDocx}}) {
         connect(menuItem(QString::fromLatin1(item)), &QAction::triggered, this, [format] { PrintEssay(format); });
         wired_.insert(QString::fromLatin1(item));
     }
-    connect(menuItem(QStringLiteral("mnuCompile")), &QAction::triggered, this, &CompileEssay);
-    wired_.insert(QStringLiteral("mnuCompile"));
-    connect(menuItem(QStringLiteral("mnuMergeProject")), &QAction::triggered, this, [] { MergeAnotherProject(); });
-    wired_.insert(QStringLiteral("mnuMergeProject"));
-    wire(QStringLiteral("mnuCloseDSheet"), &MDIForm1::mnuCloseDSheet_Click);
-    wire(QStringLiteral("mnuCloseDSOpenDB"), &MDIForm1::mnuCloseDSOpenDB_Click);
+    connect(menuItem(menu::mnuCompile), &QAction::triggered, this, &CompileEssay);
+    wired_.insert(menu::mnuCompile);
+    connect(menuItem(menu::mnuMergeProject), &QAction::triggered, this, [] { MergeAnotherProject(); });
+    wired_.insert(menu::mnuMergeProject);
+    wire(menu::mnuCloseDSheet, &MDIForm1::mnuCloseDSheet_Click);
+    wire(menu::mnuCloseDSOpenDB, &MDIForm1::mnuCloseDSOpenDB_Click);
     for (int i = 0; i < 4; ++i) {
         const QString name = QStringLiteral("mnuRecentFile%1").arg(i);
         connect(menuItem(name), &QAction::triggered, this, [this, i] { mnuRecentFile_Click(i); });
         wired_.insert(name);
     }
 
-    connect(menu(QStringLiteral("mnuFile")), &QMenu::aboutToShow, this, &MDIForm1::mnuFile_Opening);
-    connect(menu(QStringLiteral("mnuWindows")), &QMenu::aboutToShow, this, &MDIForm1::refreshWindowList);
+    connect(menu(menu::mnuFile), &QMenu::aboutToShow, this, &MDIForm1::mnuFile_Opening);
+    connect(menu(menu::mnuWindows), &QMenu::aboutToShow, this, &MDIForm1::refreshWindowList);
 
     // Commands whose windows are not built yet say so rather than doing nothing.
     for (auto it = items_.cbegin(); it != items_.cend(); ++it) {
@@ -215,8 +216,8 @@ void MDIForm1::setCommand(const QString& name, std::function<void()> command)
 
 void MDIForm1::showEditControls(bool visible)
 {
-    npToolbar_->findChild<QAction*>(QStringLiteral("cmbFontAction"))->setVisible(visible);
-    npToolbar_->findChild<QAction*>(QStringLiteral("cmdEditModeAction"))->setVisible(visible);
+    fontAction_->setVisible(visible);
+    editModeAction_->setVisible(visible);
 }
 
 void MDIForm1::notYetAvailable(QAction* item)
@@ -272,12 +273,13 @@ void MDIForm1::showMenusFor(QMdiSubWindow* active)
 
 void MDIForm1::ShowNoProject()
 {
-    toolButton(QStringLiteral("newdb"))->setEnabled(true);
-    toolButton(QStringLiteral("opendb"))->setEnabled(true);
-    for (const char* key : {"newnote", "editnote", "saveas", "search", "savein", "link", "vertical"})
+    toolButton(tool::newdb)->setEnabled(true);
+    toolButton(tool::opendb)->setEnabled(true);
+    for (const char* key :
+         {tool::newnote, tool::editnote, tool::saveas, tool::search, tool::savein, tool::link, tool::vertical})
         toolButton(QString::fromLatin1(key))->setEnabled(false);
     SetMenuStates(*this, Situation::NoProject);
-    for (const char* name : {"mnuLinks", "mnuVertical", "mnuCloseDB"})
+    for (const char* name : {menu::mnuLinks, menu::mnuVertical, menu::mnuCloseDB})
         menuItem(QString::fromLatin1(name))->setEnabled(false);
     statusBar1_->setPanelText(1, kStartupHint);
     for (int panel = 2; panel <= 4; ++panel)
@@ -344,7 +346,7 @@ frmLoadDB* MDIForm1::projectChooser()
 
 void MDIForm1::mnuOpenDB_Click()
 {
-    menuItem(QStringLiteral("mnuWindows"))->setVisible(true);
+    menuItem(menu::mnuWindows)->setVisible(true);
     frmLoadDB* chooser = projectChooser();
     if (dialogs().execModal(*chooser) == QDialog::Accepted) {
         // A view was chosen: the chooser is done with; Cancel only hides it.
@@ -415,7 +417,7 @@ void MDIForm1::mnuFile_Opening()
     // A file chosen for a utility is no project opened.
     if (anyViewOpen())
         UpdateFileMenu(db::programState().stDBPath);
-    menuItem(QStringLiteral("mnuCloseDB"))->setEnabled(childWindow(QStringLiteral("frmTree")) != nullptr);
+    menuItem(menu::mnuCloseDB)->setEnabled(childWindow(QStringLiteral("frmTree")) != nullptr);
 }
 
 void MDIForm1::openBrowser(const QString& address)
@@ -488,7 +490,7 @@ void MDIForm1::mnuHTML_Click()
 void MDIForm1::mnuNPToolbar_Click()
 {
     // The item toggles its own tick before this runs: the toolbar follows it.
-    npToolbar_->setVisible(menuItem(QStringLiteral("mnuNPToolbar"))->isChecked());
+    npToolbar_->setVisible(menuItem(menu::mnuNPToolbar)->isChecked());
 }
 
 void MDIForm1::StatusBar2_Click()
@@ -503,7 +505,7 @@ void MDIForm1::StatusBar2_Click()
 
 void MDIForm1::refreshWindowList()
 {
-    QMenu* windows = menu(QStringLiteral("mnuWindows"));
+    QMenu* windows = menu(menu::mnuWindows);
     qDeleteAll(windowEntries_);
     windowEntries_.clear();
     const QList<QMdiSubWindow*> subs = mdiArea_->subWindowList();
@@ -528,7 +530,7 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
     if (watched == mdiArea_->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
-            menu(QStringLiteral("mnuWindows"))->popup(mouse->globalPosition().toPoint());
+            menu(menu::mnuWindows)->popup(mouse->globalPosition().toPoint());
             return true;
         }
     }

@@ -40,10 +40,10 @@ public:
     // The one main window of this run (nullptr before it exists).
     static MDIForm1* instance();
 
-    // Menu items and menus by their names ("mnuNewDB", "mnuRecentFile0" …).
+    // Menu items and menus by their names (app/commandkeys.h: menu::mnuNewDB …).
     QAction* menuItem(const QString& name) const;
     QMenu* menu(const QString& name) const;
-    // Toolbar buttons by index (1 to 33) or by key ("newdb" …).
+    // Toolbar buttons by index (1 to 33) or by key (tool::newdb …).
     QAction* toolButton(int index) const;
     QAction* toolButton(const QString& key) const;
 
@@ -59,6 +59,8 @@ public:
     QToolBar* npToolbar() const { return npToolbar_; }
     QComboBox* cmbFont() const { return cmbFont_; }
     QPushButton* cmdEditMode() const { return cmdEditMode_; }
+    // The toolbar's place of the Edit Mode button, shown or hidden with it.
+    QAction* editModeAction() const { return editModeAction_; }
     EditPanel* picEditToolBar() const { return editPanel_; }
     controls::PanelStatusBar* statusBar1() const { return statusBar1_; }
     controls::PanelStatusBar* statusBar2() const { return statusBar2_; }
@@ -145,6 +147,8 @@ private:
     QToolBar* npToolbar_ = nullptr;
     QComboBox* cmbFont_ = nullptr;
     QPushButton* cmdEditMode_ = nullptr;
+    QAction* fontAction_ = nullptr;
+    QAction* editModeAction_ = nullptr;
     EditPanel* editPanel_ = nullptr;
     controls::PanelStatusBar* statusBar1_ = nullptr;
     controls::PanelStatusBar* statusBar2_ = nullptr;

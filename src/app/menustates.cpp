@@ -1,5 +1,6 @@
 #include "app/menustates.h"
 
+#include "app/commandkeys.h"
 #include "app/mdiform1.h"
 #include "db/programstate.h"
 
@@ -15,20 +16,20 @@ void SetMenuStates(MDIForm1& main, Situation situation)
     const bool sheet = situation == Situation::DatasheetView;
     auto item = [&](const char* name) { return main.menuItem(QString::fromLatin1(name)); };
 
-    item("mnuNewDB")->setEnabled(none);
-    item("mnuOpenDB")->setEnabled(none);
-    item("mnuCloseDB")->setEnabled(tree || outline);
-    item("mnuOutline")->setVisible(tree);
-    item("mnuDatasheet")->setVisible(tree);
-    item("mnuCloseDSheet")->setVisible(sheet);
-    item("mnuCloseDSheet")->setEnabled(sheet);
-    item("mnuCloseDSOpenDB")->setVisible(sheet);
-    item("mnuCloseDSOpenDB")->setEnabled(sheet);
-    item("mnuPrint")->setVisible(!none);
-    item("mnuCompile")->setVisible(!none);
-    item("mnuMergeProject")->setVisible(!none);
-    item("mnuMergeProject")->setEnabled(!db::programState().bQuickStart); // the sample stays as it is
-    item("mnuBiblio")->setVisible(!none);
+    item(menu::mnuNewDB)->setEnabled(none);
+    item(menu::mnuOpenDB)->setEnabled(none);
+    item(menu::mnuCloseDB)->setEnabled(tree || outline);
+    item(menu::mnuOutline)->setVisible(tree);
+    item(menu::mnuDatasheet)->setVisible(tree);
+    item(menu::mnuCloseDSheet)->setVisible(sheet);
+    item(menu::mnuCloseDSheet)->setEnabled(sheet);
+    item(menu::mnuCloseDSOpenDB)->setVisible(sheet);
+    item(menu::mnuCloseDSOpenDB)->setEnabled(sheet);
+    item(menu::mnuPrint)->setVisible(!none);
+    item(menu::mnuCompile)->setVisible(!none);
+    item(menu::mnuMergeProject)->setVisible(!none);
+    item(menu::mnuMergeProject)->setEnabled(!db::programState().bQuickStart); // the sample stays as it is
+    item(menu::mnuBiblio)->setVisible(!none);
 
     // Only entries that hold a path are worth showing.
     bool anyRecent = false;
@@ -39,15 +40,15 @@ void SetMenuStates(MDIForm1& main, Situation situation)
     }
     item("sep1a")->setVisible(none && anyRecent);
 
-    item("mnuData")->setVisible(tree || outline);
-    item("mnuUtils")->setVisible(none);
-    item("mnuWindows")->setVisible(!none);
+    item(menu::mnuData)->setVisible(tree || outline);
+    item(menu::mnuUtils)->setVisible(none);
+    item(menu::mnuWindows)->setVisible(!none);
     if (tree || sheet)
-        item("mnuVertical")->setEnabled(true);
+        item(menu::mnuVertical)->setEnabled(true);
     if (tree)
-        item("mnuLinks")->setEnabled(false); // until a Sub-Heading is chosen
+        item(menu::mnuLinks)->setEnabled(false); // until a Sub-Heading is chosen
     if (!sheet)
-        item("mnuFilter")->setVisible(false);
+        item(menu::mnuFilter)->setVisible(false);
 }
 
 } // namespace app

@@ -102,15 +102,18 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
         QStringLiteral("Use the Bibliography Data Control to move from record to record in your bibliography"));
 
     auto* form = new QFormLayout;
-    const auto field = [this, form](const char* name, const QString& caption) {
+    // Each field is bound to its column of the source's row: a change begins an edit,
+    // which the navigation bar writes before it moves, and closing asks about.
+    const auto field = [this, form](const char* name, const char* column, const QString& caption) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
+        DataBiblio->bind(edit, QString::fromLatin1(column));
         auto* label = new QLabel(caption, this);
         label->setBuddy(edit);
         form->addRow(label, edit);
         return edit;
     };
-    txtSourceShortName = field("txtSourceShortName", QStringLiteral("Short &Name"));
+    txtSourceShortName = field("txtSourceShortName", "SourceShortName", QStringLiteral("Short &Name"));
     auto* required = qobject_cast<QLabel*>(form->labelForField(txtSourceShortName));
     required->setToolTip(QStringLiteral("Fields with a bold caption are required fields"));
     QFont bold = required->font();
@@ -121,17 +124,17 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
     auto* typeLabel = new QLabel(QStringLiteral("T&ype"), this);
     typeLabel->setBuddy(DBComboSourceType);
     form->addRow(typeLabel, DBComboSourceType);
-    txtAuthor = field("txtAuthor", QStringLiteral("A&uthor"));
-    txtEditor = field("txtEditor", QStringLiteral("&Editor"));
-    txtCompiler = field("txtCompiler", QStringLiteral("Co&mpiler"));
-    txtTranslator = field("txtTranslator", QStringLiteral("T&ranslator"));
-    txtArticleTitle = field("txtArticleTitle", QStringLiteral("Article &Title"));
-    txtSourceTitle = field("txtSourceTitle", QStringLiteral("So&urceTitle"));
-    txtVolumes = field("txtVolumes", QStringLiteral("&Volumes"));
-    txtPlacePublished = field("txtPlacePublished", QStringLiteral("&City of  Publication"));
-    txtPublisher = field("txtPublisher", QStringLiteral("&Publisher"));
-    txtYearPublished = field("txtYearPublished", QStringLiteral("&Year Published"));
-    txtISBN = field("txtISBN", QStringLiteral("Dewey No / &ISBN"));
+    txtAuthor = field("txtAuthor", "Author", QStringLiteral("A&uthor"));
+    txtEditor = field("txtEditor", "Editor", QStringLiteral("&Editor"));
+    txtCompiler = field("txtCompiler", "Compiler", QStringLiteral("Co&mpiler"));
+    txtTranslator = field("txtTranslator", "Translator", QStringLiteral("T&ranslator"));
+    txtArticleTitle = field("txtArticleTitle", "ArticleTitle", QStringLiteral("Article &Title"));
+    txtSourceTitle = field("txtSourceTitle", "SourceTitle", QStringLiteral("So&urceTitle"));
+    txtVolumes = field("txtVolumes", "Volumes", QStringLiteral("&Volumes"));
+    txtPlacePublished = field("txtPlacePublished", "PlacePublished", QStringLiteral("&City of  Publication"));
+    txtPublisher = field("txtPublisher", "Publisher", QStringLiteral("&Publisher"));
+    txtYearPublished = field("txtYearPublished", "YearPublished", QStringLiteral("&Year Published"));
+    txtISBN = field("txtISBN", "ISBN", QStringLiteral("Dewey No / &ISBN"));
     txtYearPublished->setValidator(new OnlyCharacters(kDigits, txtYearPublished));
     txtISBN->setValidator(new OnlyCharacters(kDigits + QLatin1Char('-'), txtISBN));
     for (QLineEdit* e : {txtSourceShortName, txtYearPublished, txtISBN})
@@ -185,11 +188,6 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
         }
     }
 
-    // The fields are bound to the source's row: a change begins an edit, which the
-    // navigation bar writes before it moves, and closing asks about.
-    for (QLineEdit* e : {txtSourceShortName, txtAuthor, txtEditor, txtCompiler, txtTranslator, txtArticleTitle,
-                         txtSourceTitle, txtVolumes, txtPlacePublished, txtPublisher, txtYearPublished, txtISBN})
-        DataBiblio->bind(e, e->objectName().mid(3));
     DataBiblio->bind(DBComboSourceType, QStringLiteral("SourceType"));
     DataBiblio->setRowCheck([this] { return hasShortName(); });
     DataBiblio->setErrorHandler([](const jet::JetError& e) { app::StandardErrorReport(e); });

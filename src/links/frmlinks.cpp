@@ -1,5 +1,6 @@
 #include "links/frmlinks.h"
 
+#include "app/commandkeys.h"
 #include "app/dialogs.h"
 #include "app/errorreports.h"
 #include "app/mdiform1.h"
@@ -227,7 +228,7 @@ void OpenLinks(app::NoteView& view)
 
 void RegisterLinks(app::MDIForm1& main)
 {
-    main.setCommand(QStringLiteral("mnuLinks"), [] {
+    main.setCommand(app::menu::mnuLinks, [] {
         if (app::NoteView* view = app::OpenNoteView())
             OpenLinks(*view);
     });

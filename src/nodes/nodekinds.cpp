@@ -121,4 +121,12 @@ QTreeWidgetItem* AddNode(controls::KeyedTree& tree, const QString& parentKey, No
     return tree.addNode(parentKey, key, text, PictureOf(kind), PictureOf(kind) + 1);
 }
 
+void MakeLabelsEditable(QTreeWidgetItem* node)
+{
+    if (IsHeadingNode(node) || IsSubHeadingNode(node))
+        node->setFlags(node->flags() | Qt::ItemIsEditable);
+    for (int i = 0; i < node->childCount(); ++i)
+        MakeLabelsEditable(node->child(i));
+}
+
 } // namespace nodes

@@ -40,4 +40,8 @@ QTreeWidgetItem* AddNode(controls::KeyedTree& tree, QTreeWidgetItem* parent, Nod
 QTreeWidgetItem* AddNode(controls::KeyedTree& tree, const QString& parentKey, NodeKind kind, const QString& key,
                          const QString& text);
 
+// Headings and Sub-Headings, this node's and those under it, are renamed by editing
+// their labels.
+void MakeLabelsEditable(QTreeWidgetItem* node);
+
 } // namespace nodes

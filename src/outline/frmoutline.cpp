@@ -1,5 +1,6 @@
 #include "outline/frmoutline.h"
 
+#include "app/commandkeys.h"
 #include "app/dialogs.h"
 #include "app/editpanel.h"
 #include "app/errorreports.h"
@@ -49,15 +50,6 @@ QAction* mainItem(const char* name) { return mainWindow().menuItem(QString::from
 void status1(int panel, const QString& text) { mainWindow().statusBar1()->setPanelText(panel, text); }
 void status2(int panel, const QString& text) { mainWindow().statusBar2()->setPanelText(panel, text); }
 void info(const QString& text) { app::msgBox(text, app::kAppTitle, QMessageBox::Information); }
-
-// Headings and Sub-Headings are renamed by editing their labels.
-void makeEditable(QTreeWidgetItem* item)
-{
-    if (nodes::IsHeadingNode(item) || nodes::IsSubHeadingNode(item))
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-    for (int i = 0; i < item->childCount(); ++i)
-        makeEditable(item->child(i));
-}
 
 // Tells the window when a label edit begins.
 class LabelDelegate : public QStyledItemDelegate {
@@ -113,7 +105,8 @@ frmOutline::frmOutline(QWidget* parent) : QWidget(parent)
     layout->addWidget(TreeViewOutline);
     resize(700, 560);
 
-    connect(TreeViewOutline, &controls::KeyedTree::childrenRead, this, [](QTreeWidgetItem* n) { makeEditable(n); });
+    connect(TreeViewOutline, &controls::KeyedTree::childrenRead, this,
+            [](QTreeWidgetItem* n) { nodes::MakeLabelsEditable(n); });
     connect(TreeViewOutline, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* n) { TreeViewOutline_NodeClick(n); });
     // The node the commands act on is the one shown selected, however the selection
@@ -205,12 +198,14 @@ bool frmOutline::load()
         return false;
     loaded_ = true;
     main.setChildMenus(this, menus_);
-    for (const char* name : {"mnuPicture", "mnuVertical", "mnuAutoSize", "mnuControls2"})
+    for (const char* name :
+         {app::menu::mnuPicture, app::menu::mnuVertical, app::menu::mnuAutoSize, app::menu::mnuControls2})
         mainItem(name)->setChecked(true);
     app::SetMenuStates(main, app::Situation::OutlineView);
-    main.toolButton(QStringLiteral("newdb"))->setEnabled(false);
-    main.toolButton(QStringLiteral("opendb"))->setEnabled(false);
-    for (const char* key : {"newnote", "editnote", "saveas", "search", "savein", "link"})
+    main.toolButton(app::tool::newdb)->setEnabled(false);
+    main.toolButton(app::tool::opendb)->setEnabled(false);
+    for (const char* key : {app::tool::newnote, app::tool::editnote, app::tool::saveas, app::tool::search,
+                            app::tool::savein, app::tool::link})
         main.toolButton(QString::fromLatin1(key))->setEnabled(true);
     status1(1, QStringLiteral(" Loading ... please wait "));
     try {
@@ -229,9 +224,9 @@ bool frmOutline::load()
     }
     main.progressBar1()->hide();
     status1(1, QStringLiteral("Edit Headings or Sub-Headings "));
-    mainItem("mnuOpenDB")->setEnabled(false);
-    mainItem("mnuNewDB")->setEnabled(false);
-    mainItem("mnuCloseDB")->setEnabled(true);
+    mainItem(app::menu::mnuOpenDB)->setEnabled(false);
+    mainItem(app::menu::mnuNewDB)->setEnabled(false);
+    mainItem(app::menu::mnuCloseDB)->setEnabled(true);
     main.statusBar2()->show();
     return true;
 }
@@ -242,7 +237,7 @@ void frmOutline::BuildOutlineTree(bool showProgress)
     nodes::FillDataTree(*TreeViewOutline, db::programState().dbProject, showProgress);
     db::programState().dbProject.close();
     for (int i = 0; i < TreeViewOutline->topLevelItemCount(); ++i)
-        makeEditable(TreeViewOutline->topLevelItem(i));
+        nodes::MakeLabelsEditable(TreeViewOutline->topLevelItem(i));
 }
 
 void frmOutline::RefreshOutlineTree()
@@ -309,7 +304,7 @@ void frmOutline::LoadSubHeadings(QTreeWidgetItem* node)
 {
     try {
         for (QTreeWidgetItem* added : nodes::AddSubHeadingsOf(*TreeViewOutline, node))
-            makeEditable(added);
+            nodes::MakeLabelsEditable(added);
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e);
     }
@@ -350,7 +345,7 @@ void frmOutline::mnuNewH_Click()
     }
     QTreeWidgetItem* root = CurrentNode && !CurrentNode->parent() ? CurrentNode : TreeViewOutline->topLevelItem(0);
     QTreeWidgetItem* node = nodes::AddNode(*TreeViewOutline, root, nodes::NodeKind::Heading, key, *answer);
-    makeEditable(node);
+    nodes::MakeLabelsEditable(node);
     TreeViewOutline->ensureVisible(node);
 }
 
@@ -383,7 +378,7 @@ void frmOutline::mnuNewSubH_Click()
     } catch (const controls::TreeError&) {
         node = nodes::AddNode(*TreeViewOutline, CurrentNode, nodes::NodeKind::SubHeading, {}, *answer);
     }
-    makeEditable(node);
+    nodes::MakeLabelsEditable(node);
     TreeViewOutline->ensureVisible(node);
 }
 

@@ -3,6 +3,7 @@
 
 #include "outline/frmoutline.h"
 
+#include "app/commandkeys.h"
 #include "app/mdiform1.h"
 #include "app/printessay.h"
 #include "app/viewdispatch.h"
@@ -88,8 +89,8 @@ void frmOutline::buildMenus()
         addAction(items_.value(QString::fromLatin1(name))); // the keys work in the outline itself
     }
     separator(outline, "sep2");
-    outline->addAction(mainWindow().menuItem(QStringLiteral("mnuUndo")));
-    outline->addAction(mainWindow().menuItem(QStringLiteral("mnuRedo")));
+    outline->addAction(mainWindow().menuItem(app::menu::mnuUndo));
+    outline->addAction(mainWindow().menuItem(app::menu::mnuRedo));
     separator(outline, "sepRedo");
     add(outline, "mnuChangeDBTitle", QStringLiteral("Change Database &Title"), &frmOutline::mnuChangeDBTitle_Click);
     separator(outline, "sep2a");

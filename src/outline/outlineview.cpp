@@ -1,5 +1,6 @@
 #include "outline/outlineview.h"
 
+#include "app/commandkeys.h"
 #include "app/mdiform1.h"
 #include "app/viewcommands.h"
 #include "app/viewdispatch.h"
@@ -25,7 +26,7 @@ bool OpenOutlineView()
 void RegisterOutlineView(app::MDIForm1& main)
 {
     app::RegisterView(db::OutlineViewChoice, OpenOutlineView);
-    main.setCommand(QStringLiteral("mnuOutline"), [] {
+    main.setCommand(app::menu::mnuOutline, [] {
         db::programState().iViewChoice = db::OutlineViewChoice;
         app::ShowChosenView();
     });

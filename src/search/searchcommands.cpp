@@ -1,5 +1,6 @@
 #include "search/searchcommands.h"
 
+#include "app/commandkeys.h"
 #include "app/dialogs.h"
 #include "app/errorreports.h"
 #include "app/mdiform1.h"
@@ -66,7 +67,7 @@ void mnuFind_Click()
     }
     if (!word || word->isEmpty())
         return;
-    QAction* findNext = mainWindow().menuItem(QStringLiteral("mnuFindNext"));
+    QAction* findNext = mainWindow().menuItem(app::menu::mnuFindNext);
     findNext->setEnabled(false);
     mainWindow().setProperty(kWord, *word);
     findFrom(note, *word, note->textCursor().position());
@@ -87,9 +88,9 @@ void mnuFindNext_Click()
 
 void RegisterSearch(app::MDIForm1& main)
 {
-    main.setCommand(QStringLiteral("mnuSearch"), mnuSearch_Click);
-    main.setCommand(QStringLiteral("mnuFind"), mnuFind_Click);
-    main.setCommand(QStringLiteral("mnuFindNext"), mnuFindNext_Click);
+    main.setCommand(app::menu::mnuSearch, mnuSearch_Click);
+    main.setCommand(app::menu::mnuFind, mnuFind_Click);
+    main.setCommand(app::menu::mnuFindNext, mnuFindNext_Click);
 }
 
 } // namespace search

@@ -1,5 +1,6 @@
 #include "sheet/frmsheetview.h"
 
+#include "app/commandkeys.h"
 #include "app/dialogs.h"
 #include "app/editpanel.h"
 #include "app/editroutines.h"
@@ -159,7 +160,7 @@ bool frmSheetView::load()
     app::MDIForm1& main = mainWindow();
     db::ProgramState& s = db::programState();
     if (s.bQuickStart) {
-        for (const char* name : {"mnuData", "mnuOutline", "mnuDatasheet"})
+        for (const char* name : {app::menu::mnuData, app::menu::mnuOutline, app::menu::mnuDatasheet})
             mainItem(name)->setEnabled(false);
     }
     if (!app::AcceptProjectForView(this, app::ProjectView::Datasheet)) {
@@ -167,7 +168,8 @@ bool frmSheetView::load()
         return false;
     }
     loaded_ = true;
-    for (const char* key : {"newdb", "opendb", "newnote", "editnote", "saveas", "search", "link"})
+    for (const char* key : {app::tool::newdb, app::tool::opendb, app::tool::newnote, app::tool::editnote,
+                            app::tool::saveas, app::tool::search, app::tool::link})
         main.toolButton(QString::fromLatin1(key))->setEnabled(false);
     app::SetMenuStates(main, app::Situation::DatasheetView);
     status1(1, QStringLiteral(" Loading ... please wait "));
@@ -188,9 +190,9 @@ bool frmSheetView::load()
     }
     main.progressBar1()->hide();
     status1(1, QStringLiteral("Datasheet View"));
-    mainItem("mnuOpenDB")->setEnabled(false);
-    mainItem("mnuNewDB")->setEnabled(false);
-    mainItem("mnuVertical")->setEnabled(true);
+    mainItem(app::menu::mnuOpenDB)->setEnabled(false);
+    mainItem(app::menu::mnuNewDB)->setEnabled(false);
+    mainItem(app::menu::mnuVertical)->setEnabled(true);
     app::FormatTools(main);
     txtNote->setCurrentCharFormat(QTextCharFormat());
     txtNote->setAlignment(Qt::AlignLeft);
@@ -342,13 +344,13 @@ bool frmSheetView::eventFilter(QObject* watched, QEvent* event)
         // The Edit menu is there while the Note is being written; the plain-text copy
         // follows the Note whenever the editor is left.
         switch (event->type()) {
-        case QEvent::FocusIn: mainItem("mnuEdit")->setVisible(true); break;
+        case QEvent::FocusIn: mainItem(app::menu::mnuEdit)->setVisible(true); break;
         case QEvent::FocusOut:
-            mainItem("mnuEdit")->setVisible(false);
+            mainItem(app::menu::mnuEdit)->setVisible(false);
             txtNoteText->setPlainText(richtext::plainText(*txtNote->document()));
             break;
         case QEvent::ContextMenu:
-            mainWindow().menu(QStringLiteral("mnuEdit"))->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            mainWindow().menu(app::menu::mnuEdit)->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
         default: break;
         }
@@ -376,13 +378,13 @@ void frmSheetView::layOut()
 {
     app::MDIForm1& main = mainWindow();
     if (main.npToolbar()->isHidden()) {
-        mainItem("mnuNPToolbar")->setChecked(true);
+        mainItem(app::menu::mnuNPToolbar)->setChecked(true);
         main.npToolbar()->show();
     }
     const QScreen* screen = this->screen();
     const bool small = screen && screen->size() == QSize(640, 480);
     DataRecords->setCaption(navigationCaption(small));
-    for (const char* name : {"mnuCloseDSheet", "mnuCloseDSOpenDB"}) {
+    for (const char* name : {app::menu::mnuCloseDSheet, app::menu::mnuCloseDSOpenDB}) {
         mainItem(name)->setEnabled(true);
         mainItem(name)->setVisible(true);
     }
@@ -416,7 +418,7 @@ void frmSheetView::unload()
     app::FormatTools(*main);
     status1(1, {});
     status1(4, {});
-    for (const char* name : {"mnuData", "mnuOutline", "mnuDatasheet"})
+    for (const char* name : {app::menu::mnuData, app::menu::mnuOutline, app::menu::mnuDatasheet})
         mainItem(name)->setEnabled(true);
     main->ShowNoProject();
 }

@@ -1,5 +1,6 @@
 #include "sheet/sheetview.h"
 
+#include "app/commandkeys.h"
 #include "app/editroutines.h"
 #include "app/mdiform1.h"
 #include "app/viewcommands.h"
@@ -31,11 +32,11 @@ void RegisterSheetView(app::MDIForm1& main)
         frmSheetView* view = frmSheetView::instance();
         return view ? view->txtNote : nullptr;
     });
-    main.setCommand(QStringLiteral("mnuDatasheet"), [] {
+    main.setCommand(app::menu::mnuDatasheet, [] {
         db::programState().iViewChoice = db::DatasheetViewChoice;
         app::ShowChosenView();
     });
-    main.setCommand(QStringLiteral("mnuFilter"), [] {
+    main.setCommand(app::menu::mnuFilter, [] {
         if (frmSheetView* view = frmSheetView::instance())
             frmSearchSheet::showFilter(*view);
     });

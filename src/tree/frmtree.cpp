@@ -1,5 +1,6 @@
 #include "tree/frmtree.h"
 
+#include "app/commandkeys.h"
 #include "app/dialogs.h"
 #include "app/editpanel.h"
 #include "app/editroutines.h"
@@ -115,9 +116,9 @@ frmTree::frmTree(QWidget* parent)
     TreeView1->installEventFilter(this);
     // The split's key works in this window (its menu item is hidden, and Qt turns a
     // hidden item's shortcut off); elsewhere F2 stays the key that renames a label.
-    auto* split = new QShortcut(item("mnuVertical")->shortcut(), this);
+    auto* split = new QShortcut(item(app::menu::mnuVertical)->shortcut(), this);
     split->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(split, &QShortcut::activated, this, [] { item("mnuVertical")->trigger(); });
+    connect(split, &QShortcut::activated, this, [] { item(app::menu::mnuVertical)->trigger(); });
     noteLayout->addWidget(DataOutline);
     noteLayout->addWidget(txtNote);
     pbBack->setStretchFactor(0, 1);
@@ -180,7 +181,7 @@ bool frmTree::load()
     db::ProgramState& s = db::programState();
     state = TreeState{};
     // The sample project may not be changed; every other project may.
-    for (const char* name : {"mnuData", "mnuOutline", "mnuDatasheet"})
+    for (const char* name : {app::menu::mnuData, app::menu::mnuOutline, app::menu::mnuDatasheet})
         item(name)->setEnabled(!s.bQuickStart);
     main.statusBar2()->show();
 
@@ -189,18 +190,18 @@ bool frmTree::load()
         return false;
     }
     try {
-        item("mnuPicture")->setChecked(true);
-        item("mnuVertical")->setChecked(true);
-        item("mnuAutoSize")->setChecked(true);
-        item("mnuControls2")->setChecked(true);
+        item(app::menu::mnuPicture)->setChecked(true);
+        item(app::menu::mnuVertical)->setChecked(true);
+        item(app::menu::mnuAutoSize)->setChecked(true);
+        item(app::menu::mnuControls2)->setChecked(true);
         app::SetMenuStates(main, app::Situation::TreeView);
-        button("newdb")->setEnabled(false);
-        button("opendb")->setEnabled(false);
-        for (const char* key : {"saveas", "search", "vertical"})
+        button(app::tool::newdb)->setEnabled(false);
+        button(app::tool::opendb)->setEnabled(false);
+        for (const char* key : {app::tool::saveas, app::tool::search, app::tool::vertical})
             button(key)->setEnabled(true);
-        for (const char* key : {"newnote", "editnote"})
+        for (const char* key : {app::tool::newnote, app::tool::editnote})
             button(key)->setEnabled(!s.bQuickStart);
-        button("link")->setEnabled(false);
+        button(app::tool::link)->setEnabled(false);
         setPanel(1, QStringLiteral("Loading ... please wait "));
         main.statusBar1()->repaint();
 
@@ -237,7 +238,7 @@ bool frmTree::load()
 void frmTree::NewSplit()
 {
     // Ticked: the tree beside the Note; otherwise the tree above it.
-    pbBack->setOrientation(item("mnuVertical")->isChecked() ? Qt::Horizontal : Qt::Vertical);
+    pbBack->setOrientation(item(app::menu::mnuVertical)->isChecked() ? Qt::Horizontal : Qt::Vertical);
 }
 
 void frmTree::emptyNotePanel() { txtNote->clear(); }
@@ -296,9 +297,9 @@ void frmTree::TreeView1_NodeClick(QTreeWidgetItem* node)
         state.subHeadingSelected = kind == nodes::NodeKind::SubHeading;
         if (!state.subHeadingSelected)
             emptyNotePanel();
-        item("mnuLinks")->setEnabled(state.subHeadingSelected);
-        item("mnuMoveToHeading")->setEnabled(state.subHeadingSelected && !db::programState().bQuickStart);
-        button("link")->setEnabled(state.subHeadingSelected);
+        item(app::menu::mnuLinks)->setEnabled(state.subHeadingSelected);
+        item(app::menu::mnuMoveToHeading)->setEnabled(state.subHeadingSelected && !db::programState().bQuickStart);
+        button(app::tool::link)->setEnabled(state.subHeadingSelected);
 
         const QString text = node->text(0);
         const nodes::NodeRole role = nodes::RoleOf(kind);
@@ -310,11 +311,11 @@ void frmTree::TreeView1_NodeClick(QTreeWidgetItem* node)
             mainWindow().picEditToolBar()->DBComboSlots->setEditText(text);
         if (kind == nodes::NodeKind::SubHeading || kind == nodes::NodeKind::Link) {
             state.url = isAddress(text) ? text : QString();
-            item("mnuOpenURL")->setEnabled(!state.url.isEmpty());
+            item(app::menu::mnuOpenURL)->setEnabled(!state.url.isEmpty());
         }
         const bool note = kind == nodes::NodeKind::SubHeading;
-        item("mnuEditNote")->setEnabled(note && !db::programState().bQuickStart);
-        button("editnote")->setEnabled(note && !db::programState().bQuickStart);
+        item(app::menu::mnuEditNote)->setEnabled(note && !db::programState().bQuickStart);
+        button(app::tool::editnote)->setEnabled(note && !db::programState().bQuickStart);
         mainWindow().statusBar2()->panel(3)->hide();
         setPanel(1, text == QLatin1String("Headings")       ? QStringLiteral("Dbl-Click to expand Heading.")
                     : text == QLatin1String("Sub-Headings") ? QStringLiteral("Dbl-Click to expand Sub-Hdgs.")
@@ -503,15 +504,13 @@ bool frmTree::eventFilter(QObject* watched, QEvent* event)
                 return true; // the tree stands still while a Note is edited
         } else if (event->type() == QEvent::MouseButtonRelease && !state.editMode
                    && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            mainWindow()
-                .menu(QStringLiteral("mnuData"))
-                ->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            mainWindow().menu(app::menu::mnuData)->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
             return true;
         }
     } else if (watched == txtNote || watched == txtNote->viewport()) {
         switch (event->type()) {
         case QEvent::MouseButtonDblClick:
-            if (item("mnuSave")->isEnabled()) {
+            if (item(app::menu::mnuSave)->isEnabled()) {
                 QApplication::beep();
                 return false;
             }
@@ -524,14 +523,14 @@ bool frmTree::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonRelease:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
                 mainWindow()
-                    .menu(QStringLiteral("mnuEdit"))
+                    .menu(app::menu::mnuEdit)
                     ->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
                 return true;
             }
             break;
         case QEvent::ContextMenu: return true;
-        case QEvent::FocusIn: item("mnuEdit")->setVisible(true); break;
-        case QEvent::FocusOut: item("mnuEdit")->setVisible(false); break;
+        case QEvent::FocusIn: item(app::menu::mnuEdit)->setVisible(true); break;
+        case QEvent::FocusOut: item(app::menu::mnuEdit)->setVisible(false); break;
         default: break;
         }
     }
@@ -540,7 +539,7 @@ bool frmTree::eventFilter(QObject* watched, QEvent* event)
 
 void frmTree::treeMouseDown()
 {
-    if (!item("mnuSave")->isEnabled())
+    if (!item(app::menu::mnuSave)->isEnabled())
         return;
     // An edit begun and left untouched ends without a question.
     if (!EditChanged(*this)) {

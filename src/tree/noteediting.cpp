@@ -1,5 +1,6 @@
 #include "tree/noteediting.h"
 
+#include "app/commandkeys.h"
 #include "app/dialogs.h"
 #include "app/editpanel.h"
 #include "app/editroutines.h"
@@ -51,34 +52,36 @@ QString hint() { return mainWindow().statusBar1()->panelText(4); }
 // A text or RTF file inserted into a Note: far more than any Note a writer types.
 constexpr qint64 kLargestInsertedFile = qint64(128) << 20;
 
-const char* const kFormatButtons[] = {"bold", "italic", "underline", "strikethru", "left", "center", "right"};
+const char* const kFormatButtons[] = {app::tool::bold, app::tool::italic, app::tool::underline, app::tool::strikethru,
+                                      app::tool::left, app::tool::center, app::tool::right};
 
 void setMode(NoteDesk& view, bool edit)
 {
     panel().setEnabled(edit);
     view.notePanel().setReadOnly(!edit);
-    for (const char* name : {"mnuText", "mnuSave", "mnuCancel"})
+    for (const char* name : {app::menu::mnuText, app::menu::mnuSave, app::menu::mnuCancel})
         enable(name, edit);
     // "Edit" here is Edit Note: the Edit menu's clipboard and formatting commands are
     // what editing a Note needs.
-    for (const char* name : {"mnuLinks", "mnuSearch", "mnuSaveAs", "mnuRefreshTree"})
+    for (const char* name :
+         {app::menu::mnuLinks, app::menu::mnuSearch, app::menu::mnuSaveAs, app::menu::mnuRefreshTree})
         enable(name, !edit);
     // The sample project is only looked at.
     const bool mayChange = !edit && !db::programState().bQuickStart;
-    for (const char* name : {"mnuNew", "mnuEditNote", "mnuDelete"})
+    for (const char* name : {app::menu::mnuNew, app::menu::mnuEditNote, app::menu::mnuDelete})
         enable(name, mayChange);
-    enable("mnuMoveToHeading", mayChange && nodes::IsSubHeadingNode(view.tree().currentItem()));
+    enable(app::menu::mnuMoveToHeading, mayChange && nodes::IsSubHeadingNode(view.tree().currentItem()));
     mainWindow().showEditControls(edit);
-    button("text")->setEnabled(edit);
-    for (const char* key : {"saveas", "search"})
+    button(app::tool::text)->setEnabled(edit);
+    for (const char* key : {app::tool::saveas, app::tool::search})
         button(key)->setEnabled(!edit);
-    for (const char* key : {"newnote", "editnote"})
+    for (const char* key : {app::tool::newnote, app::tool::editnote})
         button(key)->setEnabled(mayChange);
     for (const char* key : kFormatButtons)
         button(key)->setVisible(edit);
-    button("savein")->setEnabled(edit);
-    button("canceledit")->setEnabled(edit);
-    button("link")->setVisible(!edit);
+    button(app::tool::savein)->setEnabled(edit);
+    button(app::tool::canceledit)->setEnabled(edit);
+    button(app::tool::link)->setVisible(!edit);
     view.treeState().editMode = edit;
     app::UpdateFormatButtons(mainWindow()); // the font list names the Note's font from the start
 }

@@ -1,5 +1,6 @@
 #include "tree/treeview.h"
 
+#include "app/commandkeys.h"
 #include "app/editpanel.h"
 #include "app/editroutines.h"
 #include "app/errorreports.h"
@@ -59,18 +60,18 @@ void RegisterTreeView(app::MDIForm1& main)
                 command(*view);
         });
     };
-    onChange("mnuNew", NewNote);
-    onChange("mnuEditNote", EditNote);
-    onChange("mnuSave", SaveNote);
-    onView("mnuCancel", CancelEdit);
-    onChange("mnuDelete", DeleteNote);
-    onView("mnuSaveAs", SaveNoteAs);
-    onChange("mnuText", OpenTextFile);
-    onChange("mnuChangeDBTitle", ChangeDatabaseTitle);
-    onView("mnuRefreshTree", RefreshDataTree);
+    onChange(app::menu::mnuNew, NewNote);
+    onChange(app::menu::mnuEditNote, EditNote);
+    onChange(app::menu::mnuSave, SaveNote);
+    onView(app::menu::mnuCancel, CancelEdit);
+    onChange(app::menu::mnuDelete, DeleteNote);
+    onView(app::menu::mnuSaveAs, SaveNoteAs);
+    onChange(app::menu::mnuText, OpenTextFile);
+    onChange(app::menu::mnuChangeDBTitle, ChangeDatabaseTitle);
+    onView(app::menu::mnuRefreshTree, RefreshDataTree);
     // In the writer's own order (set in the Outline View), the selected Heading or
     // Sub-Heading moves among its siblings.
-    for (const auto& [item, by] : {std::pair{"mnuMoveUp", -1}, std::pair{"mnuMoveDown", 1}}) {
+    for (const auto& [item, by] : {std::pair{app::menu::mnuMoveUp, -1}, std::pair{app::menu::mnuMoveDown, 1}}) {
         main.setCommand(QString::fromLatin1(item), [by] {
             frmTree* view = frmTree::instance();
             if (!view || db::programState().bQuickStart)
@@ -85,7 +86,7 @@ void RegisterTreeView(app::MDIForm1& main)
         });
     }
     // The Sub-Heading chosen goes under another Heading, chosen from a list.
-    onChange("mnuMoveToHeading", [](frmTree& view) {
+    onChange(app::menu::mnuMoveToHeading, [](frmTree& view) {
         try {
             const QString key = controls::KeyedTree::keyOf(view.TreeView1->currentItem());
             if (!nodes::MoveToChosenHeading(view.TreeView1->currentItem()))
@@ -98,15 +99,15 @@ void RegisterTreeView(app::MDIForm1& main)
     });
     // Undo and Redo where the writer sees them while no Note is edited: the Edit menu
     // shows only while one is.
-    QMenu* data = main.menu(QStringLiteral("mnuData"));
-    QAction* openUrl = main.menuItem(QStringLiteral("mnuOpenURL"));
-    data->insertActions(openUrl, {main.menuItem(QStringLiteral("mnuUndo")), main.menuItem(QStringLiteral("mnuRedo"))});
+    QMenu* data = main.menu(app::menu::mnuData);
+    QAction* openUrl = main.menuItem(app::menu::mnuOpenURL);
+    data->insertActions(openUrl, {main.menuItem(app::menu::mnuUndo), main.menuItem(app::menu::mnuRedo)});
     data->insertSeparator(openUrl)->setObjectName(QStringLiteral("sepDataRedo"));
-    onView("mnuOpenURL", [](frmTree& view) {
+    onView(app::menu::mnuOpenURL, [](frmTree& view) {
         if (!view.state.url.isEmpty())
             app::MDIForm1::instance()->openBrowser(view.state.url);
     });
-    onView("mnuVertical", [](frmTree& view) { view.NewSplit(); });
+    onView(app::menu::mnuVertical, [](frmTree& view) { view.NewSplit(); });
     app::RegisterNoteEditor(app::NoteEditor::Tree, []() -> QTextEdit* {
         frmTree* view = frmTree::instance();
         return view ? view->txtNote : nullptr;

@@ -1,5 +1,6 @@
 #include "windows/everywindow.h"
 
+#include "app/commandkeys.h"
 #include "app/mdiform1.h"
 #include "biblio/frmbibliography.h"
 #include "links/frmhalvionwizard.h"
@@ -17,7 +18,7 @@ void RegisterEveryWindow(app::MDIForm1& main)
     outline::RegisterOutlineView(main);
     sheet::RegisterSheetView(main);
     search::RegisterSearch(main);
-    main.setCommand(QStringLiteral("mnuBiblio"), biblio::frmBibliography::showBibliography);
+    main.setCommand(app::menu::mnuBiblio, biblio::frmBibliography::showBibliography);
     links::RegisterLinks(main);
     links::RegisterLinkGenerator();
 }

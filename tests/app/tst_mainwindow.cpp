@@ -1,3 +1,4 @@
+#include "app/commandkeys.h"
 #include "app/editpanel.h"
 #include "app/editroutines.h"
 #include "app/frmsplash.h"
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void startMenuStates();
     void separators_standWhereTheyBelong();
     void toolbar_hasItsButtonsInOrder();
+    void commandKeys_areTheFramesItems();
     void toolbar_forwardsToTheMenuCommand();
     void panels_atStart();
     void fontList_leavesOutTheFirstFont();
@@ -214,6 +216,41 @@ void TestMainWindow::separators_standWhereTheyBelong()
         bar << a->objectName();
     QCOMPARE(bar.join(QLatin1Char(' ')),
              QStringLiteral("mnuFile mnuEdit mnuData mnuOptions mnuUtils mnuFilter mnuSort mnuWindows mnuHelp"));
+}
+
+// The names code reaches the frame's items by are exactly the items' names: none that
+// finds nothing, none missing.
+void TestMainWindow::commandKeys_areTheFramesItems()
+{
+    QStringList keys, names;
+    for (const char* key : app::menu::kAll) {
+        keys << QString::fromLatin1(key);
+        QVERIFY2(gui_->main.menuItem(keys.last()), key);
+    }
+    for (QAction* a : gui_->main.findChildren<QAction*>()) {
+        if (a->objectName().startsWith(QLatin1String("mnu")))
+            names << a->objectName();
+    }
+    for (QMenu* m : gui_->main.findChildren<QMenu*>())
+        names << m->objectName();
+    names.removeDuplicates();
+    names.sort();
+    keys.sort();
+    QCOMPARE(names, keys);
+
+    keys.clear();
+    names.clear();
+    for (const char* key : app::tool::kAll) {
+        keys << QString::fromLatin1(key);
+        QVERIFY2(gui_->main.toolButton(keys.last()), key);
+    }
+    for (int i = 1; i <= 33; ++i) {
+        if (gui_->main.toolButton(i) && !gui_->main.toolButton(i)->objectName().isEmpty())
+            names << gui_->main.toolButton(i)->objectName();
+    }
+    keys.sort();
+    names.sort();
+    QCOMPARE(names, keys);
 }
 
 void TestMainWindow::toolbar_hasItsButtonsInOrder()
