@@ -149,7 +149,7 @@ void frmOptions::chooseView(db::ViewChoice choice)
     s.stDBTitle = title;
     s.bStartNewNote = true;
     s.bNewProject = true;
-    s.bDatasheetMode = true;
+    s.bDatasheetMode = choice == db::DatasheetViewChoice;
     s.iViewChoice = choice;
     accept();
     ShowChosenView();

@@ -19,6 +19,7 @@ bool OpenOutlineView()
         return false;
     if (frmOutline* old = frmOutline::instance())
         old->close();
+    db::programState().bDatasheetMode = false;
     auto* view = new frmOutline;
     return app::OpenViewWindow(view, [view] { return view->load(); });
 }

@@ -236,6 +236,12 @@ bool frmSheetView::saveRow(int row)
 {
     if (txtNote->document()->isModified()) {
         const QString plain = richtext::plainText(*txtNote->document());
+        if (plain.isEmpty()) {
+            // As the Tree View: a Note emptied is not written over the one stored.
+            app::msgBox(QStringLiteral("You have not entered a Note."), app::kAppTitle, QMessageBox::Warning);
+            txtNote->setFocus();
+            return false;
+        }
         txtNoteText->setPlainText(plain);
         model_->setNote(row, QString::fromLatin1(richtext::writeRtf(*txtNote->document())), plain);
         txtNote->document()->setModified(false);
@@ -261,7 +267,8 @@ void frmSheetView::rowChanged(int current, int previous)
     if (previous >= 0 && !saveRow(previous)) {
         // Back to the row that holds the typing; its Note stays in the editor.
         movingBack_ = true;
-        DBGridDataheet->setCurrentIndex(model_->index(std::min(model_->pendingRow(), model_->rowCount() - 1),
+        const int back = model_->hasPendingChange() ? model_->pendingRow() : previous;
+        DBGridDataheet->setCurrentIndex(model_->index(std::min(back, model_->rowCount() - 1),
                                                       std::max(DBGridDataheet->currentIndex().column(), 0)));
         movingBack_ = false;
         return;

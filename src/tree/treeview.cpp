@@ -36,6 +36,7 @@ bool OpenTreeView()
         return false;
     if (frmTree* old = frmTree::instance())
         old->close();
+    db::programState().bDatasheetMode = false; // the formatting commands act on this view's Note
     auto* view = new frmTree;
     return app::OpenViewWindow(view, [view] { return view->load(); });
 }

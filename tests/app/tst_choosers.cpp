@@ -248,7 +248,7 @@ void TestChoosers::titleDialog()
         QVERIFY(opened_.isEmpty());
     } else {
         QCOMPARE(s.stDBTitle, title);
-        QVERIFY(s.bNewProject && s.bStartNewNote && s.bDatasheetMode);
+        QVERIFY(s.bNewProject && s.bStartNewNote && !s.bDatasheetMode); // the Outline View edits no Note
         QCOMPARE(opened_, QStringList{QStringLiteral("-1")});
         // The view's load writes the title row, not the dialog.
         QCOMPARE(fixtures::rows(fixtures::open(s.stDBPath), QStringLiteral("SELECT COUNT(*) FROM tblThesaro")),

@@ -1068,9 +1068,13 @@ void readStoredNote(const QString& stored, QTextDocument* document)
 
 void readRtf(const QByteArray& rtf, QTextDocument* document)
 {
+    // What is read is where the writer's editing starts, not a step Undo takes back.
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
     document->clear();
     QTextCursor cursor(document);
     insertRtf(rtf, cursor);
+    document->setUndoRedoEnabled(undo);
 }
 
 void readStoredPassage(QByteArrayView utf8, size_t paragraphs, const std::function<void(Passage&&)>& piece)

@@ -1,0 +1,243 @@
+#include "app/folderpicker.h"
+#include "app/frmloaddb.h"
+#include "app/frmloadrecent.h"
+#include "app/frmnewdb.h"
+#include "app/mdiform1.h"
+#include "db/datasheet.h"
+#include "db/programstate.h"
+#include "fixtures.h"
+#include "guisession.h"
+#include "outline/frmoutline.h"
+#include "platform/controls/filelists.h"
+#include "platform/controls/keyedtree.h"
+#include "platform/richtext/rtfreader.h"
+#include "sheet/frmsheetview.h"
+#include "sheet/notessheetmodel.h"
+#include "tree/frmtree.h"
+
+#include <QAction>
+#include <QTableView>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+// The Note editor, where the writer spends the most time: formatting that reaches the
+// stored Note whichever way the view was reached, and Undo that takes back typing only.
+class TestWritingSurface : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { gui_.reset(); }
+    void formatting_reachesTheStoredNote_data();
+    void formatting_reachesTheStoredNote();
+    void undo_takesBackTypingOnly_data();
+    void undo_takesBackTypingOnly();
+    void sheet_refusesAnEmptiedNote();
+
+private:
+    void trigger(const char* item);
+    void reach(const QString& way);
+    QTextEdit* editNote();
+    void save();
+    // The stored Note of the Sub-Heading "Rhine", read back as the program reads it.
+    QTextCharFormat storedFormat();
+
+    std::unique_ptr<GuiSession> gui_;
+    QString path_;
+};
+
+void TestWritingSurface::init()
+{
+    gui_ = std::make_unique<GuiSession>();
+    gui_->main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&gui_->main));
+    path_ = fixtures::newProject(gui_->dir.path(), QStringLiteral("Ärger & <Flüsse>.tdb"));
+    const jet::Database d = fixtures::open(path_);
+    fixtures::addNote(d, QStringLiteral("Rivers"), QStringLiteral("Rhine"), QStringLiteral("long"));
+    fixtures::addNote(d, QStringLiteral("Rivers"), QStringLiteral("Danube"), QStringLiteral("wide"));
+}
+
+void TestWritingSurface::trigger(const char* item)
+{
+    gui_->main.menuItem(QString::fromLatin1(item))->trigger();
+    QCoreApplication::processEvents(); // commands that close a window run once the menu is done
+}
+
+// Opens the project the way the row names; ends in the Tree View or the Datasheet View.
+void TestWritingSurface::reach(const QString& way)
+{
+    db::ProgramState& s = db::programState();
+    s.setProjectPath(path_);
+    const QStringList steps = way.split(QStringLiteral(", "));
+    for (const QString& step : steps) {
+        if (step == QLatin1String("new project to Outline") || step == QLatin1String("new project to Datasheet")) {
+            app::frmOptions title;
+            title.txtTitle->setText(QStringLiteral("Rivers"));
+            title.chooseView(step.endsWith(QLatin1String("Outline")) ? db::OutlineViewChoice : db::DatasheetViewChoice);
+        } else if (step == QLatin1String("chooser to Tree") || step == QLatin1String("chooser to Datasheet")) {
+            app::frmLoadDB* chooser = gui_->main.projectChooser();
+            chooser->picker->showFolder(gui_->dir.path());
+            chooser->picker->filFind->selectFile(QFileInfo(path_).fileName());
+            QTRY_COMPARE(chooser->picker->filFind->fileName(), QFileInfo(path_).fileName());
+            chooser->chooseView(step.endsWith(QLatin1String("Tree")) ? db::TreeViewChoice : db::DatasheetViewChoice);
+        } else if (step == QLatin1String("recent file to Tree")) {
+            app::frmLoadRecent chooser(&gui_->main);
+            chooser.chooseView(db::TreeViewChoice);
+        } else if (step == QLatin1String("Outline")) {
+            trigger("mnuOutline");
+        } else if (step == QLatin1String("Datasheet")) {
+            trigger("mnuDatasheet");
+        } else if (step == QLatin1String("Tree")) {
+            if (outline::frmOutline* outline = outline::frmOutline::instance()) {
+                outline->menuItem(QStringLiteral("mnuOpenDB"))->trigger();
+                QCoreApplication::processEvents();
+            } else {
+                trigger("mnuCloseDSOpenDB");
+            }
+        } else {
+            QFAIL(qPrintable(QStringLiteral("no such step: ") + step));
+        }
+    }
+    // A new project's Tree View starts a new Note: left, for the Note under test.
+    if (tree::frmTree* view = tree::frmTree::instance(); view && view->state.newNote)
+        trigger("mnuCancel");
+}
+
+// Starts editing Rhine's Note in the open view; its editor.
+QTextEdit* TestWritingSurface::editNote()
+{
+    if (tree::frmTree* view = tree::frmTree::instance()) {
+        QTreeWidgetItem* node =
+            view->TreeView1->findItems(QStringLiteral("Rhine"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        if (!node) {
+            view->TreeView1->expandAll();
+            controls::KeyedTree::readAllUnder(view->TreeView1->topLevelItem(0));
+            node = view->TreeView1->findItems(QStringLiteral("Rhine"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        }
+        if (!node)
+            return nullptr;
+        view->TreeView1->setCurrentItem(node);
+        view->TreeView1_NodeClick(node);
+        trigger("mnuEditNote");
+        return view->state.editMode ? view->txtNote : nullptr;
+    }
+    if (sheet::frmSheetView* view = sheet::frmSheetView::instance()) {
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            if (view->model()->index(row, db::ColSubHeading).data().toString() == QLatin1String("Rhine"))
+                view->DBGridDataheet->setCurrentIndex(view->model()->index(row, db::ColHeading));
+        }
+        return view->txtNote;
+    }
+    return nullptr;
+}
+
+void TestWritingSurface::save()
+{
+    if (tree::frmTree::instance()) {
+        trigger("mnuSave");
+    } else if (sheet::frmSheetView* view = sheet::frmSheetView::instance()) {
+        QVERIFY(view->saveCurrentRow());
+    }
+}
+
+QTextCharFormat TestWritingSurface::storedFormat()
+{
+    const QStringList note =
+        fixtures::rows(fixtures::open(path_), QStringLiteral("SELECT Note FROM Notes WHERE \"Key\" = 'Rhine'"));
+    QTextDocument document;
+    richtext::readStoredNote(note.value(0), &document);
+    QTextCursor at(document.firstBlock());
+    at.movePosition(QTextCursor::NextCharacter);
+    return at.charFormat();
+}
+
+void TestWritingSurface::formatting_reachesTheStoredNote_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("command");
+    const char* ways[] = {"new project to Outline, Tree",
+                          "new project to Datasheet",
+                          "new project to Datasheet, Tree",
+                          "chooser to Tree",
+                          "chooser to Datasheet",
+                          "recent file to Tree",
+                          "chooser to Tree, Outline, Tree",
+                          "chooser to Tree, Datasheet, Tree",
+                          "chooser to Datasheet, Tree, Datasheet"};
+    for (const char* way : ways) {
+        for (const char* command : {"Bold by the menu", "Bold by its button", "Bold by Ctrl+B", "Italic by the menu"})
+            QTest::addRow("%s; %s", way, command) << way << command;
+    }
+}
+
+void TestWritingSurface::formatting_reachesTheStoredNote()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, command);
+    reach(way);
+    QTextEdit* editor = editNote();
+    QVERIFY(editor);
+    editor->setFocus();
+    editor->selectAll();
+    if (command == QLatin1String("Bold by the menu"))
+        trigger("mnuBold");
+    else if (command == QLatin1String("Bold by its button"))
+        gui_->main.toolButton(QStringLiteral("bold"))->trigger();
+    else if (command == QLatin1String("Bold by Ctrl+B"))
+        QTest::keyClick(editor, Qt::Key_B, Qt::ControlModifier);
+    else
+        trigger("mnuItalic");
+    save();
+    QVERIFY2(gui_->dialogs.shown.isEmpty(), qPrintable(gui_->dialogs.texts().join(QLatin1Char('\n'))));
+    const QTextCharFormat stored = storedFormat();
+    if (command.startsWith(QLatin1String("Bold")))
+        QCOMPARE(stored.fontWeight(), int(QFont::Bold));
+    else
+        QVERIFY(stored.fontItalic());
+}
+
+void TestWritingSurface::undo_takesBackTypingOnly_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Tree View") << "chooser to Tree";
+    QTest::newRow("Datasheet View") << "chooser to Datasheet";
+}
+
+void TestWritingSurface::undo_takesBackTypingOnly()
+{
+    QFETCH(QString, way);
+    reach(way);
+    QTextEdit* editor = editNote();
+    QVERIFY(editor);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("long"));
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, QStringLiteral(" Typo"));
+    for (int i = 0; i < 12; ++i)
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("long"));
+    QVERIFY(!editor->document()->isUndoAvailable());
+}
+
+// A Note emptied in the Datasheet is refused as the Tree View refuses it, and the row
+// keeps it for the writer to put right.
+void TestWritingSurface::sheet_refusesAnEmptiedNote()
+{
+    reach(QStringLiteral("chooser to Datasheet"));
+    auto* view = sheet::frmSheetView::instance();
+    QTextEdit* editor = editNote();
+    QVERIFY(editor);
+    const int row = view->currentRow();
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClick(view->DBGridDataheet, row == 0 ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(gui_->dialogs.texts(), QStringList{QStringLiteral("You have not entered a Note.")});
+    QCOMPARE(view->currentRow(), row);
+    QCOMPARE(
+        fixtures::rows(fixtures::open(path_), QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = 'Rhine'")),
+        QStringList{QStringLiteral("long")});
+}
+
+QTEST_MAIN(TestWritingSurface)
+#include "tst_writingsurface.moc"
