@@ -98,6 +98,7 @@ constexpr MenuEntry kMenuTree[] = {
     {menu::mnuData, menu::mnuLinks, "&Links...", "Ctrl+L", 0},
     {menu::mnuData, "sepLinks", "", "", Separator},
     {menu::mnuData, menu::mnuSearch, "&Search...", "", 0},
+    {menu::mnuData, menu::mnuWordCount, "W&ord Count...", "", 0},
     {menu::mnuData, "sepSearch", "", "", Separator},
     {menu::mnuData, menu::mnuSaveAs, "Save Note &As...", "", 0},
     {menu::mnuData, menu::mnuRefreshTree, "&Refresh DataTree", "Ctrl+R", 0},

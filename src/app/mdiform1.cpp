@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -134,6 +135,9 @@ void MDIForm1::buildPanels()
     progressBar1_->setMaximumWidth(220);
     progressBar1_->hide();
     statusBar1_->addPermanentWidget(progressBar1_);
+    lblWords_ = new QLabel(this);
+    lblWords_->setObjectName(QStringLiteral("lblWords"));
+    statusBar1_->addPermanentWidget(lblWords_);
 
     statusBar2_ = new controls::PanelStatusBar(QStringLiteral("StatusBar2"), {0, 1, 1}, this);
     statusBar2_->setPanelText(1, QStringLiteral("SubH:"));

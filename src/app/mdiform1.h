@@ -8,6 +8,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QMdiArea;
 class QMenu;
 class QMdiSubWindow;
@@ -65,6 +66,8 @@ public:
     controls::PanelStatusBar* statusBar1() const { return statusBar1_; }
     controls::PanelStatusBar* statusBar2() const { return statusBar2_; }
     QProgressBar* progressBar1() const { return progressBar1_; }
+    // The words of the Note shown, and of the essay against its target (app/wordcountpanel).
+    QLabel* wordsLabel() const { return lblWords_; }
 
     // Records a path in the recent-file list (unless an entry shows it) and rebuilds
     // the File menu's recent entries.
@@ -153,6 +156,7 @@ private:
     controls::PanelStatusBar* statusBar1_ = nullptr;
     controls::PanelStatusBar* statusBar2_ = nullptr;
     QProgressBar* progressBar1_ = nullptr;
+    QLabel* lblWords_ = nullptr;
 };
 
 // The main window, which lives as long as any window that asks for it.

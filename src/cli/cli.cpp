@@ -16,6 +16,7 @@
 #include "db/searchindex.h"
 #include "db/utilities.h"
 #include "db/utilitymessages.h"
+#include "db/wordcount.h"
 #include "export/compile.h"
 #include "export/essay.h"
 #include "platform/files/lockfile.h"
@@ -77,6 +78,10 @@ const char kUsage[] =
     "                                       TEXT (*, ?, # and [..] as wildcards), one a line:\n"
     "                                       Heading, Sub-Heading and NoteID, by tabs; status 0\n"
     "                                       when some matched, 1 when none did, 2 on trouble\n"
+    "  thesaro count PROJECT.tdb [--by-heading]\n"
+    "                                       the words of the essay (as the drafts write it,\n"
+    "                                       footnote Notes aside) and of all the Notes; with\n"
+    "                                       --by-heading, each Heading's as well\n"
     "  thesaro bibliography PROJECT.tdb OUTPUT.txt\n"
     "                                       write the project's sources to a text file\n"
     "  thesaro sources import|export PROJECT.tdb FILE.bib|FILE.ris|FILE.json\n"
@@ -346,6 +351,21 @@ int search(const QStringList& args)
         2);
 }
 
+// args: PROJECT, and "yes" for --by-heading.
+int count(const QStringList& args)
+{
+    return onProject(args[0], Access::Reads, [&](const jet::Database& project) {
+        const db::WordCount words = db::CountProjectWords(project);
+        print(stdout, QStringLiteral("Essay: %1 words").arg(words.essay));
+        print(stdout, QStringLiteral("Notes: %1 words").arg(words.notes));
+        if (!args.value(1).isEmpty()) {
+            for (const db::HeadingWords& heading : words.headings)
+                print(stdout, QStringLiteral("%1: %2 words").arg(heading.heading).arg(heading.words));
+        }
+        return 0;
+    });
+}
+
 // args: PROJECT OUTPUT.
 int bibliography(const QStringList& args)
 {
@@ -474,6 +494,7 @@ const Command kCommands[] = {
     {"compile", 2, 2, {{"--style", true}, {"--reference-doc", false}}, compile},
     {"links", 3, 4, {}, links},
     {"search", 3, 3, {}, search},
+    {"count", 1, 1, {{"--by-heading", false, true}}, count},
     {"bibliography", 2, 2, {}, bibliography},
     {"sources", 2, 3, {}, sources},
     {"merge", 2, 2, {{"--dry-run", false, true}, {"--take", false}, {"--leave", false}}, merge},

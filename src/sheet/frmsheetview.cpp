@@ -11,6 +11,7 @@
 #include "app/projectacceptance.h"
 #include "app/viewcommands.h"
 #include "app/viewdispatch.h"
+#include "app/wordcountpanel.h"
 #include "db/notes.h"
 #include "db/opening.h"
 #include "db/programstate.h"
@@ -249,7 +250,10 @@ bool frmSheetView::saveRow(int row)
     try {
         const app::Change change(
             QStringLiteral("Edit Note '%1'").arg(model_->index(row, db::ColSubHeading).data(Qt::EditRole).toString()));
+        const bool changed = model_->hasPendingChange();
         model_->submitRow();
+        if (changed)
+            app::RefreshEssayWords();
         return true;
     } catch (const jet::JetError&) {
         // The typing stays in the row, to be put right or undone with Esc.

@@ -5,6 +5,7 @@
 #include "app/mdiform1.h"
 #include "app/viewcommands.h"
 #include "app/viewdispatch.h"
+#include "app/wordcountpanel.h"
 #include "db/programstate.h"
 #include "sheet/frmsearchsheet.h"
 #include "sheet/frmsheetview.h"
@@ -22,7 +23,11 @@ bool OpenSheetView()
         old->close();
     db::programState().bDatasheetMode = true;
     auto* view = new frmSheetView;
-    return app::OpenViewWindow(view, [view] { return view->load(); });
+    if (!app::OpenViewWindow(view, [view] { return view->load(); }))
+        return false;
+    app::FollowNoteWords(view->txtNote);
+    app::RefreshEssayWords();
+    return true;
 }
 
 void RegisterSheetView(app::MDIForm1& main)

@@ -10,6 +10,7 @@
 #include "app/notefiles.h"
 #include "app/projectacceptance.h"
 #include "app/viewcommands.h"
+#include "app/wordcountpanel.h"
 #include "db/folders.h"
 #include "db/notes.h"
 #include "db/opening.h"
@@ -389,6 +390,7 @@ void SaveNote(NoteDesk& view)
     st.newNote = false;
     st.currentNodeText = subHeading;
     st.subHeadingSelected = true;
+    app::RefreshEssayWords();
 }
 
 void CancelEdit(NoteDesk& view)

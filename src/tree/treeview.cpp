@@ -4,9 +4,11 @@
 #include "app/editpanel.h"
 #include "app/editroutines.h"
 #include "app/errorreports.h"
+#include "app/frmwordcount.h"
 #include "app/mdiform1.h"
 #include "app/viewcommands.h"
 #include "app/viewdispatch.h"
+#include "app/wordcountpanel.h"
 #include "db/folders.h"
 #include "db/opening.h"
 #include "db/ownorder.h"
@@ -38,7 +40,11 @@ bool OpenTreeView()
         old->close();
     db::programState().bDatasheetMode = false; // the formatting commands act on this view's Note
     auto* view = new frmTree;
-    return app::OpenViewWindow(view, [view] { return view->load(); });
+    if (!app::OpenViewWindow(view, [view] { return view->load(); }))
+        return false;
+    app::FollowNoteWords(view->txtNote);
+    app::RefreshEssayWords();
+    return true;
 }
 
 void RegisterTreeView(app::MDIForm1& main)
@@ -70,6 +76,7 @@ void RegisterTreeView(app::MDIForm1& main)
     onChange(app::menu::mnuText, OpenTextFile);
     onChange(app::menu::mnuChangeDBTitle, ChangeDatabaseTitle);
     onView(app::menu::mnuRefreshTree, RefreshDataTree);
+    main.setCommand(app::menu::mnuWordCount, app::ShowWordCount);
     // In the writer's own order (set in the Outline View), the selected Heading or
     // Sub-Heading moves among its siblings.
     for (const auto& [item, by] : {std::pair{app::menu::mnuMoveUp, -1}, std::pair{app::menu::mnuMoveDown, 1}}) {

@@ -135,6 +135,7 @@ void TestMainWindow::startMenuStates_data()
         {"mnuSave", "&Save Note", "Ctrl+S", "d"},
         {"mnuLinks", "&Links...", "Ctrl+L", ""},
         {"mnuSearch", "&Search...", "", ""},
+        {"mnuWordCount", "W&ord Count...", "", ""},
         {"mnuSaveAs", "Save Note &As...", "", ""},
         {"mnuRefreshTree", "&Refresh DataTree", "Ctrl+R", ""},
         {"mnuMoveUp", "Move &Up", "Alt+Up", ""},
@@ -205,8 +206,9 @@ void TestMainWindow::separators_standWhereTheyBelong()
             "mnuUndo mnuRedo | mnuECut mnuECopy mnuEPaste mnuEDelete | mnuESelectAll mnuETime | mnuFind mnuFindNext | "
             "mnuBold mnuItalic mnuUnderline mnuStrikethrough | mnuLeft mnuCenter mnuRight"));
     QCOMPARE(layout("mnuData"),
-             QStringLiteral("mnuNew mnuEditNote mnuCancel | mnuDelete mnuSave | mnuLinks | mnuSearch | mnuSaveAs "
-                            "mnuRefreshTree mnuMoveUp mnuMoveDown mnuMoveToHeading | mnuOpenURL | mnuChangeDBTitle"));
+             QStringLiteral(
+                 "mnuNew mnuEditNote mnuCancel | mnuDelete mnuSave | mnuLinks | mnuSearch mnuWordCount | mnuSaveAs "
+                 "mnuRefreshTree mnuMoveUp mnuMoveDown mnuMoveToHeading | mnuOpenURL | mnuChangeDBTitle"));
     QCOMPARE(layout("mnuUtils"), QStringLiteral("mnuBackup mnuCompact mnuRepair | mnuImport"));
     QCOMPARE(layout("mnuHelp"), QStringLiteral("mnuHelpContents mnuWhatsNew | mnuQS | mnuAbout"));
     QCOMPARE(gui_->main.menuItem(QStringLiteral("sep1a"))->isSeparator(), true);

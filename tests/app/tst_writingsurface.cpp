@@ -2,9 +2,11 @@
 #include "app/frmloaddb.h"
 #include "app/frmloadrecent.h"
 #include "app/frmnewdb.h"
+#include "app/frmwordcount.h"
 #include "app/mdiform1.h"
 #include "db/datasheet.h"
 #include "db/programstate.h"
+#include "db/wordcount.h"
 #include "fixtures.h"
 #include "guisession.h"
 #include "outline/frmoutline.h"
@@ -16,6 +18,8 @@
 #include "tree/frmtree.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>
@@ -33,6 +37,7 @@ private slots:
     void undo_takesBackTypingOnly_data();
     void undo_takesBackTypingOnly();
     void sheet_refusesAnEmptiedNote();
+    void wordCount_followsTheNoteAndTheTarget();
 
 private:
     void trigger(const char* item);
@@ -237,6 +242,40 @@ void TestWritingSurface::sheet_refusesAnEmptiedNote()
     QCOMPARE(
         fixtures::rows(fixtures::open(path_), QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = 'Rhine'")),
         QStringList{QStringLiteral("long")});
+}
+
+// The status bar counts the Note shown, or its selection; Data › Word Count shows the
+// essay and keeps a target, which the status bar then measures the essay against.
+void TestWritingSurface::wordCount_followsTheNoteAndTheTarget()
+{
+    reach(QStringLiteral("chooser to Tree"));
+    QLabel* words = gui_->main.wordsLabel();
+    QTextEdit* editor = editNote();
+    QVERIFY(editor);
+    QCOMPARE(words->text(), QStringLiteral("Note: 1 word"));
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, QStringLiteral(" and  wide\t"));
+    editor->insertPlainText(QStringLiteral("Ελλάδα")); // keyClicks types no letters beyond ASCII
+    QCOMPARE(words->text(), QStringLiteral("Note: 4 words"));
+    editor->moveCursor(QTextCursor::Start);
+    editor->moveCursor(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    editor->moveCursor(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    QCOMPARE(words->text(), QStringLiteral("Selection: 2 words"));
+    save();
+
+    QString shown;
+    gui_->dialogs.onModal = [&shown](QDialog& dialog) {
+        auto& count = static_cast<app::frmWordCount&>(dialog);
+        shown = count.lblEssay->text();
+        count.spnTarget->setValue(20);
+    };
+    gui_->dialogs.answers << int(QDialog::Accepted);
+    trigger("mnuWordCount");
+    // Rivers; Danube, wide; Rhine, long and wide Ελλάδα
+    QCOMPARE(shown, QStringLiteral("Essay: 8 words (8 with the footnote Notes)\nNotes: 5 words"));
+    QCOMPARE(words->text(), QStringLiteral("Note: 4 words  |  Essay: 8 of 20 words"));
+    QCOMPARE(db::ReadWordTarget(fixtures::open(path_))->words, 20);
 }
 
 QTEST_MAIN(TestWritingSurface)

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void requests_data();
     void requests();
     void projectCommands_workOnRealFiles();
+    void count_agreesWithWc();
     void projectCommands_reportFailures_data();
     void projectCommands_reportFailures();
     void desktopProject_data();
@@ -364,6 +365,30 @@ void TestCli::writers_leaveAProjectAnotherDeviceHolds()
                                   + "\nuser: ann\npid: 999999999\nsince: 2026-12-14T09:30:00Z\n");
     r = thesaro(arguments);
     QVERIFY2(r.status == 0, qPrintable(r.err));
+}
+
+// The Notes' words as wc -w counts the Notes' plain text; the essay's as the drafts
+// write it: Headings, the Sub-Headings of body Notes and their text, footnote Notes apart.
+void TestCli::count_agreesWithWc()
+{
+    QTemporaryDir dir;
+    const QString project = fixtures::newProject(dir.path(), QStringLiteral("count.tdb"));
+    {
+        const jet::Database d = fixtures::open(project);
+        fixtures::addNote(d, QStringLiteral("Rivers & <Lakes>"), QStringLiteral("Rhine"),
+                          QStringLiteral("The Rhine  flows\nnorth — to the sea,\t1,233 km."));
+        fixtures::addNote(d, QStringLiteral("Rivers & <Lakes>"), QStringLiteral("Danube"),
+                          QStringLiteral("Ελληνικά λέξεις «here»"));
+        fixtures::addNote(d, QStringLiteral("Λίμνες"), QStringLiteral("Constance"), QStringLiteral("A footnote text"),
+                          true);
+        fixtures::addNote(d, QStringLiteral("Λίμνες"), QVariant());
+    }
+    const Run r = thesaro({QStringLiteral("count"), project, QStringLiteral("--by-heading")});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QCOMPARE(r.out, QStringLiteral("Essay: 19 words\nNotes: 16 words\nRivers & <Lakes>: 18 words\nΛίμνες: 1 words\n"));
+    child::Start notes;
+    notes.input = child::sqlite3(project, QStringLiteral("SELECT TextNote FROM Notes")).toUtf8();
+    QCOMPARE(child::run(QStringLiteral("wc"), {QStringLiteral("-w")}, notes).out.trimmed(), QStringLiteral("16"));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -71,6 +71,8 @@ bool ScriptedDialogs::printerSetup(QPrinter&, const QString& caption)
 int ScriptedDialogs::execModal(QDialog& dialog)
 {
     shown << Shown{QStringLiteral("modal"), dialog.objectName(), dialog.windowTitle(), QMessageBox::NoIcon, {}};
+    if (onModal)
+        onModal(dialog);
     const QVariant answer = next();
     return answer.isValid() ? answer.toInt() : int(QDialog::Rejected);
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QQueue>
 #include <QVariant>
+#include <functional>
 
 // A stand-in for every box and dialog: records what was shown and answers from a
 // queue, so no test blocks on a modal window. Installed while it lives.
@@ -26,6 +27,8 @@ public:
     // dialog, an int for a modal window. With the queue empty a message box answers
     // with its first button, everything else cancels.
     QQueue<QVariant> answers;
+    // What the writer does in a modal window before the answer closes it.
+    std::function<void(QDialog&)> onModal;
     QList<Shown> shown;
     // The file dialog's filter the user picks (empty: the one offered), and the path
     // the last save dialog offered.
