@@ -3,6 +3,7 @@
 #include "app/commandkeys.h"
 #include "app/mdiform1.h"
 #include "app/mixedbutton.h"
+#include "app/notezoom.h"
 #include "db/programstate.h"
 #include "platform/richtext/fontfamily.h"
 
@@ -247,6 +248,9 @@ void WireEditRoutines(MDIForm1& main)
         e->mergeCurrentCharFormat(format);
         UpdateFormatButtons(main);
     });
+    main.setCommand(menu::mnuZoomIn, [] { ZoomNotes(1); });
+    main.setCommand(menu::mnuZoomOut, [] { ZoomNotes(-1); });
+    main.setCommand(menu::mnuZoomNormal, [] { ZoomNotes(0); });
 }
 
 } // namespace app

@@ -120,6 +120,10 @@ constexpr MenuEntry kMenuTree[] = {
     {menu::mnuControl, menu::mnuControls1, "&Text Boxes", "", Hidden | Disabled | Tickable},
     {menu::mnuControl, menu::mnuControls2, "&Picture Box", "", Tickable},
     {menu::mnuOptions, menu::mnuNPToolbar, "&Toolbar", "", Ticked},
+    {menu::mnuOptions, "sepNPToolbar", "", "", Separator},
+    {menu::mnuOptions, menu::mnuZoomIn, "Zoom &In", "Ctrl++", 0},
+    {menu::mnuOptions, menu::mnuZoomOut, "Zoom &Out", "Ctrl+-", 0},
+    {menu::mnuOptions, menu::mnuZoomNormal, "&Normal Size", "Ctrl+0", 0},
 
     {nullptr, menu::mnuUtils, "&Utilities", "", Submenu},
     {menu::mnuUtils, menu::mnuBackup, "&Backup Database...", "", 0},

@@ -3,6 +3,7 @@
 #include "app/commandkeys.h"
 #include "app/editroutines.h"
 #include "app/mdiform1.h"
+#include "app/notezoom.h"
 #include "app/viewcommands.h"
 #include "app/viewdispatch.h"
 #include "app/wordcountpanel.h"
@@ -26,6 +27,7 @@ bool OpenSheetView()
     if (!app::OpenViewWindow(view, [view] { return view->load(); }))
         return false;
     app::FollowNoteWords(view->txtNote);
+    app::FollowNoteZoom(view->txtNote);
     app::RefreshEssayWords();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "app/errorreports.h"
 #include "app/frmwordcount.h"
 #include "app/mdiform1.h"
+#include "app/notezoom.h"
 #include "app/viewcommands.h"
 #include "app/viewdispatch.h"
 #include "app/wordcountpanel.h"
@@ -43,6 +44,7 @@ bool OpenTreeView()
     if (!app::OpenViewWindow(view, [view] { return view->load(); }))
         return false;
     app::FollowNoteWords(view->txtNote);
+    app::FollowNoteZoom(view->txtNote);
     app::RefreshEssayWords();
     return true;
 }

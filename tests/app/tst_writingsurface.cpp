@@ -4,6 +4,7 @@
 #include "app/frmnewdb.h"
 #include "app/frmwordcount.h"
 #include "app/mdiform1.h"
+#include "app/notezoom.h"
 #include "db/datasheet.h"
 #include "db/programstate.h"
 #include "db/wordcount.h"
@@ -13,6 +14,7 @@
 #include "platform/controls/filelists.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/richtext/rtfreader.h"
+#include "platform/richtext/rtfwriter.h"
 #include "sheet/frmsheetview.h"
 #include "sheet/notessheetmodel.h"
 #include "tree/frmtree.h"
@@ -24,6 +26,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 
 // The Note editor, where the writer spends the most time: formatting that reaches the
 // stored Note whichever way the view was reached, and Undo that takes back typing only.
@@ -38,6 +41,7 @@ private slots:
     void undo_takesBackTypingOnly();
     void sheet_refusesAnEmptiedNote();
     void wordCount_followsTheNoteAndTheTarget();
+    void zoom_showsTheTextLargerAndStoresNothing();
 
 private:
     void trigger(const char* item);
@@ -276,6 +280,57 @@ void TestWritingSurface::wordCount_followsTheNoteAndTheTarget()
     QCOMPARE(shown, QStringLiteral("Essay: 8 words (8 with the footnote Notes)\nNotes: 5 words"));
     QCOMPARE(words->text(), QStringLiteral("Note: 4 words  |  Essay: 8 of 20 words"));
     QCOMPARE(db::ReadWordTarget(fixtures::open(path_))->words, 20);
+}
+
+// The size each piece of the editor's first paragraph is drawn at.
+static QList<qreal> shownSizes(QTextEdit* editor)
+{
+    QList<qreal> sizes;
+    const QTextBlock block = editor->document()->firstBlock();
+    const QList<QTextLayout::FormatRange> overlay = block.layout()->formats();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        qreal size = it.fragment().charFormat().fontPointSize();
+        for (const QTextLayout::FormatRange& range : overlay) {
+            if (range.start <= it.fragment().position() - block.position()
+                && range.format.hasProperty(QTextFormat::FontPointSize))
+                size = range.format.fontPointSize();
+        }
+        sizes << size;
+    }
+    return sizes;
+}
+
+// Zoom shows every Note editor's text larger, in every view and the next run, and
+// writes nothing: the Note's own sizes stay as they are.
+void TestWritingSurface::zoom_showsTheTextLargerAndStoresNothing()
+{
+    app::ZoomNotes(0);
+    reach(QStringLiteral("chooser to Tree"));
+    QTextEdit* editor = editNote();
+    QVERIFY(editor);
+    QTextCursor big(editor->document());
+    big.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    QTextCharFormat twenty;
+    twenty.setFontPointSize(20);
+    big.mergeCharFormat(twenty); // "l" at 20 pt, "ong" at the Note's own size
+    const QList<qreal> own = shownSizes(editor);
+    const QByteArray stored = richtext::writeRtf(*editor->document());
+    trigger("mnuZoomIn");
+    trigger("mnuZoomIn");
+    QCOMPARE(app::NoteZoom(), 1.2);
+    const QList<qreal> zoomed = shownSizes(editor);
+    QCOMPARE(zoomed.size(), own.size());
+    for (int i = 0; i < own.size(); ++i)
+        QVERIFY2(qFuzzyCompare(zoomed[i], own[i] * 1.2),
+                 qPrintable(QStringLiteral("%1 %2").arg(zoomed[i]).arg(own[i])));
+    QCOMPARE(richtext::writeRtf(*editor->document()), stored);
+    save();
+    trigger("mnuDatasheet");
+    QTextEdit* sheetEditor = editNote();
+    QVERIFY(sheetEditor);
+    QCOMPARE(shownSizes(sheetEditor).value(0), own.value(0) * 1.2);
+    trigger("mnuZoomNormal");
+    QCOMPARE(shownSizes(sheetEditor), own);
 }
 
 QTEST_MAIN(TestWritingSurface)
