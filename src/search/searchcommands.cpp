@@ -5,6 +5,7 @@
 #include "app/errorreports.h"
 #include "app/mdiform1.h"
 #include "app/noteview.h"
+#include "search/frmreplace.h"
 #include "search/frmsearch.h"
 
 #include <QAction>
@@ -91,6 +92,7 @@ void RegisterSearch(app::MDIForm1& main)
     main.setCommand(app::menu::mnuSearch, mnuSearch_Click);
     main.setCommand(app::menu::mnuFind, mnuFind_Click);
     main.setCommand(app::menu::mnuFindNext, mnuFindNext_Click);
+    main.setCommand(app::menu::mnuReplace, ReplaceInNote);
 }
 
 } // namespace search

@@ -200,11 +200,10 @@ void TestMainWindow::separators_standWhereTheyBelong()
                             "mnuPrintForm | mnuPrint mnuCompile mnuMergeProject mnuPrinterSetup | mnuBiblio mnuText "
                             "mnuHTML | mnuExit | "
                             "mnuRecentFile0 mnuRecentFile1 mnuRecentFile2 mnuRecentFile3"));
-    QCOMPARE(
-        layout("mnuEdit"),
-        QStringLiteral(
-            "mnuUndo mnuRedo | mnuECut mnuECopy mnuEPaste mnuEDelete | mnuESelectAll mnuETime | mnuFind mnuFindNext | "
-            "mnuBold mnuItalic mnuUnderline mnuStrikethrough | mnuLeft mnuCenter mnuRight"));
+    QCOMPARE(layout("mnuEdit"),
+             QStringLiteral("mnuUndo mnuRedo | mnuECut mnuECopy mnuEPaste mnuEDelete | mnuESelectAll mnuETime | "
+                            "mnuFind mnuFindNext mnuReplace | "
+                            "mnuBold mnuItalic mnuUnderline mnuStrikethrough | mnuLeft mnuCenter mnuRight"));
     QCOMPARE(layout("mnuData"),
              QStringLiteral(
                  "mnuNew mnuEditNote mnuCancel | mnuDelete mnuSave | mnuLinks | mnuSearch mnuWordCount | mnuSaveAs "

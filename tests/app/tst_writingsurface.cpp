@@ -15,12 +15,16 @@
 #include "platform/controls/keyedtree.h"
 #include "platform/richtext/rtfreader.h"
 #include "platform/richtext/rtfwriter.h"
+#include "search/frmreplace.h"
 #include "sheet/frmsheetview.h"
 #include "sheet/notessheetmodel.h"
 #include "tree/frmtree.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -42,6 +46,8 @@ private slots:
     void sheet_refusesAnEmptiedNote();
     void wordCount_followsTheNoteAndTheTarget();
     void zoom_showsTheTextLargerAndStoresNothing();
+    void replace_inTheNoteBeingEdited_data();
+    void replace_inTheNoteBeingEdited();
 
 private:
     void trigger(const char* item);
@@ -331,6 +337,64 @@ void TestWritingSurface::zoom_showsTheTextLargerAndStoresNothing()
     QCOMPARE(shownSizes(sheetEditor).value(0), own.value(0) * 1.2);
     trigger("mnuZoomNormal");
     QCOMPARE(shownSizes(sheetEditor), own);
+}
+
+void TestWritingSurface::replace_inTheNoteBeingEdited_data()
+{
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("wholeWord");
+    QTest::addColumn<int>("replaced");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("as typed") << false << false << 3 << "the Rhein, the Rhein & <Rheinland>";
+    QTest::newRow("match case") << true << false << 2 << "the Rhein, the rhine & <Rheinland>";
+    QTest::newRow("whole word, match case") << true << true << 1 << "the Rhein, the rhine & <Rhineland>";
+}
+
+// Replace All is counted and one step of the editor's Undo; Replace takes one match at a
+// time; both in the Note being edited only.
+void TestWritingSurface::replace_inTheNoteBeingEdited()
+{
+    QFETCH(bool, matchCase);
+    QFETCH(bool, wholeWord);
+    QFETCH(int, replaced);
+    QFETCH(QString, result);
+    reach(QStringLiteral("chooser to Tree"));
+    trigger("mnuReplace"); // no Note is being edited yet
+    QCOMPARE(gui_->dialogs.texts(),
+             QStringList{QStringLiteral("Replace works in the Note being edited. Edit a Note first.")});
+    QTextEdit* editor = editNote();
+    QVERIFY(editor);
+    editor->selectAll();
+    editor->insertPlainText(QStringLiteral("the Rhine, the rhine & <Rhineland>"));
+    QString said;
+    gui_->dialogs.onModal = [&](QDialog& dialog) {
+        auto& window = static_cast<search::frmReplace&>(dialog);
+        window.txtFind->setText(QStringLiteral("Rhine"));
+        window.txtReplace->setText(QStringLiteral("Rhein"));
+        window.chkMatchCase->setChecked(matchCase);
+        window.chkWholeWord->setChecked(wholeWord);
+        window.cmdReplaceAll->click();
+        said = window.lblResult->text();
+    };
+    trigger("mnuReplace");
+    QCOMPARE(said, QStringLiteral("%1 replacement(s).").arg(replaced));
+    QCOMPARE(editor->toPlainText(), result);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("the Rhine, the rhine & <Rhineland>"));
+
+    // One match at a time: the first press selects, each next one replaces and moves on.
+    gui_->dialogs.onModal = [](QDialog& dialog) {
+        auto& window = static_cast<search::frmReplace&>(dialog);
+        window.txtFind->setText(QStringLiteral("the"));
+        window.txtReplace->setText(QStringLiteral("THE"));
+        window.chkMatchCase->setChecked(true);
+        for (int i = 0; i < 2; ++i)
+            window.cmdReplace->click();
+    };
+    editor->moveCursor(QTextCursor::Start);
+    trigger("mnuReplace");
+    QCOMPARE(editor->toPlainText(), QStringLiteral("THE Rhine, the rhine & <Rhineland>"));
+    QCOMPARE(editor->textCursor().selectedText(), QStringLiteral("the"));
 }
 
 QTEST_MAIN(TestWritingSurface)
