@@ -9,7 +9,7 @@ BUILD_DIR=${BUILD_DIR:-$ROOT/build}
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-multimedia-dev qt6-qpa-plugins
-  libgl-dev libsqlite3-dev sqlite3 libssl-dev libbibutils-dev libzip-dev zlib1g-dev
+  libgl-dev libsqlite3-dev sqlite3 libssl-dev libbibutils-dev libzip-dev zlib1g-dev libhunspell-dev hunspell-en-us hunspell-en-gb hunspell-de-de
   adwaita-icon-theme fonts-dejavu-core
   pandoc citation-style-language-styles strace ccache clang-format
   desktop-file-utils appstream shared-mime-info

@@ -3,6 +3,7 @@
 #include "app/commandkeys.h"
 #include "app/mdiform1.h"
 #include "app/mixedbutton.h"
+#include "app/notespelling.h"
 #include "app/notezoom.h"
 #include "db/programstate.h"
 #include "platform/richtext/fontfamily.h"
@@ -248,6 +249,9 @@ void WireEditRoutines(MDIForm1& main)
         e->mergeCurrentCharFormat(format);
         UpdateFormatButtons(main);
     });
+    main.menuItem(menu::mnuSpelling)->setChecked(SpellingOn());
+    main.setCommand(menu::mnuSpelling, [&main] { SetSpellingOn(main.menuItem(menu::mnuSpelling)->isChecked()); });
+    main.setCommand(menu::mnuSpellingLanguage, ChooseSpellingLanguage);
     main.setCommand(menu::mnuZoomIn, [] { ZoomNotes(1); });
     main.setCommand(menu::mnuZoomOut, [] { ZoomNotes(-1); });
     main.setCommand(menu::mnuZoomNormal, [] { ZoomNotes(0); });

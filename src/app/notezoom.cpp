@@ -29,7 +29,7 @@ double NoteZoom() { return percent() / 100.0; }
 
 void FollowNoteZoom(QTextEdit* editor)
 {
-    auto* overlay = new richtext::NoteOverlay(editor->document());
+    auto* overlay = richtext::NoteOverlay::of(editor->document());
     overlay->setZoom(NoteZoom());
     overlays().removeAll(nullptr);
     overlays().append(overlay);

@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "cli/usage.h"
 
 #include "db/acceptance.h"
 #include "db/fileerror.h"
@@ -10,6 +11,7 @@
 #include "db/notes.h"
 #include "db/opening.h"
 #include "db/programstate.h"
+#include "db/projectsettings.h"
 #include "db/projecttitle.h"
 #include "db/referencefile.h"
 #include "db/search.h"
@@ -21,6 +23,7 @@
 #include "export/essay.h"
 #include "platform/files/lockfile.h"
 #include "platform/jet/jeterror.h"
+#include "platform/spelling/speller.h"
 #include "sources/bibliofile.h"
 #include "sources/referencefile.h"
 #include "sources/sourcefiles.h"
@@ -28,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -38,73 +42,6 @@
 namespace cli {
 
 namespace {
-
-const char kUsage[] =
-    "Usage: thesaro [PROJECT.tdb]\n"
-    "       thesaro COMMAND ARGUMENTS...\n"
-    "\n"
-    "Thesaro ME: write an essay or a research paper from your notes.\n"
-    "\n"
-    "  thesaro                              start the desktop program\n"
-    "  thesaro PROJECT.tdb                  start it and open the project in the Tree View\n"
-    "  thesaro new PROJECT.tdb --title TITLE\n"
-    "                                       make a new project with that title\n"
-    "  thesaro backup PROJECT.tdb           copy the project to PROJECT.bak beside it\n"
-    "  thesaro compact PROJECT.tdb          compact the project\n"
-    "  thesaro repair PROJECT.tdb           check the project and rebuild it if it is damaged\n"
-    "  thesaro import-notes PROJECT.tdb [EXPNOTES]\n"
-    "                                       add the notes of an expnotes.txt file (default: the\n"
-    "                                       one in your Thesaro ME folder)\n"
-    "  thesaro export KIND PROJECT.tdb OUTPUT\n"
-    "                                       write the essay or the outline to a file; KIND is\n"
-    "                                       essay-text, essay-html, outline-text or outline-html,\n"
-    "                                       or the draft for a word processor: essay-rtf,\n"
-    "                                       essay-odt, essay-docx or essay-md (formatting, footnoted\n"
-    "                                       citations, bibliography)\n"
-    "  thesaro compile PROJECT.tdb OUTPUT --style STYLE [--reference-doc FILE]\n"
-    "                                       compile the essay with pandoc in a citation style:\n"
-    "                                       OUTPUT's ending says what to make (.docx, .odt,\n"
-    "                                       .html, .epub, .pdf); STYLE is an installed style's\n"
-    "                                       name or title (apa, \"Chicago Manual of Style 17th\n"
-    "                                       edition (note)\") or a .csl file; FILE a document\n"
-    "                                       whose styles the output takes\n"
-    "  thesaro links generate PROJECT.tdb headings|subheadings|notes TEXT\n"
-    "                                       link every Sub-Heading that TEXT matches (*, ?, # and\n"
-    "                                       [..] as in searches) to every other one\n"
-    "  thesaro links list PROJECT.tdb SUBHEADING\n"
-    "                                       the Sub-Headings linked to SUBHEADING, one a line\n"
-    "  thesaro search PROJECT.tdb headings|subheadings|notes TEXT\n"
-    "                                       the Notes whose Heading, Sub-Heading or text holds\n"
-    "                                       TEXT (*, ?, # and [..] as wildcards), one a line:\n"
-    "                                       Heading, Sub-Heading and NoteID, by tabs; status 0\n"
-    "                                       when some matched, 1 when none did, 2 on trouble\n"
-    "  thesaro count PROJECT.tdb [--by-heading]\n"
-    "                                       the words of the essay (as the drafts write it,\n"
-    "                                       footnote Notes aside) and of all the Notes; with\n"
-    "                                       --by-heading, each Heading's as well\n"
-    "  thesaro bibliography PROJECT.tdb OUTPUT.txt\n"
-    "                                       write the project's sources to a text file\n"
-    "  thesaro sources import|export PROJECT.tdb FILE.bib|FILE.ris|FILE.json\n"
-    "                                       add the sources of a BibTeX, RIS or CSL JSON file, or\n"
-    "                                       write the project's sources to one\n"
-    "  thesaro sources follow PROJECT.tdb FILE.bib|FILE.ris|FILE.json\n"
-    "                                       follow a reference manager's file: its sources are\n"
-    "                                       added or updated, those gone from it removed unless\n"
-    "                                       Notes cite them; again whenever the project opens\n"
-    "  thesaro sources update PROJECT.tdb   bring the sources in step with the file followed\n"
-    "  thesaro merge PROJECT.tdb OTHER.tdb [--dry-run] [--take N,..] [--leave N,..]\n"
-    "                                       bring in what another copy of the project (a sync\n"
-    "                                       program's conflict copy) has that PROJECT lacks or\n"
-    "                                       has otherwise, in one transaction; --dry-run lists\n"
-    "                                       the differences, numbered: those marked [x] are\n"
-    "                                       merged unless --leave names them, those marked [ ]\n"
-    "                                       (they would replace PROJECT's own) only when --take\n"
-    "                                       does. Nothing is deleted; OTHER is only read\n"
-    "  thesaro --help                       show this text\n"
-    "  thesaro --version                    show the program's version\n"
-    "\n"
-    "A project whose name starts with \"-\" is given after \"--\" (thesaro -- -x.tdb).\n"
-    "Failures are reported on standard error with exit status 1, wrong arguments with 2.\n";
 
 void print(FILE* stream, const QString& text)
 {
@@ -366,6 +303,45 @@ int count(const QStringList& args)
     });
 }
 
+// args: PROJECT, and the language given with --lang. One line a misspelt word and the
+// Note it is in: word, Heading, Sub-Heading and how often, by tabs; status 0 when none
+// is, 1 when some are, 2 on trouble (as search).
+int spell(const QStringList& args)
+{
+    return onProject(
+        args[0], Access::Reads,
+        [&](const jet::Database& project) {
+            const QString language =
+                !args.value(1).isEmpty()
+                    ? args[1]
+                    : db::ProjectSetting(project, db::kSpellingLanguage)
+                          .value_or(spelling::DefaultLanguage(QString::fromLocal8Bit(qgetenv("LANG"))));
+            spelling::Speller speller(language);
+            if (!speller.ok()) {
+                print(stderr, QStringLiteral("No spelling dictionary for %1 is installed; installed: %2.")
+                                  .arg(language, spelling::InstalledLanguages().join(QStringLiteral(", "))));
+                return 2;
+            }
+            for (const QString& word : db::ProjectWords(project))
+                speller.accept(word);
+            const db::EssayLayout layout = db::EssayLayoutOf(project);
+            jet::Cursor rows = db::PrintEssayRows(project, layout, true);
+            bool any = false;
+            while (rows.next()) {
+                const QString text = db::NotePlainText(rows.text(6), layout);
+                QMap<QString, int> counts;
+                for (const spelling::WordSpan& w : spelling::Misspelt(speller, text))
+                    ++counts[text.mid(w.start, w.length)];
+                for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                    print(stdout,
+                          QStringLiteral("%1\t%2\t%3\t%4").arg(it.key(), rows.text(0), rows.text(1)).arg(it.value()));
+                any = any || !counts.isEmpty();
+            }
+            return any ? 1 : 0;
+        },
+        2);
+}
+
 // args: PROJECT OUTPUT.
 int bibliography(const QStringList& args)
 {
@@ -495,6 +471,7 @@ const Command kCommands[] = {
     {"links", 3, 4, {}, links},
     {"search", 3, 3, {}, search},
     {"count", 1, 1, {{"--by-heading", false, true}}, count},
+    {"spell", 1, 1, {{"--lang", false}}, spell},
     {"bibliography", 2, 2, {}, bibliography},
     {"sources", 2, 3, {}, sources},
     {"merge", 2, 2, {{"--dry-run", false, true}, {"--take", false}, {"--leave", false}}, merge},

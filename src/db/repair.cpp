@@ -168,7 +168,8 @@ RepairReport rebuild(const QString& damaged, const QString& fresh, const QString
         for (const QString& statement : ReferenceFileSchema())
             dst.execute(statement.toUtf8().constData());
     }
-    if (theirTables.contains(kProjectSettingsTable, Qt::CaseInsensitive)) {
+    if (theirTables.contains(kProjectSettingsTable, Qt::CaseInsensitive)
+        || theirTables.contains(kProjectWordsTable, Qt::CaseInsensitive)) {
         for (const QString& statement : ProjectSettingsSchema())
             dst.execute(statement.toUtf8().constData());
     }

@@ -13,17 +13,16 @@ namespace {
 const QString kTargetWords = QStringLiteral("WordTarget");
 const QString kTargetDate = QStringLiteral("WordTargetDate");
 
-// An older project keeps no plain-text copy: its Notes are read from their RTF.
-QString plainOf(const QString& stored, bool plain)
+} // namespace
+
+QString NotePlainText(const QString& stored, const EssayLayout& layout)
 {
-    if (plain)
+    if (layout.textNote)
         return stored;
-    QTextDocument document;
+    QTextDocument document; // an older project keeps no plain-text copy
     richtext::readStoredNote(stored, &document);
     return document.toPlainText();
 }
-
-} // namespace
 
 qint64 CountWords(QStringView text)
 {
@@ -52,7 +51,7 @@ WordCount CountProjectWords(const jet::Database& db)
         HeadingWords& here = count.headings.last();
         if (rows.isNull(1))
             continue; // a Heading with no Sub-Heading yet
-        const qint64 text = CountWords(plainOf(rows.text(6), layout.textNote));
+        const qint64 text = CountWords(NotePlainText(rows.text(6), layout));
         if (!rows.isNull(5)) {
             here.footnoteWords += text;
         } else {
@@ -66,7 +65,7 @@ WordCount CountProjectWords(const jet::Database& db)
     jet::Cursor notes = db.openCursor(layout.textNote ? QStringLiteral("SELECT TextNote FROM Notes")
                                                       : QStringLiteral("SELECT Note FROM Notes"));
     while (notes.next())
-        count.notes += CountWords(plainOf(notes.text(0), layout.textNote));
+        count.notes += CountWords(NotePlainText(notes.text(0), layout));
     return count;
 }
 

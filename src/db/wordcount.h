@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/essayrows.h"
 #include "platform/jet/database.h"
 
 #include <QDate>
@@ -26,6 +27,10 @@ struct WordCount {
     QList<HeadingWords> headings;
     qint64 essayWithFootnotes() const { return essay + footnotes; }
 };
+
+// The plain text of a Note's text as PrintEssayRows gives it: TextNote as it is, or in
+// an older project the Note read from its RTF.
+QString NotePlainText(const QString& stored, const EssayLayout& layout);
 
 // The essay as the drafts write it, in outline order: each Heading, the Sub-Heading of
 // each Note written as body text, and the Notes' text; footnote Notes apart. The title,

@@ -3,6 +3,7 @@
 #include "app/commandkeys.h"
 #include "app/editroutines.h"
 #include "app/mdiform1.h"
+#include "app/notespelling.h"
 #include "app/notezoom.h"
 #include "app/viewcommands.h"
 #include "app/viewdispatch.h"
@@ -28,6 +29,7 @@ bool OpenSheetView()
         return false;
     app::FollowNoteWords(view->txtNote);
     app::FollowNoteZoom(view->txtNote);
+    app::FollowNoteSpelling(view->txtNote);
     app::RefreshEssayWords();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "app/errorreports.h"
 #include "app/frmwordcount.h"
 #include "app/mdiform1.h"
+#include "app/notespelling.h"
 #include "app/notezoom.h"
 #include "app/viewcommands.h"
 #include "app/viewdispatch.h"
@@ -45,6 +46,7 @@ bool OpenTreeView()
         return false;
     app::FollowNoteWords(view->txtNote);
     app::FollowNoteZoom(view->txtNote);
+    app::FollowNoteSpelling(view->txtNote);
     app::RefreshEssayWords();
     return true;
 }

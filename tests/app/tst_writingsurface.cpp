@@ -4,9 +4,11 @@
 #include "app/frmnewdb.h"
 #include "app/frmwordcount.h"
 #include "app/mdiform1.h"
+#include "app/notespelling.h"
 #include "app/notezoom.h"
 #include "db/datasheet.h"
 #include "db/programstate.h"
+#include "db/projectsettings.h"
 #include "db/wordcount.h"
 #include "fixtures.h"
 #include "guisession.h"
@@ -15,15 +17,19 @@
 #include "platform/controls/keyedtree.h"
 #include "platform/richtext/rtfreader.h"
 #include "platform/richtext/rtfwriter.h"
+#include "platform/spelling/speller.h"
 #include "search/frmreplace.h"
 #include "sheet/frmsheetview.h"
 #include "sheet/notessheetmodel.h"
 #include "tree/frmtree.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -31,6 +37,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTimer>
 
 // The Note editor, where the writer spends the most time: formatting that reaches the
 // stored Note whichever way the view was reached, and Undo that takes back typing only.
@@ -48,6 +55,7 @@ private slots:
     void zoom_showsTheTextLargerAndStoresNothing();
     void replace_inTheNoteBeingEdited_data();
     void replace_inTheNoteBeingEdited();
+    void spelling_marksAndOffersWords();
 
 private:
     void trigger(const char* item);
@@ -395,6 +403,71 @@ void TestWritingSurface::replace_inTheNoteBeingEdited()
     trigger("mnuReplace");
     QCOMPARE(editor->toPlainText(), QStringLiteral("THE Rhine, the rhine & <Rhineland>"));
     QCOMPARE(editor->textCursor().selectedText(), QStringLiteral("the"));
+}
+
+// The words the editor shows with spelling's red wave.
+static QStringList markedWords(QTextEdit* editor)
+{
+    QStringList words;
+    for (QTextBlock block = editor->document()->firstBlock(); block.isValid(); block = block.next()) {
+        for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+            if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline
+                && range.format.underlineColor() == QColor(Qt::red))
+                words << block.text().mid(range.start, range.length);
+        }
+    }
+    return words;
+}
+
+// Right-clicks the word that starts at `position` and chooses `choice` in the menu.
+static void chooseForWord(QTextEdit* editor, int position, const QString& choice)
+{
+    QTextCursor at(editor->document());
+    at.setPosition(position + 1);
+    const QPoint point = editor->cursorRect(at).center();
+    QTimer::singleShot(0, editor, [choice] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == choice)
+                action->trigger();
+        }
+        menu->close();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, point, editor->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(editor->viewport(), &click);
+}
+
+// Misspelt words are marked as they are typed, not inside citations or addresses; the
+// menu of one replaces it or adds it to the project's words, which the project keeps;
+// Edit › Spelling turns the marks off.
+void TestWritingSurface::spelling_marksAndOffersWords()
+{
+    if (!spelling::InstalledLanguages().contains(QStringLiteral("en_US")))
+        QSKIP("the en_US dictionary is not installed (scripts/setup.sh installs it)");
+    app::SetSpellingOn(true);
+    db::SetProjectSetting(fixtures::open(path_), db::kSpellingLanguage, QStringLiteral("en_US"));
+    reach(QStringLiteral("chooser to Tree"));
+    QTextEdit* editor = editNote();
+    QVERIFY(editor);
+    editor->selectAll();
+    editor->insertPlainText(QStringLiteral("The rivver [@tehh] flows to https://teh.org teh sea"));
+    QCOMPARE(markedWords(editor), (QStringList{QStringLiteral("rivver"), QStringLiteral("teh")}));
+
+    chooseForWord(editor, 4, QStringLiteral("&Add to Project Dictionary"));
+    QCOMPARE(markedWords(editor), QStringList{QStringLiteral("teh")});
+    QCOMPARE(db::ProjectWords(fixtures::open(path_)), QStringList{QStringLiteral("rivver")});
+    chooseForWord(editor, int(editor->toPlainText().indexOf(QStringLiteral(" teh ")) + 1), QStringLiteral("the"));
+    QCOMPARE(editor->toPlainText(), QStringLiteral("The rivver [@tehh] flows to https://teh.org the sea"));
+    QCOMPARE(markedWords(editor), QStringList());
+
+    editor->insertPlainText(QStringLiteral(" wrogn"));
+    QCOMPARE(markedWords(editor), QStringList{QStringLiteral("wrogn")});
+    trigger("mnuSpelling");
+    QVERIFY(!app::SpellingOn());
+    QCOMPARE(markedWords(editor), QStringList());
+    trigger("mnuSpelling");
+    QCOMPARE(markedWords(editor), QStringList{QStringLiteral("wrogn")});
 }
 
 QTEST_MAIN(TestWritingSurface)

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void requests();
     void projectCommands_workOnRealFiles();
     void count_agreesWithWc();
+    void spell_listsMisspeltWords();
     void projectCommands_reportFailures_data();
     void projectCommands_reportFailures();
     void desktopProject_data();
@@ -389,6 +390,37 @@ void TestCli::count_agreesWithWc()
     child::Start notes;
     notes.input = child::sqlite3(project, QStringLiteral("SELECT TextNote FROM Notes")).toUtf8();
     QCOMPARE(child::run(QStringLiteral("wc"), {QStringLiteral("-w")}, notes).out.trimmed(), QStringLiteral("16"));
+}
+
+// One line a misspelt word and its Note, in the project's language or the one asked
+// for; the project's own words are no misspellings; status as search gives it.
+void TestCli::spell_listsMisspeltWords()
+{
+    QTemporaryDir dir;
+    const QString project = fixtures::newProject(dir.path(), QStringLiteral("spell.tdb"));
+    fixtures::addNote(fixtures::open(project), QStringLiteral("Rivers & <Lakes>"), QStringLiteral("Rhine \"one\""),
+                      QStringLiteral("The rivver, teh river [@smiht] and teh sea at https://exmaple.org in 1999"));
+    fixtures::addNote(fixtures::open(project), QStringLiteral("Flüsse"), QStringLiteral("Elbe"),
+                      QStringLiteral("Der Fluss ist lang und das Wassr kalt"));
+    Run r = thesaro({QStringLiteral("spell"), project, QStringLiteral("--lang"), QStringLiteral("en_US")});
+    QCOMPARE(r.status, 1);
+    QVERIFY(r.out.contains(QStringLiteral("rivver\tRivers & <Lakes>\tRhine \"one\"\t1\n")));
+    QVERIFY(r.out.contains(QStringLiteral("teh\tRivers & <Lakes>\tRhine \"one\"\t2\n")));
+    QVERIFY(!r.out.contains(QStringLiteral("smiht")) && !r.out.contains(QStringLiteral("exmaple")));
+    fixtures::open(project).execute(
+        QStringLiteral("CREATE TABLE tblProjectSettings (Name TEXT PRIMARY KEY, Value TEXT)"));
+    fixtures::open(project).execute(QStringLiteral("CREATE TABLE tblProjectWords (Word TEXT PRIMARY KEY)"));
+    fixtures::open(project).execute(
+        QStringLiteral("INSERT INTO tblProjectSettings VALUES ('SpellingLanguage', 'de_DE')"));
+    r = thesaro({QStringLiteral("spell"), project});
+    QVERIFY(r.out.contains(QStringLiteral("Wassr\tFlüsse\tElbe\t1\n")));
+    QVERIFY(!r.out.contains(QStringLiteral("Fluss\t")));
+    fixtures::open(project).execute(QStringLiteral("INSERT INTO tblProjectWords VALUES ('Wassr')"));
+    r = thesaro({QStringLiteral("spell"), project});
+    QVERIFY(!r.out.contains(QStringLiteral("Wassr")));
+    r = thesaro({QStringLiteral("spell"), project, QStringLiteral("--lang"), QStringLiteral("xx_YY")});
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.startsWith(QStringLiteral("No spelling dictionary for xx_YY is installed")), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,24 +1,36 @@
 #pragma once
 
 #include <QSyntaxHighlighter>
+#include <memory>
+
+namespace spelling {
+class Speller;
+}
 
 // What an editor shows over a Note's own formatting without storing it: the text
-// larger or smaller for reading. The stored fonts and sizes stay as they are.
+// larger or smaller for reading, and misspelt words underlined with a red wave. The
+// stored fonts and sizes stay as they are.
 namespace richtext {
 
 class NoteOverlay : public QSyntaxHighlighter {
 public:
-    explicit NoteOverlay(QTextDocument* document);
+    // The document's overlay, made on first use; it goes with the document.
+    static NoteOverlay* of(QTextDocument* document);
 
     // 1 shows the text at its own size.
     void setZoom(qreal factor);
     qreal zoom() const { return zoom_; }
+    // Nothing checks no spelling.
+    void setSpeller(std::shared_ptr<const spelling::Speller> speller);
+    const spelling::Speller* speller() const { return speller_.get(); }
 
 protected:
     void highlightBlock(const QString& text) override;
 
 private:
+    explicit NoteOverlay(QTextDocument* document);
     qreal zoom_ = 1.0;
+    std::shared_ptr<const spelling::Speller> speller_;
 };
 
 } // namespace richtext
