@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/errorreports.h"
+#include "app/history.h"
 #include "app/mdiform1.h"
 #include "db/folders.h"
 #include "db/opening.h"
@@ -147,6 +148,11 @@ void SetSpellingOn(bool on)
 
 void FollowNoteSpelling(QTextEdit* editor)
 {
+    // A merge or Undo may bring the project other words of its own.
+    static const QMetaObject::Connection restored = QObject::connect(&History::instance(), &History::rowsRestored, [] {
+        current().reset();
+        applyToAll();
+    });
     editors().removeAll(nullptr);
     editors().append(editor);
     current().reset(); // the project may be another, or its words changed elsewhere

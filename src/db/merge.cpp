@@ -2,6 +2,7 @@
 
 #include "db/mergecopy.h"
 #include "db/ownorder.h"
+#include "db/projectsettings.h"
 #include "db/projecttitle.h"
 #include "db/sources.h"
 #include "platform/richtext/rtfreader.h"
@@ -48,6 +49,7 @@ public:
             if (db_.execute(QStringLiteral("UPDATE tblThesaro SET Title = ? WHERE TitleID = 1"), {item.target}) == 0)
                 AddTitleRow(db_, item.target);
             break;
+        case MergeItem::ProjectWord: AddProjectWord(db_, item.name); break;
         }
         return true;
     }

@@ -37,7 +37,8 @@ struct MergeItem {
         Source,        // a new source, or the other copy's values of its fields
         OrderPlaces,   // the Headings (name empty) or the Sub-Headings of Heading `name`
         KeepOwnOrder,
-        Title, // `target`
+        Title,       // `target`
+        ProjectWord, // a word of the other copy's own for spelling
     };
     Kind kind;
     QString name;

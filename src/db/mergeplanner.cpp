@@ -1,5 +1,6 @@
 #include "db/mergecopy.h"
 #include "db/ownorder.h"
+#include "db/projectsettings.h"
 #include "db/projecttitle.h"
 #include "db/sources.h"
 
@@ -76,6 +77,7 @@ public:
         sources();
         order();
         title();
+        projectWords();
         return items_;
     }
 
@@ -312,6 +314,25 @@ private:
         if (!theirs.isEmpty() && !theirs[0].isEmpty() && theirs[0] != ours)
             add(MergeItem::Title, {}, theirs[0],
                 QStringLiteral("Title: \"%1\" (this project's is \"%2\")").arg(theirs[0], ours), ours.isEmpty());
+    }
+
+    // Spelling's words only add: each the other copy has and this project lacks.
+    void projectWords()
+    {
+        const auto has = [this](const char* schema) {
+            return !column0(db_,
+                            QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?")
+                                .arg(QString::fromLatin1(schema)),
+                            {kProjectWordsTable})
+                        .isEmpty();
+        };
+        if (!has("merging"))
+            return;
+        const QString sql = has("main") ? QStringLiteral("SELECT Word FROM merging.tblProjectWords WHERE Word NOT IN "
+                                                         "(SELECT Word FROM main.tblProjectWords) ORDER BY Word")
+                                        : QStringLiteral("SELECT Word FROM merging.tblProjectWords ORDER BY Word");
+        for (const QString& word : column0(db_, sql))
+            add(MergeItem::ProjectWord, word, {}, QStringLiteral("Spelling: the project's word \"%1\"").arg(word));
     }
 
     const jet::Database& db_;

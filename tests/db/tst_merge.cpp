@@ -1,6 +1,7 @@
 #include "childprocess.h"
 #include "db/merge.h"
 #include "db/ownorder.h"
+#include "db/projectsettings.h"
 #include "fixtures.h"
 
 #include <QCoreApplication>
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void otherFiles_refusedOrReadOnly();
     void commandLine_dryRunListsWhatIsWritten();
     void readOnlyFolder_saidInPlainWords();
+    void projectWords_comeAlong();
 };
 
 void TestMerge::twoCopies_mergedBothWays_data()
@@ -349,6 +351,22 @@ void TestMerge::readOnlyFolder_saidInPlainWords()
     QVERIFY2(err.startsWith(QStringLiteral("Nothing was merged: the folder of p.tdb cannot be written (")),
              qPrintable(err));
     QCOMPARE(child::sqlite3(project, QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringLiteral("0"));
+}
+
+// Spelling's own words only add, each way, and then nothing differs.
+void TestMerge::projectWords_comeAlong()
+{
+    QTemporaryDir dir;
+    const auto [a, b] = twoCopies(dir, {}, {});
+    db::AddProjectWord(fixtures::open(a), QStringLiteral("rivver"));
+    db::AddProjectWord(fixtures::open(b), QStringLiteral("Ελλάδα"));
+    db::AddProjectWord(fixtures::open(b), QStringLiteral("rivver"));
+    QCOMPARE(texts(db::PlanMerge(fixtures::open(a), b).items),
+             QStringLiteral("[x] Spelling: the project's word \"Ελλάδα\""));
+    QCOMPARE(mergeChosen(a, b).written, 1);
+    QCOMPARE(db::ProjectWords(fixtures::open(a)), (QStringList{QStringLiteral("rivver"), QStringLiteral("Ελλάδα")}));
+    QCOMPARE(texts(db::PlanMerge(fixtures::open(a), b).items), QString());
+    QCOMPARE(texts(db::PlanMerge(fixtures::open(b), a).items), QString());
 }
 
 QTEST_GUILESS_MAIN(TestMerge)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QSyntaxHighlighter>
+#include <QTimer>
 #include <memory>
 
 namespace spelling {
@@ -24,13 +26,24 @@ public:
     void setSpeller(std::shared_ptr<const spelling::Speller> speller);
     const spelling::Speller* speller() const { return speller_.get(); }
 
+    // A Note read whole into the document is checked once it is shown, a screenful of
+    // paragraphs at a time in the idle time: opening it does not wait for spelling.
+    void readingStarts() { reading_ = true; }
+    void readingEnds();
+
 protected:
     void highlightBlock(const QString& text) override;
 
 private:
     explicit NoteOverlay(QTextDocument* document);
+    void markMisspelt(const QString& text);
+    void catchUp();
+
     qreal zoom_ = 1.0;
     std::shared_ptr<const spelling::Speller> speller_;
+    bool reading_ = false;
+    int next_ = -1; // the next block to check after a reading; -1 for none
+    QTimer idle_;
 };
 
 } // namespace richtext

@@ -1,5 +1,7 @@
 #include "platform/richtext/rtfreader.h"
 
+#include "platform/richtext/noteoverlay.h"
+
 #include <algorithm>
 
 #include "platform/richtext/rtflists.h"
@@ -1060,10 +1062,15 @@ void readRtf(const QString& rtf, QTextDocument* document)
 
 void readStoredNote(const QString& stored, QTextDocument* document)
 {
+    NoteOverlay* overlay = document->findChild<NoteOverlay*>(QString(), Qt::FindDirectChildrenOnly);
+    if (overlay)
+        overlay->readingStarts();
     if (looksLikeRtf(stored.left(16).toLatin1()))
         readRtf(stored, document);
     else
         document->setPlainText(stored);
+    if (overlay)
+        overlay->readingEnds();
 }
 
 void readRtf(const QByteArray& rtf, QTextDocument* document)

@@ -140,7 +140,7 @@ bool Speller::isCorrect(const QString& word) const
         return *known;
     // The dictionaries installed here are UTF-8 ones ("SET UTF-8").
     const bool correct = hunspell_->spell(word.toStdString());
-    known_.insert(word, correct);
+    known_.insert(QString(word.constData(), word.size()), correct); // a copy: `word` may borrow its text
     return correct;
 }
 
@@ -164,7 +164,8 @@ QList<WordSpan> Misspelt(const Speller& speller, QStringView text)
 {
     QList<WordSpan> wrong;
     for (const WordSpan& w : WordsToCheck(text)) {
-        if (!speller.isCorrect(text.mid(w.start, w.length).toString()))
+        // Looked up without a copy; copied only when first met.
+        if (!speller.isCorrect(QString::fromRawData(text.data() + w.start, w.length)))
             wrong.append(w);
     }
     return wrong;
