@@ -78,7 +78,7 @@ constexpr MenuEntry kMenuTree[] = {
     {menu::mnuEdit, menu::mnuFind, "&Find...", "", 0},
     {menu::mnuEdit, menu::mnuFindNext, "Find &Next", "F3", Disabled},
     {menu::mnuEdit, menu::mnuReplace, "R&eplace...", "Ctrl+Shift+H", 0},
-    {menu::mnuEdit, menu::mnuSpelling, "Spelling as You T&ype", "", Tickable},
+    {menu::mnuEdit, menu::mnuSpelling, "Spe&lling", "", Tickable},
     {menu::mnuEdit, menu::mnuSpellingLanguage, "Spelling Lan&guage...", "", 0},
     {menu::mnuEdit, "sepFindNext", "", "", Separator},
     {menu::mnuEdit, menu::mnuBold, "&Bold", "Ctrl+B", 0},

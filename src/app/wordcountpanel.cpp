@@ -17,7 +17,8 @@ namespace app {
 namespace {
 
 QPointer<QTextEdit> followed;
-QString essayPart; // empty without a target
+const QObject* followedId = nullptr; // compared once the editor is going, when it is no QTextEdit
+QString essayPart;                   // empty without a target
 
 QString words(qint64 n) { return n == 1 ? QStringLiteral("1 word") : QLocale().toString(n) + QStringLiteral(" words"); }
 
@@ -42,11 +43,16 @@ void show()
 void FollowNoteWords(QTextEdit* editor)
 {
     followed = editor;
+    followedId = editor;
     QObject::connect(editor, &QTextEdit::textChanged, editor, show);
     QObject::connect(editor, &QTextEdit::selectionChanged, editor, show);
-    QObject::connect(editor, &QObject::destroyed, [] {
-        essayPart.clear();
-        show();
+    QObject::connect(editor, &QObject::destroyed, [gone = static_cast<const QObject*>(editor)] {
+        if (followedId == gone) {
+            followed.clear();
+            followedId = nullptr;
+            essayPart.clear();
+            show();
+        }
     });
     show();
 }
