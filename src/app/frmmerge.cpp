@@ -78,9 +78,7 @@ void frmMerge::showCount()
         QStringLiteral("%1 holds %2 difference(s) from this project; the %3 checked will be merged, in one step "
                        "that Edit › Undo takes back. Space checks or unchecks one. Nothing is deleted, and %1 "
                        "is only read.")
-            .arg(file_)
-            .arg(items_.size())
-            .arg(checked));
+            .arg(file_, QString::number(items_.size()), QString::number(checked)));
     cmdMerge->setEnabled(checked > 0);
 }
 

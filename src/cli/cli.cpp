@@ -297,7 +297,7 @@ int count(const QStringList& args)
         print(stdout, QStringLiteral("Notes: %1 words").arg(words.notes));
         if (!args.value(1).isEmpty()) {
             for (const db::HeadingWords& heading : words.headings)
-                print(stdout, QStringLiteral("%1: %2 words").arg(heading.heading).arg(heading.words));
+                print(stdout, QStringLiteral("%1: %2 words").arg(heading.heading, QString::number(heading.words)));
         }
         return 0;
     });

@@ -30,9 +30,7 @@ struct Record {
 ImportFileError badLine(int line, const QString& what)
 {
     return ImportFileError(QStringLiteral("The file %1 cannot be imported: line %2 %3. Nothing was imported.")
-                               .arg(kImportFile)
-                               .arg(line)
-                               .arg(what));
+                               .arg(kImportFile, QString::number(line), what));
 }
 
 // RFC 4180 records, read as the bytes arrive: every character the format gives a

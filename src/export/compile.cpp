@@ -145,8 +145,7 @@ void copyStyle(const CompileOptions& options, const QString& copy)
         throw CompileError(
             e.tooLarge()
                 ? QStringLiteral("The citation style %1 is larger than %2 MB: no citation style is that long.")
-                      .arg(style)
-                      .arg(kLargestStyle >> 20)
+                      .arg(style, QString::number(kLargestStyle >> 20))
                       .toStdString()
                 : QStringLiteral("The citation style %1 cannot be read: %2.").arg(style, e.reason()).toStdString());
     }
@@ -173,8 +172,7 @@ void copyReferenceDoc(const CompileOptions& options, const QString& copy)
         throw CompileError(
             QStringLiteral("The reference document %1 unpacks to more than %2 MB: no Word or OpenDocument file "
                            "that only gives styles is that large.")
-                .arg(doc)
-                .arg(kLargestUnpackedReferenceDoc >> 20)
+                .arg(doc, QString::number(kLargestUnpackedReferenceDoc >> 20))
                 .toStdString());
     writeScratch(copy, bytes);
 }

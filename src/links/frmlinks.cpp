@@ -78,9 +78,10 @@ frmLinks::frmLinks(app::NoteView& view, QWidget* parent) : ClosingDialog(parent)
     connect(cmdZapLink, &QPushButton::clicked, this, &frmLinks::ZapLink);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
     connect(DBListLinks, &QListWidget::itemClicked, this, [this] { ChooseLink(false); });
-    // A row chosen with the keys is chosen as a click chooses it.
-    connect(DBListLinks, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && DBListLinks->hasFocus())
+    // A row chosen with the keys is chosen as a click chooses it. The focus arriving makes
+    // a row current without selecting it: that chooses nothing.
+    connect(DBListLinks, &QListWidget::itemSelectionChanged, this, [this] {
+        if (DBListLinks->hasFocus() && !DBListLinks->selectedItems().isEmpty())
             ChooseLink(false);
     });
     connect(DBListLinks, &QListWidget::itemDoubleClicked, this, [this] { ChooseLink(true); });

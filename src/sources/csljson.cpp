@@ -126,9 +126,7 @@ QJsonDocument checkedJson(const QByteArray& piece, const QString& name, const QB
     QJsonDocument document = QJsonDocument::fromJson(piece, &error);
     if (error.error != QJsonParseError::NoError)
         throw SourceFileError(QStringLiteral("%1, line %2: %3")
-                                  .arg(name)
-                                  .arg(lineAt(text, offset + error.offset))
-                                  .arg(error.errorString())
+                                  .arg(name, QString::number(lineAt(text, offset + error.offset)), error.errorString())
                                   .toStdString());
     return document;
 }
@@ -148,9 +146,8 @@ void checkType(const QJsonObject& item, const QString& key, bool ok, const QStri
     const QString id =
         item.value(QStringLiteral("id")).isString() ? item.value(QStringLiteral("id")).toString() : QString();
     throw SourceFileError(QStringLiteral("%1: source %2%3 gives \"%4\" as %5, where CSL JSON has %6.")
-                              .arg(name)
-                              .arg(number)
-                              .arg(id.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(id), key, given, wanted)
+                              .arg(name, QString::number(number),
+                                   id.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(id), key, given, wanted)
                               .toStdString());
 }
 
@@ -232,7 +229,7 @@ QList<SourceRow> ReadCslJson(const QByteArray& text, const QString& name)
     // Read an item at a time: the whole file as one document takes many times its size.
     const auto failure = [&](qsizetype at, const QString& what) {
         return SourceFileError(
-            QStringLiteral("%1, line %2: %3").arg(name).arg(lineAt(text, at)).arg(what).toStdString());
+            QStringLiteral("%1, line %2: %3").arg(name, QString::number(lineAt(text, at)), what).toStdString());
     };
     qsizetype at = skipBlanks(text, text.startsWith("\xEF\xBB\xBF") ? 3 : 0);
     if (at == text.size() || text[at] != '[') {
@@ -250,8 +247,7 @@ QList<SourceRow> ReadCslJson(const QByteArray& text, const QString& name)
             throw failure(at, QStringLiteral("the file ends inside its array of sources"));
         if (text[at] != '{')
             throw SourceFileError(QStringLiteral("%1 is not a CSL JSON file: source %2 is not an object.")
-                                      .arg(name)
-                                      .arg(rows.size() + 1)
+                                      .arg(name, QString::number(rows.size() + 1))
                                       .toStdString());
         const qsizetype end = valueEnd(text, at);
         if (end < 0) {

@@ -308,8 +308,7 @@ QList<SourceRow> ReadSourceFile(const QString& path, SourceFormat format, const 
     } catch (const files::ReadRefused& e) {
         if (e.tooLarge())
             throw SourceFileError(QStringLiteral("%1 is larger than %2 MB: no sources file is that long.")
-                                      .arg(name)
-                                      .arg(kMaxFile >> 20)
+                                      .arg(name, QString::number(kMaxFile >> 20))
                                       .toStdString());
         throw SourceFileError(QStringLiteral("%1 could not be read: %2").arg(path, e.reason()).toStdString());
     }

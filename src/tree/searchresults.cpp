@@ -38,7 +38,8 @@ bool SearchResults::askToClear()
 
 QString SearchResults::caption() const
 {
-    return QStringLiteral("Search Results for '%1': Record %2 of %3").arg(text_).arg(notes_.position()).arg(count_);
+    return QStringLiteral("Search Results for '%1': Record %2 of %3")
+        .arg(text_, QString::number(notes_.position()), QString::number(count_));
 }
 
 } // namespace tree

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void opens_onlyOnASubHeading();
     void save_writesOnceAndShowsBothNodes();
     void delete_removesEitherDirectionAndBothNodes();
+    void focus_choosesNoLink();
     void close_asksOnlyWithAPendingAddition();
     void drop_linksOnlyTwoDistinctSubHeadings_data();
     void drop_linksOnlyTwoDistinctSubHeadings();
@@ -145,12 +146,12 @@ void TestFrmLinks::delete_removesEitherDirectionAndBothNodes()
     w.ZapLink();
     QCOMPARE(gui_->dialogs.last().text, QStringLiteral("You have not entered a Link."));
     QCOMPARE(linkRows().size(), 1);
-    // Chosen with the keys, as a click chooses it.
+    // Chosen with the keys, as a click chooses it: Space on the one Link there is.
     w.show();
     QApplication::setActiveWindow(&w);
     w.DBListLinks->setFocus();
     QTRY_VERIFY(w.DBListLinks->hasFocus());
-    QTest::keyClick(w.DBListLinks, Qt::Key_Down);
+    QTest::keyClick(w.DBListLinks, Qt::Key_Space);
     QCOMPARE(w.DBListLinks->currentRow(), 0);
     QVERIFY(w.cmdZapLink->isEnabled());
     gui_->dialogs.answers.enqueue(int(QMessageBox::No));
@@ -163,6 +164,30 @@ void TestFrmLinks::delete_removesEitherDirectionAndBothNodes()
     QVERIFY(!hasNode(QStringLiteral("level3part oneβήτα")));
     QVERIFY(!hasNode(QStringLiteral("level3βήταpart one")));
     QCOMPARE(listed(w), QStringList());
+    QVERIFY(!w.cmdZapLink->isEnabled());
+}
+
+// Delete Link stays off until a Link is chosen by a click or a key that moves, and is
+// off again after a deletion, with the keyboard still in the list.
+void TestFrmLinks::focus_choosesNoLink()
+{
+    fixtures::addLink(fixtures::open(path_), QStringLiteral("Βήτα"), QStringLiteral("Part*"));
+    frmTree* view = select(QStringLiteral("Βήτα"));
+    const QString shown = view->txtNote->toPlainText();
+    frmLinks w(*view);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.DBListLinks->setFocus();
+    QTRY_VERIFY(w.DBListLinks->hasFocus());
+    QCOMPARE(listed(w).size(), 2);
+    QVERIFY(!w.cmdZapLink->isEnabled());
+    QCOMPARE(view->txtNote->toPlainText(), shown);
+    QTest::keyClick(w.DBListLinks, Qt::Key_Down);
+    QVERIFY(w.cmdZapLink->isEnabled());
+    gui_->dialogs.answers.enqueue(int(QMessageBox::Yes));
+    w.cmdZapLink->click();
+    QCOMPARE(listed(w).size(), 1);
+    QVERIFY(w.DBListLinks->hasFocus());
     QVERIFY(!w.cmdZapLink->isEnabled());
 }
 

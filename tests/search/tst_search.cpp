@@ -56,7 +56,7 @@ void TestSearch::init()
     fixtures::addNote(d, QStringLiteral("Earth"), QStringLiteral("Soil"), QStringLiteral("river rivers river"));
     fixtures::addNote(d, QStringLiteral("Art"), QStringLiteral("Painting"), QStringLiteral("Colour & <light>"));
     fixtures::addNote(d, QStringLiteral("Music"), QStringLiteral("Ωδή \"quoted\""),
-                      QStringLiteral("*star* 100% [x] Ελληνικά"));
+                      QStringLiteral("*star* 100%2 [x] Ελληνικά"));
     fixtures::addLink(d, QStringLiteral("Soil"), QStringLiteral("Painting"));
     db::programState().setProjectPath(path);
     QVERIFY(tree::OpenTreeView());
@@ -113,8 +113,8 @@ void TestSearch::texts_data()
                                                       << "c?lour" << 1;
     QTest::newRow("a bracket is a list") << "Note"
                                          << "[x]" << 1;
-    QTest::newRow("percent is a character") << "Note"
-                                            << "100%" << 1;
+    QTest::newRow("percent is a character, and %2 no placeholder") << "Note"
+                                                                   << "100%2" << 1;
     QTest::newRow("Greek text, other case") << "Note"
                                             << "ελληνικά" << 1;
     QTest::newRow("markup characters") << "Note"
@@ -136,7 +136,7 @@ void TestSearch::texts()
     QCOMPARE(view_->showingSearchResults(), found > 0);
     if (found)
         QCOMPARE(view_->DataOutline->caption(),
-                 QStringLiteral("Search Results for '%1': Record 1 of %2").arg(text).arg(found));
+                 QStringLiteral("Search Results for '%1': Record 1 of %2").arg(text, QString::number(found)));
     QCOMPARE(gui_->dialogs.texts(), found ? QStringList() : QStringList({"String not found."}));
     // The first search of the Notes leaves the index behind; other searches leave none.
     QCOMPARE(db::HasSearchIndex(fixtures::open(db::programState().stDBPath)), field == QLatin1String("Note"));
@@ -162,7 +162,7 @@ void TestSearch::nothingFound_keepsTheDialog()
     QCOMPARE(gui_->dialogs.last().text, QStringLiteral("String not found."));
     QVERIFY(view_->showingSearchResults());
     QCOMPARE(caption(), QStringLiteral("Search Results for 'MUSIC': Record 1 of 1"));
-    QCOMPARE(view_->txtNote->toPlainText(), QStringLiteral("*star* 100% [x] Ελληνικά"));
+    QCOMPARE(view_->txtNote->toPlainText(), QStringLiteral("*star* 100%2 [x] Ελληνικά"));
 }
 
 void TestSearch::fromALink_isRefused()

@@ -127,7 +127,8 @@ std::optional<QString> MoveAside(const QString& copy, const QString& folder)
         return std::nullopt;
     QString target = dir.filePath(file.fileName());
     for (int n = 2; QFileInfo::exists(target); ++n)
-        target = dir.filePath(QStringLiteral("%1 %2.%3").arg(file.completeBaseName()).arg(n).arg(file.suffix()));
+        target =
+            dir.filePath(QStringLiteral("%1 %2.%3").arg(file.completeBaseName(), QString::number(n), file.suffix()));
     if (!QFile::rename(copy, target))
         return std::nullopt;
     return target;
