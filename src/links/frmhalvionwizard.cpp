@@ -108,8 +108,14 @@ frmHalvionWizard::frmHalvionWizard(QWidget* parent) : ClosingDialog(parent)
     connect(cmdOK, &QPushButton::clicked, this, &frmHalvionWizard::OK);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
     connect(cmdCancelGeneration, &QPushButton::clicked, this, [this] { cancelRequested_ = true; });
-    connect(lstFields, &QListWidget::itemClicked, lblMessage, &QLabel::clear);
-    connect(txtLinkString, &QLineEdit::textEdited, lblMessage, &QLabel::clear);
+    // A new parameter or text: the last generation's lines no longer say anything of it.
+    const auto fresh = [this] {
+        lblMessage->clear();
+        lblLinksAdded->clear();
+    };
+    connect(lstFields, &QListWidget::itemClicked, this, fresh);
+    connect(lstFields, &QListWidget::currentRowChanged, this, fresh);
+    connect(txtLinkString, &QLineEdit::textEdited, this, fresh);
 }
 
 bool frmHalvionWizard::load()

@@ -8,6 +8,7 @@
 #include "platform/controls/filelists.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +98,13 @@ void TestHalvionWizard::ok_reportsEachStep()
     w.OK(); // again: nothing new
     QCOMPARE(w.lblMessage->text(), QStringLiteral("Generation of links succeeded."));
     QCOMPARE(w.lblLinksAdded->text(), QStringLiteral("0 new Link(s)."));
+    // Another parameter chosen by the keys: neither line is left from the last generation.
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.lstFields->setFocus();
+    QTest::keyClick(w.lstFields, Qt::Key_Down);
+    QCOMPARE(w.lblMessage->text(), QString());
+    QCOMPARE(w.lblLinksAdded->text(), QString());
     w.txtLinkString->setText(QStringLiteral("ocean"));
     w.lstFields->setCurrentRow(2);
     w.OK();
