@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,6 +75,7 @@ frmSearch::frmSearch(const QString& field, const QString& label, QWidget* parent
     grid->addWidget(cmdCancel, 2, 2);
     connect(cmdOK, &QPushButton::clicked, this, &frmSearch::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSearch::cmdCancel_Click);
+    cmbSelection->lineEdit()->installEventFilter(this);
 
     try {
         cmbSelection->addItems(db::SearchList(db::OpenProjectFile(), field));
@@ -85,6 +87,18 @@ frmSearch::frmSearch(const QString& field, const QString& label, QWidget* parent
     adjustSize();
     app::CentreWindow(this);
     cmbSelection->setFocus();
+}
+
+bool frmSearch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cmbSelection->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            cmdOK_Click();
+            return true;
+        }
+    }
+    return controls::ClosingDialog::eventFilter(watched, event);
 }
 
 void frmSearch::cmdOK_Click()

@@ -27,6 +27,8 @@ public:
 protected:
     // Cancel, Esc and the close box give the Tree View back as it was before searching.
     void cancelled() override;
+    // Enter in the box searches for what it shows, a completion the list offered included.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString field_;

@@ -13,6 +13,7 @@
 #include "tree/treeview.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void headings_fragmentFindsEveryCase_andPagesThrough();
+    void enter_searchesWhatTheBoxShows();
     void texts_data();
     void texts();
     void nothingFound_keepsTheDialog();
@@ -96,6 +98,21 @@ void TestSearch::headings_fragmentFindsEveryCase_andPagesThrough()
     QCOMPARE(view_->txtNote->toPlainText(), QStringLiteral("river rivers river"));
     QCOMPARE(gui_->main.picEditToolBar()->txtKeys->text(), QStringLiteral("Soil")); // it follows the results
     QVERIFY(gui_->dialogs.shown.isEmpty());
+}
+
+// Typing that the list completes is searched for with the first Enter, as the box shows it.
+void TestSearch::enter_searchesWhatTheBoxShows()
+{
+    click(QStringLiteral("Search & <find>"));
+    frmSearch dialog(view_->state.searchField, view_->state.searchLabel);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClicks(dialog.cmbSelection->lineEdit(), QStringLiteral("Ea"));
+    QCOMPARE(dialog.cmbSelection->currentText(), QStringLiteral("Earth"));
+    QTest::keyClick(dialog.cmbSelection->lineEdit(), Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(caption(), QStringLiteral("Search Results for 'Earth': Record 1 of 1"));
 }
 
 void TestSearch::texts_data()
