@@ -28,6 +28,7 @@ private Q_SLOTS:
     void fileName_staysInTheFolder();
     void createBiblioFile_fromTheWindow();
     void addSaveCancelDelete();
+    void opens_inTheTablesOwnOrder();
     void typingIntoAnEmptyShortName_startsASource();
     void numberFields_takeDigitsOnly();
     void duplicateShortName_keepsTheRow();
@@ -158,6 +159,17 @@ void TestBibliography::addSaveCancelDelete()
     window.cmdDelete->click();
     QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM tblSources")), QStringList({"2"}));
     QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("Smith \"2001\"")); // the last one left
+}
+
+// The sources in the order they were written, not their short names': SQLite would read
+// them through the short names' unique index without an order.
+void TestBibliography::opens_inTheTablesOwnOrder()
+{
+    fixtures::open(path_).execute(QStringLiteral("INSERT INTO tblSources (SourceShortName) VALUES ('Aaron')"));
+    frmBibliography window;
+    QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("Short"));
+    window.DataBiblio->moveLast();
+    QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("Aaron"));
 }
 
 void TestBibliography::typingIntoAnEmptyShortName_startsASource()

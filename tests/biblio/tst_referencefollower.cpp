@@ -143,11 +143,11 @@ void TestReferenceFollower::bibliographyWindow_followsAndShowsWhatLeftTheFile()
     QCOMPARE(follower.followedFile(), file_);
     QVERIFY(window.mnuStopFollowing->isEnabled());
     QVERIFY(window.lblReferenceFile->text().startsWith(QStringLiteral("The sources follow ")));
-    QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("Jones")); // shown at once
+    QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("Smith2001")); // the file's first, shown at once
 
     replaceFile(bib(QStringLiteral("Rivers"), false));
     QTRY_VERIFY_WITH_TIMEOUT(status().contains(QStringLiteral("kept")), 10000);
-    window.DataBiblio->moveFirst();
+    window.DataBiblio->moveLast(); // the sources in the order they came
     QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("Jones"));
     QVERIFY(window.lblReferenceFile->text().contains(QStringLiteral("no longer in it")));
 

@@ -96,8 +96,9 @@ Recordset Database::openTable(const QString& table, const QString& where, const 
     QString sql = QStringLiteral("SELECT _rowid_ FROM %1").arg(c.quoted(table));
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
-    if (!orderBy.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + orderBy;
+    // Without an order, the table's own (row) order, as the engine's table-type set gives
+    // it; SQLite may otherwise answer through any index, a unique one's order included.
+    sql += QStringLiteral(" ORDER BY ") + (orderBy.isEmpty() ? QStringLiteral("_rowid_") : orderBy);
     // Only the rows' ids are read now; a row's values when it is looked at, so that a
     // set of any size costs little.
     Recordset rs;
