@@ -90,7 +90,7 @@ frmCompile::frmCompile(QWidget* parent) : ClosingDialog(parent), styles_(exporte
     connect(txtFindStyle, &QLineEdit::textChanged, this, &frmCompile::showStyles);
     connect(lstStyles, &QListWidget::currentRowChanged, this, [this] {
         const exporter::CslStyle* s = chosen();
-        lblStyle->setText(s ? QStringLiteral("%1: %2.").arg(s->name, formatWords(s->format)) : QString());
+        lblStyle->setText(s ? QStringLiteral("%1: %2.").arg(s->title, formatWords(s->format)) : QString());
     });
     connect(lstStyles, &QListWidget::itemActivated, this, &frmCompile::cmdCompile_Click);
     connect(cmdStyleFile, &QPushButton::clicked, this, &frmCompile::cmdStyleFile_Click);

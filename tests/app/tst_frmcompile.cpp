@@ -80,6 +80,8 @@ void TestFrmCompile::styleFile_isCheckedThenComesFirst()
     QCOMPARE(window.lstStyles->currentItem()->text(), QStringLiteral("My Department & Me"));
     QCOMPARE(window.options().style.file, own);
     QVERIFY(window.lblStyle->text().contains(QStringLiteral("footnotes")));
+    QVERIFY2(window.lblStyle->text().startsWith(QStringLiteral("My Department & Me: ")),
+             qPrintable(window.lblStyle->text())); // the style's title, not its file's name
 }
 
 void TestFrmCompile::menuCommand_compilesOpensOrCancels()
