@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -440,9 +441,16 @@ bool frmBibliography::eventFilter(QObject* watched, QEvent* event)
         if ((watched == txtYearPublished || watched == txtISBN) && key->key() == Qt::Key_Backspace)
             return true;
     }
-    // A new source is not left without its short name.
+    // A new source is not left without its short name: by the keys or the mouse within the
+    // window. A box coming up (Save's own "You have not entered a Short Name.") or another
+    // window taking the focus is no leaving.
+    const auto leftInWindow = [event] {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+               && !QApplication::activeModalWidget();
+    };
     if (watched == txtSourceShortName && event->type() == QEvent::FocusOut && cmdSave->isEnabled()
-        && txtSourceShortName->text().isEmpty() && QApplication::focusWidget() != cmdCancel) {
+        && txtSourceShortName->text().isEmpty() && QApplication::focusWidget() != cmdCancel && leftInWindow()) {
         app::msgBox(QStringLiteral("You must enter a Short Name before proceeding."), app::kAppTitle,
                     QMessageBox::Information);
         txtSourceShortName->setFocus();

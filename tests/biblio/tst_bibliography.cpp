@@ -7,9 +7,11 @@
 #include "platform/controls/datacontrol.h"
 #include "sources/bibliofile.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void createBiblioFile_fromTheWindow();
     void addSaveCancelDelete();
     void opens_inTheTablesOwnOrder();
+    void emptyShortName_saidOnce();
     void typingIntoAnEmptyShortName_startsASource();
     void numberFields_takeDigitsOnly();
     void duplicateShortName_keepsTheRow();
@@ -170,6 +173,23 @@ void TestBibliography::opens_inTheTablesOwnOrder()
     QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("Short"));
     window.DataBiblio->moveLast();
     QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("Aaron"));
+}
+
+// An empty short name is said once: a box or another window taking the focus from the
+// field is not the writer leaving it.
+void TestBibliography::emptyShortName_saidOnce()
+{
+    frmBibliography window;
+    window.cmdAdd->click();
+    QVERIFY(window.cmdSave->isEnabled());
+    for (const Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        QFocusEvent away(QEvent::FocusOut, reason);
+        QApplication::sendEvent(window.txtSourceShortName, &away);
+    }
+    QVERIFY(gui_->dialogs.shown.isEmpty());
+    QFocusEvent tabbed(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(window.txtSourceShortName, &tabbed);
+    QCOMPARE(gui_->dialogs.texts(), QStringList{QStringLiteral("You must enter a Short Name before proceeding.")});
 }
 
 void TestBibliography::typingIntoAnEmptyShortName_startsASource()
