@@ -99,6 +99,7 @@ constexpr MenuEntry kMenuTree[] = {
     {menu::mnuData, menu::mnuSave, "&Save Note", "Ctrl+S", Disabled},
     {menu::mnuData, "sepSave", "", "", Separator},
     {menu::mnuData, menu::mnuLinks, "&Links...", "Ctrl+L", 0},
+    {menu::mnuData, menu::mnuLinkGenerator, "Link &Generator...", "", 0},
     {menu::mnuData, "sepLinks", "", "", Separator},
     {menu::mnuData, menu::mnuSearch, "&Search...", "", 0},
     {menu::mnuData, menu::mnuWordCount, "W&ord Count...", "", 0},

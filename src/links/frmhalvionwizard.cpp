@@ -223,6 +223,18 @@ bool frmHalvionWizard::mayClose()
     return !generating_;
 }
 
+void ShowLinkGenerator()
+{
+    if (db::programState().stDBPath.isEmpty())
+        return;
+    frmHalvionWizard window(app::MDIForm1::instance());
+    if (!window.load())
+        return;
+    app::dialogs().execModal(window);
+    if (!window.lblLinksAdded->text().isEmpty())
+        emit app::History::instance().rowsRestored();
+}
+
 void RegisterLinkGenerator()
 {
     app::RegisterView(db::LinkGeneratorChoice, [] {

@@ -43,4 +43,8 @@ private:
 // Makes the link generator the view of choice 4.
 void RegisterLinkGenerator();
 
+// Data › Link Generator: the link generator on the open project, the view staying open;
+// the views show what it added.
+void ShowLinkGenerator();
+
 } // namespace links

@@ -11,6 +11,7 @@
 #include "db/opening.h"
 #include "db/outline.h"
 #include "db/programstate.h"
+#include "links/frmhalvionwizard.h"
 #include "nodes/treelinks.h"
 #include "platform/controls/keyedtree.h"
 #include "platform/jet/jeterror.h"
@@ -233,6 +234,7 @@ void RegisterLinks(app::MDIForm1& main)
         if (app::NoteView* view = app::OpenNoteView())
             OpenLinks(*view);
     });
+    main.setCommand(app::menu::mnuLinkGenerator, ShowLinkGenerator);
 }
 
 } // namespace links

@@ -205,9 +205,9 @@ void TestMainWindow::separators_standWhereTheyBelong()
                             "mnuFind mnuFindNext mnuReplace mnuSpelling mnuSpellingLanguage | "
                             "mnuBold mnuItalic mnuUnderline mnuStrikethrough | mnuLeft mnuCenter mnuRight"));
     QCOMPARE(layout("mnuData"),
-             QStringLiteral(
-                 "mnuNew mnuEditNote mnuCancel | mnuDelete mnuSave | mnuLinks | mnuSearch mnuWordCount | mnuSaveAs "
-                 "mnuRefreshTree mnuMoveUp mnuMoveDown mnuMoveToHeading | mnuOpenURL | mnuChangeDBTitle"));
+             QStringLiteral("mnuNew mnuEditNote mnuCancel | mnuDelete mnuSave | mnuLinks mnuLinkGenerator | mnuSearch "
+                            "mnuWordCount | mnuSaveAs "
+                            "mnuRefreshTree mnuMoveUp mnuMoveDown mnuMoveToHeading | mnuOpenURL | mnuChangeDBTitle"));
     QCOMPARE(layout("mnuUtils"), QStringLiteral("mnuBackup mnuCompact mnuRepair | mnuImport"));
     QCOMPARE(layout("mnuHelp"), QStringLiteral("mnuHelpContents mnuWhatsNew | mnuQS | mnuAbout"));
     QCOMPARE(gui_->main.menuItem(QStringLiteral("sep1a"))->isSeparator(), true);

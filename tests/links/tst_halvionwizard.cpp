@@ -6,6 +6,8 @@
 #include "guisession.h"
 #include "links/frmhalvionwizard.h"
 #include "platform/controls/filelists.h"
+#include "tree/frmtree.h"
+#include "tree/treeview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void load_needsHeadings();
+    void fromTheDataMenu_onTheOpenProject();
     void ok_reportsEachStep();
     void cancel_leavesLinksAsTheyWere();
     void opensOnceItsChooserHasClosed();
@@ -140,6 +143,24 @@ void TestHalvionWizard::opensOnceItsChooserHasClosed()
     QCOMPARE(chooser->result(), int(QDialog::Accepted));
     QVERIFY(gui_->dialogs.shown.isEmpty()); // not over the chooser
     QTRY_COMPARE(gui_->dialogs.last().text, QStringLiteral("frmHalvionWizard"));
+}
+
+// From an open project the link generator works on it; the Tree View stays open and
+// shows the new Links.
+void TestHalvionWizard::fromTheDataMenu_onTheOpenProject()
+{
+    project(true);
+    QVERIFY(tree::OpenTreeView());
+    gui_->dialogs.onModal = [](QDialog& dialog) {
+        auto& w = static_cast<frmHalvionWizard&>(dialog);
+        w.txtLinkString->setText(QStringLiteral("Sub 1?"));
+        w.lstFields->setCurrentRow(1);
+        w.OK();
+    };
+    gui_->main.menuItem(QStringLiteral("mnuLinkGenerator"))->trigger();
+    QCOMPARE(gui_->dialogs.last().text, QStringLiteral("frmHalvionWizard"));
+    QCOMPARE(linkRows().size(), 90);
+    QVERIFY(tree::frmTree::instance());
 }
 
 QTEST_MAIN(TestHalvionWizard)
