@@ -40,6 +40,10 @@ frmMerge::frmMerge(const QString& otherPath, const db::MergePlan& plan, QWidget*
         row->setCheckState(item.chosen ? Qt::Checked : Qt::Unchecked);
         row->setToolTip(item.text);
     }
+    // Each difference readable whole at any width: its lines wrap.
+    lstDifferences->setWordWrap(true);
+    lstDifferences->setTextElideMode(Qt::ElideNone);
+    lstDifferences->setResizeMode(QListView::Adjust);
     lstDifferences->setCurrentRow(0);
     lblKeptHere = new QLabel(plan.keptHere, this);
     lblKeptHere->setObjectName(QStringLiteral("lblKeptHere"));

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void mergeWindow_listsAndChecksTheDifferences();
+    void mergeWindow_showsLongDifferencesWhole();
     void menuCommand_mergesInOneUndoableStep();
     void conflictCopy_offeredMergedAndMovedAside();
     void sharedFolder_lockedWhileOpenAndWarned();
@@ -74,6 +75,24 @@ void TestSyncedProject::cleanup()
 {
     app::History::instance().clear();
     gui_.reset();
+}
+
+// A difference longer than the window is wide wraps rather than being cut off.
+void TestSyncedProject::mergeWindow_showsLongDifferencesWhole()
+{
+    db::MergePlan plan;
+    db::MergeItem item{db::MergeItem::NewNote, QStringLiteral("n"), {}, {}};
+    item.text =
+        QStringLiteral("New Note \"%1\" under \"Rivers\"").arg(QStringLiteral("A long Sub-Heading ").repeated(12));
+    plan.items << item;
+    app::frmMerge window(path_, plan);
+    window.resize(600, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect shown = window.lstDifferences->visualItemRect(window.lstDifferences->item(0));
+    QVERIFY(shown.right() <= window.lstDifferences->viewport()->width());
+    QVERIFY2(shown.height() > 3 * window.lstDifferences->fontMetrics().height(),
+             qPrintable(QString::number(shown.height())));
 }
 
 void TestSyncedProject::mergeWindow_listsAndChecksTheDifferences()
