@@ -196,10 +196,22 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
             [this](bool editing) { editing ? ButtonEditAddMode() : ButtonNavigateMode(); });
     connect(DataBiblio, &controls::DataControl::repositioned, this, &frmBibliography::showReferenceFile);
     // Sources changed by the reference file, or taken back by Undo, are shown at once,
-    // unless one is being edited: the edit is the writer's to save.
+    // unless one is being edited: the edit is the writer's to save. The source shown stays
+    // shown while it is there.
     const auto showAgain = [this] {
-        if (!DataBiblio->editing())
+        if (!DataBiblio->editing()) {
+            const QString shown = DataBiblio->hasCurrentRow()
+                                      ? DataBiblio->field(QStringLiteral("SourceShortName")).toString()
+                                      : QString();
             DataBiblio->refresh();
+            for (int i = 1; i < DataBiblio->recordCount() && DataBiblio->hasCurrentRow()
+                            && DataBiblio->field(QStringLiteral("SourceShortName")).toString() != shown;
+                 ++i)
+                DataBiblio->moveNext();
+            if (!DataBiblio->hasCurrentRow()
+                || DataBiblio->field(QStringLiteral("SourceShortName")).toString() != shown)
+                DataBiblio->moveFirst();
+        }
         showReferenceFile();
     };
     if (app::ReferenceFollower* follower = app::ReferenceFollower::current())

@@ -144,10 +144,12 @@ void TestReferenceFollower::bibliographyWindow_followsAndShowsWhatLeftTheFile()
     QVERIFY(window.mnuStopFollowing->isEnabled());
     QVERIFY(window.lblReferenceFile->text().startsWith(QStringLiteral("The sources follow ")));
     QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("Smith2001")); // the file's first, shown at once
+    window.DataBiblio->moveLast();                                            // the sources in the order they came
+    QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("Jones"));
 
+    // The file changes: the source shown stays shown.
     replaceFile(bib(QStringLiteral("Rivers"), false));
     QTRY_VERIFY_WITH_TIMEOUT(status().contains(QStringLiteral("kept")), 10000);
-    window.DataBiblio->moveLast(); // the sources in the order they came
     QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("Jones"));
     QVERIFY(window.lblReferenceFile->text().contains(QStringLiteral("no longer in it")));
 
