@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,8 +179,25 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
     layout->addWidget(lblReferenceFile);
     layout->addLayout(buttons);
     layout->addLayout(files);
+    auto* finding = new QHBoxLayout;
+    auto* findLabel = new QLabel(QStringLiteral("&Go to a source:"), this);
+    txtFindSource = new QLineEdit(this);
+    txtFindSource->setObjectName(QStringLiteral("txtFindSource"));
+    txtFindSource->setPlaceholderText(QStringLiteral("short name, author or title"));
+    findLabel->setBuddy(txtFindSource);
+    lblPosition = new QLabel(this);
+    lblPosition->setObjectName(QStringLiteral("lblPosition"));
+    finding->addWidget(findLabel);
+    finding->addWidget(txtFindSource, 1);
+    finding->addWidget(lblPosition);
+    layout->addLayout(finding);
     layout->addWidget(DataBiblio);
     layout->addStretch(1);
+    connect(txtFindSource, &QLineEdit::returnPressed, this, [this] {
+        if (!findSource(txtFindSource->text()))
+            lblPosition->setText(QStringLiteral("No source holds \"%1\".").arg(txtFindSource->text()));
+    });
+    connect(DataBiblio, &controls::DataControl::repositioned, this, &frmBibliography::showPosition);
     // Tab goes through the form and its buttons before the record buttons below them.
     QWidget* before = cmdExportSources;
     for (QWidget* w : DataBiblio->findChildren<QWidget*>()) {
@@ -249,6 +267,37 @@ void frmBibliography::showBibliography()
     // The sources belong to the project: the frame closes the window before the project's view.
     auto* window = new frmBibliography;
     main->showReadable(main->addChildWindow(window));
+}
+
+void frmBibliography::showPosition()
+{
+    lblPosition->setText(DataBiblio->hasCurrentRow() ? QStringLiteral("Source %1 of %2")
+                                                           .arg(QString::number(DataBiblio->position()),
+                                                                QString::number(DataBiblio->recordCount()))
+                                                     : QString());
+}
+
+bool frmBibliography::findSource(const QString& text)
+{
+    if (text.isEmpty() || !DataBiblio->hasCurrentRow() || !DataBiblio->savePending())
+        return false;
+    const auto holds = [this, &text] {
+        for (const char* field : {"SourceShortName", "Author", "SourceTitle"}) {
+            if (DataBiblio->field(QString::fromLatin1(field)).toString().contains(text, Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
+    };
+    const int was = DataBiblio->position();
+    DataBiblio->moveFirst();
+    for (int i = 0; i < DataBiblio->recordCount(); ++i, DataBiblio->moveNext()) {
+        if (holds())
+            return true;
+    }
+    DataBiblio->moveFirst();
+    for (int i = 1; i < was; ++i)
+        DataBiblio->moveNext();
+    return false;
 }
 
 bool frmBibliography::hasShortName()

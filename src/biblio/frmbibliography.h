@@ -33,6 +33,12 @@ public:
     QPushButton *cmdAdd, *cmdSave, *cmdCancel, *cmdDelete, *cmdBiblioFile, *cmdImportSources, *cmdExportSources;
     QAction *mnuFollowReferenceFile, *mnuStopFollowing;
     QLabel* lblReferenceFile;
+    QLineEdit* txtFindSource; // goes to the first source whose short name, author or title holds it
+    QLabel* lblPosition;      // "Source 12 of 108"
+
+    // Goes to the first source whose short name, author or title holds the text (letter
+    // case aside); false, staying where it was, when none does.
+    bool findSource(const QString& text);
 
     void ButtonEditAddMode();
     void ButtonNavigateMode();
@@ -56,6 +62,7 @@ private:
     // Says so and puts the focus there when the Short Name is empty.
     bool hasShortName();
     void showReferenceFile();
+    void showPosition();
 };
 
 } // namespace biblio

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void addSaveCancelDelete();
     void opens_inTheTablesOwnOrder();
     void emptyShortName_saidOnce();
+    void goTo_findsBySomeOfItsWords();
     void typingIntoAnEmptyShortName_startsASource();
     void numberFields_takeDigitsOnly();
     void duplicateShortName_keepsTheRow();
@@ -190,6 +191,23 @@ void TestBibliography::emptyShortName_saidOnce()
     QFocusEvent tabbed(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(window.txtSourceShortName, &tabbed);
     QCOMPARE(gui_->dialogs.texts(), QStringList{QStringLiteral("You must enter a Short Name before proceeding.")});
+}
+
+// The window says which source of how many it shows, and goes to the first whose short
+// name, author or title holds what is typed.
+void TestBibliography::goTo_findsBySomeOfItsWords()
+{
+    frmBibliography window;
+    QCOMPARE(window.lblPosition->text(), QStringLiteral("Source 1 of 2"));
+    window.txtFindSource->setText(QStringLiteral("ποταμ")); // the title Ποταμοί, another case
+    QTest::keyClick(window.txtFindSource, Qt::Key_Return);
+    QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("Smith \"2001\""));
+    QCOMPARE(window.lblPosition->text(), QStringLiteral("Source 2 of 2"));
+    window.txtFindSource->setText(QStringLiteral("100%2 <none>"));
+    QTest::keyClick(window.txtFindSource, Qt::Key_Return);
+    QCOMPARE(window.txtSourceShortName->text(), QStringLiteral("Smith \"2001\""));
+    QCOMPARE(window.lblPosition->text(), QStringLiteral("No source holds \"100%2 <none>\"."));
+    QVERIFY(gui_->dialogs.shown.isEmpty());
 }
 
 void TestBibliography::typingIntoAnEmptyShortName_startsASource()
