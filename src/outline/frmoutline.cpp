@@ -242,6 +242,7 @@ void frmOutline::BuildOutlineTree(bool showProgress)
 
 void frmOutline::RefreshOutlineTree()
 {
+    const nodes::TreePlace place = nodes::PlaceIn(*TreeViewOutline); // found again, as far as it still is
     TreeViewOutline->clearNodes();
     CurrentNode = nullptr;
     editing_ = nullptr;
@@ -253,6 +254,10 @@ void frmOutline::RefreshOutlineTree()
     }
     NodeType = QStringLiteral("Top");
     setOutlineMenu();
+    if (QTreeWidgetItem* current = nodes::ExpandAgain(*TreeViewOutline, place)) {
+        TreeViewOutline->setCurrentItem(current);
+        TreeViewOutline_NodeClick(current);
+    }
 }
 
 void frmOutline::TreeViewOutline_NodeClick(QTreeWidgetItem* node)

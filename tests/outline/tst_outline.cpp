@@ -36,6 +36,7 @@ private Q_SLOTS:
     void menuStates_byNodeKind_data();
     void menuStates_byNodeKind();
     void newHeading_andSubHeading_refuseDuplicates();
+    void undo_keepsTheOpenHeadingsAndTheCurrentNode();
     void rename_data();
     void rename();
     void delete_refusalsAndKinds();
@@ -179,6 +180,29 @@ void TestOutline::newHeading_andSubHeading_refuseDuplicates()
     gui_->dialogs.answers << QVariant(); // cancelled: nothing
     view_->mnuNewSubH_Click();
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM Notes")), QStringList{QStringLiteral("5")});
+}
+
+// Undo and Redo build the outline again where the writer was: the Headings open stay
+// open, the node chosen stays chosen.
+void TestOutline::undo_keepsTheOpenHeadingsAndTheCurrentNode()
+{
+    QVERIFY(open());
+    click(QStringLiteral("Outline \"test\""));
+    gui_->dialogs.answers << QStringLiteral("Gamma");
+    view_->mnuNewH_Click();
+    QTreeWidgetItem* alpha = node(QStringLiteral("Alpha"));
+    view_->TreeViewOutline->expandItem(alpha);
+    view_->TreeViewOutline->setCurrentItem(node(QStringLiteral("A two")));
+    click(QStringLiteral("A two"));
+    app::History::instance().undo();
+    QVERIFY(!node(QStringLiteral("Gamma")));
+    QVERIFY(node(QStringLiteral("Alpha"))->isExpanded());
+    QCOMPARE(view_->TreeViewOutline->currentItem()->text(0), QStringLiteral("A two"));
+    QCOMPARE(view_->CurrentNode, view_->TreeViewOutline->currentItem());
+    app::History::instance().redo();
+    QVERIFY(node(QStringLiteral("Gamma")));
+    QVERIFY(node(QStringLiteral("Alpha"))->isExpanded());
+    QCOMPARE(view_->TreeViewOutline->currentItem()->text(0), QStringLiteral("A two"));
 }
 
 void TestOutline::rename_data()
