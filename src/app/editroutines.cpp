@@ -5,6 +5,7 @@
 #include "app/mixedbutton.h"
 #include "app/notespelling.h"
 #include "app/notezoom.h"
+#include "app/wordcountpanel.h"
 #include "db/programstate.h"
 #include "platform/richtext/fontfamily.h"
 
@@ -107,6 +108,14 @@ QTextEdit* activeChildNote(MDIForm1& main)
 } // namespace
 
 void RegisterNoteEditor(NoteEditor which, std::function<QTextEdit*()> find) { editors[int(which)] = std::move(find); }
+
+void FollowNoteEditor(QTextEdit* editor)
+{
+    FollowNoteWords(editor);
+    FollowNoteZoom(editor);
+    FollowNoteSpelling(editor);
+    RefreshEssayWords();
+}
 
 QTextEdit* TargetEditor()
 {

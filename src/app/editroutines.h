@@ -19,6 +19,10 @@ void WireEditRoutines(MDIForm1& main);
 // A view tells where its note editor is (nullptr while it is not open).
 void RegisterNoteEditor(NoteEditor which, std::function<QTextEdit*()> editor);
 
+// What a view's Note editor gets as the view opens: its words counted in the status bar,
+// the zoom and spelling as you type.
+void FollowNoteEditor(QTextEdit* editor);
+
 // The editor the formatting commands act on: the Datasheet View's while
 // bDatasheetMode is set, else the Tree View's.
 QTextEdit* TargetEditor();

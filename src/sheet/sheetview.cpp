@@ -3,11 +3,8 @@
 #include "app/commandkeys.h"
 #include "app/editroutines.h"
 #include "app/mdiform1.h"
-#include "app/notespelling.h"
-#include "app/notezoom.h"
 #include "app/viewcommands.h"
 #include "app/viewdispatch.h"
-#include "app/wordcountpanel.h"
 #include "db/programstate.h"
 #include "sheet/frmsearchsheet.h"
 #include "sheet/frmsheetview.h"
@@ -27,10 +24,7 @@ bool OpenSheetView()
     auto* view = new frmSheetView;
     if (!app::OpenViewWindow(view, [view] { return view->load(); }))
         return false;
-    app::FollowNoteWords(view->txtNote);
-    app::FollowNoteZoom(view->txtNote);
-    app::FollowNoteSpelling(view->txtNote);
-    app::RefreshEssayWords();
+    app::FollowNoteEditor(view->txtNote);
     return true;
 }
 

@@ -6,11 +6,8 @@
 #include "app/errorreports.h"
 #include "app/frmwordcount.h"
 #include "app/mdiform1.h"
-#include "app/notespelling.h"
-#include "app/notezoom.h"
 #include "app/viewcommands.h"
 #include "app/viewdispatch.h"
-#include "app/wordcountpanel.h"
 #include "db/folders.h"
 #include "db/opening.h"
 #include "db/ownorder.h"
@@ -44,10 +41,7 @@ bool OpenTreeView()
     auto* view = new frmTree;
     if (!app::OpenViewWindow(view, [view] { return view->load(); }))
         return false;
-    app::FollowNoteWords(view->txtNote);
-    app::FollowNoteZoom(view->txtNote);
-    app::FollowNoteSpelling(view->txtNote);
-    app::RefreshEssayWords();
+    app::FollowNoteEditor(view->txtNote);
     return true;
 }
 
