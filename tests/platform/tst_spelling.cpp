@@ -1,6 +1,10 @@
 #include "platform/spelling/speller.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 // Spelling with the installed Hunspell dictionaries, and what it leaves unchecked.
 class TestSpelling : public QObject {
@@ -80,6 +84,19 @@ void TestSpelling::speller()
 
 void TestSpelling::missingDictionary_checksNothing()
 {
+    // A named pipe where a dictionary would be is no dictionary: nothing waits on it.
+    QTemporaryDir data;
+    QVERIFY(QDir(data.path()).mkpath(QStringLiteral("hunspell")));
+    QVERIFY(::mkfifo(QFile::encodeName(data.filePath(QStringLiteral("hunspell/xx_FF.aff"))).constData(), 0600) == 0);
+    QFile dic(data.filePath(QStringLiteral("hunspell/xx_FF.dic")));
+    QVERIFY(dic.open(QIODevice::WriteOnly));
+    dic.write("1\nword\n");
+    dic.close();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    QVERIFY(!spelling::InstalledLanguages().contains(QStringLiteral("xx_FF")));
+    QVERIFY(!spelling::Speller(QStringLiteral("xx_FF")).ok());
+    qunsetenv("XDG_DATA_HOME");
+
     spelling::Speller speller(QStringLiteral("xx_YY"));
     QVERIFY(!speller.ok());
     QVERIFY(spelling::Misspelt(speller, QStringLiteral("zzqx qqzx")).isEmpty());

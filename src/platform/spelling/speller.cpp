@@ -24,8 +24,10 @@ QStringList dictionaryFolders()
 QString dictionaryBase(const QString& language)
 {
     for (const QString& folder : dictionaryFolders()) {
+        // Regular files only (a link to one, as Debian's de_BE, is one): Hunspell would
+        // block on a named pipe.
         const QString base = folder + QLatin1Char('/') + language;
-        if (QFileInfo::exists(base + QStringLiteral(".aff")) && QFileInfo::exists(base + QStringLiteral(".dic")))
+        if (QFileInfo(base + QStringLiteral(".aff")).isFile() && QFileInfo(base + QStringLiteral(".dic")).isFile())
             return base;
     }
     return {};
@@ -44,7 +46,7 @@ QStringList InstalledLanguages()
         for (const QFileInfo& dic : QDir(folder).entryInfoList({QStringLiteral("*.dic")}, QDir::Files)) {
             const QString language = dic.completeBaseName();
             if (name.match(language).hasMatch()
-                && QFileInfo::exists(dic.path() + QLatin1Char('/') + language + QStringLiteral(".aff")))
+                && QFileInfo(dic.path() + QLatin1Char('/') + language + QStringLiteral(".aff")).isFile())
                 languages << language;
         }
     }
