@@ -95,6 +95,9 @@ void TestSpelling::missingDictionary_checksNothing()
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     QVERIFY(!spelling::InstalledLanguages().contains(QStringLiteral("xx_FF")));
     QVERIFY(!spelling::Speller(QStringLiteral("xx_FF")).ok());
+    // A language from a project or the command line names a dictionary, never a path.
+    for (const char* name : {"../hunspell/en_US", "en_US/../en_US", "/usr/share/hunspell/en_US", "en_US.dic", ""})
+        QVERIFY2(!spelling::Speller(QString::fromLatin1(name)).ok(), name);
     qunsetenv("XDG_DATA_HOME");
 
     spelling::Speller speller(QStringLiteral("xx_YY"));

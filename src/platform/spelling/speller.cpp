@@ -21,8 +21,18 @@ QStringList dictionaryFolders()
     return folders;
 }
 
+// A language's name as dictionaries are named ("en_US"); a project or the command line
+// may give anything, which must not lead the path out of the dictionaries' folders.
+const QRegularExpression& languageName()
+{
+    static const QRegularExpression name(QStringLiteral("^[a-z]{2,3}(_[A-Z]{2})?$"));
+    return name;
+}
+
 QString dictionaryBase(const QString& language)
 {
+    if (!languageName().match(language).hasMatch())
+        return {};
     for (const QString& folder : dictionaryFolders()) {
         // Regular files only (a link to one, as Debian's de_BE, is one): Hunspell would
         // block on a named pipe.
@@ -40,12 +50,11 @@ bool isApostrophe(QChar c) { return c == QLatin1Char('\'') || c == QChar(0x2019)
 
 QStringList InstalledLanguages()
 {
-    static const QRegularExpression name(QStringLiteral("^[a-z]{2,3}(_[A-Z]{2})?$"));
     QStringList languages;
     for (const QString& folder : dictionaryFolders()) {
         for (const QFileInfo& dic : QDir(folder).entryInfoList({QStringLiteral("*.dic")}, QDir::Files)) {
             const QString language = dic.completeBaseName();
-            if (name.match(language).hasMatch()
+            if (languageName().match(language).hasMatch()
                 && QFileInfo(dic.path() + QLatin1Char('/') + language + QStringLiteral(".aff")).isFile())
                 languages << language;
         }
