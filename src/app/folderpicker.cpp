@@ -23,7 +23,7 @@ FolderPicker::FolderPicker(const QString& filePattern, QWidget* parent) : QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     auto* folders = new QLabel(QStringLiteral("&Folders"), this);
     folders->setBuddy(dirLook);
-    auto* drives = new QLabel(QStringLiteral("D&rives"), this);
+    auto* drives = new QLabel(QStringLiteral("Dri&ves"), this);
     drives->setBuddy(drvChange);
     layout->addWidget(folders, 0, 0);
     layout->addWidget(dirLook, 1, 0);
@@ -32,7 +32,7 @@ FolderPicker::FolderPicker(const QString& filePattern, QWidget* parent) : QWidge
     if (!filePattern.isEmpty()) {
         filFind = new controls::FileList(filePattern, this);
         filFind->setObjectName(QStringLiteral("filFind"));
-        auto* files = new QLabel(QStringLiteral("F&iles (%1)").arg(filePattern), this);
+        auto* files = new QLabel(QStringLiteral("Fi&les (%1)").arg(filePattern), this);
         files->setBuddy(filFind);
         layout->addWidget(files, 0, 1);
         layout->addWidget(filFind, 1, 1, 3, 1);

@@ -57,6 +57,7 @@ frmCompile::frmCompile(QWidget* parent) : ClosingDialog(parent), styles_(exporte
     findLabel->setBuddy(txtFindStyle);
     lstStyles = new QListWidget(this);
     lstStyles->setObjectName(QStringLiteral("lstStyles"));
+    lstStyles->setAccessibleName(QStringLiteral("Citation styles"));
     lstStyles->setUniformItemSizes(true);
     lblStyle = new QLabel(this);
     lblStyle->setObjectName(QStringLiteral("lblStyle"));

@@ -34,6 +34,7 @@ frmMerge::frmMerge(const QString& otherPath, const db::MergePlan& plan, QWidget*
     lblMerge->setWordWrap(true);
     lstDifferences = new QListWidget(this);
     lstDifferences->setObjectName(QStringLiteral("lstDifferences"));
+    lstDifferences->setAccessibleName(QStringLiteral("Differences"));
     for (const db::MergeItem& item : items_) {
         auto* row = new QListWidgetItem(item.text, lstDifferences);
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);

@@ -196,9 +196,9 @@ void WireHistory(MDIForm1& main)
     QObject::connect(stack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
     QObject::connect(stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
     QObject::connect(stack, &QUndoStack::undoTextChanged, undo,
-                     [=](const QString& t) { name(undo, QStringLiteral("&Undo"), t); });
+                     [=](const QString& t) { name(undo, QStringLiteral("Und&o"), t); });
     QObject::connect(stack, &QUndoStack::redoTextChanged, redo,
-                     [=](const QString& t) { name(redo, QStringLiteral("Red&o"), t); });
+                     [=](const QString& t) { name(redo, QStringLiteral("Redo"), t); });
 }
 
 Change::Change(const QString& text) : text_(text), project_(db::programState().stDBPath)

@@ -2,6 +2,7 @@
 
 #include "app/commandkeys.h"
 #include "app/mdiform1.h"
+#include "platform/controls/menuitemname.h"
 
 #include <QAction>
 #include <QMenu>
@@ -64,8 +65,8 @@ constexpr MenuEntry kMenuTree[] = {
     {menu::mnuFile, menu::mnuRecentFile3, "", "", Hidden},
 
     {nullptr, menu::mnuEdit, "&Edit", "", Submenu | Hidden},
-    {menu::mnuEdit, menu::mnuUndo, "&Undo", "Ctrl+Z", Disabled},
-    {menu::mnuEdit, menu::mnuRedo, "Red&o", "Ctrl+Shift+Z", Disabled},
+    {menu::mnuEdit, menu::mnuUndo, "Und&o", "Ctrl+Z", Disabled},
+    {menu::mnuEdit, menu::mnuRedo, "Redo", "Ctrl+Shift+Z", Disabled},
     {menu::mnuEdit, "sepRedo", "", "", Separator},
     {menu::mnuEdit, menu::mnuECut, "Cu&t", "Ctrl+X", 0},
     {menu::mnuEdit, menu::mnuECopy, "&Copy", "Ctrl+C", 0},
@@ -78,7 +79,7 @@ constexpr MenuEntry kMenuTree[] = {
     {menu::mnuEdit, menu::mnuFind, "&Find...", "", 0},
     {menu::mnuEdit, menu::mnuFindNext, "Find &Next", "F3", Disabled},
     {menu::mnuEdit, menu::mnuReplace, "R&eplace...", "Ctrl+Shift+H", 0},
-    {menu::mnuEdit, menu::mnuSpelling, "Spe&lling", "", Tickable},
+    {menu::mnuEdit, menu::mnuSpelling, "Chec&k Spelling", "", Tickable},
     {menu::mnuEdit, menu::mnuSpellingLanguage, "Spelling Lan&guage...", "", 0},
     {menu::mnuEdit, "sepFindNext", "", "", Separator},
     {menu::mnuEdit, menu::mnuBold, "&Bold", "Ctrl+B", 0},
@@ -102,12 +103,12 @@ constexpr MenuEntry kMenuTree[] = {
     {menu::mnuData, menu::mnuLinkGenerator, "Link &Generator...", "", 0},
     {menu::mnuData, "sepLinks", "", "", Separator},
     {menu::mnuData, menu::mnuSearch, "&Search...", "", 0},
-    {menu::mnuData, menu::mnuWordCount, "W&ord Count...", "", 0},
+    {menu::mnuData, menu::mnuWordCount, "&Word Count...", "", 0},
     {menu::mnuData, "sepSearch", "", "", Separator},
     {menu::mnuData, menu::mnuSaveAs, "Save Note &As...", "", 0},
     {menu::mnuData, menu::mnuRefreshTree, "&Refresh DataTree", "Ctrl+R", 0},
-    {menu::mnuData, menu::mnuMoveUp, "Move &Up", "Alt+Up", 0},
-    {menu::mnuData, menu::mnuMoveDown, "Move Do&wn", "Alt+Down", 0},
+    {menu::mnuData, menu::mnuMoveUp, "Move U&p", "Alt+Up", 0},
+    {menu::mnuData, menu::mnuMoveDown, "Mo&ve Down", "Alt+Down", 0},
     {menu::mnuData, menu::mnuMoveToHeading, "&Move to Heading...", "", Disabled},
     {menu::mnuData, "sepRefreshTree", "", "", Separator},
     {menu::mnuData, menu::mnuOpenURL, "Open &URL", "", Disabled},
@@ -172,6 +173,8 @@ void MDIForm1::buildMenus()
             item = menus_.value(QString::fromLatin1(e.parent))->addSeparator();
         } else {
             item = new QAction(QString::fromUtf8(e.caption), this);
+            if (QString::fromUtf8(e.caption).count(QLatin1Char('&')) > 1)
+                controls::NameMenuItemWithoutMarks(item);
             if (e.parent)
                 menus_.value(QString::fromLatin1(e.parent))->addAction(item);
             else

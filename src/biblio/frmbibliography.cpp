@@ -149,7 +149,7 @@ frmBibliography::frmBibliography(QWidget* parent) : QWidget(parent)
     cmdBiblioFile = app::NamedButton(this, "cmdBiblioFile", QStringLiteral("Create Biblio &File"));
     cmdBiblioFile->setToolTip(QStringLiteral("Creates a text file of your bibliography and opens the file for editing "
                                              "using your default text editor."));
-    cmdImportSources = app::NamedButton(this, "cmdImportSources", QStringLiteral("&Import Sources..."));
+    cmdImportSources = app::NamedButton(this, "cmdImportSources", QStringLiteral("Imp&ort Sources..."));
     cmdImportSources->setToolTip(
         QStringLiteral("Adds the sources of a BibTeX, RIS or CSL JSON file from your reference manager."));
     cmdExportSources = app::NamedButton(this, "cmdExportSources", QStringLiteral("E&xport Sources..."));

@@ -49,6 +49,7 @@ frmLinks::frmLinks(app::NoteView& view, QWidget* parent) : ClosingDialog(parent)
     DBListLinks = new QListWidget(this);
     DBListLinks->setObjectName(QStringLiteral("DBListLinks"));
     DBListLinks->setToolTip(QStringLiteral("Exisiting Links for this Note"));
+    DBListLinks->setAccessibleName(QStringLiteral("Links"));
     DBComboAddLink = new QComboBox(this);
     DBComboAddLink->setObjectName(QStringLiteral("DBComboAddLink"));
     DBComboAddLink->setEditable(true);

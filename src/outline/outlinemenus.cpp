@@ -77,10 +77,10 @@ void frmOutline::buildMenus()
     QAction* ownOrder = add(outline, "mnuOwnOrder", QStringLiteral("&Keep My Own Order"),
                             [this] { mnuOwnOrder_Click(items_.value(QStringLiteral("mnuOwnOrder"))->isChecked()); });
     ownOrder->setCheckable(true);
-    add(outline, "mnuMoveUp", QStringLiteral("Move &Up"), [this] {
+    add(outline, "mnuMoveUp", QStringLiteral("Move U&p"), [this] {
         MoveNode(-1);
     })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
-    add(outline, "mnuMoveDown", QStringLiteral("Move Do&wn"), [this] {
+    add(outline, "mnuMoveDown", QStringLiteral("Mo&ve Down"), [this] {
         MoveNode(1);
     })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
     add(outline, "mnuMoveToHeading", QStringLiteral("&Move to Heading..."), &frmOutline::mnuMoveToHeading_Click);

@@ -28,7 +28,7 @@ frmReplace::frmReplace(QTextEdit& note, QWidget* parent) : controls::ClosingDial
     replaceLabel->setBuddy(txtReplace);
     chkMatchCase = new QCheckBox(QStringLiteral("Match &Case"), this);
     chkMatchCase->setObjectName(QStringLiteral("chkMatchCase"));
-    chkWholeWord = new QCheckBox(QStringLiteral("Whole &Word"), this);
+    chkWholeWord = new QCheckBox(QStringLiteral("Whole W&ord"), this);
     chkWholeWord->setObjectName(QStringLiteral("chkWholeWord"));
     cmdReplace = app::NamedButton(this, "cmdReplace", QStringLiteral("&Replace"));
     cmdReplace->setDefault(true);

@@ -1,32 +1,46 @@
 #include "app/folderpicker.h"
 #include "app/frmabout.h"
+#include "app/frmcompile.h"
 #include "app/frmloaddb.h"
 #include "app/frmloadrecent.h"
+#include "app/frmmerge.h"
 #include "app/frmnewdb.h"
 #include "app/frmutils.h"
+#include "app/frmwordcount.h"
 #include "app/mdiform1.h"
 #include "biblio/frmbibliography.h"
 #include "db/programstate.h"
 #include "fixtures.h"
 #include "guisession.h"
 #include "links/frmhalvionwizard.h"
+#include "links/frmlinks.h"
 #include "outline/outlineview.h"
 #include "platform/controls/filelists.h"
 #include "platform/controls/keyedtree.h"
+#include "search/frmreplace.h"
 #include "search/frmsearch.h"
 #include "sheet/frmsearchsheet.h"
 #include "sheet/sheetview.h"
 #include "tree/frmtree.h"
 #include "tree/treeview.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -41,8 +55,8 @@ QStringList unnamed(QWidget* window)
     for (QWidget* w : widgets) {
         if (!w->isVisibleTo(window) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled())
             continue;
-        if (qobject_cast<QAbstractItemView*>(w->parentWidget()))
-            continue; // an open cell editor: the view names it
+        if (qobject_cast<QAbstractItemView*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+            continue; // an open cell editor or a spin box's field: the view or the box names it
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
         if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
             out << QStringLiteral("%1 (%2)").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
@@ -64,6 +78,92 @@ QList<QWidget*> tabChain(QWidget* window)
     return out;
 }
 
+// The visible access keys of a window, each with the captions that show it: one scope for
+// the window (its controls and its menu bar's titles), one for each menu of its menu bar.
+QMap<QString, QStringList> accessKeys(QWidget* window)
+{
+    QMap<QString, QStringList> out;
+    const auto note = [&out](const QString& scope, const QString& caption) {
+        const QKeySequence key = QKeySequence::mnemonic(caption);
+        if (!key.isEmpty())
+            out[scope + QLatin1Char(' ') + key.toString(QKeySequence::PortableText).right(1)] << caption;
+    };
+    const QString self = window->objectName();
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (!w->isVisibleTo(window))
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            note(self, b->text());
+        else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+            note(self, l->text());
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            note(self, g->title());
+        else if (auto* t = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < t->count(); ++i)
+                note(self, t->tabText(i));
+    }
+    // Menus reached from the window's menu bars, and the menus under their items.
+    QList<QMenu*> menus;
+    // A menu hidden from the bar (Edit, while no Note editor has the keyboard) is checked
+    // as it will show.
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+        if (!bar->isVisibleTo(window))
+            continue;
+        for (QAction* a : bar->actions()) {
+            if (a->isVisible())
+                note(self, a->text());
+            if (a->menu())
+                menus << a->menu();
+        }
+    }
+    while (!menus.isEmpty()) {
+        QMenu* m = menus.takeFirst();
+        for (QAction* a : m->actions())
+            if (a->isVisible() && !a->isSeparator()) {
+                note(m->objectName(), a->text());
+                if (a->menu())
+                    menus << a->menu();
+            }
+    }
+    return out;
+}
+
+// Captions that share a key by the program's first design: a writer knows them so.
+// Every other shared key is a command the keyboard cannot reach at one stroke.
+const QList<QStringList> kDesignedClashes = {
+    {"&Save Note", "&Search..."},
+    {"&Close Database", "&Close Datasheet", "&Close Datasheet and &Open Database"},
+    {"&Open Database...", "Close Database and &Open Datasheet..."},
+    {"&File", "&Filter..."},
+    {"&FNote", "&File"},
+    {"&Heading", "&Help"},
+    {"&SubHeading", "&Source"},
+    {"&Copy", "Align &Center"},
+    {"De&lete", "Align &Left"},
+    {"&Compact ", "&Cancel   "},
+    {"&City of  Publication", "&Cancel", "&Close     Alt+F4"},
+    {"A&uthor", "So&urceTitle"},
+    {"T&ype", "&Year Published"},
+};
+
+// The access keys shown twice in one scope, as "scope key: caption | caption".
+QStringList accessKeyClashes(QWidget* window)
+{
+    QStringList out;
+    const QMap<QString, QStringList> keys = accessKeys(window);
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        const QStringList& captions = it.value();
+        const bool designed =
+            std::any_of(kDesignedClashes.cbegin(), kDesignedClashes.cend(), [&](const QStringList& d) {
+                return std::all_of(captions.cbegin(), captions.cend(), [&](const QString& c) { return d.contains(c); });
+            });
+        if (captions.size() > 1 && !designed)
+            out << it.key() + QStringLiteral(": ") + captions.join(QStringLiteral(" | "));
+    }
+    return out;
+}
+
 } // namespace
 
 // Every control the keyboard reaches has a name a screen reader can say: its caption,
@@ -82,7 +182,11 @@ private slots:
         db::programState().setProjectPath(path_);
         gui_->main.show();
     }
-    void cleanup() { gui_.reset(); }
+    void cleanup()
+    {
+        gui_.reset();
+        note_.reset();
+    }
 
     void views_data()
     {
@@ -102,6 +206,14 @@ private slots:
         else if (view == QLatin1String("datasheet"))
             QVERIFY(sheet::OpenSheetView());
         QCOMPARE(unnamed(&gui_->main).join(QStringLiteral(", ")), QString());
+        QCOMPARE(accessKeyClashes(&gui_->main).join(QLatin1Char('\n')), QString());
+        // A caption that marks two letters is read without its marks.
+        for (QMenu* m : gui_->main.findChildren<QMenu*>()) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(m);
+            for (int i = 0; a && i < a->childCount(); ++i)
+                QVERIFY2(!a->child(i)->text(QAccessible::Name).contains(QLatin1Char('&')),
+                         qPrintable(a->child(i)->text(QAccessible::Name)));
+        }
         if (view == QLatin1String("tree")) {
             // The tree gives its rows: the title and the two Headings under it.
             auto* treeView = tree::frmTree::instance()->TreeView1;
@@ -113,8 +225,8 @@ private slots:
     void dialogs_data()
     {
         QTest::addColumn<QString>("dialog");
-        for (const char* d :
-             {"open", "recent", "new", "options", "utilities", "about", "search", "filter", "bibliography", "wizard"})
+        for (const char* d : {"open", "recent", "new", "options", "utilities", "about", "search", "filter",
+                              "bibliography", "wizard", "links", "compile", "merge", "word count", "replace"})
             QTest::newRow(d) << d;
     }
     void dialogs()
@@ -141,8 +253,24 @@ private slots:
             w = std::make_unique<biblio::frmBibliography>(&gui_->main);
         else if (dialog == QLatin1String("wizard"))
             w = std::make_unique<links::frmHalvionWizard>(&gui_->main);
+        else if (dialog == QLatin1String("links")) {
+            QVERIFY(tree::OpenTreeView());
+            tree::frmTree* view = tree::frmTree::instance();
+            view->TreeView1_NodeClick(view->TreeView1->node(QStringLiteral("level2a one")));
+            w = std::make_unique<links::frmLinks>(*view, &gui_->main);
+        } else if (dialog == QLatin1String("compile"))
+            w = std::make_unique<app::frmCompile>(&gui_->main);
+        else if (dialog == QLatin1String("merge"))
+            w = std::make_unique<app::frmMerge>(path_, db::MergePlan{}, &gui_->main);
+        else if (dialog == QLatin1String("word count"))
+            w = std::make_unique<app::frmWordCount>(db::WordCount{}, std::nullopt, &gui_->main);
+        else if (dialog == QLatin1String("replace")) {
+            note_ = std::make_unique<QTextEdit>();
+            w = std::make_unique<search::frmReplace>(*note_, &gui_->main);
+        }
         w->show();
         QCOMPARE(unnamed(w.get()).join(QStringLiteral(", ")), QString());
+        QCOMPARE(accessKeyClashes(w.get()).join(QLatin1Char('\n')), QString());
         // Tab goes down the window, and back up only into a column further right.
         const QList<QWidget*> chain = tabChain(w.get());
         QVERIFY(!chain.isEmpty());
@@ -154,7 +282,9 @@ private slots:
         }
         // Esc cancels a dialog.
         if (auto* d = qobject_cast<QDialog*>(w.get())) {
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape);
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape);
             QVERIFY(!d->isVisible());
         }
     }
@@ -182,6 +312,7 @@ private slots:
     }
 
 private:
+    std::unique_ptr<QTextEdit> note_; // the Note a Replace window works in
     std::unique_ptr<GuiSession> gui_;
     QString path_;
 };

@@ -96,12 +96,12 @@ private slots:
         QVERIFY(after != before);
         QUndoStack* stack = app::History::instance().stack();
         QCOMPARE(stack->count(), 1);
-        QCOMPARE(gui_->main.menuItem(QStringLiteral("mnuUndo"))->text(), QStringLiteral("&Undo ") + kind);
+        QCOMPARE(gui_->main.menuItem(QStringLiteral("mnuUndo"))->text(), QStringLiteral("Und&o ") + kind);
         QVERIFY(gui_->main.menuItem(QStringLiteral("mnuUndo"))->isEnabled());
 
         app::History::instance().undo();
         QCOMPARE(everything(path_), before);
-        QCOMPARE(gui_->main.menuItem(QStringLiteral("mnuRedo"))->text(), QStringLiteral("Red&o ") + kind);
+        QCOMPARE(gui_->main.menuItem(QStringLiteral("mnuRedo"))->text(), QStringLiteral("Redo ") + kind);
         app::History::instance().redo();
         QCOMPARE(everything(path_), after);
         app::History::instance().undo();

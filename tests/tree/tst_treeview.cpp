@@ -917,7 +917,7 @@ void TestTreeView::ownOrder_moveUpAndDown_andANoteSaveUndone()
     view->txtNote->setPlainText(QStringLiteral("Rewritten"));
     tree::SaveNote(*view);
     QVERIFY(fixtures::rows(db(), QStringLiteral("SELECT * FROM Notes ORDER BY NoteID")) != before);
-    QCOMPARE(gui_->main.menuItem(QStringLiteral("mnuUndo"))->text(), QStringLiteral("&Undo Save Note 'B one'"));
+    QCOMPARE(gui_->main.menuItem(QStringLiteral("mnuUndo"))->text(), QStringLiteral("Und&o Save Note 'B one'"));
     gui_->main.menuItem(QStringLiteral("mnuUndo"))->trigger();
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT * FROM Notes ORDER BY NoteID")), before);
 }
