@@ -7,6 +7,7 @@
 #include "platform/controls/datacontrol.h"
 #include "sources/bibliofile.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void changedField_isWrittenOrAsked_data();
     void changedField_isWrittenOrAsked();
     void newSource_isWrittenOnMove_neverWiped();
+    void screenReaderChange_beginsAnEdit();
     void sourcesFromAndToFiles();
 
 private:
@@ -301,6 +303,23 @@ void TestBibliography::changedField_isWrittenOrAsked()
     QCOMPARE(rows(stored), QStringList{QStringLiteral("Ποταμοί & <\"more\">|1")});
     QVERIFY(!window->cmdSave->isEnabled() && window->cmdAdd->isEnabled());
     QVERIFY(window->close());
+}
+
+// A screen reader or voice control sets a field's text without typing it.
+void TestBibliography::screenReaderChange_beginsAnEdit()
+{
+    frmBibliography window;
+    window.DataBiblio->moveNext();
+    window.DataBiblio->moveFirst(); // the window's own filling of the fields is no edit
+    QVERIFY(!window.cmdSave->isEnabled());
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(window.txtPublisher);
+    QVERIFY(field && field->editableTextInterface());
+    field->editableTextInterface()->insertText(0, QStringLiteral("Éditions & <Rivière>"));
+    QVERIFY(window.cmdSave->isEnabled());
+    window.cmdSave->click();
+    QCOMPARE(rows(QStringLiteral("SELECT Publisher FROM tblSources WHERE SourceShortName = 'Short'")),
+             QStringList{QStringLiteral("Éditions & <Rivière>")});
+    QVERIFY(!window.cmdSave->isEnabled());
 }
 
 void TestBibliography::newSource_isWrittenOnMove_neverWiped()

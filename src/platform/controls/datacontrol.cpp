@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 namespace controls {
 
@@ -36,7 +37,11 @@ void DataControl::moveByBar(void (DataControl::*step)())
 void DataControl::bind(QLineEdit* edit, const QString& field)
 {
     bound_.append({edit, field});
-    connect(edit, &QLineEdit::textEdited, this, &DataControl::userChanged);
+    // Not textEdited: a screen reader or voice control sets the text without typing.
+    connect(edit, &QLineEdit::textChanged, this, [this] {
+        if (!showing_)
+            userChanged();
+    });
 }
 
 void DataControl::bind(QComboBox* list, const QString& field)
@@ -62,6 +67,7 @@ void DataControl::userChanged()
 
 void DataControl::showBound()
 {
+    const QScopedValueRollback<bool> showing(showing_, true);
     for (const Binding& b : std::as_const(bound_)) {
         const QString value = field(b.field).toString();
         if (auto* edit = qobject_cast<QLineEdit*>(b.widget))

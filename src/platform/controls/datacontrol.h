@@ -19,7 +19,7 @@ class NavigationBar;
 // (repositioned) and a row about to be written (validating: the place to set fields).
 //
 // Fields may be bound to line edits and lists: the control shows the current row in
-// them, a change typed into one begins an edit of the row, the values are written by
+// them, a change made in one (typed, or set by a screen reader) begins an edit of the row, the values are written by
 // update(), and moving with the navigation bar first writes a pending edit (a row the
 // check or the engine refuses keeps the control where it is, with what was typed).
 class DataControl : public QWidget {
@@ -97,6 +97,7 @@ private:
     jet::Database db_;
     jet::Recordset rs_;
     bool editing_ = false;
+    bool showing_ = false; // the control itself is filling the bound fields
     NavigationBar* bar_;
     QList<Binding> bound_;
     RowCheck check_;
