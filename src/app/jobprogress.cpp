@@ -56,6 +56,7 @@ JobProgress::~JobProgress()
     }
     if (MDIForm1* main = MDIForm1::instance()) {
         main->progressBar1()->hide();
+        main->progressBar1()->resetFormat();
         main->statusBar1()->setPanelText(1, oldStatus_);
     }
 }
@@ -79,11 +80,14 @@ void JobProgress::step(qint64 done, qint64 total)
         // The bar counts in thousandths: a count may pass what an int holds.
         bar->setRange(0, 1000);
         bar->setValue(total > 0 ? int(std::min<qint64>(done, total) * 1000 / total) : 0);
-        // A status text that ends in dots ("Loading Links ... ") takes the counts after them.
-        const QString lead = what_.trimmed().endsWith(QLatin1String("...")) ? what_.trimmed() + QLatin1Char(' ')
-                                                                            : what_ + QStringLiteral(": ");
-        main->statusBar1()->setPanelText(
-            1, lead + QStringLiteral("%1 of %2 %3").arg(locale.toString(done), locale.toString(total), unit_));
+        const QString counts =
+            QStringLiteral("%1 of %2 %3").arg(locale.toString(done), locale.toString(total), unit_).trimmed();
+        // A status text that ends in dots ("Loading Headings ... ") is the program's own and
+        // stands as it is: the counts go on the bar.
+        if (what_.trimmed().endsWith(QLatin1String("...")))
+            bar->setFormat(counts);
+        else
+            main->statusBar1()->setPanelText(1, what_ + QStringLiteral(": ") + counts);
     }
     // The Cancel button's click and the window's repaints come through; other input
     // is held back by the filter.

@@ -3,6 +3,7 @@
 #include "app/errorreports.h"
 #include "app/jobprogress.h"
 #include "app/mdiform1.h"
+#include "app/waitcursor.h"
 #include "db/notes.h"
 #include "db/opening.h"
 #include "db/ownorder.h"
@@ -48,23 +49,58 @@ QTreeWidgetItem* addUnlessShown(controls::KeyedTree& tree, QTreeWidgetItem* pare
     }
 }
 
-// A Heading's Sub-Headings, each with its Links, read when the Heading is first shown
-// open: a Sub-Heading then shows at once whether it has Links.
-void readHeading(controls::KeyedTree& tree, QTreeWidgetItem* heading, bool ownOrder)
+// Says on the status bar which part of a Heading's reading runs, once it has read enough
+// rows to take a moment: a Heading of a few hundred Sub-Headings opens before any text
+// could be read.
+class HeadingReading {
+public:
+    explicit HeadingReading(bool shown) : shown_(shown && app::MDIForm1::instance()) {}
+    void phase(const QString& text)
+    {
+        job_.reset();
+        text_ = text;
+        rows_ = 0;
+    }
+    void row()
+    {
+        if (++rows_ == kSeenAfter && shown_)
+            job_.emplace(text_, QString(), app::JobProgress::NotCancellable);
+        if (job_ && rows_ % 1024 == 0)
+            job_->step(rows_, 0); // how many are left is not known: the bar shows the work alive
+    }
+
+private:
+    static constexpr int kSeenAfter = 2000;
+    const bool shown_;
+    QString text_;
+    int rows_ = 0;
+    std::optional<app::JobProgress> job_;
+};
+
+// A Heading's Sub-Headings, then their Links, read when the Heading is first shown open: a
+// Sub-Heading then shows at once whether it has Links.
+void readHeading(controls::KeyedTree& tree, QTreeWidgetItem* heading, bool ownOrder, bool showProgress)
 {
     try {
         db::OpenProjectDatabase();
         const jet::Database& db = db::programState().dbProject;
-        jet::Cursor subHeadings = db.openCursor(db::TreeSubHeadingsQuery(ownOrder), {heading->text(0)});
-        std::optional<jet::Cursor> links;
-        while (subHeadings.next()) {
+        HeadingReading reading(showProgress);
+        reading.phase(QStringLiteral("Loading Sub-Headings ... "));
+        QList<std::pair<QTreeWidgetItem*, QString>> added;
+        for (jet::Cursor subHeadings = db.openCursor(db::TreeSubHeadingsQuery(ownOrder), {heading->text(0)});
+             subHeadings.next();) {
+            reading.row();
             const QByteArray lowerName = lowerUtf8(subHeadings.text(0));
-            QTreeWidgetItem* node =
-                addUnlessShown(tree, heading, key("level2", lowerName), subHeadings.utf8(0), NodeKind::SubHeading);
-            if (!node)
-                continue;
-            const QVariantList name{subHeadings.text(0), subHeadings.text(0)};
-            links ? links->restart(name) : void(links.emplace(db.openCursor(db::kTreeLinksQuery, name)));
+            if (QTreeWidgetItem* node =
+                    addUnlessShown(tree, heading, key("level2", lowerName), subHeadings.utf8(0), NodeKind::SubHeading))
+                added.append({node, subHeadings.text(0)});
+        }
+        reading.phase(QStringLiteral("Loading Links ... "));
+        std::optional<jet::Cursor> links;
+        for (const auto& [node, name] : std::as_const(added)) {
+            reading.row();
+            const QVariantList both{name, name};
+            links ? links->restart(both) : void(links.emplace(db.openCursor(db::kTreeLinksQuery, both)));
             while (links->next()) {
                 // A Link with an empty end is listed both ways round: neither way is shown.
                 if (!links->isNull(0) && !links->isNull(1))
@@ -99,13 +135,15 @@ void readPathTo(controls::KeyedTree& tree, const QString& key)
 void FillDataTree(controls::KeyedTree& treeControl, const jet::Database& db, bool showProgress)
 {
     app::MDIForm1* main = showProgress ? app::MDIForm1::instance() : nullptr;
+    app::WaitCursor wait;
     controls::KeyedTree* tree = &treeControl;
     tree->beginFill();
     QTreeWidgetItem* title = nullptr;
     try {
         title = AddNode(*tree, QString(), NodeKind::Title, QStringLiteral("Title"), db::programState().stDBTitle);
         const bool ownOrder = db::KeepsOwnOrder(db);
-        tree->setReaders([tree, ownOrder](QTreeWidgetItem* heading) { readHeading(*tree, heading, ownOrder); },
+        tree->setReaders([tree, ownOrder, showProgress](
+                             QTreeWidgetItem* heading) { readHeading(*tree, heading, ownOrder, showProgress); },
                          [tree](const QString& key) { readPathTo(*tree, key); });
         const int estimate = db::EstimateHeadings(db);
         tree->reserve(estimate);

@@ -16,8 +16,9 @@ class KeyedTree;
 // View show it.
 namespace nodes {
 
-// Fills an empty tree (its progress on the main window when asked): the title, the
-// Headings, their Sub-Headings and the Links of an open project.
+// Fills an empty tree (its progress on the main window when asked, then and as a large
+// Heading is opened): the title, the Headings, their Sub-Headings and the Links of an open
+// project.
 void FillDataTree(controls::KeyedTree& tree, const jet::Database& db, bool showProgress);
 
 // What a double-click opens: the Sub-Headings of a Heading node, or the Links of a

@@ -216,7 +216,7 @@ bool frmOutline::load()
                            s.stDBTitle);
             s.dbProject.close();
         } else {
-            BuildOutlineTree(true);
+            BuildOutlineTree();
         }
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e, QMessageBox::Critical);
@@ -231,10 +231,10 @@ bool frmOutline::load()
     return true;
 }
 
-void frmOutline::BuildOutlineTree(bool showProgress)
+void frmOutline::BuildOutlineTree()
 {
     ownOrder_ = db::KeepsOwnOrder(db::programState().dbProject);
-    nodes::FillDataTree(*TreeViewOutline, db::programState().dbProject, showProgress);
+    nodes::FillDataTree(*TreeViewOutline, db::programState().dbProject, false);
     db::programState().dbProject.close();
     for (int i = 0; i < TreeViewOutline->topLevelItemCount(); ++i)
         nodes::MakeLabelsEditable(TreeViewOutline->topLevelItem(i));
@@ -248,7 +248,7 @@ void frmOutline::RefreshOutlineTree()
     editing_ = nullptr;
     try {
         db::OpenProjectDatabase();
-        BuildOutlineTree(false);
+        BuildOutlineTree();
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e, QMessageBox::Critical);
     }

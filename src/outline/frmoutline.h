@@ -78,8 +78,8 @@ private:
     void revertLabel(QTreeWidgetItem* node);
     // The node renamed keeps its place in the key index under its new name.
     void renameKey(QTreeWidgetItem* node, const QString& key);
-    // The counts show on the status bar as the outline is first built.
-    void BuildOutlineTree(bool showProgress);
+    // Without status texts or the progress bar: " Loading ... please wait " stands meanwhile.
+    void BuildOutlineTree();
 
     QHash<QString, QAction*> items_;
     bool settingText_ = false;

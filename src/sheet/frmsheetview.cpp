@@ -9,6 +9,7 @@
 #include "app/mdiform1.h"
 #include "app/menustates.h"
 #include "app/projectacceptance.h"
+#include "app/smallscreen.h"
 #include "app/viewcommands.h"
 #include "app/viewdispatch.h"
 #include "app/wordcountpanel.h"
@@ -33,7 +34,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QScreen>
 #include <QSplitter>
 #include <QTableView>
 #include <QTextEdit>
@@ -392,9 +392,7 @@ void frmSheetView::layOut()
         mainItem(app::menu::mnuNPToolbar)->setChecked(true);
         main.npToolbar()->show();
     }
-    const QScreen* screen = this->screen();
-    const bool small = screen && screen->size() == QSize(640, 480);
-    DataRecords->setCaption(navigationCaption(small));
+    DataRecords->setCaption(navigationCaption(app::OnSmallScreen(this)));
     for (const char* name : {app::menu::mnuCloseDSheet, app::menu::mnuCloseDSOpenDB}) {
         mainItem(name)->setEnabled(true);
         mainItem(name)->setVisible(true);

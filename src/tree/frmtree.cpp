@@ -9,6 +9,7 @@
 #include "app/mdiform1.h"
 #include "app/menustates.h"
 #include "app/projectacceptance.h"
+#include "app/smallscreen.h"
 #include "app/viewdispatch.h"
 #include "app/waitcursor.h"
 #include "db/notes.h"
@@ -183,7 +184,7 @@ bool frmTree::load()
     // The sample project may not be changed; every other project may.
     for (const char* name : {app::menu::mnuData, app::menu::mnuOutline, app::menu::mnuDatasheet})
         item(name)->setEnabled(!s.bQuickStart);
-    main.statusBar2()->show();
+    main.statusBar2()->setVisible(!app::OnSmallScreen(this));
 
     if (!app::AcceptProjectForView(this, app::ProjectView::Tree)) {
         state.loadFailed = true;
@@ -233,12 +234,6 @@ bool frmTree::load()
         return false;
     }
     return true;
-}
-
-void frmTree::NewSplit()
-{
-    // Ticked: the tree beside the Note; otherwise the tree above it.
-    pbBack->setOrientation(item(app::menu::mnuVertical)->isChecked() ? Qt::Horizontal : Qt::Vertical);
 }
 
 void frmTree::emptyNotePanel() { txtNote->clear(); }

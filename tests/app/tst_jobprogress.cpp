@@ -49,6 +49,18 @@ private slots:
         QVERIFY(otherClicked);
     }
 
+    // "Loading Headings ... " is the program's own status text: it stands, the bar counts.
+    void fixedStatusText_stands_theBarCounts()
+    {
+        app::MDIForm1 main;
+        main.show();
+        app::JobProgress job(QStringLiteral("Loading Headings ... "), QStringLiteral("rows"),
+                             app::JobProgress::NotCancellable);
+        job.step(1500, 20000);
+        QCOMPARE(main.statusBar1()->panelText(1), QStringLiteral("Loading Headings ... "));
+        QCOMPARE(main.progressBar1()->text(), QStringLiteral("1,500 of 20,000 rows"));
+    }
+
     void escape_cancels_butNotAJobThatCannotStop()
     {
         ScriptedDialogs dialogs;

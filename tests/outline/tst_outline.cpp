@@ -1,6 +1,7 @@
 #include "app/history.h"
 #include "app/mdiform1.h"
 #include "db/programstate.h"
+#include "eventspy.h"
 #include "fixtures.h"
 #include "guisession.h"
 #include "nodes/filltree.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void newProject_showsOnlyItsTitleAndWritesTheTitleRow();
+    void opening_countsNothing();
     void menuStates_byNodeKind_data();
     void menuStates_byNodeKind();
     void newHeading_andSubHeading_refuseDuplicates();
@@ -96,6 +99,21 @@ QTreeWidgetItem* TestOutline::node(const QString& text, bool link)
             return item;
     }
     return nullptr;
+}
+
+// The outline is built with " Loading ... please wait " standing: no counts, no progress bar.
+void TestOutline::opening_countsNothing()
+{
+    const jet::Database d = fixtures::open(path_);
+    d.execute(QStringLiteral("INSERT INTO Notes (Slot, \"Key\") WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                             "SELECT i + 1 FROM n WHERE i < 3000) SELECT 'Big', 'Sub ' || i FROM n"));
+    gui_->main.show();
+    int barShown = 0;
+    EventSpy spy(gui_->main.progressBar1(), QEvent::Show, [&barShown] { ++barShown; });
+    QVERIFY(open());
+    node(QStringLiteral("Big"))->setExpanded(true);
+    QCOMPARE(barShown, 0);
+    QCOMPARE(gui_->main.statusBar1()->panelText(1), QStringLiteral("Edit Headings or Sub-Headings "));
 }
 
 void TestOutline::newProject_showsOnlyItsTitleAndWritesTheTitleRow()

@@ -5,6 +5,7 @@
 #include "db/folders.h"
 #include "db/ownorder.h"
 #include "db/programstate.h"
+#include "eventspy.h"
 #include "fixtures.h"
 #include "guisession.h"
 #include "nodes/filltree.h"
@@ -98,6 +99,7 @@ private Q_SLOTS:
     void fontList_namesTheFontAtTheCursor();
     void aRunOfProjects_keepsEachProjectsStateToItself();
     void headingOnlyRow_showsNoChild();
+    void bigHeading_saysWhatItReads();
     void viewWindow_opensAsItWasLeft();
     void noteCommands_neverStrandTypedText();
     void newNote_isSelectedAtItsPlace_keysAskDuringAnEdit();
@@ -537,6 +539,11 @@ void TestTreeView::vertical_togglesTheSplit()
     QCOMPARE(view->pbBack->orientation(), Qt::Horizontal);
     QTest::keyClick(view->txtNote, Qt::Key_F2);
     QCOMPARE(view->pbBack->orientation(), Qt::Vertical);
+    // The border says what it is for as the mouse passes over it.
+    QSplitterHandle* border = view->pbBack->handle(1);
+    QTest::mouseMove(border, border->rect().center());
+    QCOMPARE(gui_->main.statusBar1()->panelText(4),
+             QStringLiteral("Adjust the width of a Note by dragging its border with the Tree."));
 }
 
 void TestTreeView::noteFiles_openedIntoAndSavedFromANote()
@@ -815,6 +822,40 @@ void TestTreeView::viewWindow_opensAsItWasLeft()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(open(path_));
     QVERIFY(window()->isMaximized());
+}
+
+// A Heading opened with thousands of Sub-Headings says on the status bar what it reads,
+// and gives the bar back when done; a small one opens without a word.
+void TestTreeView::bigHeading_saysWhatItReads()
+{
+    const jet::Database d = db();
+    d.execute(QStringLiteral("INSERT INTO Notes (Slot, \"Key\") WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                             "SELECT i + 1 FROM n WHERE i < 4500) SELECT 'Big', 'Sub ' || i FROM n"));
+    frmTree* view = open(path_);
+    QVERIFY(view);
+    gui_->main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gui_->main));
+    QStringList seen;
+    const auto open = [&](const QString& heading) {
+        seen.clear();
+        const auto note = [&] {
+            const QString text = gui_->main.statusBar1()->panelText(1);
+            if (seen.isEmpty() || seen.last() != text)
+                seen << text;
+        };
+        {
+            EventSpy spy(nullptr, QEvent::Paint, note);
+            view->TreeView1->node(nodes::HeadingKey(heading))->setExpanded(true);
+        }
+        note();
+    };
+    open(QStringLiteral("Big"));
+    QCOMPARE(view->TreeView1->node(nodes::HeadingKey(QStringLiteral("Big")))->childCount(), 4500);
+    QCOMPARE(seen, (QStringList{QStringLiteral("Loading Sub-Headings ... "), QStringLiteral("Loading Links ... "),
+                                QStringLiteral("Select Heading or SubH ")}));
+    QVERIFY(gui_->main.progressBar1()->isHidden());
+    open(QStringLiteral("Alpha"));
+    QCOMPARE(seen, QStringList{QStringLiteral("Select Heading or SubH ")});
 }
 
 void TestTreeView::headingOnlyRow_showsNoChild()
