@@ -41,6 +41,8 @@ void SetMenuStates(MDIForm1& main, Situation situation)
     item("sep1a")->setVisible(none && anyRecent);
 
     item(menu::mnuData)->setVisible(tree || outline);
+    // The views that show Notes offer their zoom and the toolbar's switch there.
+    item(menu::mnuOptions)->setVisible(tree || sheet);
     item(menu::mnuUtils)->setVisible(none);
     item(menu::mnuWindows)->setVisible(!none);
     if (tree || sheet)
