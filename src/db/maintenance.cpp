@@ -95,11 +95,13 @@ QString BackupPath(const QString& project)
     return project.left(project.size() - info.fileName().size()) + name + QStringLiteral(".bak");
 }
 
-void Backup(const QString& project, const Progress& progress)
+void Backup(const QString& project, const Progress& progress) { Snapshot(project, BackupPath(project), progress); }
+
+void Snapshot(const QString& project, const QString& destination, const Progress& progress)
 {
     job::guarded(project, [&] {
         const mode_t mode = job::requireFile(project);
-        files::WorkFile copy(BackupPath(project), QStringLiteral("part"), mode);
+        files::WorkFile copy(destination, QStringLiteral("part"), mode);
         {
             // Opened for writing so that a crashed writer's hot journal is rolled back
             // before anything is read; a write-protected file opens read-only.

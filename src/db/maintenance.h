@@ -52,6 +52,11 @@ QString BackupPath(const QString& project);
 // replaced only by a copy that passed its check. Throws MaintenanceError.
 void Backup(const QString& project, const Progress& progress = {});
 
+// The same snapshot written to `destination`, which it replaces only once it passed its check.
+// The project may be open elsewhere meanwhile: the copy is one read transaction of it.
+// Throws MaintenanceError.
+void Snapshot(const QString& project, const QString& destination, const Progress& progress = {});
+
 // Rewrites the project without its unused space, logged on as the administrative
 // account, holding it exclusively throughout. The rewrite is one transaction of the
 // engine's own: a job that is killed leaves the project as it was. Throws MaintenanceError.

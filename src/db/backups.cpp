@@ -1,0 +1,237 @@
+#include "db/backups.h"
+
+#include "db/folders.h"
+#include "db/maintenancejob.h"
+#include "db/projectsettings.h"
+#include "platform/jet/database.h"
+#include "platform/jet/jeterror.h"
+#include "platform/jet/native.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QSettings>
+#include <QUuid>
+
+namespace db::backups {
+
+namespace {
+
+using maintenance::MaintenanceError;
+
+const QString kIdentity = QStringLiteral("ProjectIdentity");
+const QString kStampFile = QStringLiteral(".source");
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH-mm-ss");
+
+// An identity read from a project is outside text: only the form this program gives one
+// may name a folder.
+bool wellFormed(const QString& identity)
+{
+    return !identity.isEmpty() && QUuid::fromString(identity).toString(QUuid::WithoutBraces) == identity;
+}
+
+QString identityOf(const QString& project)
+{
+    try {
+        const jet::native::Connection db(project, jet::native::Connection::ReadOnly);
+        if (jet::native::FirstColumn(db, QStringLiteral("SELECT name FROM sqlite_master WHERE name = ?"),
+                                     kProjectSettingsTable)
+                .isEmpty())
+            return {};
+        const QStringList value = jet::native::FirstColumn(
+            db, QStringLiteral("SELECT Value FROM tblProjectSettings WHERE Name = ?"), kIdentity);
+        return value.isEmpty() || !wellFormed(value.first()) ? QString() : value.first();
+    } catch (const jet::JetError& e) {
+        throw maintenance::MaintenanceError(e.number() == jet::FileLocked ? MaintenanceError::InUse
+                                                                          : MaintenanceError::NotAProject,
+                                            project, e.description());
+    }
+}
+
+QString folderOf(const QString& identity) { return Folder() + QLatin1Char('/') + identity; }
+
+// What the project's file was at its last backup: its time, its size, and the engine's
+// count of the transactions written to it (in the file's header).
+QString stampOf(const QString& project)
+{
+    const QFileInfo info(project);
+    QFile file(project);
+    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(28) : QByteArray();
+    return QStringLiteral("%1 %2 %3")
+        .arg(info.lastModified().toMSecsSinceEpoch())
+        .arg(info.size())
+        .arg(QString::fromLatin1(header.mid(24, 4).toHex()));
+}
+
+QString readStamp(const QString& folder)
+{
+    QFile file(folder + QLatin1Char('/') + kStampFile);
+    if (QFileInfo(file.fileName()).isSymLink() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.read(100));
+}
+
+void writeStamp(const QString& folder, const QString& stamp)
+{
+    QSaveFile file(folder + QLatin1Char('/') + kStampFile);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(stamp.toUtf8());
+        file.commit();
+    }
+}
+
+int notesIn(const QString& path)
+{
+    try {
+        const jet::native::Connection db(path, jet::native::Connection::ReadOnly);
+        const QStringList count = jet::native::FirstColumn(db, QStringLiteral("SELECT count(*) FROM Notes"));
+        return count.isEmpty() ? -1 : count.first().toInt();
+    } catch (const jet::JetError&) {
+        return -1;
+    }
+}
+
+QList<Backup> listIn(const QString& folder, bool countNotes)
+{
+    static const QRegularExpression stamped(
+        QStringLiteral(" (\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d)( \\d+)?\\.tdb$"));
+    QList<Backup> out;
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.tdb")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& file : files) {
+        const QRegularExpressionMatch m = stamped.match(file.fileName());
+        if (file.isSymLink() || !m.hasMatch())
+            continue;
+        Backup b;
+        b.path = file.absoluteFilePath();
+        b.when = QDateTime::fromString(m.captured(1), kTimeFormat);
+        b.size = file.size();
+        b.notes = countNotes ? notesIn(b.path) : -1;
+        out << b;
+    }
+    std::sort(out.begin(), out.end(),
+              [](const Backup& a, const Backup& b) { return a.when != b.when ? a.when > b.when : a.path > b.path; });
+    return out;
+}
+
+// The backups beyond what is kept: the newest few, and the newest of each recent day.
+QStringList beyondKept(const QList<Backup>& newestFirst, const QDateTime& now, const Retention& kept)
+{
+    QSet<QDate> dayKept;
+    QStringList out;
+    for (qsizetype i = 0; i < newestFirst.size(); ++i) {
+        const QDate day = newestFirst[i].when.date();
+        const bool recentDay = day.daysTo(now.date()) < kept.days && !dayKept.contains(day);
+        if (recentDay)
+            dayKept.insert(day);
+        if (i >= kept.latest && !recentDay)
+            out << newestFirst[i].path;
+    }
+    return out;
+}
+
+QString newBackupPath(const QString& folder, const QString& project, const QDateTime& now)
+{
+    const QString base = folder + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QLatin1Char(' ')
+                         + now.toString(kTimeFormat);
+    QString path = base + QStringLiteral(".tdb");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = base + QStringLiteral(" %1.tdb").arg(n);
+    return path;
+}
+
+} // namespace
+
+QString Folder()
+{
+    const QString chosen = programSettings()->value(QStringLiteral("Backups/Folder")).toString();
+    return chosen.isEmpty() ? userFolder() + QStringLiteral("/Backups") : chosen;
+}
+
+Retention KeptSetting()
+{
+    const auto settings = programSettings();
+    Retention kept;
+    kept.latest = std::max(1, settings->value(QStringLiteral("Backups/Latest"), kept.latest).toInt());
+    kept.days = std::max(0, settings->value(QStringLiteral("Backups/Days"), kept.days).toInt());
+    return kept;
+}
+
+int MinutesSetting() { return std::max(1, programSettings()->value(QStringLiteral("Backups/Minutes"), 15).toInt()); }
+
+QString EnsureIdentity(const jet::Database& project)
+{
+    const std::optional<QString> known = ProjectSetting(project, kIdentity);
+    if (known && wellFormed(*known))
+        return *known;
+    const QString identity = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    SetProjectSetting(project, kIdentity, identity);
+    return identity;
+}
+
+QList<Backup> List(const QString& project)
+{
+    maintenance::job::requireFile(project);
+    const QString identity = identityOf(project);
+    return identity.isEmpty() ? QList<Backup>() : listIn(folderOf(identity), true);
+}
+
+Result MakeBackup(const QString& project, const QDateTime& now, const maintenance::Progress& progress)
+{
+    maintenance::job::requireFile(project);
+    const QString identity = identityOf(project);
+    if (identity.isEmpty())
+        return {Outcome::NoIdentity, {}};
+    const QString folder = folderOf(identity);
+    const QString stamp = stampOf(project);
+    if (readStamp(folder) == stamp)
+        return {Outcome::Unchanged, {}};
+    if (!QDir().mkpath(folder))
+        throw MaintenanceError(MaintenanceError::FolderReadOnly, folder);
+    const QList<Backup> before = listIn(folder, false);
+    const QString path = newBackupPath(folder, project, now);
+    maintenance::Snapshot(project, path, progress);
+    writeStamp(folder, stamp);
+    // A project emptied of its Notes (a sync program, a slip) keeps every older backup.
+    const int notes = notesIn(path);
+    for (const Backup& b : before) {
+        const int had = notesIn(b.path);
+        if (had < 0)
+            continue;
+        if (notes == 0 && had > 0)
+            return {Outcome::Kept, path};
+        break;
+    }
+    QList<Backup> all = listIn(folder, false);
+    for (const QString& old : beyondKept(all, now, KeptSetting()))
+        QFile::remove(old);
+    return {Outcome::Written, path};
+}
+
+QString Restore(const QString& project, const QString& backup, const QDateTime& now,
+                const maintenance::Progress& progress)
+{
+    maintenance::job::requireFile(backup);
+    QString kept;
+    try {
+        const Result before = MakeBackup(project, now, progress);
+        kept = before.path;
+        if (before.outcome == Outcome::Unchanged) {
+            const QList<Backup> known = listIn(folderOf(identityOf(project)), false);
+            kept = known.isEmpty() ? QString() : known.first().path;
+        }
+    } catch (const MaintenanceError& e) {
+        if (e.cause() != MaintenanceError::Damaged && e.cause() != MaintenanceError::NotAProject)
+            throw;
+        // A project too damaged to be copied is kept aside as it is, as Repair keeps one.
+        kept = project + QStringLiteral(".damaged");
+        QFile::remove(kept);
+        if (!QFile::copy(project, kept))
+            throw MaintenanceError(MaintenanceError::FolderReadOnly, QFileInfo(project).absolutePath());
+    }
+    maintenance::Snapshot(backup, project, progress);
+    return kept;
+}
+
+} // namespace db::backups
