@@ -1,5 +1,6 @@
 #include "app/mdiform1.h"
 
+#include "app/autobackup.h"
 #include "app/childframe.h"
 #include "app/commandkeys.h"
 #include "app/dialogs.h"
@@ -111,6 +112,8 @@ MDIForm1::~MDIForm1()
         disconnect(child, &QObject::destroyed, this, nullptr);
     if (theMainWindow == this)
         theMainWindow = nullptr;
+    // The views' last backups, made as they closed, are waited for (without a window to show them in).
+    AutoBackup::FinishAll();
 }
 
 QAction* MDIForm1::menuItem(const QString& name) const { return items_.value(name); }
@@ -548,7 +551,9 @@ void MDIForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // Closing the frame then ends the program, whatever else is open.
+    // Closing the frame then ends the program, whatever else is open, once the projects
+    // just closed are backed up.
+    AutoBackup::FinishAll();
     event->accept();
     db::programSettings()->setValue(kGeometrySetting, saveGeometry());
     for (QWidget* w : QApplication::topLevelWidgets()) {

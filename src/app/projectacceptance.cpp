@@ -1,5 +1,6 @@
 #include "app/projectacceptance.h"
 
+#include "app/autobackup.h"
 #include "app/dialogs.h"
 #include "app/errorreports.h"
 #include "app/history.h"
@@ -77,6 +78,8 @@ bool AcceptProjectForView(QWidget* view, ProjectView kind)
                 new ReferenceFollower(view);
             if (!view->findChild<SyncedProject*>(QString(), Qt::FindDirectChildrenOnly))
                 new SyncedProject(view, db::programState().stDBPath);
+            if (!view->findChild<AutoBackup*>(QString(), Qt::FindDirectChildrenOnly))
+                new AutoBackup(view, db::programState().stDBPath);
         }
         return true;
     case db::Acceptance::NotAProject: msgBox(db::kNotAProjectMessage, kAppTitle, QMessageBox::Critical); return false;

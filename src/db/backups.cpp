@@ -97,7 +97,7 @@ QList<Backup> listIn(const QString& folder, bool countNotes)
 {
     static const QRegularExpression stamped(
         QStringLiteral(" (\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d)( \\d+)?\\.tdb$"));
-    QList<Backup> out;
+    QList<std::pair<Backup, int>> found; // with the number a second backup of one second takes
     const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.tdb")}, QDir::Files | QDir::Hidden);
     for (const QFileInfo& file : files) {
         const QRegularExpressionMatch m = stamped.match(file.fileName());
@@ -108,10 +108,14 @@ QList<Backup> listIn(const QString& folder, bool countNotes)
         b.when = QDateTime::fromString(m.captured(1), kTimeFormat);
         b.size = file.size();
         b.notes = countNotes ? notesIn(b.path) : -1;
-        out << b;
+        found.append({b, m.captured(2).isEmpty() ? 1 : m.captured(2).trimmed().toInt()});
     }
-    std::sort(out.begin(), out.end(),
-              [](const Backup& a, const Backup& b) { return a.when != b.when ? a.when > b.when : a.path > b.path; });
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first.when != b.first.when ? a.first.when > b.first.when : a.second > b.second;
+    });
+    QList<Backup> out;
+    for (const auto& [backup, number] : std::as_const(found))
+        out << backup;
     return out;
 }
 
