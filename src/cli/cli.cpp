@@ -2,6 +2,7 @@
 #include "cli/usage.h"
 
 #include "db/acceptance.h"
+#include "db/backups.h"
 #include "db/fileerror.h"
 #include "db/folders.h"
 #include "db/importnotes.h"
@@ -124,6 +125,29 @@ int backup(const QStringList& args)
     return report(db::utilities::Backup(args[0], terminalProgress(QStringLiteral("backing up (pages)"))));
 }
 int compact(const QStringList& args) { return report(db::utilities::Compact(args[0])); }
+
+// args: list and the project, or restore, the project and the time of a backup as listed.
+int backups(const QStringList& args)
+{
+    const bool restore = args[0] == QLatin1String("restore") && args.size() == 3;
+    if (!restore && (args[0] != QLatin1String("list") || args.size() != 2))
+        return usage(QStringLiteral("backups needs list PROJECT.tdb, or restore PROJECT.tdb WHEN"));
+    try {
+        const QList<db::backups::Backup> all = db::backups::List(args[1]);
+        for (const db::backups::Backup& b : all) {
+            const QString when = b.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (restore && when == args[2])
+                return report(
+                    db::utilities::RestoreBackup(args[1], b.path, terminalProgress(QStringLiteral("restoring"))));
+            if (!restore)
+                print(stdout,
+                      QStringLiteral("%1\t%2 bytes\t%3 Notes\t%4").arg(when).arg(b.size).arg(b.notes).arg(b.path));
+        }
+    } catch (const db::maintenance::MaintenanceError& e) {
+        return failed(QStringLiteral("%1 cannot be read: %2").arg(e.path(), e.detail()));
+    }
+    return restore ? failed(QStringLiteral("%1 has no backup of %2.").arg(args[1], args[2])) : 0;
+}
 int repair(const QStringList& args) { return report(db::utilities::Repair(args[0])); }
 
 int importNotes(const QStringList& args)
@@ -464,6 +488,7 @@ const Command kCommands[] = {
     {"new", 1, 1, {{"--title", true}}, newProject},
     {"backup", 1, 1, {}, backup},
     {"compact", 1, 1, {}, compact},
+    {"backups", 2, 3, {}, backups},
     {"repair", 1, 1, {}, repair},
     {"import-notes", 1, 2, {}, importNotes},
     {"export", 3, 3, {}, exportFile},

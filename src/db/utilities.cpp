@@ -1,5 +1,6 @@
 #include "db/utilities.h"
 
+#include "db/backups.h"
 #include "db/maintenance.h"
 #include "db/utilitymessages.h"
 #include "platform/files/lockfile.h"
@@ -15,7 +16,7 @@ using maintenance::MaintenanceError;
 const QString kTitle = QStringLiteral("Thesaro 32");
 const QString kInUse = QStringLiteral("File error. Close down Thesaro ME and try again");
 
-enum class Job { Backup, Compact, Repair };
+enum class Job { Backup, Compact, Repair, Restore };
 
 QString diskError(Job job, const QString& project)
 {
@@ -27,6 +28,7 @@ QString diskError(Job job, const QString& project)
                + maintenance::BackupPath(project) + QStringLiteral(" is in the Thesaro ME folder.");
     case Job::Compact: return QStringLiteral("File or Disk Error. Compact operation not completed. ") + check;
     case Job::Repair: return QStringLiteral("File or Disk Error. Repair not completed. ") + check;
+    case Job::Restore: return QStringLiteral("File or Disk Error. Restore not completed. ") + check;
     }
     return {};
 }
@@ -37,6 +39,7 @@ QString notCompleted(Job job)
     case Job::Backup: return QStringLiteral("Backup not completed.");
     case Job::Compact: return QStringLiteral("Compact operation not completed.");
     case Job::Repair: return QStringLiteral("Repair not completed.");
+    case Job::Restore: return QStringLiteral("Restore not completed.");
     }
     return {};
 }
@@ -125,6 +128,17 @@ Outcome Repair(const QString& project, const maintenance::Progress& progress)
                                .arg(report.tablesLeftOut.join(QStringLiteral(", ")));
         }
         return Outcome{true, message, kTitle};
+    });
+}
+
+Outcome RestoreBackup(const QString& project, const QString& backup, const maintenance::Progress& progress)
+{
+    return run(Job::Restore, project, [&] {
+        const QString kept = backups::Restore(project, backup, QDateTime::currentDateTime(), progress);
+        return Outcome{true,
+                       QStringLiteral("%1 was restored from its backup of %2. The project as it was is kept in %3.")
+                           .arg(project, QFileInfo(backup).fileName(), kept),
+                       kTitle};
     });
 }
 

@@ -18,5 +18,7 @@ struct Outcome {
 Outcome Backup(const QString& project, const maintenance::Progress& progress = {});
 Outcome Compact(const QString& project, const maintenance::Progress& progress = {});
 Outcome Repair(const QString& project, const maintenance::Progress& progress = {});
+// Puts one of the project's automatic backups in its place (db::backups::Restore).
+Outcome RestoreBackup(const QString& project, const QString& backup, const maintenance::Progress& progress = {});
 
 } // namespace db::utilities

@@ -1,5 +1,6 @@
 #include "childprocess.h"
 #include "cli/cli.h"
+#include "db/backups.h"
 #include "fixtures.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void projectCommands_workOnRealFiles();
     void count_agreesWithWc();
     void spell_listsMisspeltWords();
+    void backups_listedAndRestored();
     void projectCommands_reportFailures_data();
     void projectCommands_reportFailures();
     void desktopProject_data();
@@ -421,6 +423,30 @@ void TestCli::spell_listsMisspeltWords()
     r = thesaro({QStringLiteral("spell"), project, QStringLiteral("--lang"), QStringLiteral("xx_YY")});
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.startsWith(QStringLiteral("No spelling dictionary for xx_YY is installed")), qPrintable(r.err));
+}
+
+void TestCli::backups_listedAndRestored()
+{
+    QTemporaryDir dir;
+    const QString project = fixtures::newProject(dir.path(), QStringLiteral("kept.tdb"));
+    fixtures::addNote(fixtures::open(project), QStringLiteral("Rivers"), QStringLiteral("Nile"));
+    db::backups::EnsureIdentity(fixtures::open(project));
+    const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7));
+    db::backups::MakeBackup(project, when);
+    fixtures::addNote(fixtures::open(project), QStringLiteral("Rivers"), QStringLiteral("Danube"));
+    Run r = thesaro({QStringLiteral("backups"), QStringLiteral("list"), project});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.startsWith(QStringLiteral("2026-03-04 05:06:07\t")) && r.out.contains(QStringLiteral("\t1 Notes\t")),
+             qPrintable(r.out));
+    r = thesaro({QStringLiteral("backups"), QStringLiteral("restore"), project, QStringLiteral("2026-03-04 05:06:08")});
+    QCOMPARE(r.status, 1);
+    r = thesaro({QStringLiteral("backups"), QStringLiteral("restore"), project, QStringLiteral("2026-03-04 05:06:07")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(fixtures::rows(fixtures::open(project), QStringLiteral("SELECT \"Key\" FROM Notes")),
+             QStringList{QStringLiteral("Nile")});
+    r = thesaro({QStringLiteral("backups"), QStringLiteral("list"), project});
+    QCOMPARE(r.out.count(QLatin1Char('\n')), 2); // the project as it was is one more
+    QVERIFY(r.out.contains(QStringLiteral("\t2 Notes\t")));
 }
 
 QTEST_GUILESS_MAIN(TestCli)
