@@ -51,6 +51,7 @@ constexpr MenuEntry kMenuTree[] = {
     {menu::mnuPrint, menu::mnuPrintEssayDOCX, "To &Word File...", "", 0},
     {menu::mnuFile, menu::mnuCompile, "Co&mpile with Citation Style...", "", Hidden},
     {menu::mnuFile, menu::mnuMergeProject, "Mer&ge Another Project...", "", Hidden},
+    {menu::mnuFile, menu::mnuRestoreBackup, "&Restore from Backup...", "", 0},
     {menu::mnuFile, menu::mnuPrinterSetup, "Print &Setup ...", "Ctrl+P", 0},
     {menu::mnuFile, "sepPrinterSetup", "", "", Separator},
     {menu::mnuFile, menu::mnuBiblio, "&Bibliography...", "", Hidden},
@@ -136,6 +137,8 @@ constexpr MenuEntry kMenuTree[] = {
     {menu::mnuUtils, menu::mnuRepair, "&Repair Database...", "", 0},
     {menu::mnuUtils, "sepRepair", "", "", Separator},
     {menu::mnuUtils, menu::mnuImport, "&Import Fennick Notes", "", 0},
+    {menu::mnuUtils, "sepImport", "", "", Separator},
+    {menu::mnuUtils, menu::mnuUtilsRestore, "Res&tore from Backup...", "", 0},
 
     {nullptr, menu::mnuFilter, "&Filter...", "", Hidden},
     {nullptr, menu::mnuSort, "&Sort...", "", Hidden},

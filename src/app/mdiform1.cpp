@@ -8,6 +8,7 @@
 #include "app/editroutines.h"
 #include "app/errorreports.h"
 #include "app/frmabout.h"
+#include "app/frmbackups.h"
 #include "app/frmcompile.h"
 #include "app/frmhtmlbrowser.h"
 #include "app/frmloaddb.h"
@@ -182,6 +183,10 @@ void MDIForm1::wireCommands()
     for (const char* utility : {menu::mnuBackup, menu::mnuCompact, menu::mnuRepair, menu::mnuImport})
         wire(QString::fromLatin1(utility), &MDIForm1::mnuUtilities_Click);
     wire(menu::mnuCloseDB, &MDIForm1::mnuCloseDB_Click);
+    for (const char* restore : {menu::mnuRestoreBackup, menu::mnuUtilsRestore}) {
+        connect(menuItem(QString::fromLatin1(restore)), &QAction::triggered, this, &ShowBackups);
+        wired_.insert(QString::fromLatin1(restore));
+    }
     wire(menu::mnuPrintEssayText, &MDIForm1::mnuPrintEssayText_Click);
     wire(menu::mnuPrintEssayHTML, &MDIForm1::mnuPrintEssayHTML_Click);
     for (const auto& [item, format] : {std::pair{menu::mnuPrintEssayRTF, exporter::Format::EssayRtf},

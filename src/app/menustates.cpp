@@ -30,6 +30,7 @@ void SetMenuStates(MDIForm1& main, Situation situation)
     item(menu::mnuMergeProject)->setVisible(!none);
     item(menu::mnuMergeProject)->setEnabled(!db::programState().bQuickStart); // the sample stays as it is
     item(menu::mnuBiblio)->setVisible(!none);
+    item(menu::mnuRestoreBackup)->setVisible(none);
 
     // Only entries that hold a path are worth showing.
     bool anyRecent = false;

@@ -8,6 +8,7 @@
 #include "app/referencefollower.h"
 #include "app/syncedproject.h"
 #include "db/acceptance.h"
+#include "db/backups.h"
 #include "db/folders.h"
 #include "db/opening.h"
 #include "db/programstate.h"
@@ -63,14 +64,17 @@ bool AcceptProjectForView(QWidget* view, ProjectView kind)
         db::programState().bLoadFailed = true;
         return false;
     }
-    const db::Acceptance result = db::AcceptProject([](const QString& path) {
-        if (MDIForm1* main = MDIForm1::instance())
+    // A backup opened to look at is no project the writer works on: the recent lists leave it out.
+    const bool backupCopy = db::backups::IsOpenedCopy(db::programState().stDBPath);
+    const db::Acceptance result = db::AcceptProject([backupCopy](const QString& path) {
+        if (MDIForm1* main = MDIForm1::instance(); main && !backupCopy)
             main->UpdateFileMenu(path);
     });
     switch (result.outcome) {
     case db::Acceptance::Accepted:
-        shell::AddRecentDocument(db::programState().stDBPath, QStringLiteral("application/x-thesaro-project"),
-                                 {db::kProgramName, db::kProgramCommand});
+        if (!backupCopy)
+            shell::AddRecentDocument(db::programState().stDBPath, QStringLiteral("application/x-thesaro-project"),
+                                     {db::kProgramName, db::kProgramCommand});
         History::instance().setProject(db::programState().stDBPath);
         if (projectView) {
             view->setWindowTitle(ViewCaption(kind, db::programState().stDBTitle));

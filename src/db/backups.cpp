@@ -23,6 +23,8 @@ using maintenance::MaintenanceError;
 
 const QString kIdentity = QStringLiteral("ProjectIdentity");
 const QString kStampFile = QStringLiteral(".source");
+const QString kPathFile = QStringLiteral(".project");
+const QString kOpenedFolder = QStringLiteral(".opened");
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH-mm-ss");
 
 // An identity read from a project is outside text: only the form this program gives one
@@ -65,19 +67,21 @@ QString stampOf(const QString& project)
         .arg(QString::fromLatin1(header.mid(24, 4).toHex()));
 }
 
-QString readStamp(const QString& folder)
+// A line the program keeps in a project's backup folder.
+QString readNote(const QString& folder, const QString& name)
 {
-    QFile file(folder + QLatin1Char('/') + kStampFile);
-    if (QFileInfo(file.fileName()).isSymLink() || !file.open(QIODevice::ReadOnly))
+    QFile file(folder + QLatin1Char('/') + name);
+    const QFileInfo info(file.fileName());
+    if (info.isSymLink() || !info.isFile() || !file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(file.read(100));
+    return QString::fromUtf8(file.read(4096));
 }
 
-void writeStamp(const QString& folder, const QString& stamp)
+void writeNote(const QString& folder, const QString& name, const QString& text)
 {
-    QSaveFile file(folder + QLatin1Char('/') + kStampFile);
+    QSaveFile file(folder + QLatin1Char('/') + name);
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(stamp.toUtf8());
+        file.write(text.toUtf8());
         file.commit();
     }
 }
@@ -189,14 +193,15 @@ Result MakeBackup(const QString& project, const QDateTime& now, const maintenanc
         return {Outcome::NoIdentity, {}};
     const QString folder = folderOf(identity);
     const QString stamp = stampOf(project);
-    if (readStamp(folder) == stamp)
+    if (readNote(folder, kStampFile) == stamp)
         return {Outcome::Unchanged, {}};
     if (!QDir().mkpath(folder))
         throw MaintenanceError(MaintenanceError::FolderReadOnly, folder);
     const QList<Backup> before = listIn(folder, false);
     const QString path = newBackupPath(folder, project, now);
     maintenance::Snapshot(project, path, progress);
-    writeStamp(folder, stamp);
+    writeNote(folder, kStampFile, stamp);
+    writeNote(folder, kPathFile, QFileInfo(project).absoluteFilePath());
     // A project emptied of its Notes (a sync program, a slip) keeps every older backup.
     const int notes = notesIn(path);
     for (const Backup& b : before) {
@@ -211,6 +216,45 @@ Result MakeBackup(const QString& project, const QDateTime& now, const maintenanc
     for (const QString& old : beyondKept(all, now, KeptSetting()))
         QFile::remove(old);
     return {Outcome::Written, path};
+}
+
+QList<ProjectBackups> ListAll()
+{
+    QList<ProjectBackups> out;
+    const QFileInfoList folders = QDir(Folder()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo& folder : folders) {
+        if (folder.isSymLink() || !wellFormed(folder.fileName()))
+            continue;
+        ProjectBackups project;
+        project.backups = listIn(folder.absoluteFilePath(), true);
+        if (project.backups.isEmpty())
+            continue;
+        project.lastPath = readNote(folder.absoluteFilePath(), kPathFile);
+        project.name = project.lastPath.isEmpty() ? QFileInfo(project.backups.first().path).completeBaseName()
+                                                  : QFileInfo(project.lastPath).fileName();
+        out << project;
+    }
+    std::sort(out.begin(), out.end(), [](const ProjectBackups& a, const ProjectBackups& b) {
+        return a.backups.first().when > b.backups.first().when;
+    });
+    return out;
+}
+
+QString OpenCopy(const QString& backup)
+{
+    maintenance::job::requireFile(backup);
+    const QString folder = Folder() + QLatin1Char('/') + kOpenedFolder;
+    QDir(folder).removeRecursively(); // the copies looked at before
+    if (!QDir().mkpath(folder))
+        throw MaintenanceError(MaintenanceError::FolderReadOnly, folder);
+    const QString copy = folder + QLatin1Char('/') + QFileInfo(backup).fileName();
+    maintenance::Snapshot(backup, copy);
+    return copy;
+}
+
+bool IsOpenedCopy(const QString& path)
+{
+    return QFileInfo(QFileInfo(path).absolutePath()) == QFileInfo(Folder() + QLatin1Char('/') + kOpenedFolder);
 }
 
 QString Restore(const QString& project, const QString& backup, const QDateTime& now,

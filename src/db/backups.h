@@ -52,6 +52,20 @@ struct Result {
     QString path; // the backup written
 };
 
+// Every project's backups in the folder, for when a project is lost or emptied: its
+// name, where it was last backed up from, and its backups, newest first.
+struct ProjectBackups {
+    QString name;
+    QString lastPath;
+    QList<Backup> backups;
+};
+QList<ProjectBackups> ListAll();
+
+// A copy of a backup to look at, in a folder of its own beside the backups: opened as the
+// sample project is, never changed. Throws maintenance::MaintenanceError.
+QString OpenCopy(const QString& backup);
+bool IsOpenedCopy(const QString& path);
+
 // Backs the project up unless it is unchanged since its last backup. A project that is
 // damaged is never copied, so it never pushes out a good backup. Throws
 // maintenance::MaintenanceError.

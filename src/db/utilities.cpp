@@ -131,6 +131,15 @@ Outcome Repair(const QString& project, const maintenance::Progress& progress)
     });
 }
 
+Outcome CopyBackup(const QString& backup, const QString& project)
+{
+    return run(Job::Restore, project, [&] {
+        maintenance::Snapshot(backup, project);
+        return Outcome{
+            true, QStringLiteral("%1 was made from the backup %2.").arg(project, QFileInfo(backup).fileName()), kTitle};
+    });
+}
+
 Outcome RestoreBackup(const QString& project, const QString& backup, const maintenance::Progress& progress)
 {
     return run(Job::Restore, project, [&] {

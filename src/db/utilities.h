@@ -18,6 +18,8 @@ struct Outcome {
 Outcome Backup(const QString& project, const maintenance::Progress& progress = {});
 Outcome Compact(const QString& project, const maintenance::Progress& progress = {});
 Outcome Repair(const QString& project, const maintenance::Progress& progress = {});
+// Makes a backup a project at `project`, where no file is (its project is lost).
+Outcome CopyBackup(const QString& backup, const QString& project);
 // Puts one of the project's automatic backups in its place (db::backups::Restore).
 Outcome RestoreBackup(const QString& project, const QString& backup, const maintenance::Progress& progress = {});
 

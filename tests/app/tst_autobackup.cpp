@@ -1,4 +1,5 @@
 #include "app/autobackup.h"
+#include "app/frmbackups.h"
 #include "app/mdiform1.h"
 #include "app/viewdispatch.h"
 #include "db/backups.h"
@@ -7,10 +8,14 @@
 #include "fixtures.h"
 #include "guisession.h"
 #include "outline/outlineview.h"
+#include "tree/frmtree.h"
 #include "tree/treeview.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTreeWidget>
 
 // A project's views back it up as the writer leaves it, when it changed: closing the
 // project, switching views, ending the program.
@@ -47,6 +52,37 @@ private slots:
         gui_->main.close(); // the program's end waits for the backup
         QCOMPARE(db::backups::List(path_).size(), 2);
         QCOMPARE(db::backups::List(path_).first().notes, 2);
+    }
+
+    // Restore from Backup: the backups listed by project; one opened to look at, never
+    // changed nor listed among the recent projects; one restored in the project's place.
+    void restoreWindow_opensAndRestores()
+    {
+        db::backups::EnsureIdentity(fixtures::open(path_));
+        db::backups::MakeBackup(path_, QDateTime(QDate(2026, 5, 1), QTime(9, 0)));
+        fixtures::addNote(fixtures::open(path_), QStringLiteral("Africa"), QStringLiteral("Congo"));
+        const QStringList recentBefore = gui_->main.recentCaptions();
+        gui_->dialogs.onModal = [](QDialog& d) {
+            auto& window = dynamic_cast<app::frmBackups&>(d);
+            QCOMPARE(window.lstBackups->topLevelItem(0)->text(0), QStringLiteral("Rivers.tdb"));
+            QCOMPARE(window.lstBackups->currentItem()->text(2), QStringLiteral("1"));
+            window.cmdOpen->click();
+        };
+        gui_->main.menuItem(QStringLiteral("mnuRestoreBackup"))->trigger();
+        tree::frmTree* view = tree::frmTree::instance();
+        QVERIFY(view && db::programState().bQuickStart);
+        QVERIFY(!gui_->main.menuItem(QStringLiteral("mnuData"))->isEnabled());
+        QCOMPARE(gui_->main.recentCaptions(), recentBefore);
+        QVERIFY(app::DiscardViews({"frmTree"}));
+
+        gui_->dialogs.answers << int(QMessageBox::Yes);
+        gui_->dialogs.onModal = [](QDialog& d) { dynamic_cast<app::frmBackups&>(d).cmdRestore->click(); };
+        gui_->main.menuItem(QStringLiteral("mnuUtilsRestore"))->trigger();
+        QVERIFY2(gui_->dialogs.last().text.contains(QStringLiteral("was restored")),
+                 qPrintable(gui_->dialogs.last().text));
+        QCOMPARE(fixtures::rows(fixtures::open(path_), QStringLiteral("SELECT \"Key\" FROM Notes")),
+                 QStringList{QStringLiteral("Nile")});
+        QCOMPARE(db::backups::List(path_).first().notes, 2); // the project as it was
     }
 
 private:

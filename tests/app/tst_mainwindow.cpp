@@ -102,6 +102,7 @@ void TestMainWindow::startMenuStates_data()
         {"mnuPrintEssayHTML", "To &HTML File...", "", ""},
         {"mnuCompile", "Co&mpile with Citation Style...", "", "h"},
         {"mnuMergeProject", "Mer&ge Another Project...", "", "h"},
+        {"mnuRestoreBackup", "&Restore from Backup...", "", ""},
         {"mnuPrinterSetup", "Print &Setup ...", "Ctrl+P", ""},
         {"mnuBiblio", "&Bibliography...", "", "h"},
         {"mnuText", "Open &Text File...", "Ctrl+T", "d"},
@@ -158,6 +159,7 @@ void TestMainWindow::startMenuStates_data()
         {"mnuCompact", "&Compact Database...", "", ""},
         {"mnuRepair", "&Repair Database...", "", ""},
         {"mnuImport", "&Import Fennick Notes", "", ""},
+        {"mnuUtilsRestore", "Res&tore from Backup...", "", ""},
         {"mnuFilter", "&Filter...", "", "h"},
         {"mnuSort", "&Sort...", "", "h"},
         {"mnuWindows", "&Window", "", "h"},
@@ -197,7 +199,7 @@ void TestMainWindow::separators_standWhereTheyBelong()
     };
     QCOMPARE(layout("mnuFile"),
              QStringLiteral("mnuNewDB mnuOpenDB mnuCloseDB mnuCloseDSheet mnuOutline mnuDatasheet mnuCloseDSOpenDB | "
-                            "mnuPrintForm | mnuPrint mnuCompile mnuMergeProject mnuPrinterSetup | mnuBiblio mnuText "
+                            "mnuPrintForm | mnuPrint mnuCompile mnuMergeProject mnuRestoreBackup mnuPrinterSetup | mnuBiblio mnuText "
                             "mnuHTML | mnuExit | "
                             "mnuRecentFile0 mnuRecentFile1 mnuRecentFile2 mnuRecentFile3"));
     QCOMPARE(layout("mnuEdit"),
@@ -208,7 +210,7 @@ void TestMainWindow::separators_standWhereTheyBelong()
              QStringLiteral("mnuNew mnuEditNote mnuCancel | mnuDelete mnuSave | mnuLinks mnuLinkGenerator | mnuSearch "
                             "mnuWordCount | mnuSaveAs "
                             "mnuRefreshTree mnuMoveUp mnuMoveDown mnuMoveToHeading | mnuOpenURL | mnuChangeDBTitle"));
-    QCOMPARE(layout("mnuUtils"), QStringLiteral("mnuBackup mnuCompact mnuRepair | mnuImport"));
+    QCOMPARE(layout("mnuUtils"), QStringLiteral("mnuBackup mnuCompact mnuRepair | mnuImport | mnuUtilsRestore"));
     QCOMPARE(layout("mnuHelp"), QStringLiteral("mnuHelpContents mnuWhatsNew | mnuQS | mnuAbout"));
     QCOMPARE(gui_->main.menuItem(QStringLiteral("sep1a"))->isSeparator(), true);
 
@@ -373,7 +375,7 @@ void TestMainWindow::menuStates_bySituation_data()
     QTest::addColumn<QString>("disabled");
     QTest::newRow("tree") << int(app::Situation::TreeView)
                           << "mnuOutline mnuDatasheet mnuPrint mnuCompile mnuMergeProject mnuBiblio mnuData mnuWindows"
-                          << "mnuUtils mnuCloseDSheet mnuCloseDSOpenDB sep1a mnuFilter"
+                          << "mnuUtils mnuCloseDSheet mnuCloseDSOpenDB sep1a mnuFilter mnuRestoreBackup"
                           << "mnuCloseDB mnuVertical"
                           << "mnuNewDB mnuOpenDB mnuLinks";
     QTest::newRow("outline") << int(app::Situation::OutlineView)
@@ -388,7 +390,7 @@ void TestMainWindow::menuStates_bySituation_data()
         << "mnuCloseDSheet mnuCloseDSOpenDB mnuVertical"
         << "mnuNewDB mnuOpenDB mnuCloseDB";
     QTest::newRow("no project again")
-        << int(app::Situation::NoProject) << "mnuUtils"
+        << int(app::Situation::NoProject) << "mnuUtils mnuRestoreBackup"
         << "mnuPrint mnuCompile mnuMergeProject mnuBiblio mnuData mnuWindows mnuOutline mnuCloseDSheet"
         << "mnuNewDB mnuOpenDB"
         << "mnuCloseDB";
