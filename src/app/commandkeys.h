@@ -14,7 +14,7 @@
     X(mnuRecentFile1) X(mnuRecentFile2) X(mnuRecentFile3) X(mnuEdit) X(mnuUndo) X(mnuRedo) X(mnuECut) \
     X(mnuECopy) X(mnuEPaste) X(mnuEDelete) X(mnuESelectAll) X(mnuETime) X(mnuFind) X(mnuFindNext) X(mnuReplace) X(mnuSpelling) X(mnuSpellingLanguage) X(mnuBold) \
     X(mnuItalic) X(mnuUnderline) X(mnuStrikethrough) X(mnuLeft) X(mnuCenter) X(mnuRight) X(mnuData) X(mnuNew) \
-    X(mnuEditNote) X(mnuCancel) X(mnuDelete) X(mnuSave) X(mnuLinks) X(mnuLinkGenerator) X(mnuSearch) X(mnuWordCount) X(mnuSaveAs) X(mnuRefreshTree) \
+    X(mnuEditNote) X(mnuCancel) X(mnuDelete) X(mnuSave) X(mnuLinks) X(mnuLinkGenerator) X(mnuSearch) X(mnuWordCount) X(mnuSaveAs) X(mnuNoteHistory) X(mnuRefreshTree) \
     X(mnuMoveUp) X(mnuMoveDown) X(mnuMoveToHeading) X(mnuOpenURL) X(mnuChangeDBTitle) X(mnuOptions) \
     X(mnuVertical) X(mnuPicture) X(mnuAutoSize) X(mnuControl) X(mnuControls0) X(mnuControls1) X(mnuControls2) \
     X(mnuNPToolbar) X(mnuZoomIn) X(mnuZoomOut) X(mnuZoomNormal) X(mnuUtils) X(mnuBackup) X(mnuCompact) X(mnuRepair) X(mnuImport) X(mnuUtilsRestore) X(mnuFilter) X(mnuSort) \

@@ -107,6 +107,7 @@ constexpr MenuEntry kMenuTree[] = {
     {menu::mnuData, menu::mnuWordCount, "&Word Count...", "", 0},
     {menu::mnuData, "sepSearch", "", "", Separator},
     {menu::mnuData, menu::mnuSaveAs, "Save Note &As...", "", 0},
+    {menu::mnuData, menu::mnuNoteHistory, "Note &History...", "", 0},
     {menu::mnuData, menu::mnuRefreshTree, "&Refresh DataTree", "Ctrl+R", 0},
     {menu::mnuData, menu::mnuMoveUp, "Move U&p", "Alt+Up", 0},
     {menu::mnuData, menu::mnuMoveDown, "Mo&ve Down", "Alt+Down", 0},

@@ -1,6 +1,7 @@
 #include "db/datasheet.h"
 
 #include "db/notes.h"
+#include "db/noteversions.h"
 #include "db/outline.h"
 #include "db/ownorder.h"
 #include "platform/jet/jeterror.h"
@@ -134,6 +135,8 @@ qint64 WriteSheetRow(const jet::Database& db, qint64 noteId, const SheetChange& 
         id.next();
         noteId = id.value(0).toLongLong();
     } else if (!columns.isEmpty()) {
+        if (change.note || change.pageRef) // the Note as it was stays one of its versions; a rename is none
+            KeepNoteVersion(db, noteId, QDateTime::currentDateTime());
         values << noteId;
         db.execute(
             QStringLiteral("UPDATE Notes SET %1 = ? WHERE NoteID = ?").arg(columns.join(QStringLiteral(" = ?, "))),

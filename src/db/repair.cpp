@@ -2,6 +2,7 @@
 
 #include "db/maintenance.h"
 #include "db/maintenancejob.h"
+#include "db/noteversions.h"
 #include "db/projectsettings.h"
 #include "db/referencefile.h"
 #include "db/schema.h"
@@ -166,6 +167,10 @@ RepairReport rebuild(const QString& damaged, const QString& fresh, const QString
     dst.execute(SchemaScript("ownorder.sql").constData());
     if (theirTables.contains(kReferenceTables.front(), Qt::CaseInsensitive)) {
         for (const QString& statement : ReferenceFileSchema())
+            dst.execute(statement.toUtf8().constData());
+    }
+    if (theirTables.contains(kNoteVersionsTable, Qt::CaseInsensitive)) {
+        for (const QString& statement : NoteVersionsSchema())
             dst.execute(statement.toUtf8().constData());
     }
     if (theirTables.contains(kProjectSettingsTable, Qt::CaseInsensitive)

@@ -13,6 +13,7 @@
 #include "app/wordcountpanel.h"
 #include "db/folders.h"
 #include "db/notes.h"
+#include "db/noteversions.h"
 #include "db/opening.h"
 #include "db/outline.h"
 #include "db/ownorder.h"
@@ -303,6 +304,9 @@ void SaveNote(NoteDesk& view)
     try {
         // The Note and the Links that name it change together or not at all.
         jet::Transaction transaction(dc.database());
+        if (existing) // the Note as it was stays one of its versions
+            db::KeepNoteVersion(dc.database(), dc.field(QStringLiteral("NoteID")).toLongLong(),
+                                QDateTime::currentDateTime());
         dc.update();
         written = true;
         if (subChanged) {

@@ -19,6 +19,7 @@
 #include "tree/datatree.h"
 #include "tree/frmtree.h"
 #include "tree/noteediting.h"
+#include "tree/notehistory.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -71,6 +72,7 @@ void RegisterTreeView(app::MDIForm1& main)
     onView(app::menu::mnuCancel, CancelEdit);
     onChange(app::menu::mnuDelete, DeleteNote);
     onView(app::menu::mnuSaveAs, SaveNoteAs);
+    onView(app::menu::mnuNoteHistory, ShowNoteHistory);
     onChange(app::menu::mnuText, OpenTextFile);
     onChange(app::menu::mnuChangeDBTitle, ChangeDatabaseTitle);
     onView(app::menu::mnuRefreshTree, RefreshDataTree);

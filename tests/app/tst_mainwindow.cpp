@@ -138,6 +138,7 @@ void TestMainWindow::startMenuStates_data()
         {"mnuSearch", "&Search...", "", ""},
         {"mnuWordCount", "&Word Count...", "", ""},
         {"mnuSaveAs", "Save Note &As...", "", ""},
+        {"mnuNoteHistory", "Note &History...", "", ""},
         {"mnuRefreshTree", "&Refresh DataTree", "Ctrl+R", ""},
         {"mnuMoveUp", "Move U&p", "Alt+Up", ""},
         {"mnuMoveDown", "Mo&ve Down", "Alt+Down", ""},
@@ -197,18 +198,20 @@ void TestMainWindow::separators_standWhereTheyBelong()
             names << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
         return names.join(QLatin1Char(' '));
     };
-    QCOMPARE(layout("mnuFile"),
-             QStringLiteral("mnuNewDB mnuOpenDB mnuCloseDB mnuCloseDSheet mnuOutline mnuDatasheet mnuCloseDSOpenDB | "
-                            "mnuPrintForm | mnuPrint mnuCompile mnuMergeProject mnuRestoreBackup mnuPrinterSetup | mnuBiblio mnuText "
-                            "mnuHTML | mnuExit | "
-                            "mnuRecentFile0 mnuRecentFile1 mnuRecentFile2 mnuRecentFile3"));
+    QCOMPARE(
+        layout("mnuFile"),
+        QStringLiteral(
+            "mnuNewDB mnuOpenDB mnuCloseDB mnuCloseDSheet mnuOutline mnuDatasheet mnuCloseDSOpenDB | "
+            "mnuPrintForm | mnuPrint mnuCompile mnuMergeProject mnuRestoreBackup mnuPrinterSetup | mnuBiblio mnuText "
+            "mnuHTML | mnuExit | "
+            "mnuRecentFile0 mnuRecentFile1 mnuRecentFile2 mnuRecentFile3"));
     QCOMPARE(layout("mnuEdit"),
              QStringLiteral("mnuUndo mnuRedo | mnuECut mnuECopy mnuEPaste mnuEDelete | mnuESelectAll mnuETime | "
                             "mnuFind mnuFindNext mnuReplace mnuSpelling mnuSpellingLanguage | "
                             "mnuBold mnuItalic mnuUnderline mnuStrikethrough | mnuLeft mnuCenter mnuRight"));
     QCOMPARE(layout("mnuData"),
              QStringLiteral("mnuNew mnuEditNote mnuCancel | mnuDelete mnuSave | mnuLinks mnuLinkGenerator | mnuSearch "
-                            "mnuWordCount | mnuSaveAs "
+                            "mnuWordCount | mnuSaveAs mnuNoteHistory "
                             "mnuRefreshTree mnuMoveUp mnuMoveDown mnuMoveToHeading | mnuOpenURL | mnuChangeDBTitle"));
     QCOMPARE(layout("mnuUtils"), QStringLiteral("mnuBackup mnuCompact mnuRepair | mnuImport | mnuUtilsRestore"));
     QCOMPARE(layout("mnuHelp"), QStringLiteral("mnuHelpContents mnuWhatsNew | mnuQS | mnuAbout"));

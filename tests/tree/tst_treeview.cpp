@@ -21,6 +21,7 @@
 #include "tree/frmnote.h"
 #include "tree/frmtree.h"
 #include "tree/noteediting.h"
+#include "tree/notehistory.h"
 #include "tree/treeview.h"
 
 #include <QAction>
@@ -31,6 +32,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -100,6 +102,7 @@ private Q_SLOTS:
     void aRunOfProjects_keepsEachProjectsStateToItself();
     void headingOnlyRow_showsNoChild();
     void bigHeading_saysWhatItReads();
+    void noteHistory_listsTheSavedOverVersions_andRestoresOne();
     void viewWindow_opensAsItWasLeft();
     void noteCommands_neverStrandTypedText();
     void newNote_isSelectedAtItsPlace_keysAskDuringAnEdit();
@@ -856,6 +859,32 @@ void TestTreeView::bigHeading_saysWhatItReads()
     QVERIFY(gui_->main.progressBar1()->isHidden());
     open(QStringLiteral("Alpha"));
     QCOMPARE(seen, QStringList{QStringLiteral("Select Heading or SubH ")});
+}
+
+// Each save keeps the Note as it was; Note History shows them and restores one, as one
+// step that Undo takes back.
+void TestTreeView::noteHistory_listsTheSavedOverVersions_andRestoresOne()
+{
+    frmTree* view = open(path_);
+    click(view, QStringLiteral("A two"));
+    gui_->main.menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    view->txtNote->setPlainText(QStringLiteral("Rewritten <badly> & lost"));
+    gui_->main.menuItem(QStringLiteral("mnuSave"))->trigger();
+    click(view, QStringLiteral("A two"));
+    gui_->dialogs.onModal = [](QDialog& d) {
+        auto& window = dynamic_cast<tree::frmNoteHistory&>(d);
+        QCOMPARE(window.lstVersions->count(), 1);
+        QVERIFY(window.lstVersions->item(0)->text().endsWith(QLatin1String("Second")));
+        QCOMPARE(window.txtVersion->toPlainText(), QStringLiteral("Second"));
+        window.cmdRestore->click();
+    };
+    gui_->main.menuItem(QStringLiteral("mnuNoteHistory"))->trigger();
+    QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("Second"));
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = 'A two'")),
+             QStringList{QStringLiteral("Second")});
+    gui_->main.menuItem(QStringLiteral("mnuUndo"))->trigger();
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = 'A two'")),
+             QStringList{QStringLiteral("Rewritten <badly> & lost")});
 }
 
 void TestTreeView::headingOnlyRow_showsNoChild()
