@@ -1,4 +1,5 @@
 #include "tree/frmtree.h"
+#include "tree/editrecovery.h"
 
 #include "app/commandkeys.h"
 #include "app/dialogs.h"
@@ -228,6 +229,7 @@ bool frmTree::load()
         QWidget::setTabOrder(main.picEditToolBar()->chkFootnote, txtNote);
         setPanel(3, QStringLiteral("Hint: "));
         NewSplit();
+        OfferRecoveredEdit(*this);
     } catch (const jet::JetError& e) {
         app::StandardErrorReport(e, QMessageBox::Critical);
         state.loadFailed = true;

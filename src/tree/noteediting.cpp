@@ -28,6 +28,7 @@
 #include "platform/jet/jeterror.h"
 #include "platform/richtext/rtfreader.h"
 #include "platform/richtext/rtfwriter.h"
+#include "tree/editrecovery.h"
 #include "tree/notedesk.h"
 
 #include <QAction>
@@ -85,6 +86,7 @@ void setMode(NoteDesk& view, bool edit)
     button(app::tool::canceledit)->setEnabled(edit);
     button(app::tool::link)->setVisible(!edit);
     view.treeState().editMode = edit;
+    KeepEditForRecovery(view, edit);
     app::UpdateFormatButtons(mainWindow()); // the font list names the Note's font from the start
 }
 

@@ -103,6 +103,7 @@ private Q_SLOTS:
     void headingOnlyRow_showsNoChild();
     void bigHeading_saysWhatItReads();
     void noteHistory_listsTheSavedOverVersions_andRestoresOne();
+    void editLeftByACrash_isOfferedAgain_neverSaved();
     void viewWindow_opensAsItWasLeft();
     void noteCommands_neverStrandTypedText();
     void newNote_isSelectedAtItsPlace_keysAskDuringAnEdit();
@@ -885,6 +886,40 @@ void TestTreeView::noteHistory_listsTheSavedOverVersions_andRestoresOne()
     gui_->main.menuItem(QStringLiteral("mnuUndo"))->trigger();
     QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = 'A two'")),
              QStringList{QStringLiteral("Rewritten <badly> & lost")});
+}
+
+// What was typed is kept beside the project every few seconds while a Note is edited; a
+// program killed in the middle finds it again at the next opening, as an edit to save or
+// cancel. A normal end of the edit leaves nothing behind.
+void TestTreeView::editLeftByACrash_isOfferedAgain_neverSaved()
+{
+    const QString record = gui_->dir.filePath(QStringLiteral(".project.tdb.recovery"));
+    frmTree* view = open(path_);
+    click(view, QStringLiteral("A two"));
+    gui_->main.menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    view->txtNote->setPlainText(QStringLiteral("An hour of typing & <more>"));
+    gui_->main.picEditToolBar()->txtPageReference->setText(QStringLiteral("p. 12"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(record), 5000);
+    // The program is killed here: the record stays as it was written.
+    const QString left = gui_->dir.filePath(QStringLiteral("left.recovery"));
+    QVERIFY(QFile::copy(record, left));
+    gui_->main.menuItem(QStringLiteral("mnuCancel"))->trigger();
+    QVERIFY(!QFileInfo::exists(record));
+    QVERIFY(app::DiscardViews({"frmTree"}));
+    QVERIFY(QFile::rename(left, record));
+
+    view = open(path_);
+    QVERIFY(view->state.editMode);
+    QVERIFY2(gui_->dialogs.last().text.startsWith(QStringLiteral("An unsaved edit of 'A two' from ")),
+             qPrintable(gui_->dialogs.last().text));
+    QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("An hour of typing & <more>"));
+    QCOMPARE(gui_->main.picEditToolBar()->txtPageReference->text(), QStringLiteral("p. 12"));
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT TextNote FROM Notes WHERE \"Key\" = 'A two'")),
+             QStringList{QStringLiteral("Second")});
+    gui_->main.menuItem(QStringLiteral("mnuSave"))->trigger();
+    QCOMPARE(fixtures::rows(db(), QStringLiteral("SELECT TextNote, PageReference FROM Notes WHERE \"Key\" = 'A two'")),
+             QStringList{QStringLiteral("An hour of typing & <more>|p. 12")});
+    QVERIFY(!QFileInfo::exists(record));
 }
 
 void TestTreeView::headingOnlyRow_showsNoChild()
