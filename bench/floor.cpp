@@ -86,6 +86,8 @@ int written(int argc, char** argv)
         return sqlitealone::GenerateLinks(argv[2], argv[3]);
     if (is("sources", 4))
         return sqlitealone::UpdateSources(argv[2], argv[3]);
+    if (is("backup", 4))
+        return sqlitealone::Backup(argv[2], argv[3]);
     return 2;
 }
 

@@ -272,4 +272,27 @@ int UpdateSources(const char* project, const char* file)
     return rc == SQLITE_OK ? 0 : 1;
 }
 
+int Backup(const char* project, const char* copy)
+{
+    sqlite3 *source = nullptr, *target = nullptr;
+    std::remove(copy);
+    if (sqlite3_open_v2(project, &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+        || sqlite3_open(copy, &target) != SQLITE_OK)
+        return 1;
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+    int rc = backup ? SQLITE_OK : SQLITE_ERROR;
+    while (rc == SQLITE_OK)
+        rc = sqlite3_backup_step(backup, 4096);
+    sqlite3_backup_finish(backup);
+    bool sound = false;
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(target, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK
+        && sqlite3_step(check) == SQLITE_ROW)
+        sound = std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
+    sqlite3_finalize(check);
+    sqlite3_close(target);
+    sqlite3_close(source);
+    return rc == SQLITE_DONE && sound ? 0 : 1;
+}
+
 } // namespace sqlitealone

@@ -17,4 +17,7 @@ int GenerateLinks(const char* project, const char* phrase);
 // The sources no longer in a reference file and cited by no Note deleted.
 int UpdateSources(const char* project, const char* file);
 
+// A copy of the project by the engine's online backup, then its quick check.
+int Backup(const char* project, const char* copy);
+
 } // namespace sqlitealone

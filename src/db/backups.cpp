@@ -199,7 +199,7 @@ Result MakeBackup(const QString& project, const QDateTime& now, const maintenanc
         throw MaintenanceError(MaintenanceError::FolderReadOnly, folder);
     const QList<Backup> before = listIn(folder, false);
     const QString path = newBackupPath(folder, project, now);
-    maintenance::Snapshot(project, path, progress);
+    maintenance::Snapshot(project, path, progress, maintenance::Pace::YieldToWriters);
     writeNote(folder, kStampFile, stamp);
     writeNote(folder, kPathFile, QFileInfo(project).absoluteFilePath());
     // A project emptied of its Notes (a sync program, a slip) keeps every older backup.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace db::maintenance {
@@ -97,7 +98,7 @@ QString BackupPath(const QString& project)
 
 void Backup(const QString& project, const Progress& progress) { Snapshot(project, BackupPath(project), progress); }
 
-void Snapshot(const QString& project, const QString& destination, const Progress& progress)
+void Snapshot(const QString& project, const QString& destination, const Progress& progress, Pace pace)
 {
     job::guarded(project, [&] {
         const mode_t mode = job::requireFile(project);
@@ -111,19 +112,36 @@ void Snapshot(const QString& project, const QString& destination, const Progress
             if (!backup)
                 target.fail(sqlite3_errcode(target.handle()));
             // The whole copy is made inside one read transaction of the source, a few
-            // thousand pages at a time so that the progress can be shown.
-            source.execute("BEGIN");
-            source.execute("SELECT count(*) FROM sqlite_master");
-            int rc;
+            // thousand pages at a time so that the progress can be shown. Yielding, the
+            // source is read a few hundred pages at a time, each step its own read: a
+            // writer waits for one step at most, and the engine starts the copy again
+            // after a write; after a few such starts the copy holds the source to its end.
+            bool holding = pace == Pace::Whole;
+            if (holding) {
+                source.execute("BEGIN");
+                source.execute("SELECT count(*) FROM sqlite_master");
+            }
+            int rc, starts = 0, left = -1;
             do {
-                rc = sqlite3_backup_step(backup, 4096);
+                rc = sqlite3_backup_step(backup, holding ? 4096 : 256);
+                const int remaining = sqlite3_backup_remaining(backup);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                    rc = SQLITE_OK; // a writer holds the source: the next step tries again
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                } else if (!holding && left >= 0 && remaining > left && ++starts >= 3) {
+                    source.execute("BEGIN");
+                    source.execute("SELECT count(*) FROM sqlite_master");
+                    holding = true;
+                }
+                left = remaining;
                 if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
                     const int total = sqlite3_backup_pagecount(backup);
-                    progress(total - sqlite3_backup_remaining(backup), total);
+                    progress(total - remaining, total);
                 }
             } while (rc == SQLITE_OK);
             sqlite3_backup_finish(backup);
-            source.execute("COMMIT");
+            if (holding)
+                source.execute("COMMIT");
             if (rc != SQLITE_DONE)
                 source.fail(rc);
             // A damaged or emptied project never takes the place of a good backup.

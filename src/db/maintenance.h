@@ -53,9 +53,12 @@ QString BackupPath(const QString& project);
 void Backup(const QString& project, const Progress& progress = {});
 
 // The same snapshot written to `destination`, which it replaces only once it passed its check.
-// The project may be open elsewhere meanwhile: the copy is one read transaction of it.
-// Throws MaintenanceError.
-void Snapshot(const QString& project, const QString& destination, const Progress& progress = {});
+// The project may be open elsewhere meanwhile: the copy is one read transaction of it
+// (Whole), or reads that let a writer in between and start again after its write
+// (YieldToWriters: for a project in use). Throws MaintenanceError.
+enum class Pace { Whole, YieldToWriters };
+void Snapshot(const QString& project, const QString& destination, const Progress& progress = {},
+              Pace pace = Pace::Whole);
 
 // Rewrites the project without its unused space, logged on as the administrative
 // account, holding it exclusively throughout. The rewrite is one transaction of the
