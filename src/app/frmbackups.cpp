@@ -1,6 +1,7 @@
 #include "app/frmbackups.h"
 
 #include "app/dialogs.h"
+#include "app/frmbackupoptions.h"
 #include "app/mdiform1.h"
 #include "app/namedbutton.h"
 #include "app/viewdispatch.h"
@@ -47,8 +48,10 @@ frmBackups::frmBackups(QWidget* parent) : ClosingDialog(parent)
     lstBackups->setRootIsDecorated(true);
     cmdOpen = NamedButton(this, "cmdOpen", QStringLiteral("&Open"));
     cmdRestore = NamedButton(this, "cmdRestore", QStringLiteral("&Restore..."));
+    cmdSettings = NamedButton(this, "cmdSettings", QStringLiteral("&Settings..."));
     cmdClose = NamedButton(this, "cmdClose", QStringLiteral("&Close"));
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdSettings);
     buttons->addStretch();
     for (QPushButton* b : {cmdOpen, cmdRestore, cmdClose})
         buttons->addWidget(b);
@@ -58,6 +61,10 @@ frmBackups::frmBackups(QWidget* parent) : ClosingDialog(parent)
     layout->addLayout(buttons);
     connect(cmdOpen, &QPushButton::clicked, this, &frmBackups::cmdOpen_Click);
     connect(cmdRestore, &QPushButton::clicked, this, &frmBackups::cmdRestore_Click);
+    connect(cmdSettings, &QPushButton::clicked, this, [this] {
+        frmBackupOptions settings(this);
+        dialogs().execModal(settings);
+    });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(lstBackups, &QTreeWidget::currentItemChanged, this, [this] {
         const bool chosen = !chosenBackup().isEmpty();

@@ -18,6 +18,7 @@ public:
     QTreeWidget* lstBackups;
     QPushButton* cmdOpen;
     QPushButton* cmdRestore;
+    QPushButton* cmdSettings;
     QPushButton* cmdClose;
 
     void cmdOpen_Click();

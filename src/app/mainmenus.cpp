@@ -131,6 +131,8 @@ constexpr MenuEntry kMenuTree[] = {
     {menu::mnuOptions, menu::mnuZoomIn, "Zoom &In", "Ctrl++", 0},
     {menu::mnuOptions, menu::mnuZoomOut, "Zoom &Out", "Ctrl+-", 0},
     {menu::mnuOptions, menu::mnuZoomNormal, "&Normal Size", "Ctrl+0", 0},
+    {menu::mnuOptions, "sepZoomNormal", "", "", Separator},
+    {menu::mnuOptions, menu::mnuBackupOptions, "&Backups and Versions...", "", 0},
 
     {nullptr, menu::mnuUtils, "&Utilities", "", Submenu},
     {menu::mnuUtils, menu::mnuBackup, "&Backup Database...", "", 0},

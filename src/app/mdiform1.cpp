@@ -8,6 +8,7 @@
 #include "app/editroutines.h"
 #include "app/errorreports.h"
 #include "app/frmabout.h"
+#include "app/frmbackupoptions.h"
 #include "app/frmbackups.h"
 #include "app/frmcompile.h"
 #include "app/frmhtmlbrowser.h"
@@ -183,6 +184,8 @@ void MDIForm1::wireCommands()
     for (const char* utility : {menu::mnuBackup, menu::mnuCompact, menu::mnuRepair, menu::mnuImport})
         wire(QString::fromLatin1(utility), &MDIForm1::mnuUtilities_Click);
     wire(menu::mnuCloseDB, &MDIForm1::mnuCloseDB_Click);
+    connect(menuItem(menu::mnuBackupOptions), &QAction::triggered, this, &ShowBackupOptions);
+    wired_.insert(menu::mnuBackupOptions);
     for (const char* restore : {menu::mnuRestoreBackup, menu::mnuUtilsRestore}) {
         connect(menuItem(QString::fromLatin1(restore)), &QAction::triggered, this, &ShowBackups);
         wired_.insert(QString::fromLatin1(restore));

@@ -42,7 +42,8 @@ void SetMenuStates(MDIForm1& main, Situation situation)
     item("sep1a")->setVisible(none && anyRecent);
 
     item(menu::mnuData)->setVisible(tree || outline);
-    // The views that show Notes offer their zoom and the toolbar's switch there.
+    // The views that show Notes offer their zoom, the toolbar's switch and the backups'
+    // settings there (with no project open, the Restore from Backup window has them).
     item(menu::mnuOptions)->setVisible(tree || sheet);
     item(menu::mnuUtils)->setVisible(none);
     item(menu::mnuWindows)->setVisible(!none);

@@ -1,5 +1,7 @@
 #include "app/folderpicker.h"
 #include "app/frmabout.h"
+#include "app/frmbackupoptions.h"
+#include "app/frmbackups.h"
 #include "app/frmcompile.h"
 #include "app/frmloaddb.h"
 #include "app/frmloadrecent.h"
@@ -22,6 +24,7 @@
 #include "sheet/frmsearchsheet.h"
 #include "sheet/sheetview.h"
 #include "tree/frmtree.h"
+#include "tree/notehistory.h"
 #include "tree/treeview.h"
 
 #include <algorithm>
@@ -225,8 +228,9 @@ private slots:
     void dialogs_data()
     {
         QTest::addColumn<QString>("dialog");
-        for (const char* d : {"open", "recent", "new", "options", "utilities", "about", "search", "filter",
-                              "bibliography", "wizard", "links", "compile", "merge", "word count", "replace"})
+        for (const char* d :
+             {"open", "recent", "new", "options", "utilities", "about", "search", "filter", "bibliography", "wizard",
+              "links", "compile", "merge", "word count", "replace", "backups", "backup settings", "note history"})
             QTest::newRow(d) << d;
     }
     void dialogs()
@@ -264,7 +268,14 @@ private slots:
             w = std::make_unique<app::frmMerge>(path_, db::MergePlan{}, &gui_->main);
         else if (dialog == QLatin1String("word count"))
             w = std::make_unique<app::frmWordCount>(db::WordCount{}, std::nullopt, &gui_->main);
-        else if (dialog == QLatin1String("replace")) {
+        else if (dialog == QLatin1String("backups"))
+            w = std::make_unique<app::frmBackups>(&gui_->main);
+        else if (dialog == QLatin1String("backup settings"))
+            w = std::make_unique<app::frmBackupOptions>(&gui_->main);
+        else if (dialog == QLatin1String("note history")) {
+            QVERIFY(tree::OpenTreeView());
+            w = std::make_unique<tree::frmNoteHistory>(1, QStringLiteral("A one"), true, &gui_->main);
+        } else if (dialog == QLatin1String("replace")) {
             note_ = std::make_unique<QTextEdit>();
             w = std::make_unique<search::frmReplace>(*note_, &gui_->main);
         }

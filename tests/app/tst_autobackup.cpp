@@ -1,9 +1,11 @@
 #include "app/autobackup.h"
+#include "app/frmbackupoptions.h"
 #include "app/frmbackups.h"
 #include "app/mdiform1.h"
 #include "app/viewdispatch.h"
 #include "db/backups.h"
 #include "db/folders.h"
+#include "db/noteversions.h"
 #include "db/programstate.h"
 #include "fixtures.h"
 #include "guisession.h"
@@ -14,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -83,6 +86,22 @@ private slots:
         QCOMPARE(fixtures::rows(fixtures::open(path_), QStringLiteral("SELECT \"Key\" FROM Notes")),
                  QStringList{QStringLiteral("Nile")});
         QCOMPARE(db::backups::List(path_).first().notes, 2); // the project as it was
+    }
+
+    void settings_areKeptForTheNextBackup()
+    {
+        gui_->dialogs.onModal = [](QDialog& d) {
+            auto& window = dynamic_cast<app::frmBackupOptions&>(d);
+            QCOMPARE(window.spnLatest->value(), 5);
+            window.spnLatest->setValue(9);
+            window.spnPerNote->setValue(12);
+            window.cmdOK->click();
+        };
+        QVERIFY(tree::OpenTreeView());
+        gui_->main.menuItem(QStringLiteral("mnuBackupOptions"))->trigger();
+        QCOMPARE(db::backups::KeptSetting().latest, 9);
+        QCOMPARE(db::VersionsKeptSetting().perNote, 12);
+        db::programSettings()->remove(QStringLiteral("Versions"));
     }
 
 private:
