@@ -17,6 +17,7 @@
 
 #include <QProgressBar>
 #include <QTreeWidgetItemIterator>
+#include <memory>
 #include <optional>
 
 namespace nodes {
@@ -64,7 +65,7 @@ public:
     void row()
     {
         if (++rows_ == kSeenAfter && shown_)
-            job_.emplace(text_, QString(), app::JobProgress::NotCancellable);
+            job_ = std::make_unique<app::JobProgress>(text_, QString(), app::JobProgress::NotCancellable);
         if (job_ && rows_ % 1024 == 0)
             job_->step(rows_, 0); // how many are left is not known: the bar shows the work alive
     }
@@ -74,7 +75,7 @@ private:
     const bool shown_;
     QString text_;
     int rows_ = 0;
-    std::optional<app::JobProgress> job_;
+    std::unique_ptr<app::JobProgress> job_;
 };
 
 // A Heading's Sub-Headings, then their Links, read when the Heading is first shown open: a
