@@ -232,6 +232,52 @@ private:
 
 BibTeXLayout ScanBibTeX(QByteArray& text, const QString& name) { return BibTeXScan(text, name).run(); }
 
+QByteArray LettersFromTeX(const QByteArray& text)
+{
+    if (!text.contains('\\'))
+        return text;
+    static const QHash<QChar, char16_t> marks{{u'`', 0x300}, {u'\'', 0x301}, {u'^', 0x302}, {u'~', 0x303},
+                                              {u'=', 0x304}, {u'u', 0x306},  {u'.', 0x307}, {u'"', 0x308},
+                                              {u'r', 0x30A}, {u'H', 0x30B},  {u'v', 0x30C}, {u'd', 0x323},
+                                              {u'c', 0x327}, {u'k', 0x328},  {u'b', 0x331}, {u't', 0x361}};
+    // A symbol accent takes the letter after it; a letter accent a braced letter or one
+    // after a blank. An escaped backslash before it is no accent.
+    static const QRegularExpression accent(QStringLiteral(
+        R"((?<!\\)\\(?:([`'^~=."])\s*(?:\{\s*(\\[ij]|[A-Za-z]+)\s*\}|(\\[ij]|[A-Za-z]))|([uvrHdckbt])(?:\s*\{\s*(\\[ij]|[A-Za-z]+)\s*\}|\s+(\\[ij]|[A-Za-z]))))"));
+    static const QHash<QString, QString> named{{QStringLiteral("TeX"), QStringLiteral("TeX")},
+                                               {QStringLiteral("LaTeX"), QStringLiteral("LaTeX")},
+                                               {QStringLiteral("hyphen"), QStringLiteral("-")},
+                                               {QStringLiteral("slash"), QStringLiteral("/")}};
+    static const QRegularExpression command(QStringLiteral(R"((?<!\\)\\(LaTeX|TeX|hyphen|slash)(?![A-Za-z])(\{\})?)"));
+    const QString in = QString::fromUtf8(text);
+    QString out;
+    out.reserve(in.size());
+    qsizetype at = 0;
+    for (QRegularExpressionMatchIterator it = accent.globalMatch(in); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QChar mark = m.captured(1).isEmpty() ? m.captured(4).at(0) : m.captured(1).at(0);
+        QString letters;
+        for (int group : {2, 3, 5, 6})
+            letters += m.captured(group);
+        if (letters.startsWith(QLatin1Char('\\')))
+            letters = letters.mid(1); // a dotless i or j takes the accent as its dotted letter
+        out += QStringView(in).sliced(at, m.capturedStart() - at);
+        out += (letters.left(1) + QChar(marks.value(mark)) + letters.mid(1)).normalized(QString::NormalizationForm_C);
+        at = m.capturedEnd();
+    }
+    out += QStringView(in).sliced(at);
+    QString result;
+    at = 0;
+    for (QRegularExpressionMatchIterator it = command.globalMatch(out); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        result += QStringView(out).sliced(at, m.capturedStart() - at);
+        result += named.value(m.captured(1));
+        at = m.capturedEnd();
+    }
+    result += QStringView(out).sliced(at);
+    return result.toUtf8();
+}
+
 QString PlainTeX(const QString& written)
 {
     static const QHash<QString, QString> named{{QStringLiteral("textbackslash"), QStringLiteral("\\")},

@@ -25,6 +25,11 @@ struct BibTeXEntry {
     QHash<QString, QString> values; // each field's value as written, by its name in lower case
 };
 
+// A file's TeX accents and a few named commands as the letters they stand for:
+// "{\\c{C}}etinkaya" as "{Ç}etinkaya", "\\t{oo}" as "o͡o", "\\LaTeX{}" as "LaTeX"; the
+// grouping braces stay for the reading that follows.
+QByteArray LettersFromTeX(const QByteArray& text);
+
 // A value as written ("{Pub \\& Co}") as the text it stands for ("Pub & Co"), for the
 // fields the library does not read for every entry type: escapes and grouping braces
 // go, TeX commands other than the escapes stay as they are.

@@ -160,10 +160,21 @@ SourceRow sourceOf(fields* f, const BibTeXEntry& entry)
                  || tag == QLatin1String("ISSN"))
             s[Isbn] = value;
     }
-    // The library reads a journal's or book's title only for the entry types it knows.
-    for (const char* name : {"maintitle", "journaltitle", "journal", "booktitle"}) {
-        if (hostTitle.isEmpty() && entry.values.contains(QLatin1String(name)))
+    // The journal's or book's title as the entry names it: the library reads it only for
+    // the entry types it knows, and may give the series in its place.
+    for (const auto& [name, subname] :
+         {std::pair{"journaltitle", "journalsubtitle"}, std::pair{"journal", ""},
+          std::pair{"booktitle", "booksubtitle"}, std::pair{"maintitle", "mainsubtitle"}}) {
+        if (entry.values.contains(QLatin1String(name))) {
             hostTitle = PlainTeX(entry.values.value(QLatin1String(name)));
+            hostSubtitle = PlainTeX(entry.values.value(QLatin1String(subname)));
+            break;
+        }
+    }
+    // A thesis' or a report's institution is its publisher.
+    for (const char* name : {"institution", "school"}) {
+        if (s[Publisher].isEmpty() && entry.values.contains(QLatin1String(name)))
+            s[Publisher] = PlainTeX(entry.values.value(QLatin1String(name)));
     }
     if (!subtitle.isEmpty())
         title += QStringLiteral(": ") + subtitle;
@@ -243,6 +254,7 @@ QByteArray utf8Of(const QByteArray& raw)
 // and a BibLaTeX reading misses what only BibTeX names.
 QList<SourceRow> readBibTeX(QByteArray& text, const QString& path, const SourceProgress& progress)
 {
+    text = LettersFromTeX(text);
     const BibTeXLayout layout = ScanBibTeX(text, QFileInfo(path).fileName());
     CheckSourceCount(layout.entries.size(), QFileInfo(path).fileName());
     QList<SourceRow> rows;

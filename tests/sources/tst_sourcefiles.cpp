@@ -26,6 +26,8 @@ private Q_SLOTS:
     void brokenFiles_areRefusedWithTheLine();
     void referenceManagers_asTheyWriteThem_data();
     void referenceManagers_asTheyWriteThem();
+    void bibtexField_asItsWriterMeantIt_data();
+    void bibtexField_asItsWriterMeantIt();
     void everyType_andCorporateNames_surviveARoundTrip_data();
     void everyType_andCorporateNames_surviveARoundTrip();
     void exportedBibTeX_isReadByPandoc();
@@ -353,6 +355,53 @@ void TestSourceFiles::referenceManagers_asTheyWriteThem()
                                       "|| SourceTitle || '|' || ifnull(PlacePublished, '<null>') || '|' "
                                       "|| ifnull(YearPublished, '<null>')) FROM tblSources ORDER BY SourceID")),
         theirs);
+}
+
+// One field of one BibTeX entry, as the project keeps it: the TeX of its writer read as
+// the letters it stands for, and each field where the project keeps its meaning.
+void TestSourceFiles::bibtexField_asItsWriterMeantIt_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("cedilla with a braced letter, in braces")
+        << QByteArray("@book{k, author = {{\\c{C}}etinkaya, Ay{\\c{s}}e}, title = {T}}") << "Author"
+        << QString::fromUtf8("Çetinkaya, Ayşe");
+    QTest::newRow("cedilla inside a word") << QByteArray("@book{k, title = {Gar{\\c{c}}on and Fran{\\c c}ois}}")
+                                           << "SourceTitle" << QString::fromUtf8("Garçon and François");
+    QTest::newRow("every letter accent") << QByteArray(
+        "@book{k, title = {\\v{S}koda \\u{a} \\H{o} \\k{a} \\r{a} \\.{z} \\={a} \\d{s} "
+        "\\b{b} \\t{oo} \\'{e} \\'{\\i}}}")
+                                         << "SourceTitle" << QString::fromUtf8("Škoda ă ő ą å ż ā ṣ ḇ o͡o é í");
+    QTest::newRow("named commands") << QByteArray(
+        "@book{k, title = {\\TeX{} and \\LaTeX{}: e\\hyphen{}mail, and\\slash{}or}}")
+                                    << "SourceTitle"
+                                    << "TeX and LaTeX: e-mail, and/or";
+    QTest::newRow("a thesis' institution is its publisher")
+        << QByteArray("@thesis{k, author = {Doe, K.}, title = {T}, institution = {Univ}, date = {1998}}") << "Publisher"
+        << "Univ";
+    QTest::newRow("a PhD thesis' school is its publisher")
+        << QByteArray("@phdthesis{k, author = {Doe, K.}, title = {T}, school = {MIT}, year = {1998}}") << "Publisher"
+        << "MIT";
+    QTest::newRow("a date range keeps its first year")
+        << QByteArray("@book{k, title = {T}, date = {1984/1986}}") << "YearPublished"
+        << "1984";
+    QTest::newRow("the book is the container, not the series")
+        << QByteArray("@inproceedings{k, title = {Paper}, booktitle = {Proceedings}, series = {LNCS}, year = {2001}}")
+        << "SourceTitle"
+        << "Proceedings";
+}
+
+void TestSourceFiles::bibtexField_asItsWriterMeantIt()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    const QString path = write(QStringLiteral("one.bib"), entry);
+    const QString fresh = fixtures::newProject(dir_->path(), QStringLiteral("one.tdb"));
+    sources::ImportSources(fixtures::open(fresh), path, sources::SourceFormat::BibTeX);
+    QCOMPARE(fixtures::rows(fixtures::open(fresh), QStringLiteral("SELECT %1 FROM tblSources").arg(column)),
+             QStringList{value});
 }
 
 void TestSourceFiles::everyType_andCorporateNames_surviveARoundTrip_data()
