@@ -247,8 +247,10 @@ QByteArray LettersFromTeX(const QByteArray& text)
     static const QHash<QString, QString> named{{QStringLiteral("TeX"), QStringLiteral("TeX")},
                                                {QStringLiteral("LaTeX"), QStringLiteral("LaTeX")},
                                                {QStringLiteral("hyphen"), QStringLiteral("-")},
-                                               {QStringLiteral("slash"), QStringLiteral("/")}};
-    static const QRegularExpression command(QStringLiteral(R"((?<!\\)\\(LaTeX|TeX|hyphen|slash)(?![A-Za-z])(\{\})?)"));
+                                               {QStringLiteral("slash"), QStringLiteral("/")},
+                                               {QStringLiteral("textquotedbl"), QString(QChar(kStraightQuote))}};
+    static const QRegularExpression command(
+        QStringLiteral(R"((?<!\\)\\(LaTeX|TeX|hyphen|slash|textquotedbl)(?![A-Za-z])(\{\})?)"));
     const QString in = QString::fromUtf8(text);
     QString out;
     out.reserve(in.size());
@@ -333,6 +335,7 @@ QString escaped(const QString& value)
         case '_':
         case '$': out += QLatin1Char('\\') + c; break;
         case '~': out += QStringLiteral("\\textasciitilde{}"); break;
+        case '"': out += QStringLiteral("\\textquotedbl{}"); break;
         case '^': out += QStringLiteral("\\textasciicircum{}"); break;
         case '{':
         case '}': out += balanced ? QString(c) : QStringLiteral("\\") + c; break;

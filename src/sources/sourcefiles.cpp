@@ -197,6 +197,8 @@ SourceRow sourceOf(fields* f, const BibTeXEntry& entry)
         if (s[field].isEmpty() && entry.values.contains(QLatin1String(name)))
             s[field] = namesFromTeX(entry.values.value(QLatin1String(name)));
     }
+    for (QString& value : s)
+        value.replace(QChar(kStraightQuote), QLatin1Char('"'));
     return s;
 }
 

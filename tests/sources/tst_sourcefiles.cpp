@@ -60,7 +60,7 @@ void TestSourceFiles::init()
         "Volumes, "
         "PlacePublished, Publisher, YearPublished, ISBN) VALUES ('Smith2001', 'Journal article', 'Smith, Ann and "
         "Jones, Bob', "
-        "NULL, 'Tré, Ève', 'On rivers & lakes', 'Wässer: Ποταμοί', '2', 'Zürich', 'Pub & Co', '2001', NULL)"));
+        "NULL, 'Tré, Ève', 'On rivers & \"lakes\"', 'Wässer: Ποταμοί', '2', 'Zürich', 'Pub & Co', '2001', NULL)"));
     d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceType, Editor, SourceTitle, ISBN) VALUES "
                              "('Collected', 'Book', 'Eve Editor', 'Collected Papers', '0-19-852')"));
     d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName) VALUES ('Bare')"));
