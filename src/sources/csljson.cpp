@@ -170,9 +170,13 @@ SourceRow rowOf(const QJsonObject& item, const QString& name, qsizetype number)
     const QJsonValue issued = item.value(QStringLiteral("issued"));
     checkType(item, QStringLiteral("issued"), issued.isUndefined() || issued.isNull() || issued.isObject(),
               QStringLiteral("a date"), name, number);
+    // CSL's rich text (italics, bold, super- and subscripts, small capitals, text kept
+    // from case changes) is formatting: the project keeps its text.
+    static const QRegularExpression markup(
+        QStringLiteral(R"(</?(?:i|b|sup|sub)>|<span(?:\s+(?:class|style)="[^"]*")+\s*>|</span>)"));
     const auto text = [&item](const char* key) {
         const QJsonValue v = item.value(QLatin1String(key));
-        return v.isDouble() ? QString::number(v.toDouble()) : v.toString().trimmed();
+        return v.isDouble() ? QString::number(v.toDouble()) : v.toString().remove(markup).trimmed();
     };
     SourceRow s(FieldCount);
     s[ShortName] = text("id");

@@ -26,8 +26,8 @@ private Q_SLOTS:
     void brokenFiles_areRefusedWithTheLine();
     void referenceManagers_asTheyWriteThem_data();
     void referenceManagers_asTheyWriteThem();
-    void bibtexField_asItsWriterMeantIt_data();
-    void bibtexField_asItsWriterMeantIt();
+    void sourceField_asItsWriterMeantIt_data();
+    void sourceField_asItsWriterMeantIt();
     void everyType_andCorporateNames_surviveARoundTrip_data();
     void everyType_andCorporateNames_surviveARoundTrip();
     void exportedBibTeX_isReadByPandoc();
@@ -357,49 +357,64 @@ void TestSourceFiles::referenceManagers_asTheyWriteThem()
         theirs);
 }
 
-// One field of one BibTeX entry, as the project keeps it: the TeX of its writer read as
-// the letters it stands for, and each field where the project keeps its meaning.
-void TestSourceFiles::bibtexField_asItsWriterMeantIt_data()
+// One field of one source, as the project keeps it: the TeX or the markup of its writer
+// read as the text it stands for, and each field where the project keeps its meaning.
+void TestSourceFiles::sourceField_asItsWriterMeantIt_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("entry");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("value");
     QTest::newRow("cedilla with a braced letter, in braces")
-        << QByteArray("@book{k, author = {{\\c{C}}etinkaya, Ay{\\c{s}}e}, title = {T}}") << "Author"
+        << "one.bib" << QByteArray("@book{k, author = {{\\c{C}}etinkaya, Ay{\\c{s}}e}, title = {T}}") << "Author"
         << QString::fromUtf8("Çetinkaya, Ayşe");
-    QTest::newRow("cedilla inside a word") << QByteArray("@book{k, title = {Gar{\\c{c}}on and Fran{\\c c}ois}}")
-                                           << "SourceTitle" << QString::fromUtf8("Garçon and François");
-    QTest::newRow("every letter accent") << QByteArray(
-        "@book{k, title = {\\v{S}koda \\u{a} \\H{o} \\k{a} \\r{a} \\.{z} \\={a} \\d{s} "
-        "\\b{b} \\t{oo} \\'{e} \\'{\\i}}}")
-                                         << "SourceTitle" << QString::fromUtf8("Škoda ă ő ą å ż ā ṣ ḇ o͡o é í");
-    QTest::newRow("named commands") << QByteArray(
-        "@book{k, title = {\\TeX{} and \\LaTeX{}: e\\hyphen{}mail, and\\slash{}or}}")
+    QTest::newRow("cedilla inside a word")
+        << "one.bib" << QByteArray("@book{k, title = {Gar{\\c{c}}on and Fran{\\c c}ois}}") << "SourceTitle"
+        << QString::fromUtf8("Garçon and François");
+    QTest::newRow("every letter accent")
+        << "one.bib"
+        << QByteArray("@book{k, title = {\\v{S}koda \\u{a} \\H{o} \\k{a} \\r{a} \\.{z} \\={a} \\d{s} "
+                      "\\b{b} \\t{oo} \\'{e} \\'{\\i}}}")
+        << "SourceTitle" << QString::fromUtf8("Škoda ă ő ą å ż ā ṣ ḇ o͡o é í");
+    QTest::newRow("named commands") << "one.bib"
+                                    << QByteArray(
+                                           "@book{k, title = {\\TeX{} and \\LaTeX{}: e\\hyphen{}mail, and\\slash{}or}}")
                                     << "SourceTitle"
                                     << "TeX and LaTeX: e-mail, and/or";
     QTest::newRow("a thesis' institution is its publisher")
-        << QByteArray("@thesis{k, author = {Doe, K.}, title = {T}, institution = {Univ}, date = {1998}}") << "Publisher"
+        << "one.bib" << QByteArray("@thesis{k, author = {Doe, K.}, title = {T}, institution = {Univ}, date = {1998}}")
+        << "Publisher"
         << "Univ";
     QTest::newRow("a PhD thesis' school is its publisher")
-        << QByteArray("@phdthesis{k, author = {Doe, K.}, title = {T}, school = {MIT}, year = {1998}}") << "Publisher"
+        << "one.bib" << QByteArray("@phdthesis{k, author = {Doe, K.}, title = {T}, school = {MIT}, year = {1998}}")
+        << "Publisher"
         << "MIT";
     QTest::newRow("a date range keeps its first year")
-        << QByteArray("@book{k, title = {T}, date = {1984/1986}}") << "YearPublished"
+        << "one.bib" << QByteArray("@book{k, title = {T}, date = {1984/1986}}") << "YearPublished"
         << "1984";
     QTest::newRow("the book is the container, not the series")
+        << "one.bib"
         << QByteArray("@inproceedings{k, title = {Paper}, booktitle = {Proceedings}, series = {LNCS}, year = {2001}}")
         << "SourceTitle"
         << "Proceedings";
+    QTest::newRow("CSL JSON's rich text as its text")
+        << "one.json"
+        << QByteArray(
+               R"([{"id": "k", "type": "book", "title": "On <i>Homo sapiens</i>, H<sub>2</sub>O, x<sup>2</sup>, )"
+               R"(<b>bold</b> and <span class=\"nocase\">iPhone</span> & <span style=\"font-variant:small-caps;\">Caps</span>"}])")
+        << "SourceTitle"
+        << "On Homo sapiens, H2O, x2, bold and iPhone & Caps";
 }
 
-void TestSourceFiles::bibtexField_asItsWriterMeantIt()
+void TestSourceFiles::sourceField_asItsWriterMeantIt()
 {
+    QFETCH(QString, file);
     QFETCH(QByteArray, entry);
     QFETCH(QString, column);
     QFETCH(QString, value);
-    const QString path = write(QStringLiteral("one.bib"), entry);
+    const QString path = write(file, entry);
     const QString fresh = fixtures::newProject(dir_->path(), QStringLiteral("one.tdb"));
-    sources::ImportSources(fixtures::open(fresh), path, sources::SourceFormat::BibTeX);
+    sources::ImportSources(fixtures::open(fresh), path, *sources::SourceFormatOf(path));
     QCOMPARE(fixtures::rows(fixtures::open(fresh), QStringLiteral("SELECT %1 FROM tblSources").arg(column)),
              QStringList{value});
 }
