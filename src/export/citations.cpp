@@ -204,13 +204,15 @@ private:
     Spans spans_;
 };
 
-// By the first maker's family name, however the name was typed, then the title.
+// By the first maker's family name, however the name was typed, then the title; a work
+// with no maker by its title, and one with neither by its short name, among the others.
 QString sortKey(const Source& s)
 {
     const Makers m = makersOf(s);
     const QString first = m.people.isEmpty() ? QString() : sources::InvertedName(m.people.first());
     const QString title = s.articleTitle.trimmed().isEmpty() ? s.sourceTitle : s.articleTitle;
-    return (first + QLatin1Char('\x01') + title + QLatin1Char('\x01') + s.shortName).toCaseFolded();
+    const QString lead = !first.trimmed().isEmpty() ? first : !title.trimmed().isEmpty() ? title : s.shortName;
+    return (lead.trimmed() + QLatin1Char('\x01') + title + QLatin1Char('\x01') + s.shortName).toCaseFolded();
 }
 
 } // namespace

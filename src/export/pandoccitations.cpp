@@ -53,7 +53,11 @@ QByteArray PandocCitations::citedJson() const
     QList<db::SourceRow> rows;
     QStringList ids;
     for (const QString& folded : cited_) {
-        rows << sources_.value(folded);
+        db::SourceRow row = sources_.value(folded);
+        // A source known only by its short name is cited by it, as the drafts cite it.
+        if (row[db::Title].trimmed().isEmpty() && row[db::Article].trimmed().isEmpty())
+            row[db::Title] = row[db::ShortName];
+        rows << row;
         ids << keys_.value(folded);
     }
     return sources::WriteCslJson(rows, ids);

@@ -153,8 +153,9 @@ void checkType(const QJsonObject& item, const QString& key, bool ok, const QStri
 
 SourceRow rowOf(const QJsonObject& item, const QString& name, qsizetype number)
 {
-    static const char* const kTexts[] = {"id",        "type", "title", "container-title", "volume", "publisher-place",
-                                         "publisher", "ISBN", "ISSN"};
+    static const char* const kTexts[] = {
+        "id",        "type", "title", "container-title", "volume", "number-of-volumes", "publisher-place",
+        "publisher", "ISBN", "ISSN"};
     for (const char* key : kTexts) {
         const QJsonValue v = item.value(QLatin1String(key));
         checkType(item, QLatin1String(key), v.isUndefined() || v.isNull() || v.isString() || v.isDouble(),
@@ -186,7 +187,9 @@ SourceRow rowOf(const QJsonObject& item, const QString& name, qsizetype number)
     const QString host = text("container-title");
     s[Article] = host.isEmpty() ? QString() : text("title");
     s[Title] = host.isEmpty() ? text("title") : host;
-    s[Volumes] = text("volume");
+    s[Volumes] = !text("volume").isEmpty()              ? text("volume")
+                 : !text("number-of-volumes").isEmpty() ? text("number-of-volumes") + QStringLiteral(" vols.")
+                                                        : QString();
     s[Place] = text("publisher-place");
     s[Publisher] = text("publisher");
     s[Year] = yearFrom(issued);
@@ -217,7 +220,14 @@ QByteArray WriteCslJson(const QList<SourceRow>& sources, const QStringList& ids)
         put("title", inHost ? s[Article] : s[Title].trimmed().isEmpty() ? s[Article] : s[Title]);
         if (inHost)
             put("container-title", s[Title]);
-        put("volume", s[Volumes]);
+        // "3 vols." counts the volumes of a work; "2" names the volume cited.
+        static const QRegularExpression count(QStringLiteral(R"(^\s*(\d+)\s*(?:vols?\.?|volumes?)\s*$)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch volumes = count.match(s[Volumes]);
+        if (volumes.hasMatch())
+            put("number-of-volumes", volumes.captured(1));
+        else
+            put("volume", s[Volumes]);
         put("publisher-place", s[Place]);
         put("publisher", s[Publisher]);
         if (!s[Year].trimmed().isEmpty())

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void forms_leaveNoStrayPunctuation_data();
     void forms_leaveNoStrayPunctuation();
     void chicagoForms_matchPandocCiteproc();
+    void worksCited_sortAWorkWithoutAuthorByItsTitleOrShortName();
 };
 
 void TestCitations::forms_leaveNoStrayPunctuation_data()
@@ -205,6 +206,25 @@ void TestCitations::chicagoForms_matchPandocCiteproc()
     for (qsizetype i = 0; i < entries.size(); ++i)
         QVERIFY2(words(bibliography[i]) == words(entries[i]),
                  qPrintable(bibliography[i] + QStringLiteral("\n   citeproc: ") + entries[i]));
+}
+
+// Chicago alphabetizes a work without a maker by its title; one known only by its short
+// name goes by that, among the others, never ahead of them all.
+void TestCitations::worksCited_sortAWorkWithoutAuthorByItsTitleOrShortName()
+{
+    QTemporaryDir dir;
+    const jet::Database d = fixtures::open(fixtures::newProject(dir.path()));
+    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, Author, SourceTitle) VALUES "
+                             "('Zed', NULL, NULL), ('Aard', 'Aardvark, Ann', 'Burrows'), "
+                             "('Mid', NULL, 'Middle Things'), ('Bee', 'Bee, Bob', 'Hives')"));
+    exporter::Citations citations(d);
+    for (const char* name : {"Zed", "Aard", "Mid", "Bee"})
+        citations.cite(QString::fromLatin1(name), {});
+    QStringList order;
+    for (const Spans& entry : citations.bibliography())
+        order << flat(entry).section(QLatin1Char('.'), 0, 0);
+    QCOMPARE(order, (QStringList{QStringLiteral("Aardvark, Ann"), QStringLiteral("Bee, Bob"),
+                                 QStringLiteral("*Middle Things*"), QStringLiteral("Zed")}));
 }
 
 QTEST_GUILESS_MAIN(TestCitations)

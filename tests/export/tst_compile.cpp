@@ -36,8 +36,8 @@ QString readBack(const QString& path, const QStringList& options = {})
 }
 
 // Two sources cited (one twice, by short names with blanks, commas, other letter case and
-// non-Latin letters), one never cited, a source the project lacks, and a Note marked as
-// a footnote.
+// non-Latin letters), one never cited, one known only by its short name, a source the
+// project lacks, and a Note marked as a footnote.
 QString compileProject(const QString& folder)
 {
     const QString path = fixtures::newProject(folder);
@@ -53,6 +53,7 @@ QString compileProject(const QString& folder)
         "'Lakes of Greece', 'Αθήνα', 'Pub & Co', '1999')"));
     d.execute(QStringLiteral(
         "INSERT INTO tblSources (SourceShortName, Author, SourceTitle) VALUES ('Unused', 'Zed, Zoe', 'Never Cited')"));
+    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName) VALUES ('Bare Notes')"));
     const auto note = [&](const char* key, const QVariant& source, const QVariant& pages, int footnote,
                           const char* text) {
         d.execute(QStringLiteral(
@@ -64,6 +65,7 @@ QString compileProject(const QString& folder)
     note("A footnote", QStringLiteral("Παπαδόπουλος"), QStringLiteral("7"), -1, "Lakes stay.");
     note("Lakes", QStringLiteral("Παπαδόπουλος"), QStringLiteral("3; 5"), 0, "Lakes are deep [sic] & *still*.");
     note("Seas", QStringLiteral("Nobody"), QStringLiteral("9"), 0, "Seas are salt.");
+    note("Zeal", QStringLiteral("Bare Notes"), QStringLiteral("2"), 0, "Zeal is all.");
     return path;
 }
 
@@ -163,6 +165,7 @@ void TestCompile::styles_citeInTheirOwnWay()
     QVERIFY(works.contains(QStringLiteral("World Water Council")));
     QVERIFY(works.contains(QStringLiteral("On Rivers")));
     QVERIFY(!text.contains(QStringLiteral("Never Cited")));
+    QVERIFY2(works.contains(QStringLiteral("Bare Notes")), qPrintable(works)); // by its short name, never empty
     // A Note marked as a footnote stays one, with its citation; a source the project
     // lacks is cited as its draft cites it, in a footnote.
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("(\\[1\\]|1\\.) +Lakes stay\\b"))), qPrintable(text));

@@ -1,6 +1,7 @@
 #include "childprocess.h"
 #include "fixtures.h"
 #include "platform/jet/jeterror.h"
+#include "sources/csljson.h"
 #include "sources/sourcefiles.h"
 
 #include <QFile>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void everyType_andCorporateNames_surviveARoundTrip_data();
     void everyType_andCorporateNames_surviveARoundTrip();
     void exportedBibTeX_isReadByPandoc();
+    void cslJson_countsVolumesApartFromTheVolumeCited();
 
 private:
     QString write(const QString& name, const QByteArray& bytes)
@@ -397,6 +399,10 @@ void TestSourceFiles::sourceField_asItsWriterMeantIt_data()
         << QByteArray("@inproceedings{k, title = {Paper}, booktitle = {Proceedings}, series = {LNCS}, year = {2001}}")
         << "SourceTitle"
         << "Proceedings";
+    QTest::newRow("CSL JSON's count of volumes")
+        << "one.json" << QByteArray(R"([{"id": "k", "type": "book", "title": "T", "number-of-volumes": 3}])")
+        << "Volumes"
+        << "3 vols.";
     QTest::newRow("CSL JSON's rich text as its text")
         << "one.json"
         << QByteArray(
@@ -473,6 +479,22 @@ void TestSourceFiles::exportedBibTeX_isReadByPandoc()
         QVERIFY2(titles.contains(QStringLiteral("Half {open")), qPrintable(titles.join(QLatin1Char('|'))));
         QVERIFY2(titles.contains(QStringLiteral("On rivers & lakes")), qPrintable(titles.join(QLatin1Char('|'))));
     }
+}
+
+// "3 vols." is how many volumes a work has, "2" the volume cited: a citation processor
+// must be told which ("Vol. 3 vols." otherwise).
+void TestSourceFiles::cslJson_countsVolumesApartFromTheVolumeCited()
+{
+    db::SourceRow counted(db::FieldCount), cited(db::FieldCount);
+    counted[db::Title] = cited[db::Title] = QStringLiteral("Works");
+    counted[db::Volumes] = QStringLiteral("3 vols.");
+    cited[db::Volumes] = QStringLiteral("2");
+    const QJsonArray items =
+        QJsonDocument::fromJson(sources::WriteCslJson({counted, cited}, {QStringLiteral("a"), QStringLiteral("b")}))
+            .array();
+    QCOMPARE(items[0][QStringLiteral("number-of-volumes")].toString(), QStringLiteral("3"));
+    QVERIFY(items[0][QStringLiteral("volume")].isUndefined());
+    QCOMPARE(items[1][QStringLiteral("volume")].toString(), QStringLiteral("2"));
 }
 
 QTEST_GUILESS_MAIN(TestSourceFiles)
