@@ -335,7 +335,6 @@ QString escaped(const QString& value)
         case '_':
         case '$': out += QLatin1Char('\\') + c; break;
         case '~': out += QStringLiteral("\\textasciitilde{}"); break;
-        case '"': out += QStringLiteral("\\textquotedbl{}"); break;
         case '^': out += QStringLiteral("\\textasciicircum{}"); break;
         case '{':
         case '}': out += balanced ? QString(c) : QStringLiteral("\\") + c; break;
@@ -391,7 +390,12 @@ QByteArray WriteBibTeX(const QList<SourceRow>& sources)
         field("title", part ? s[Article] : s[Title]);
         if (part) {
             const QString bib = QString::fromLatin1(kind.bibtex);
-            field(!kind.part ? "maintitle" : bib == QLatin1String("article") ? "journal" : "booktitle", s[Title]);
+            // A web page's site is its "journaltitle": the readers ignore an online entry's booktitle.
+            field(!kind.part                        ? "maintitle"
+                  : bib == QLatin1String("article") ? "journal"
+                  : bib == QLatin1String("online")  ? "journaltitle"
+                                                    : "booktitle",
+                  s[Title]);
         }
         field("volume", s[Volumes]);
         field("address", s[Place]);

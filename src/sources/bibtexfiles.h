@@ -29,8 +29,7 @@ struct BibTeXEntry {
 // "{\\c{C}}etinkaya" as "{Ç}etinkaya", "\\t{oo}" as "o͡o", "\\LaTeX{}" as "LaTeX"; the
 // grouping braces stay for the reading that follows.
 QByteArray LettersFromTeX(const QByteArray& text);
-// A straight double quote passes the library's reading as this stand-in ("\\textquotedbl"
-// is read as it): the library turns every other one into a closing quote.
+// "\\textquotedbl" passes the library's reading as this stand-in for a straight quote.
 inline constexpr char16_t kStraightQuote = 0xE022;
 
 // A value as written ("{Pub \\& Co}") as the text it stands for ("Pub & Co"), for the

@@ -197,8 +197,16 @@ SourceRow sourceOf(fields* f, const BibTeXEntry& entry)
         if (s[field].isEmpty() && entry.values.contains(QLatin1String(name)))
             s[field] = namesFromTeX(entry.values.value(QLatin1String(name)));
     }
-    for (QString& value : s)
+    // The library turns a straight quote into a closing one: where the entry writes no
+    // closing quote of its own (TeX's '' or the character), every one was straight.
+    bool closingWritten = false;
+    for (const QString& written : entry.values)
+        closingWritten = closingWritten || written.contains(QStringLiteral("''")) || written.contains(QChar(0x201D));
+    for (QString& value : s) {
         value.replace(QChar(kStraightQuote), QLatin1Char('"'));
+        if (!closingWritten)
+            value.replace(QChar(0x201D), QLatin1Char('"'));
+    }
     return s;
 }
 

@@ -399,6 +399,9 @@ void TestSourceFiles::sourceField_asItsWriterMeantIt_data()
         << QByteArray("@inproceedings{k, title = {Paper}, booktitle = {Proceedings}, series = {LNCS}, year = {2001}}")
         << "SourceTitle"
         << "Proceedings";
+    QTest::newRow("TeX's own quotes stay curly, \\textquotedbl is straight")
+        << "one.bib" << QByteArray("@book{k, title = {``Quoted'' and \\textquotedbl{}straight\\textquotedbl{}}}")
+        << "SourceTitle" << QString::fromUtf8("“Quoted” and \"straight\"");
     QTest::newRow("CSL JSON's count of volumes")
         << "one.json" << QByteArray(R"([{"id": "k", "type": "book", "title": "T", "number-of-volumes": 3}])")
         << "Volumes"
@@ -465,19 +468,25 @@ void TestSourceFiles::exportedBibTeX_isReadByPandoc()
     fixtures::open(project_).execute(
         QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceTitle, Author) VALUES "
                        "('Odd {key}', 'Half {open', '{World Health Organization}')"));
+    fixtures::open(project_).execute(
+        QStringLiteral("INSERT INTO tblSources (SourceShortName, SourceType, ArticleTitle, SourceTitle) VALUES "
+                       "('Web', 'Web page', 'A Page', 'The Site')"));
     const QString path = dir_->filePath(QStringLiteral("out.bib"));
-    QCOMPARE(sources::ExportSources(fixtures::open(project_), path, SourceFormat::BibTeX), 4);
+    QCOMPARE(sources::ExportSources(fixtures::open(project_), path, SourceFormat::BibTeX), 5);
     for (const char* reader : {"bibtex", "biblatex"}) {
         const child::Run json = child::run(pandoc, {QStringLiteral("-f"), QString::fromLatin1(reader),
                                                     QStringLiteral("-t"), QStringLiteral("csljson"), path});
         QVERIFY2(json.status == 0, qPrintable(json.err));
         const QJsonArray entries = QJsonDocument::fromJson(json.out.toUtf8()).array();
-        QCOMPARE(entries.size(), 4);
+        QCOMPARE(entries.size(), 5);
         QStringList titles;
-        for (const QJsonValue& e : entries)
+        for (const QJsonValue& e : entries) {
             titles << e[QStringLiteral("title")].toString();
+            if (e[QStringLiteral("id")].toString() == QLatin1String("Web") && QLatin1String(reader) == "biblatex")
+                QCOMPARE(e[QStringLiteral("container-title")].toString(), QStringLiteral("The Site"));
+        }
         QVERIFY2(titles.contains(QStringLiteral("Half {open")), qPrintable(titles.join(QLatin1Char('|'))));
-        QVERIFY2(titles.contains(QStringLiteral("On rivers & lakes")), qPrintable(titles.join(QLatin1Char('|'))));
+        QVERIFY2(titles.contains(QStringLiteral("On rivers & \"lakes\"")), qPrintable(titles.join(QLatin1Char('|'))));
     }
 }
 
