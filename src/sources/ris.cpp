@@ -28,7 +28,7 @@ SourceRow rowOf(const QList<std::pair<QString, QString>>& tags)
 {
     SourceRow s(FieldCount);
     QStringList authors, editors, translators;
-    QString ty, work, title, primaryTitle, secondary, bookTitle;
+    QString ty, work, title, primaryTitle, secondary, abbreviated, bookTitle;
     QStringList compilers;
     const auto first = [](QString& field, const QString& value) {
         if (field.isEmpty())
@@ -53,9 +53,10 @@ SourceRow rowOf(const QList<std::pair<QString, QString>>& tags)
             first(primaryTitle, value);
         else if (tag == QLatin1String("BT"))
             first(bookTitle, value);
-        else if (tag == QLatin1String("T2") || tag == QLatin1String("JO") || tag == QLatin1String("JF")
-                 || tag == QLatin1String("JA") || tag == QLatin1String("J2"))
+        else if (tag == QLatin1String("T2") || tag == QLatin1String("JO") || tag == QLatin1String("JF"))
             first(secondary, value); // T3, a series, has no field of its own
+        else if (tag == QLatin1String("JA") || tag == QLatin1String("J2"))
+            first(abbreviated, value); // the journal's abbreviation: its name when no other is given
         else if (tag == QLatin1String("M3"))
             first(work, value);
         else if (tag == QLatin1String("VL"))
@@ -65,14 +66,21 @@ SourceRow rowOf(const QList<std::pair<QString, QString>>& tags)
         else if (tag == QLatin1String("PB"))
             first(s[Publisher], value);
         else if (tag == QLatin1String("PY") || tag == QLatin1String("Y1") || tag == QLatin1String("DA")) {
-            const QRegularExpressionMatch year = QRegularExpression(QStringLiteral("\\d{4}")).match(value);
+            // "2001/05/01", "2001", or a year before year 1 ("-44"); else a year in other text.
+            static const QRegularExpression leading(QStringLiteral(R"(^\s*(-?\d{1,4})(?:/|\s*$))"));
+            static const QRegularExpression anywhere(QStringLiteral("\\d{4}"));
+            QRegularExpressionMatch year = leading.match(value);
+            if (!year.hasMatch())
+                year = anywhere.match(value);
             if (year.hasMatch())
-                first(s[Year], year.captured());
+                first(s[Year], year.captured(year.lastCapturedIndex()));
         } else if (tag == QLatin1String("SN"))
             first(s[Isbn], value);
     }
     if (title.isEmpty())
         title = primaryTitle;
+    if (secondary.isEmpty())
+        secondary = abbreviated;
     s[Type] = TypeOfRis(ty, work);
     // The secondary title is the journal or book a part appears in; of a whole work (a
     // book, a report) it is its series, which the project does not keep.

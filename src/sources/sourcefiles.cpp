@@ -171,8 +171,9 @@ SourceRow sourceOf(fields* f, const BibTeXEntry& entry)
             break;
         }
     }
-    // A thesis' or a report's institution is its publisher.
-    for (const char* name : {"institution", "school"}) {
+    // The library leaves an article's publisher out; a thesis' or a report's institution
+    // is its publisher.
+    for (const char* name : {"publisher", "institution", "school"}) {
         if (s[Publisher].isEmpty() && entry.values.contains(QLatin1String(name)))
             s[Publisher] = PlainTeX(entry.values.value(QLatin1String(name)));
     }

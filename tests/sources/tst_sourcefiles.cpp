@@ -402,6 +402,26 @@ void TestSourceFiles::sourceField_asItsWriterMeantIt_data()
     QTest::newRow("TeX's own quotes stay curly, \\textquotedbl is straight")
         << "one.bib" << QByteArray("@book{k, title = {``Quoted'' and \\textquotedbl{}straight\\textquotedbl{}}}")
         << "SourceTitle" << QString::fromUtf8("“Quoted” and \"straight\"");
+    QTest::newRow("an article's publisher")
+        << "one.bib" << QByteArray("@article{k, title = {T}, journaltitle = {J}, publisher = {Pub}, date = {2001}}")
+        << "Publisher"
+        << "Pub";
+    QTest::newRow("a key in other letters")
+        << "one.bib" << QByteArray("@book{Ωμέγα3, title = {T}}") << "SourceShortName" << QString::fromUtf8("Ωμέγα3");
+    QTest::newRow("RIS: the journal's full name before its abbreviation")
+        << "one.ris" << QByteArray("TY  - JOUR\nTI  - On Rivers\nJA  - J. Wat.\nJF  - Journal of Water\nER  - \n")
+        << "SourceTitle"
+        << "Journal of Water";
+    QTest::newRow("RIS: the abbreviation when there is no other")
+        << "one.ris" << QByteArray("TY  - JOUR\nTI  - On Rivers\nJA  - J. Wat.\nER  - \n") << "SourceTitle"
+        << "J. Wat.";
+    QTest::newRow("RIS: a year before year 1")
+        << "one.ris" << QByteArray("TY  - BOOK\nTI  - Gallic War\nPY  - -44\nER  - \n") << "YearPublished"
+        << "-44";
+    QTest::newRow("RIS: a date's year") << "one.ris"
+                                        << QByteArray("TY  - BOOK\nTI  - T\nPY  - 2001/05/01/Spring\nER  - \n")
+                                        << "YearPublished"
+                                        << "2001";
     QTest::newRow("CSL JSON's count of volumes")
         << "one.json" << QByteArray(R"([{"id": "k", "type": "book", "title": "T", "number-of-volumes": 3}])")
         << "Volumes"
