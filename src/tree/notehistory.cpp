@@ -81,6 +81,7 @@ void frmNoteHistory::show(int row)
     if (row < 0)
         return;
     try {
+        db::OpenProjectDatabase(); // what ran since may have closed it
         const db::VersionText text =
             db::NoteVersionText(db::programState().dbProject, lstVersions->item(row)->data(kVersionRole).toLongLong());
         if (text.rtf.isEmpty())
@@ -98,6 +99,7 @@ void frmNoteHistory::cmdRestore_Click()
     if (!row)
         return;
     try {
+        db::OpenProjectDatabase();
         const jet::Database& project = db::programState().dbProject;
         const app::Change change(QStringLiteral("Restore a Version of '%1'").arg(subHeading_));
         jet::Transaction transaction(project);
