@@ -3,6 +3,7 @@
 
 #include "export/draft.h"
 #include "export/pandoccitations.h"
+#include "export/textcitations.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -157,10 +158,52 @@ QString takeListMark(richtext::Paragraph& p)
     return mark;
 }
 
-QString paragraphText(const richtext::Paragraph& paragraph)
+// A citation typed in the text as pandoc's, under the key pandoc is given for its
+// source; one naming a source the project lacks stays the text it is.
+QString pandocCitation(const TextCitation& cite, QStringView typed, PandocCitations& citations)
+{
+    QStringList items;
+    for (const CitedItem& item : cite.items) {
+        const QString key = citations.keyOf(item.key);
+        if (key.isEmpty())
+            return escaped(typed);
+        items << escaped(item.prefix) + (item.suppressAuthor ? QStringLiteral("-@") : QStringLiteral("@")) + key
+                     + escaped(item.suffix);
+    }
+    return cite.bracketed ? QLatin1Char('[') + items.join(QStringLiteral("; ")) + QLatin1Char(']')
+                          : items.join(QString());
+}
+
+// A paragraph's text; with pandoc's citations, those typed in it written as pandoc's.
+QString paragraphText(const richtext::Paragraph& paragraph, PandocCitations* citations = nullptr)
 {
     QString out;
-    paragraph.forEachRun([&out](const richtext::TextRun& run) { appendRun(out, run.text, run.format); });
+    const QList<TextCitation> cites =
+        citations ? FindCitations(paragraph.text(), [citations](const QString& key) { return citations->knows(key); })
+                  : QList<TextCitation>();
+    qsizetype at = 0, next = 0; // where the run starts in the paragraph's text; the next citation
+    paragraph.forEachRun([&](const richtext::TextRun& run) {
+        // The run's text outside citations goes with its format; a citation is written
+        // once, where it starts, whatever runs it spans.
+        const qsizetype runEnd = at + run.text.size();
+        qsizetype pos = at;
+        while (pos < runEnd) {
+            while (next < cites.size() && cites[next].end <= pos)
+                ++next;
+            if (next < cites.size() && cites[next].start <= pos) {
+                const TextCitation& cite = cites[next];
+                if (cite.start == pos)
+                    out += pandocCitation(cite, QStringView(paragraph.text()).sliced(cite.start, cite.end - cite.start),
+                                          *citations);
+                pos = std::min(runEnd, cite.end);
+                continue;
+            }
+            const qsizetype stop = next < cites.size() ? std::min(runEnd, cites[next].start) : runEnd;
+            appendRun(out, run.text.sliced(pos - at, stop - pos), run.format);
+            pos = stop;
+        }
+        at = runEnd;
+    });
     return out;
 }
 
@@ -207,9 +250,10 @@ public:
                 richtext::Paragraph item = note[i];
                 const QString mark = takeListMark(item);
                 const bool lastItem = i + 1 == note.size() || listMarkLength(note[i + 1]) == 0;
-                piece = mark + paragraphText(item) + (lastItem ? QStringLiteral("\n\n") : QStringLiteral("\n"));
+                piece =
+                    mark + paragraphText(item, citations_) + (lastItem ? QStringLiteral("\n\n") : QStringLiteral("\n"));
             } else {
-                const QString line = paragraphText(note[i]);
+                const QString line = paragraphText(note[i], citations_);
                 if (line.trimmed().isEmpty())
                     continue;
                 piece = asParagraph(line) + QStringLiteral("\n\n");
@@ -258,7 +302,7 @@ private:
             QStringList parts;
             if (f.note) {
                 for (const richtext::Paragraph& p : *f.note)
-                    parts << paragraphText(p);
+                    parts << paragraphText(p, citations_);
             }
             if (!cite.isEmpty() && !parts.isEmpty())
                 parts.last() += QLatin1Char(' ') + cite;

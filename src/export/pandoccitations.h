@@ -22,6 +22,8 @@ public:
     // The key a Note's source is cited by, the source then counted as cited; empty when
     // the project has no source of that short name (letter case ignored).
     QString keyOf(const QString& shortName);
+    // Whether the project has a source of that short name (letter case ignored).
+    bool knows(const QString& shortName) const { return sources_.contains(shortName.toCaseFolded()); }
     // The sources cited, as CSL JSON.
     QByteArray citedJson() const;
     bool anyCited() const { return !cited_.isEmpty(); }

@@ -1,5 +1,6 @@
 #include "childprocess.h"
 #include "export/citations.h"
+#include "export/textcitations.h"
 #include "fixtures.h"
 #include "sources/sourcefiles.h"
 
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void forms_leaveNoStrayPunctuation();
     void chicagoForms_matchPandocCiteproc();
     void worksCited_sortAWorkWithoutAuthorByItsTitleOrShortName();
+    void citationsInText_asPandocReadsThem_data();
+    void citationsInText_asPandocReadsThem();
 };
 
 void TestCitations::forms_leaveNoStrayPunctuation_data()
@@ -225,6 +228,40 @@ void TestCitations::worksCited_sortAWorkWithoutAuthorByItsTitleOrShortName()
         order << flat(entry).section(QLatin1Char('.'), 0, 0);
     QCOMPARE(order, (QStringList{QStringLiteral("Aardvark, Ann"), QStringLiteral("Bee, Bob"),
                                  QStringLiteral("*Middle Things*"), QStringLiteral("Zed")}));
+}
+
+void TestCitations::citationsInText_asPandocReadsThem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("found"); // each as "start-end: prefix|-key|suffix; …"
+    QTest::newRow("one with a locator") << "Rivers [@smith2001, 12] rise." << QStringList{"7-23: |smith2001|, 12"};
+    QTest::newRow("several, prefix and range")
+        << "Seen [see @smith2001, 12–14; @jones2010]." << QStringList{"5-40: see |smith2001|, 12–14; |jones2010|"};
+    QTest::newRow("in the sentence, known only")
+        << "As @smith2001 says, mail me @home or a@b.org." << QStringList{"3-13: |smith2001|"};
+    QTest::newRow("braced key with blanks, year only")
+        << "[-@{Smith 2001, rivers}, p. 3]" << QStringList{"0-30: |-Smith 2001, rivers|, p. 3"};
+    QTest::newRow("non-Latin key") << "[@Παπαδόπουλος]" << QStringList{"0-15: |Παπαδόπουλος|"};
+    QTest::newRow("no citation: [sic], a bracket without a key in every item, an escaped one")
+        << "Deep [sic] and [see @other; above] and \\[@other]" << QStringList{};
+    QTest::newRow("a bracket that is no citation: its known key is the sentence's")
+        << "[see @smith2001; above]" << QStringList{"5-15: |smith2001|"};
+}
+
+void TestCitations::citationsInText_asPandocReadsThem()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, found);
+    QStringList got;
+    for (const exporter::TextCitation& c :
+         exporter::FindCitations(text, [](const QString& key) { return key == QLatin1String("smith2001"); })) {
+        QStringList items;
+        for (const exporter::CitedItem& i : c.items)
+            items << i.prefix + QLatin1Char('|') + (i.suppressAuthor ? QStringLiteral("-") : QString()) + i.key
+                         + QLatin1Char('|') + i.suffix;
+        got << QStringLiteral("%1-%2: %3").arg(c.start).arg(c.end).arg(items.join(QStringLiteral("; ")));
+    }
+    QCOMPARE(got, found);
 }
 
 QTEST_GUILESS_MAIN(TestCitations)

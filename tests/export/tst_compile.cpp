@@ -107,6 +107,8 @@ private Q_SLOTS:
     void styles_citeInTheirOwnWay_data();
     void styles_citeInTheirOwnWay();
     void cslJson_keepsEveryField();
+    void citationsInTheText_areCitedInTheStyle_data();
+    void citationsInTheText_areCitedInTheStyle();
     void failures_sayWhyAndLeaveTheOldFile_data();
     void failures_sayWhyAndLeaveTheOldFile();
     void cancelWhilePandocWorks_stopsIt();
@@ -171,6 +173,46 @@ void TestCompile::styles_citeInTheirOwnWay()
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("(\\[1\\]|1\\.) +Lakes stay\\b"))), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Nobody, 9.")));
     QVERIFY(text.contains(QStringLiteral("Lakes are deep [sic] & *still*")));
+}
+
+void TestCompile::citationsInTheText_areCitedInTheStyle_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("APA") << "apa"
+                         << QStringList{"Bridges span (see Smith, 2001, pp. 12–14; Παπαδόπουλος & World Water Council, "
+                                        "1999) and Παπαδόπουλος & World Water Council (1999) say so",
+                                        "Smith, A. (2001). On Rivers."};
+    QTest::newRow("Chicago notes") << "chicago-note-bibliography"
+                                   << QStringList{
+                                          "See Smith, “On Rivers,” 12–14; Παπαδόπουλος and World Water Council, "
+                                          "Lakes of Greece",
+                                          "Smith, Ann. “On Rivers.”"};
+}
+
+// Citations typed in a Note's text, in pandoc's syntax, are pandoc's citations of the
+// project's sources: in brackets or in the sentence, by short names with blanks and in
+// other letters. One naming a source the project lacks, a bracket that is no citation
+// and an address stay the text they are.
+void TestCompile::citationsInTheText_areCitedInTheStyle()
+{
+    if (!havePandoc())
+        QSKIP("pandoc is not installed (scripts/setup.sh installs it)");
+    QFETCH(QString, style);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    const QString project = compileProject(dir.path());
+    fixtures::open(project).execute(
+        QStringLiteral("UPDATE Notes SET Note = ? WHERE \"Key\" = 'Rivers'"),
+        {fixtures::rtf(QStringLiteral("Bridges span [see @{Smith 2001, rivers}, 12–14; @Παπαδόπουλος] and "
+                                      "@Παπαδόπουλος say so; [@Nobody, 3] stays, as do [sic] and a@b.org."))});
+    const QString path = dir.filePath(QStringLiteral("essay.html"));
+    const Run run = thesaro({QStringLiteral("compile"), project, path, QStringLiteral("--style"), style});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QString text = readBack(path).simplified();
+    for (const QString& e : expected)
+        QVERIFY2(text.contains(e), qPrintable(e + QStringLiteral("\n---\n") + text));
+    QVERIFY(text.contains(QStringLiteral("[@Nobody, 3] stays, as do [sic] and a@b.org")));
 }
 
 void TestCompile::cslJson_keepsEveryField()

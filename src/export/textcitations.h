@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <functional>
+
+// Citations a writer types inside a Note's text, in pandoc's syntax: "[see @smith2001,
+// 12–14; @jones2010]" in brackets, or "@smith2001 says" in the sentence. A key is a
+// source's short name; one with blanks or punctuation is written "@{Smith 2001}".
+namespace exporter {
+
+struct CitedItem {
+    QString prefix;              // "see "
+    bool suppressAuthor = false; // "-@key": the year alone
+    QString key;
+    QString suffix; // ", 12–14"
+};
+
+struct TextCitation {
+    qsizetype start = 0, end = 0; // the citation's place in the text, [start, end)
+    bool bracketed = true;        // false: "@key" in the sentence
+    QList<CitedItem> items;
+};
+
+// The citations of a text, in order. A bracket is a citation when each of its items
+// holds a key; a key in the sentence only when `known` says a source has it, so that a
+// handle or an address is never taken for one.
+QList<TextCitation> FindCitations(QStringView text, const std::function<bool(const QString&)>& known);
+
+} // namespace exporter
