@@ -12,7 +12,7 @@
     X(mnuPrintEssayRTF) X(mnuPrintEssayODT) X(mnuPrintEssayMarkdown) X(mnuPrintEssayDOCX) X(mnuCompile) \
     X(mnuMergeProject) X(mnuRestoreBackup) X(mnuPrinterSetup) X(mnuBiblio) X(mnuText) X(mnuHTML) X(mnuExit) X(mnuRecentFile0) \
     X(mnuRecentFile1) X(mnuRecentFile2) X(mnuRecentFile3) X(mnuEdit) X(mnuUndo) X(mnuRedo) X(mnuECut) \
-    X(mnuECopy) X(mnuEPaste) X(mnuEDelete) X(mnuESelectAll) X(mnuETime) X(mnuFind) X(mnuFindNext) X(mnuReplace) X(mnuSpelling) X(mnuSpellingLanguage) X(mnuBold) \
+    X(mnuECopy) X(mnuEPaste) X(mnuEDelete) X(mnuESelectAll) X(mnuETime) X(mnuFind) X(mnuFindNext) X(mnuReplace) X(mnuSpelling) X(mnuSpellingLanguage) X(mnuInsertCitation) X(mnuBold) \
     X(mnuItalic) X(mnuUnderline) X(mnuStrikethrough) X(mnuLeft) X(mnuCenter) X(mnuRight) X(mnuData) X(mnuNew) \
     X(mnuEditNote) X(mnuCancel) X(mnuDelete) X(mnuSave) X(mnuLinks) X(mnuLinkGenerator) X(mnuSearch) X(mnuWordCount) X(mnuSaveAs) X(mnuNoteHistory) X(mnuRefreshTree) \
     X(mnuMoveUp) X(mnuMoveDown) X(mnuMoveToHeading) X(mnuOpenURL) X(mnuChangeDBTitle) X(mnuOptions) \

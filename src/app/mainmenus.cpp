@@ -82,6 +82,8 @@ constexpr MenuEntry kMenuTree[] = {
     {menu::mnuEdit, menu::mnuReplace, "R&eplace...", "Ctrl+Shift+H", 0},
     {menu::mnuEdit, menu::mnuSpelling, "Chec&k Spelling", "", Tickable},
     {menu::mnuEdit, menu::mnuSpellingLanguage, "Spelling Lan&guage...", "", 0},
+    // Every letter of its caption has an item of the menu: it is reached by its keys.
+    {menu::mnuEdit, menu::mnuInsertCitation, "Insert Citation...", "Ctrl+Shift+C", 0},
     {menu::mnuEdit, "sepFindNext", "", "", Separator},
     {menu::mnuEdit, menu::mnuBold, "&Bold", "Ctrl+B", 0},
     {menu::mnuEdit, menu::mnuItalic, "&Italic", "Ctrl+J", 0},

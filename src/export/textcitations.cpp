@@ -30,6 +30,15 @@ bool parseItem(const QString& item, CitedItem& out)
 
 } // namespace
 
+QString CitationOf(const QString& shortName, const QString& pages)
+{
+    static const QRegularExpression plain(
+        QStringLiteral(R"(^[\p{L}\p{N}_](?:[\p{L}\p{N}_:.#$%&+?<>~/-]*[\p{L}\p{N}_])?$)"));
+    const QString key = plain.match(shortName).hasMatch() ? shortName : QLatin1Char('{') + shortName + QLatin1Char('}');
+    const QString at = pages.simplified();
+    return QStringLiteral("[@") + key + (at.isEmpty() ? QString() : QStringLiteral(", ") + at) + QLatin1Char(']');
+}
+
 QList<TextCitation> FindCitations(QStringView text, const std::function<bool(const QString&)>& known)
 {
     QList<TextCitation> found;

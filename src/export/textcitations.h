@@ -28,4 +28,8 @@ struct TextCitation {
 // handle or an address is never taken for one.
 QList<TextCitation> FindCitations(QStringView text, const std::function<bool(const QString&)>& known);
 
+// The citation of a source by its short name, as FindCitations reads it back:
+// "[@smith2001, 12]", "[@{Smith 2001}]".
+QString CitationOf(const QString& shortName, const QString& pages);
+
 } // namespace exporter

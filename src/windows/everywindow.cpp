@@ -3,6 +3,7 @@
 #include "app/commandkeys.h"
 #include "app/mdiform1.h"
 #include "biblio/frmbibliography.h"
+#include "biblio/frminsertcitation.h"
 #include "links/frmhalvionwizard.h"
 #include "links/frmlinks.h"
 #include "outline/outlineview.h"
@@ -19,6 +20,7 @@ void RegisterEveryWindow(app::MDIForm1& main)
     sheet::RegisterSheetView(main);
     search::RegisterSearch(main);
     main.setCommand(app::menu::mnuBiblio, biblio::frmBibliography::showBibliography);
+    main.setCommand(app::menu::mnuInsertCitation, biblio::InsertCitation);
     links::RegisterLinks(main);
     links::RegisterLinkGenerator();
 }

@@ -11,6 +11,7 @@
 #include "app/frmwordcount.h"
 #include "app/mdiform1.h"
 #include "biblio/frmbibliography.h"
+#include "biblio/frminsertcitation.h"
 #include "db/programstate.h"
 #include "fixtures.h"
 #include "guisession.h"
@@ -228,9 +229,9 @@ private slots:
     void dialogs_data()
     {
         QTest::addColumn<QString>("dialog");
-        for (const char* d :
-             {"open", "recent", "new", "options", "utilities", "about", "search", "filter", "bibliography", "wizard",
-              "links", "compile", "merge", "word count", "replace", "backups", "backup settings", "note history"})
+        for (const char* d : {"open", "recent", "new", "options", "utilities", "about", "search", "filter",
+                              "bibliography", "wizard", "links", "compile", "merge", "word count", "replace", "backups",
+                              "backup settings", "note history", "insert citation"})
             QTest::newRow(d) << d;
     }
     void dialogs()
@@ -268,7 +269,11 @@ private slots:
             w = std::make_unique<app::frmMerge>(path_, db::MergePlan{}, &gui_->main);
         else if (dialog == QLatin1String("word count"))
             w = std::make_unique<app::frmWordCount>(db::WordCount{}, std::nullopt, &gui_->main);
-        else if (dialog == QLatin1String("backups"))
+        else if (dialog == QLatin1String("insert citation")) {
+            db::SourceRow source(db::FieldCount);
+            source[db::ShortName] = QStringLiteral("Smith 2001");
+            w = std::make_unique<biblio::frmInsertCitation>(QList<db::SourceRow>{source}, &gui_->main);
+        } else if (dialog == QLatin1String("backups"))
             w = std::make_unique<app::frmBackups>(&gui_->main);
         else if (dialog == QLatin1String("backup settings"))
             w = std::make_unique<app::frmBackupOptions>(&gui_->main);

@@ -207,7 +207,7 @@ void TestMainWindow::separators_standWhereTheyBelong()
             "mnuRecentFile0 mnuRecentFile1 mnuRecentFile2 mnuRecentFile3"));
     QCOMPARE(layout("mnuEdit"),
              QStringLiteral("mnuUndo mnuRedo | mnuECut mnuECopy mnuEPaste mnuEDelete | mnuESelectAll mnuETime | "
-                            "mnuFind mnuFindNext mnuReplace mnuSpelling mnuSpellingLanguage | "
+                            "mnuFind mnuFindNext mnuReplace mnuSpelling mnuSpellingLanguage mnuInsertCitation | "
                             "mnuBold mnuItalic mnuUnderline mnuStrikethrough | mnuLeft mnuCenter mnuRight"));
     QCOMPARE(layout("mnuData"),
              QStringLiteral("mnuNew mnuEditNote mnuCancel | mnuDelete mnuSave | mnuLinks mnuLinkGenerator | mnuSearch "

@@ -1,11 +1,15 @@
 #include "app/mdiform1.h"
 #include "biblio/frmbibliography.h"
+#include "biblio/frminsertcitation.h"
 #include "db/folders.h"
 #include "db/programstate.h"
 #include "fixtures.h"
 #include "guisession.h"
+#include "nodes/filltree.h"
 #include "platform/controls/datacontrol.h"
 #include "sources/bibliofile.h"
+#include "tree/frmtree.h"
+#include "tree/treeview.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,10 +18,12 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 
 using biblio::frmBibliography;
 
@@ -42,6 +48,7 @@ private Q_SLOTS:
     void changedField_isWrittenOrAsked();
     void newSource_isWrittenOnMove_neverWiped();
     void screenReaderChange_beginsAnEdit();
+    void insertCitation_putsTheChosenSourceAtTheCursor();
     void sourcesFromAndToFiles();
 
 private:
@@ -320,6 +327,29 @@ void TestBibliography::screenReaderChange_beginsAnEdit()
     QCOMPARE(rows(QStringLiteral("SELECT Publisher FROM tblSources WHERE SourceShortName = 'Short'")),
              QStringList{QStringLiteral("Éditions & <Rivière>")});
     QVERIFY(!window.cmdSave->isEnabled());
+}
+
+// Insert Citation narrows the sources by the words typed and writes the chosen one's
+// citation at the cursor of the Note being edited, as the drafts and Compile read it.
+void TestBibliography::insertCitation_putsTheChosenSourceAtTheCursor()
+{
+    fixtures::addTitleRow(fixtures::open(path_), QStringLiteral("Essay"));
+    fixtures::addNote(fixtures::open(path_), QStringLiteral("Rivers"), QStringLiteral("Nile"), QStringLiteral("Long"));
+    QVERIFY(tree::OpenTreeView());
+    tree::frmTree* view = tree::frmTree::instance();
+    view->selectByKey(nodes::SubHeadingKey(QStringLiteral("Nile")));
+    gui_->main.menuItem(QStringLiteral("mnuEditNote"))->trigger();
+    view->txtNote->moveCursor(QTextCursor::End);
+    gui_->dialogs.onModal = [](QDialog& d) {
+        auto& window = dynamic_cast<biblio::frmInsertCitation&>(d);
+        QCOMPARE(window.lstSources->count(), 2);
+        window.txtFind->setText(QStringLiteral("ποταμοί 2001"));
+        QCOMPARE(window.lstSources->currentItem()->data(Qt::UserRole).toString(), QStringLiteral("Smith \"2001\""));
+        window.txtPages->setText(QStringLiteral("12–14"));
+        QTest::keyClick(window.txtFind, Qt::Key_Return);
+    };
+    gui_->main.menuItem(QStringLiteral("mnuInsertCitation"))->trigger();
+    QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("Long[@{Smith \"2001\"}, 12–14]"));
 }
 
 void TestBibliography::newSource_isWrittenOnMove_neverWiped()

@@ -262,6 +262,15 @@ void TestCitations::citationsInText_asPandocReadsThem()
         got << QStringLiteral("%1-%2: %3").arg(c.start).arg(c.end).arg(items.join(QStringLiteral("; ")));
     }
     QCOMPARE(got, found);
+    // What Insert Citation writes is read back as the one source it names.
+    for (const QString& name :
+         {QStringLiteral("smith2001"), QStringLiteral("Smith \"2001\", rivers"), QStringLiteral("Παπαδόπουλος")}) {
+        const QList<exporter::TextCitation> back = exporter::FindCitations(
+            exporter::CitationOf(name, QStringLiteral("12")), [](const QString&) { return false; });
+        QVERIFY(back.size() == 1 && back[0].items.size() == 1);
+        QCOMPARE(back[0].items[0].key, name);
+        QCOMPARE(back[0].items[0].suffix, QStringLiteral(", 12"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCitations)
