@@ -7,8 +7,8 @@
 #include "app/namedbutton.h"
 #include "db/opening.h"
 #include "db/programstate.h"
-#include "export/textcitations.h"
 #include "platform/jet/jeterror.h"
+#include "platform/richtext/citationsyntax.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -107,7 +107,7 @@ void frmInsertCitation::cmdInsert_Click()
                     QMessageBox::Information);
         return;
     }
-    citation_ = exporter::CitationOf(row->data(kShortNameRole).toString(), txtPages->text());
+    citation_ = richtext::CitationOf(row->data(kShortNameRole).toString(), txtPages->text());
     accept();
 }
 

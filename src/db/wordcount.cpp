@@ -2,6 +2,7 @@
 
 #include "db/essayrows.h"
 #include "db/projectsettings.h"
+#include "platform/richtext/citationsyntax.h"
 #include "platform/richtext/rtfreader.h"
 
 #include <QTextDocument>
@@ -26,10 +27,21 @@ QString NotePlainText(const QString& stored, const EssayLayout& layout)
 
 qint64 CountWords(QStringView text)
 {
+    // A citation typed in the text ("[see @smith2001, 12–14]", "@smith2001") is one word.
+    const QList<richtext::TextCitation> cites = text.contains(QLatin1Char('@'))
+                                                    ? richtext::FindCitations(text, [](const QString&) { return true; })
+                                                    : QList<richtext::TextCitation>();
     qint64 words = 0;
     bool inWord = false;
-    for (const QChar c : text) {
-        const bool blank = c.isSpace();
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (next < cites.size() && i == cites[next].start) {
+            words += !inWord;
+            inWord = true;
+            i = cites[next++].end - 1;
+            continue;
+        }
+        const bool blank = text[i].isSpace();
         words += !blank && !inWord;
         inWord = !blank;
     }

@@ -3,7 +3,7 @@
 
 #include "export/draft.h"
 #include "export/pandoccitations.h"
-#include "export/textcitations.h"
+#include "platform/richtext/citationsyntax.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -160,10 +160,10 @@ QString takeListMark(richtext::Paragraph& p)
 
 // A citation typed in the text as pandoc's, under the key pandoc is given for its
 // source; one naming a source the project lacks stays the text it is.
-QString pandocCitation(const TextCitation& cite, QStringView typed, PandocCitations& citations)
+QString pandocCitation(const richtext::TextCitation& cite, QStringView typed, PandocCitations& citations)
 {
     QStringList items;
-    for (const CitedItem& item : cite.items) {
+    for (const richtext::CitedItem& item : cite.items) {
         const QString key = citations.keyOf(item.key);
         if (key.isEmpty())
             return escaped(typed);
@@ -178,9 +178,10 @@ QString pandocCitation(const TextCitation& cite, QStringView typed, PandocCitati
 QString paragraphText(const richtext::Paragraph& paragraph, PandocCitations* citations = nullptr)
 {
     QString out;
-    const QList<TextCitation> cites =
-        citations ? FindCitations(paragraph.text(), [citations](const QString& key) { return citations->knows(key); })
-                  : QList<TextCitation>();
+    const QList<richtext::TextCitation> cites =
+        citations ? richtext::FindCitations(paragraph.text(),
+                                            [citations](const QString& key) { return citations->knows(key); })
+                  : QList<richtext::TextCitation>();
     qsizetype at = 0, next = 0; // where the run starts in the paragraph's text; the next citation
     paragraph.forEachRun([&](const richtext::TextRun& run) {
         // The run's text outside citations goes with its format; a citation is written
@@ -191,7 +192,7 @@ QString paragraphText(const richtext::Paragraph& paragraph, PandocCitations* cit
             while (next < cites.size() && cites[next].end <= pos)
                 ++next;
             if (next < cites.size() && cites[next].start <= pos) {
-                const TextCitation& cite = cites[next];
+                const richtext::TextCitation& cite = cites[next];
                 if (cite.start == pos)
                     out += pandocCitation(cite, QStringView(paragraph.text()).sliced(cite.start, cite.end - cite.start),
                                           *citations);

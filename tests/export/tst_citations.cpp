@@ -1,7 +1,8 @@
 #include "childprocess.h"
+#include "db/wordcount.h"
 #include "export/citations.h"
-#include "export/textcitations.h"
 #include "fixtures.h"
+#include "platform/richtext/citationsyntax.h"
 #include "sources/sourcefiles.h"
 
 #include <QFile>
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void worksCited_sortAWorkWithoutAuthorByItsTitleOrShortName();
     void citationsInText_asPandocReadsThem_data();
     void citationsInText_asPandocReadsThem();
+    void citationInText_countsAsOneWord();
 };
 
 void TestCitations::forms_leaveNoStrayPunctuation_data()
@@ -253,10 +255,10 @@ void TestCitations::citationsInText_asPandocReadsThem()
     QFETCH(QString, text);
     QFETCH(QStringList, found);
     QStringList got;
-    for (const exporter::TextCitation& c :
-         exporter::FindCitations(text, [](const QString& key) { return key == QLatin1String("smith2001"); })) {
+    for (const richtext::TextCitation& c :
+         richtext::FindCitations(text, [](const QString& key) { return key == QLatin1String("smith2001"); })) {
         QStringList items;
-        for (const exporter::CitedItem& i : c.items)
+        for (const richtext::CitedItem& i : c.items)
             items << i.prefix + QLatin1Char('|') + (i.suppressAuthor ? QStringLiteral("-") : QString()) + i.key
                          + QLatin1Char('|') + i.suffix;
         got << QStringLiteral("%1-%2: %3").arg(c.start).arg(c.end).arg(items.join(QStringLiteral("; ")));
@@ -265,12 +267,18 @@ void TestCitations::citationsInText_asPandocReadsThem()
     // What Insert Citation writes is read back as the one source it names.
     for (const QString& name :
          {QStringLiteral("smith2001"), QStringLiteral("Smith \"2001\", rivers"), QStringLiteral("Παπαδόπουλος")}) {
-        const QList<exporter::TextCitation> back = exporter::FindCitations(
-            exporter::CitationOf(name, QStringLiteral("12")), [](const QString&) { return false; });
+        const QList<richtext::TextCitation> back = richtext::FindCitations(
+            richtext::CitationOf(name, QStringLiteral("12")), [](const QString&) { return false; });
         QVERIFY(back.size() == 1 && back[0].items.size() == 1);
         QCOMPARE(back[0].items[0].key, name);
         QCOMPARE(back[0].items[0].suffix, QStringLiteral(", 12"));
     }
+}
+
+void TestCitations::citationInText_countsAsOneWord()
+{
+    QCOMPARE(db::CountWords(u"Rivers [see @smith2001, 12–14; @jones2010] rise, as @smith2001 says."), 6);
+    QCOMPARE(db::CountWords(u"Deep [sic] waters, mail a@b.org"), 5);
 }
 
 QTEST_GUILESS_MAIN(TestCitations)

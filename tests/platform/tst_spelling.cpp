@@ -25,7 +25,9 @@ void TestSpelling::wordsToCheck_data()
                            << QStringList{"The", "river's", "bend", "then", "more"};
     QTest::newRow("citation") << "As shown [@smith2001, p. 33; @jones] here" << QStringList{"As", "shown", "here"};
     QTest::newRow("citation glued to a word") << "shown[@smith] here" << QStringList{"shown", "here"};
-    QTest::newRow("unclosed citation") << "shown [@smith here" << QStringList{"shown"};
+    QTest::newRow("unclosed bracket: the key alone") << "shown [@smith here" << QStringList{"shown", "here"};
+    QTest::newRow("braced key, prefix, key in the sentence")
+        << "see [see @{Smiht 2001}, 12] and @smiht says" << QStringList{"see", "and", "says"};
     QTest::newRow("addresses") << "see https://exmaple.org/teh, www.teh.org and ann@exmaple.org now"
                                << QStringList{"see", "and", "now"};
     QTest::newRow("numbers") << "in 1999, the 3rd and 4th of 12 & <b>x</b>"

@@ -1,5 +1,7 @@
 #include "platform/spelling/speller.h"
 
+#include "platform/richtext/citationsyntax.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -86,12 +88,17 @@ QList<WordSpan> WordsToCheck(QStringView text)
 {
     QList<WordSpan> words;
     const qsizetype n = text.size();
+    // A citation is one unit, no words to check: its key is a source's short name.
+    const QList<richtext::TextCitation> cites = text.contains(QLatin1Char('@'))
+                                                    ? richtext::FindCitations(text, [](const QString&) { return true; })
+                                                    : QList<richtext::TextCitation>();
+    qsizetype next = 0;
     qsizetype i = 0;
     while (i < n) {
-        // A citation, to its closing bracket.
-        if (text[i] == QLatin1Char('[') && i + 1 < n && text[i + 1] == QLatin1Char('@')) {
-            const qsizetype end = text.indexOf(QLatin1Char(']'), i);
-            i = end < 0 ? n : end + 1;
+        while (next < cites.size() && cites[next].end <= i)
+            ++next;
+        if (next < cites.size() && cites[next].start <= i) {
+            i = cites[next].end;
             continue;
         }
         if (text[i].isSpace()) {
@@ -100,8 +107,7 @@ QList<WordSpan> WordsToCheck(QStringView text)
         }
         // A run of anything but blanks: an address, a number, or words and punctuation.
         qsizetype end = i;
-        while (end < n && !text[end].isSpace()
-               && !(text[end] == QLatin1Char('[') && end + 1 < n && text[end + 1] == QLatin1Char('@')))
+        while (end < n && !text[end].isSpace() && !(next < cites.size() && end == cites[next].start))
             ++end;
         const QStringView run = text.mid(i, end - i);
         const bool address = run.contains(QLatin1String("://")) || run.startsWith(QLatin1String("www."))

@@ -8,7 +8,7 @@
 // Citations a writer types inside a Note's text, in pandoc's syntax: "[see @smith2001,
 // 12–14; @jones2010]" in brackets, or "@smith2001 says" in the sentence. A key is a
 // source's short name; one with blanks or punctuation is written "@{Smith 2001}".
-namespace exporter {
+namespace richtext {
 
 struct CitedItem {
     QString prefix;              // "see "
@@ -32,4 +32,4 @@ QList<TextCitation> FindCitations(QStringView text, const std::function<bool(con
 // "[@smith2001, 12]", "[@{Smith 2001}]".
 QString CitationOf(const QString& shortName, const QString& pages);
 
-} // namespace exporter
+} // namespace richtext

@@ -1,8 +1,8 @@
-#include "export/textcitations.h"
+#include "platform/richtext/citationsyntax.h"
 
 #include <QRegularExpression>
 
-namespace exporter {
+namespace richtext {
 
 namespace {
 
@@ -79,4 +79,4 @@ QList<TextCitation> FindCitations(QStringView text, const std::function<bool(con
     return found;
 }
 
-} // namespace exporter
+} // namespace richtext
