@@ -7,6 +7,7 @@
 #include "app/printessay.h"
 #include "db/folders.h"
 #include "db/programstate.h"
+#include "export/pandoccitations.h"
 #include "platform/controls/panelstatusbar.h"
 #include "platform/shell/desktop.h"
 
@@ -254,10 +255,12 @@ void CompileEssay()
     if (QFileInfo(path).suffix().isEmpty()) // the filter's first ending: "Word Document (*.docx)"
         path +=
             filter.mid(filter.indexOf(QLatin1Char('*')) + 1).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(')'));
+    QStringList unknown;
     const bool compiled = WriteFromProject(path, [&](const jet::Database& project) {
         JobProgress job(QStringLiteral("Compiling the essay"), QStringLiteral("Notes"), JobProgress::Cancellable);
         try {
-            exporter::Compile(project, s.stDBTitle, options, path, QDateTime::currentDateTime(), job.callback());
+            unknown =
+                exporter::Compile(project, s.stDBTitle, options, path, QDateTime::currentDateTime(), job.callback());
         } catch (const exporter::CompileError& e) {
             msgBox(QString::fromStdString(e.what()), kTitle, QMessageBox::Critical);
             return false;
@@ -268,6 +271,8 @@ void CompileEssay()
         return;
     if (MDIForm1* main = MDIForm1::instance())
         main->statusBar1()->setPanelText(1, QStringLiteral("Compiled to %1 in %2").arg(path, options.style.title));
+    if (!unknown.isEmpty())
+        msgBox(exporter::UnknownCitationsWarning(unknown), kTitle, QMessageBox::Warning);
     shell::desktop().openUrl(QUrl::fromLocalFile(path));
 }
 

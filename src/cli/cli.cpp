@@ -22,6 +22,7 @@
 #include "db/wordcount.h"
 #include "export/compile.h"
 #include "export/essay.h"
+#include "export/pandoccitations.h"
 #include "platform/files/lockfile.h"
 #include "platform/jet/jeterror.h"
 #include "platform/spelling/speller.h"
@@ -245,12 +246,15 @@ int compile(const QStringList& args)
         QString title = db::ReadTitle(project);
         if (title.isEmpty())
             title = args[0];
+        QStringList unknown;
         try {
-            exporter::Compile(project, title, {*style, args[3]}, args[1], QDateTime::currentDateTime(),
-                              terminalProgress(QStringLiteral("writing the essay for pandoc")));
+            unknown = exporter::Compile(project, title, {*style, args[3]}, args[1], QDateTime::currentDateTime(),
+                                        terminalProgress(QStringLiteral("writing the essay for pandoc")));
         } catch (const exporter::CompileError& e) {
             return failed(QString::fromStdString(e.what()));
         }
+        if (!unknown.isEmpty())
+            print(stderr, exporter::UnknownCitationsWarning(unknown));
         return done(QStringLiteral("Compiled %1 in %2.").arg(args[1], style->title));
     });
 }

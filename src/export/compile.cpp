@@ -189,8 +189,8 @@ QStringList CompileFilters()
     return filters;
 }
 
-void Compile(const jet::Database& db, const QString& title, const CompileOptions& options, const QString& output,
-             const QDateTime& now, const ExportProgress& progress)
+QStringList Compile(const jet::Database& db, const QString& title, const CompileOptions& options, const QString& output,
+                    const QDateTime& now, const ExportProgress& progress)
 {
     const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
     if (pandoc.isEmpty())
@@ -226,6 +226,7 @@ void Compile(const jet::Database& db, const QString& title, const CompileOptions
     copyStyle(options, dir->filePath(style));
     if (!options.referenceDoc.isEmpty())
         copyReferenceDoc(options, dir->filePath(reference));
+    QStringList unknown;
     {
         PandocCitations citations(db);
         QFile md(dir->filePath(markdown));
@@ -241,6 +242,7 @@ void Compile(const jet::Database& db, const QString& title, const CompileOptions
             throw CompileError(QStringLiteral("The essay could not be written to the scratch folder %1.")
                                    .arg(dir->path())
                                    .toStdString());
+        unknown = citations.unknown();
     }
     QStringList arguments{markdown,
                           QStringLiteral("--from=markdown-smart"), // the writer's quotes and dashes as typed
@@ -268,6 +270,7 @@ void Compile(const jet::Database& db, const QString& title, const CompileOptions
         }
         return true;
     });
+    return unknown;
 }
 
 } // namespace exporter

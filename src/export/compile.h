@@ -31,8 +31,9 @@ QStringList CompileFilters();
 // Compiles the essay of an open project into `output`, replacing that file only once
 // pandoc has made the whole of it. Progress: Notes written of all, then (0, 0) while
 // pandoc works; a callback that throws stops pandoc, and the exception goes on.
+// Returns the keys cited in the Notes' text that name no source (written as typed).
 // Throws CompileError, db::FileError and jet::JetError.
-void Compile(const jet::Database& db, const QString& title, const CompileOptions& options, const QString& output,
-             const QDateTime& now, const ExportProgress& progress = {});
+QStringList Compile(const jet::Database& db, const QString& title, const CompileOptions& options, const QString& output,
+                    const QDateTime& now, const ExportProgress& progress = {});
 
 } // namespace exporter

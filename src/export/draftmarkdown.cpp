@@ -165,8 +165,10 @@ QString pandocCitation(const richtext::TextCitation& cite, QStringView typed, Pa
     QStringList items;
     for (const richtext::CitedItem& item : cite.items) {
         const QString key = citations.keyOf(item.key);
-        if (key.isEmpty())
+        if (key.isEmpty()) {
+            citations.noteUnknown(item.key);
             return escaped(typed);
+        }
         items << escaped(item.prefix) + (item.suppressAuthor ? QStringLiteral("-@") : QStringLiteral("@")) + key
                      + escaped(item.suffix);
     }

@@ -48,6 +48,21 @@ QString PandocCitations::keyOf(const QString& shortName)
     return key;
 }
 
+void PandocCitations::noteUnknown(const QString& key)
+{
+    if (!unknown_.contains(key))
+        unknown_ << key;
+}
+
+QString UnknownCitationsWarning(const QStringList& keys)
+{
+    if (keys.isEmpty())
+        return {};
+    return keys.size() == 1 ? QStringLiteral("1 citation names a source the project lacks: %1.").arg(keys.first())
+                            : QStringLiteral("%1 citations name sources the project lacks: %2.")
+                                  .arg(QString::number(keys.size()), keys.join(QStringLiteral(", ")));
+}
+
 QByteArray PandocCitations::citedJson() const
 {
     QList<db::SourceRow> rows;

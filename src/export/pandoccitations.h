@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 // The project's sources under citation keys pandoc reads, for a draft whose citations
 // pandoc's citation processor writes in a style: the keys the draft cites, and those
@@ -24,6 +25,10 @@ public:
     QString keyOf(const QString& shortName);
     // Whether the project has a source of that short name (letter case ignored).
     bool knows(const QString& shortName) const { return sources_.contains(shortName.toCaseFolded()); }
+    // A key cited in a Note's text that names no source: it stays text, and is said once
+    // the draft is written.
+    void noteUnknown(const QString& key);
+    const QStringList& unknown() const { return unknown_; }
     // The sources cited, as CSL JSON.
     QByteArray citedJson() const;
     bool anyCited() const { return !cited_.isEmpty(); }
@@ -33,6 +38,10 @@ private:
     QHash<QString, QString> keys_;          // the same
     QSet<QString> keysTaken_;
     QList<QString> cited_; // short names, case folded, in citing order
+    QStringList unknown_;
 };
+
+// What the writer is told of the keys cited that name no source; empty when none.
+QString UnknownCitationsWarning(const QStringList& keys);
 
 } // namespace exporter

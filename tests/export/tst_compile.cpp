@@ -213,6 +213,7 @@ void TestCompile::citationsInTheText_areCitedInTheStyle()
     for (const QString& e : expected)
         QVERIFY2(text.contains(e), qPrintable(e + QStringLiteral("\n---\n") + text));
     QVERIFY(text.contains(QStringLiteral("[@Nobody, 3] stays, as do [sic] and a@b.org")));
+    QCOMPARE(run.err.trimmed(), QStringLiteral("1 citation names a source the project lacks: Nobody."));
 }
 
 void TestCompile::cslJson_keepsEveryField()
