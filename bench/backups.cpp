@@ -131,9 +131,11 @@ int main(int argc, char** argv)
             });
         double backupMs = 0, wait = 0, save = 0;
         std::sscanf(run.out.constData(), "%lf %lf %lf", &backupMs, &wait, &save);
-        std::printf("backup of %d Notes (%.0f MiB): %.0f ms CPU against SQLite alone %.0f ms; the backup %.0f ms "
-                    "wall; longest wait of a key %.1f ms (target 50); a save during it %.1f ms\n",
-                    notes, double(QFileInfo(project).size()) / (1 << 20), run.cpuMs, floor.cpuMs, backupMs, wait, save);
+        std::printf("backup of %d Notes (%.0f MiB): %.0f ms CPU against SQLite alone %.0f ms, peak %.0f MiB against "
+                    "%.0f MiB; the backup %.0f ms wall; longest wait of a key %.1f ms (target 50); a save during "
+                    "it %.1f ms\n",
+                    notes, double(QFileInfo(project).size()) / (1 << 20), run.cpuMs, floor.cpuMs, run.peakMiB,
+                    floor.peakMiB, backupMs, wait, save);
         const QString copy = scratch(QStringLiteral("week.tdb"));
         QFile::remove(copy);
         QFile::copy(project, copy);
