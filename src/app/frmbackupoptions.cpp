@@ -4,14 +4,12 @@
 #include "app/mdiform1.h"
 #include "app/namedbutton.h"
 #include "db/backups.h"
-#include "db/folders.h"
 #include "db/noteversions.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -68,12 +66,8 @@ frmBackupOptions::frmBackupOptions(QWidget* parent) : ClosingDialog(parent)
 
 void frmBackupOptions::cmdOK_Click()
 {
-    const auto settings = db::programSettings();
-    settings->setValue(QStringLiteral("Backups/Minutes"), spnMinutes->value());
-    settings->setValue(QStringLiteral("Backups/Latest"), spnLatest->value());
-    settings->setValue(QStringLiteral("Backups/Days"), spnDays->value());
-    settings->setValue(QStringLiteral("Versions/Days"), spnVersionDays->value());
-    settings->setValue(QStringLiteral("Versions/PerNote"), spnPerNote->value());
+    db::backups::SetBackupSettings(spnMinutes->value(), {spnLatest->value(), spnDays->value()});
+    db::SetVersionsKept({spnVersionDays->value(), spnPerNote->value()});
     accept();
 }
 

@@ -22,6 +22,9 @@ namespace {
 using maintenance::MaintenanceError;
 
 const QString kIdentity = QStringLiteral("ProjectIdentity");
+const QString kMinutesKey = QStringLiteral("Backups/Minutes");
+const QString kLatestKey = QStringLiteral("Backups/Latest");
+const QString kDaysKey = QStringLiteral("Backups/Days");
 const QString kStampFile = QStringLiteral(".source");
 const QString kPathFile = QStringLiteral(".project");
 const QString kOpenedFolder = QStringLiteral(".opened");
@@ -159,14 +162,19 @@ QString Folder()
 
 Retention KeptSetting()
 {
-    const auto settings = programSettings();
-    Retention kept;
-    kept.latest = std::max(1, settings->value(QStringLiteral("Backups/Latest"), kept.latest).toInt());
-    kept.days = std::max(0, settings->value(QStringLiteral("Backups/Days"), kept.days).toInt());
-    return kept;
+    const Retention fallback;
+    return {NumberSetting(kLatestKey, fallback.latest, 1), NumberSetting(kDaysKey, fallback.days, 0)};
 }
 
-int MinutesSetting() { return std::max(1, programSettings()->value(QStringLiteral("Backups/Minutes"), 15).toInt()); }
+int MinutesSetting() { return NumberSetting(kMinutesKey, 15, 1); }
+
+void SetBackupSettings(int minutes, const Retention& kept)
+{
+    const auto settings = programSettings();
+    settings->setValue(kMinutesKey, minutes);
+    settings->setValue(kLatestKey, kept.latest);
+    settings->setValue(kDaysKey, kept.days);
+}
 
 QString EnsureIdentity(const jet::Database& project)
 {

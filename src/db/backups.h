@@ -26,6 +26,7 @@ struct Retention {
 QString Folder();
 Retention KeptSetting();
 int MinutesSetting();
+void SetBackupSettings(int minutes, const Retention& kept);
 
 // The project's identity, given it now when it has none. Throws jet::JetError.
 QString EnsureIdentity(const jet::Database& project);

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace db {
 
@@ -31,6 +33,11 @@ QString userFolder()
 std::unique_ptr<QSettings> programSettings()
 {
     return std::make_unique<QSettings>(QStringLiteral("Thesaro ME"), QStringLiteral("Thesaro 32"));
+}
+
+int NumberSetting(const QString& key, int fallback, int least)
+{
+    return std::max(least, programSettings()->value(key, fallback).toInt());
 }
 
 } // namespace db

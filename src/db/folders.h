@@ -16,6 +16,8 @@ QString userFolder();
 
 // The program's settings store (application "Thesaro 32").
 std::unique_ptr<QSettings> programSettings();
+// A whole number of the settings, never below `least` whatever the store holds.
+int NumberSetting(const QString& key, int fallback, int least);
 
 // The program as the desktop, its lock files and its recent documents name it.
 inline const QString kProgramName = QStringLiteral("Thesaro ME");

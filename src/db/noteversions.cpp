@@ -18,6 +18,9 @@ QString columns(const jet::Database& db)
     return HasTextNote(db) ? kept + QStringLiteral(", TextNote") : kept;
 }
 
+const QString kDaysKey = QStringLiteral("Versions/Days");
+const QString kPerNoteKey = QStringLiteral("Versions/PerNote");
+
 QString stamp(const QDateTime& when) { return when.toUTC().toString(Qt::ISODateWithMs); }
 
 } // namespace
@@ -33,11 +36,15 @@ QStringList NoteVersionsSchema()
 
 VersionsKept VersionsKeptSetting()
 {
+    const VersionsKept fallback;
+    return {NumberSetting(kDaysKey, fallback.days, 1), NumberSetting(kPerNoteKey, fallback.perNote, 1)};
+}
+
+void SetVersionsKept(const VersionsKept& kept)
+{
     const auto settings = programSettings();
-    VersionsKept kept;
-    kept.days = std::max(1, settings->value(QStringLiteral("Versions/Days"), kept.days).toInt());
-    kept.perNote = std::max(1, settings->value(QStringLiteral("Versions/PerNote"), kept.perNote).toInt());
-    return kept;
+    settings->setValue(kDaysKey, kept.days);
+    settings->setValue(kPerNoteKey, kept.perNote);
 }
 
 void KeepNoteVersion(const jet::Database& db, qint64 noteId, const QDateTime& now)

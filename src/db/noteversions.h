@@ -24,6 +24,7 @@ struct VersionsKept {
     int perNote = 50;
 };
 VersionsKept VersionsKeptSetting();
+void SetVersionsKept(const VersionsKept& kept);
 
 // Keeps the Note as it is now, before a save changes it; then forgets what is older or
 // more than is kept. In the caller's transaction. Throws jet::JetError.

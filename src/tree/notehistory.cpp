@@ -69,14 +69,14 @@ frmNoteHistory::frmNoteHistory(qint64 noteId, const QString& subHeading, bool ma
     if (lstVersions->count() == 0)
         txtVersion->setPlainText(QStringLiteral("This Note has no earlier version: each save keeps the one before."));
     cmdRestore->setEnabled(mayRestore && lstVersions->count() > 0);
-    connect(lstVersions, &QListWidget::currentRowChanged, this, &frmNoteHistory::show);
+    connect(lstVersions, &QListWidget::currentRowChanged, this, &frmNoteHistory::showVersion);
     connect(cmdRestore, &QPushButton::clicked, this, &frmNoteHistory::cmdRestore_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     lstVersions->setCurrentRow(0);
     resize(640, 520);
 }
 
-void frmNoteHistory::show(int row)
+void frmNoteHistory::showVersion(int row)
 {
     if (row < 0)
         return;

@@ -26,7 +26,7 @@ public:
     bool restored() const { return restored_; }
 
 private:
-    void show(int row);
+    void showVersion(int row);
 
     QString subHeading_;
     bool restored_ = false;
