@@ -1,5 +1,6 @@
 #include "app/notespelling.h"
 
+#include "app/commandkeys.h"
 #include "app/dialogs.h"
 #include "app/errorreports.h"
 #include "app/history.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTextEdit>
+#include <memory>
 
 namespace app {
 
@@ -125,11 +127,21 @@ public:
     explicit SpellingMenu(QTextEdit* editor) : QObject(editor), editor_(editor) {}
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::ContextMenu) {
-            auto* menu = static_cast<QContextMenuEvent*>(event);
-            return offerSpelling(editor_, menu->pos(), menu->globalPos());
-        }
-        return false;
+        if (event->type() != QEvent::ContextMenu)
+            return false;
+        auto* asked = static_cast<QContextMenuEvent*>(event);
+        if (offerSpelling(editor_, asked->pos(), asked->globalPos()))
+            return true;
+        // The editor's own menu, and a citation to insert while the Note is edited.
+        MDIForm1* main = MDIForm1::instance();
+        QAction* cite = main ? main->menuItem(menu::mnuInsertCitation) : nullptr;
+        if (!cite || editor_->isReadOnly())
+            return false;
+        const std::unique_ptr<QMenu> menu(editor_->createStandardContextMenu(asked->pos()));
+        menu->addSeparator();
+        menu->addAction(cite);
+        menu->exec(asked->globalPos());
+        return true;
     }
 
 private:

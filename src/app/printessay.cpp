@@ -10,6 +10,7 @@
 #include "db/opening.h"
 #include "db/programstate.h"
 #include "db/utilitymessages.h"
+#include "export/pandoccitations.h"
 #include "platform/controls/panelstatusbar.h"
 #include "platform/jet/jeterror.h"
 #include "platform/shell/desktop.h"
@@ -33,15 +34,18 @@ void PrintEssay(exporter::Format format)
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += extension;
+    QStringList unknown;
     const bool written = WriteFromProject(path, [&](const jet::Database& project) {
         const exporter::Essay essay = exporter::OpenEssay(project, s.stDBTitle);
         if (essay.olderDatabase && !exporter::KeepsFormatting(format))
             msgBox(exporter::kOlderDatabaseWarning, kAppTitle, QMessageBox::Information);
         JobProgress job(outline ? QStringLiteral("Writing the outline") : QStringLiteral("Writing the essay"),
                         QStringLiteral("rows"), JobProgress::Cancellable);
-        exporter::WriteEssay(essay, format, path, QDateTime::currentDateTime(), job.callback());
+        unknown = exporter::WriteEssay(essay, format, path, QDateTime::currentDateTime(), job.callback());
         return true;
     });
+    if (!unknown.isEmpty())
+        msgBox(exporter::UnknownCitationsWarning(unknown), kAppTitle, QMessageBox::Warning);
     if (!written)
         return;
     if (MDIForm1* main = MDIForm1::instance())

@@ -223,8 +223,11 @@ int exportFile(const QStringList& args)
         const exporter::Essay essay = exporter::OpenEssay(project, title);
         if (essay.olderDatabase && !exporter::KeepsFormatting(kinds.value(args[0])))
             print(stderr, exporter::kOlderDatabaseWarning);
-        exporter::WriteEssay(essay, kinds.value(args[0]), args[2], QDateTime::currentDateTime(),
-                             terminalProgress(QStringLiteral("writing %1").arg(QFileInfo(args[2]).fileName())));
+        const QStringList unknown =
+            exporter::WriteEssay(essay, kinds.value(args[0]), args[2], QDateTime::currentDateTime(),
+                                 terminalProgress(QStringLiteral("writing %1").arg(QFileInfo(args[2]).fileName())));
+        if (!unknown.isEmpty())
+            print(stderr, exporter::UnknownCitationsWarning(unknown));
         return 0;
     });
 }

@@ -186,19 +186,7 @@ public:
             spans_ << Span{text};
     }
     bool isEmpty() const { return spans_.isEmpty(); }
-    Spans finish(const QString& end)
-    {
-        if (spans_.isEmpty())
-            return {};
-        QString& last = spans_.last().text;
-        if (endsInMark(last) || last.endsWith(end) || last.endsWith(end + QStringLiteral("”")))
-            return spans_; // "U.S." or "Flood?" ends the sentence already
-        if (last.endsWith(QStringLiteral("”")))
-            last.insert(last.size() - 1, end); // inside the quotation marks
-        else
-            append(end);
-        return spans_;
-    }
+    Spans finish(const QString& end) { return Ended(std::move(spans_), end); }
 
 private:
     Spans spans_;
@@ -217,7 +205,23 @@ QString sortKey(const Source& s)
 
 } // namespace
 
-Spans FullCitation(const Source& s, const QString& pages)
+Spans Ended(Spans spans, const QString& end)
+{
+    if (spans.isEmpty() || end.isEmpty())
+        return spans;
+    QString& last = spans.last().text;
+    if (endsInMark(last) || last.endsWith(end) || last.endsWith(end + QStringLiteral("”")))
+        return spans; // "U.S." or "Flood?" ends the sentence already
+    if (last.endsWith(QStringLiteral("”")))
+        last.insert(last.size() - 1, end); // inside the quotation marks
+    else if (!spans.last().italic)
+        last += end;
+    else
+        spans << Span{end};
+    return spans;
+}
+
+Spans FullCitation(const Source& s, const QString& pages, const QString& end)
 {
     Builder b;
     b.add(noteMakers(s));
@@ -240,10 +244,10 @@ Spans FullCitation(const Source& s, const QString& pages)
     if (!published.isEmpty())
         b.append(QStringLiteral(" (") + published + QLatin1Char(')'));
     b.add(pages);
-    return b.finish(QStringLiteral("."));
+    return b.finish(end);
 }
 
-Spans ShortCitation(const Source& s, const QString& pages)
+Spans ShortCitation(const Source& s, const QString& pages, const QString& end)
 {
     Builder b;
     b.add(shortMakers(s));
@@ -255,7 +259,7 @@ Spans ShortCitation(const Source& s, const QString& pages)
     if (b.isEmpty())
         b.add(s.shortName);
     b.add(pages);
-    return b.finish(QStringLiteral("."));
+    return b.finish(end);
 }
 
 Spans BibliographyEntry(const Source& s)
@@ -307,10 +311,22 @@ Citations::Citations(const jet::Database& db)
                        r[db::Translator], r[db::Article],   r[db::Title],  r[db::Volumes],
                        r[db::Place],      r[db::Publisher], r[db::Year],   r[db::Type]};
         sources_.insert(s.shortName.toCaseFolded(), s);
+        stored_.insert(s.shortName.toCaseFolded());
     }
 }
 
-Spans Citations::cite(const QString& shortName, const QString& pages)
+QString Citations::nameOf(const QString& shortName) const
+{
+    const Source source = sources_.value(shortName.toCaseFolded());
+    const QString makers = shortMakers(source);
+    if (!makers.isEmpty())
+        return makers;
+    const QString title =
+        shortTitle(source.articleTitle.trimmed().isEmpty() ? source.sourceTitle : source.articleTitle);
+    return title.isEmpty() ? shortName : title;
+}
+
+Spans Citations::cite(const QString& shortName, const QString& pages, const QString& end, bool byWork)
 {
     if (shortName.trimmed().isEmpty())
         return {};
@@ -322,7 +338,9 @@ Spans Citations::cite(const QString& shortName, const QString& pages)
     cited_.insert(key);
     if (!sources_.contains(key))
         sources_.insert(key, source);
-    return first ? FullCitation(source, pages) : ShortCitation(source, pages);
+    if (byWork)
+        source.author = source.editor = source.compiler = QString();
+    return first ? FullCitation(source, pages, end) : ShortCitation(source, pages, end);
 }
 
 QVector<Spans> Citations::bibliography() const

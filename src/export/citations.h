@@ -24,9 +24,12 @@ struct Source {
 };
 
 // The full form: Author, "Article," Title, Volumes (Place: Publisher, Year), pages.
-Spans FullCitation(const Source& source, const QString& pages);
+// `end` closes it, inside closing quotation marks, unless it ends in a mark already.
+Spans FullCitation(const Source& source, const QString& pages, const QString& end = QStringLiteral("."));
 // The short form: Surname, Short Title, pages.
-Spans ShortCitation(const Source& source, const QString& pages);
+Spans ShortCitation(const Source& source, const QString& pages, const QString& end = QStringLiteral("."));
+// Spans closed by `end` as a citation is.
+Spans Ended(Spans spans, const QString& end);
 // Author. "Article." Title. Volumes. Place: Publisher, Year.
 Spans BibliographyEntry(const Source& source);
 
@@ -37,12 +40,20 @@ public:
     explicit Citations(const jet::Database& db);
     // The citation of a Note's source: full at its first citation, short after that;
     // empty for a Note without a source. A short name no source has is cited as it is.
-    Spans cite(const QString& shortName, const QString& pages);
+    // `byWork` leaves out who made the work, as a citation does whose sentence names them.
+    Spans cite(const QString& shortName, const QString& pages, const QString& end = QStringLiteral("."),
+               bool byWork = false);
+    // Whether the project has a source of that short name (letter case ignored).
+    bool knows(const QString& shortName) const { return stored_.contains(shortName.toCaseFolded()); }
+    // How a sentence names a source it cites: "Smith and Jones", its short title when
+    // it has no maker.
+    QString nameOf(const QString& shortName) const;
     // The works cited, by author then title.
     QVector<Spans> bibliography() const;
 
 private:
     QHash<QString, Source> sources_; // by short name, letter case ignored
+    QSet<QString> stored_;           // the project's own, without the names cited that it lacks
     QSet<QString> cited_;
 };
 

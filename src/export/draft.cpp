@@ -2,6 +2,7 @@
 
 #include "db/essayrows.h"
 #include "export/essay.h"
+#include "export/textcitations.h"
 #include "platform/jet/jeterror.h"
 #include "platform/jet/readahead.h"
 #include "platform/richtext/rtfreader.h"
@@ -193,8 +194,8 @@ private:
 
 } // namespace
 
-void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& now, DraftWriter& writer,
-               const DraftProgress& progress)
+QStringList WalkDraft(const jet::Database& db, const QString& title, const QDateTime& now, DraftWriter& writer,
+                      const DraftProgress& progress)
 {
     qint64 total = 0, done = 0;
     if (progress) {
@@ -202,6 +203,12 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
         progress(0, total);
     }
     Citations citations(db);
+    QStringList unknown;
+    // The citations typed in a text come before the citation of the Note's source,
+    // which follows them: they are cited first.
+    const auto citedInText = [&, footnotes = !writer.citesInText()](richtext::Passage& text, bool inFootnote) {
+        return footnotes ? CiteInText(text, citations, inFootnote, unknown) : QVector<DraftFootnote>();
+    };
     writer.begin(title, QLocale::system().toString(now, QLocale::ShortFormat));
     WriteContents(db, writer);
     DraftRows rows(db);
@@ -236,7 +243,11 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
             if (!row->noHeading)
                 heading(1, row->slot);
         }
-        const Spans citation = citations.cite(row->source, row->pages);
+        const auto citeSource = [&](const richtext::Passage* note, QVector<DraftFootnote>& footnotes) {
+            const Spans citation = citations.cite(row->source, row->pages);
+            if (note || !citation.isEmpty())
+                footnotes << DraftFootnote{note, citation, row->source, row->pages};
+        };
         const bool footnote = row->footnote && pending.waiting();
         if (!row->large.isEmpty() && !footnote) {
             if (!row->noKey)
@@ -244,16 +255,18 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
             flush();
             // Every piece but the last is written as it is read; the last takes the footnotes.
             std::optional<richtext::Passage> held;
+            QVector<DraftFootnote> heldFootnotes;
             richtext::readStoredPassage(row->large, kPieceParagraphs, [&](richtext::Passage&& piece) {
                 if (held)
-                    writer.body(*held, {});
+                    writer.body(*held, heldFootnotes);
                 held = std::move(piece);
+                heldFootnotes = citedInText(*held, false);
             });
             row->large.clear();
             dropTrailingEmptyParagraphs(*held);
             pending.note = std::make_unique<richtext::Passage>(std::move(*held));
-            if (!citation.isEmpty())
-                pending.footnotes << DraftFootnote{nullptr, citation, row->source, row->pages};
+            pending.footnotes = std::move(heldFootnotes);
+            citeSource(nullptr, pending.footnotes);
             continue;
         }
         if (!row->large.isEmpty()) { // a footnote is written inside another's text: read whole
@@ -262,18 +275,20 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
         }
         auto note = std::make_unique<richtext::Passage>(std::move(row->note));
         if (footnote && !richtext::isEmpty(*note)) {
-            pending.footnotes << DraftFootnote{note.get(), citation, row->source, row->pages};
+            citedInText(*note, true);
+            citeSource(note.get(), pending.footnotes);
             pending.footnoteNotes.push_back(std::move(note));
             continue;
         }
         if (!row->noKey)
             heading(2, row->key);
-        if (richtext::isEmpty(*note) && citation.isEmpty())
+        QVector<DraftFootnote> footnotes = citedInText(*note, false);
+        citeSource(nullptr, footnotes);
+        if (richtext::isEmpty(*note) && footnotes.isEmpty())
             continue;
         flush();
         pending.note = std::move(note);
-        if (!citation.isEmpty())
-            pending.footnotes << DraftFootnote{nullptr, citation, row->source, row->pages};
+        pending.footnotes = std::move(footnotes);
     }
     flush();
     if (progress)
@@ -281,16 +296,19 @@ void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& n
     const QVector<Spans> cited = citations.bibliography();
     if (!cited.isEmpty())
         writer.bibliography(cited);
+    return unknown;
 }
 
 bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat format, QIODevice& sink,
-                  const QDateTime& now, const DraftProgress& progress)
+                  const QDateTime& now, const DraftProgress& progress, QStringList* unknownCitations)
 {
     const std::unique_ptr<DraftWriter> writer = format == DraftFormat::Rtf    ? RtfWriter(sink)
                                                 : format == DraftFormat::Odt  ? OdtWriter(sink)
                                                 : format == DraftFormat::Docx ? DocxWriter(sink)
                                                                               : MarkdownWriter(sink);
-    WalkDraft(db, title, now, *writer, progress);
+    const QStringList unknown = WalkDraft(db, title, now, *writer, progress);
+    if (unknownCitations)
+        *unknownCitations = unknown;
     return writer->finish();
 }
 

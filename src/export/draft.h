@@ -19,7 +19,41 @@ struct DraftFootnote {
     const richtext::Passage* note = nullptr;
     Spans citation;
     QString source, pages; // what the Note cites, as it names it
+    bool inText = false;   // its mark stands in the text (kFootnoteMark), not at its end
 };
+
+// Where a footnote's mark goes in a Note's text: a citation typed there.
+inline constexpr QChar kFootnoteMark = QChar::ObjectReplacementCharacter;
+
+// The footnotes whose marks stand in a text, taken in turn as a writer meets the marks.
+class MarkedFootnotes {
+public:
+    explicit MarkedFootnotes(const QVector<DraftFootnote>& footnotes) : footnotes_(footnotes) {}
+    // nullptr when none is left
+    const DraftFootnote* next()
+    {
+        while (next_ < footnotes_.size() && !footnotes_[next_].inText)
+            ++next_;
+        return next_ < footnotes_.size() ? &footnotes_[next_++] : nullptr;
+    }
+
+private:
+    const QVector<DraftFootnote>& footnotes_;
+    qsizetype next_ = 0;
+};
+
+// Calls piece(QStringView) for each stretch of a text between footnote marks, and
+// mark() at each mark.
+template <typename Piece, typename Mark> void SplitAtMarks(QStringView text, Piece&& piece, Mark&& mark)
+{
+    for (qsizetype at; (at = text.indexOf(kFootnoteMark)) >= 0; text = text.sliced(at + 1)) {
+        if (at > 0)
+            piece(text.first(at));
+        mark();
+    }
+    if (!text.isEmpty())
+        piece(text);
+}
 
 // What a format makes of the draft's parts, in the order they come.
 class DraftWriter {
@@ -33,11 +67,14 @@ public:
     // level 1 a Heading, 2 a Sub-Heading; footnotes of its own when a Note marked as a
     // footnote comes before any text of its section.
     virtual void heading(int level, const QString& text, const QVector<DraftFootnote>& footnotes) = 0;
-    // A Note's text; its footnotes are attached to its end.
+    // A Note's text; its footnotes are attached to its end, or go where their marks stand.
     virtual void body(const richtext::Passage& note, const QVector<DraftFootnote>& footnotes) = 0;
     virtual void bibliography(const QVector<Spans>& entries) = 0;
     // false when the output could not be written
     virtual bool finish() = 0;
+    // True when the writer writes the citations typed in the text itself (pandoc's);
+    // otherwise they come to it as footnotes.
+    virtual bool citesInText() const { return false; }
 };
 
 enum class DraftFormat { Rtf, Markdown, Odt, Docx };
@@ -45,13 +82,15 @@ enum class DraftFormat { Rtf, Markdown, Odt, Docx };
 // Notes done of all.
 using DraftProgress = std::function<void(qint64 done, qint64 total)>;
 
-// Walks the project's essay in outline order, handing a writer its parts. Throws jet::JetError.
-void WalkDraft(const jet::Database& db, const QString& title, const QDateTime& now, DraftWriter& writer,
-               const DraftProgress& progress = {});
+// Walks the project's essay in outline order, handing a writer its parts; returns the
+// keys of the citations typed in the text that name no source. Throws jet::JetError.
+QStringList WalkDraft(const jet::Database& db, const QString& title, const QDateTime& now, DraftWriter& writer,
+                      const DraftProgress& progress = {});
 
-// Writes the draft in a format to a device; false when writing failed. Throws jet::JetError.
+// Writes the draft in a format to a device; false when writing failed. The keys of the
+// citations typed in the text that name no source go to `unknownCitations`. Throws jet::JetError.
 bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat format, QIODevice& sink,
-                  const QDateTime& now, const DraftProgress& progress = {});
+                  const QDateTime& now, const DraftProgress& progress = {}, QStringList* unknownCitations = nullptr);
 
 // Writers of the formats.
 class PandocCitations;

@@ -124,12 +124,18 @@ public:
 
     void body(const richtext::Passage& note, const QVector<DraftFootnote>& footnotes) override
     {
+        MarkedFootnotes marked(footnotes);
         for (const richtext::Paragraph& p : note) {
             startParagraph(body_xml_, QStringLiteral("BodyText"), justificationOf(p));
-            runs(body_xml_, p);
+            runs(body_xml_, p, [&] {
+                if (const DraftFootnote* f = marked.next())
+                    footnote(*f);
+            });
             if (&p == &note.back()) {
-                for (const DraftFootnote& f : footnotes)
-                    footnote(f);
+                for (const DraftFootnote& f : footnotes) {
+                    if (!f.inText)
+                        footnote(f);
+                }
             }
             body_xml_.writeEndElement();
         }
@@ -286,9 +292,17 @@ private:
         xml.writeEndElement();
     }
 
-    void runs(XmlOut& xml, const richtext::Paragraph& paragraph) const
+    // A paragraph's runs; `mark` writes the footnote whose mark stands in the text.
+    void runs(XmlOut& xml, const richtext::Paragraph& paragraph, const std::function<void()>& mark = {}) const
     {
-        paragraph.forEachRun([this, &xml](const richtext::TextRun& r) { run(xml, r.text, &r.format); });
+        paragraph.forEachRun([&](const richtext::TextRun& r) {
+            SplitAtMarks(
+                r.text, [&](QStringView text) { run(xml, text, &r.format); },
+                [&] {
+                    if (mark)
+                        mark();
+                });
+        });
     }
 
     void citation(XmlOut& xml, const Spans& spans) const

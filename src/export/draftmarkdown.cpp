@@ -177,36 +177,29 @@ QString pandocCitation(const richtext::TextCitation& cite, QStringView typed, Pa
 }
 
 // A paragraph's text; with pandoc's citations, those typed in it written as pandoc's.
-QString paragraphText(const richtext::Paragraph& paragraph, PandocCitations* citations = nullptr)
+// Each footnote mark in it is written by `mark`.
+QString paragraphText(const richtext::Paragraph& paragraph, PandocCitations* citations,
+                      const std::function<QString()>& mark = {})
 {
     QString out;
     const QList<richtext::TextCitation> cites =
         citations ? richtext::FindCitations(paragraph.text(),
                                             [citations](const QString& key) { return citations->knows(key); })
                   : QList<richtext::TextCitation>();
-    qsizetype at = 0, next = 0; // where the run starts in the paragraph's text; the next citation
-    paragraph.forEachRun([&](const richtext::TextRun& run) {
-        // The run's text outside citations goes with its format; a citation is written
-        // once, where it starts, whatever runs it spans.
-        const qsizetype runEnd = at + run.text.size();
-        qsizetype pos = at;
-        while (pos < runEnd) {
-            while (next < cites.size() && cites[next].end <= pos)
-                ++next;
-            if (next < cites.size() && cites[next].start <= pos) {
-                const richtext::TextCitation& cite = cites[next];
-                if (cite.start == pos)
-                    out += pandocCitation(cite, QStringView(paragraph.text()).sliced(cite.start, cite.end - cite.start),
-                                          *citations);
-                pos = std::min(runEnd, cite.end);
-                continue;
-            }
-            const qsizetype stop = next < cites.size() ? std::min(runEnd, cites[next].start) : runEnd;
-            appendRun(out, run.text.sliced(pos - at, stop - pos), run.format);
-            pos = stop;
-        }
-        at = runEnd;
-    });
+    richtext::WalkAroundCitations(
+        paragraph, cites,
+        [&](QStringView text, const richtext::TextFormat& format) {
+            SplitAtMarks(
+                text, [&](QStringView piece) { appendRun(out, piece, format); },
+                [&] {
+                    if (mark)
+                        out += mark();
+                });
+        },
+        [&](const richtext::TextCitation& cite, const richtext::TextFormat&) {
+            out += pandocCitation(cite, QStringView(paragraph.text()).sliced(cite.start, cite.end - cite.start),
+                                  *citations);
+        });
     return out;
 }
 
@@ -243,7 +236,12 @@ public:
     void body(const richtext::Passage& note, const QVector<DraftFootnote>& footnotes) override
     {
         QStringList marks, definitions;
-        notes(footnotes, marks, definitions);
+        qsizetype marked = 0; // the next footnote whose mark is in the text
+        const auto mark = [&] {
+            while (marked < footnotes.size() && !footnotes[marked].inText)
+                ++marked;
+            return marked < footnotes.size() ? footnote(footnotes[marked++], definitions) : QString();
+        };
         // Written a paragraph at a time, the last held back: the footnote marks follow
         // its text in place of its blank line.
         QString held;
@@ -251,18 +249,19 @@ public:
             QString piece;
             if (listMarkLength(note[i]) > 0) {
                 richtext::Paragraph item = note[i];
-                const QString mark = takeListMark(item);
+                const QString listMark = takeListMark(item);
                 const bool lastItem = i + 1 == note.size() || listMarkLength(note[i + 1]) == 0;
-                piece =
-                    mark + paragraphText(item, citations_) + (lastItem ? QStringLiteral("\n\n") : QStringLiteral("\n"));
+                piece = listMark + paragraphText(item, citations_, mark)
+                        + (lastItem ? QStringLiteral("\n\n") : QStringLiteral("\n"));
             } else {
-                const QString line = paragraphText(note[i], citations_);
+                const QString line = paragraphText(note[i], citations_, mark);
                 if (line.trimmed().isEmpty())
                     continue;
                 piece = asParagraph(line) + QStringLiteral("\n\n");
             }
             write(std::exchange(held, std::move(piece)));
         }
+        notes(footnotes, marks, definitions);
         if (held.isEmpty())
             held = QStringLiteral("\n\n");
         held.chop(2);
@@ -286,37 +285,45 @@ public:
     }
 
     bool finish() override { return !failed_; }
+    bool citesInText() const override { return citations_ != nullptr; }
 
 private:
-    // Footnotes as their marks ("[^3]") and their definitions; with pandoc's citations, a
-    // citation alone as itself (" [@key, 12]"), last: right after "]", a mark would make
-    // the citation a link.
+    // The footnotes at the end of a text as their marks ("[^3]") and their definitions;
+    // with pandoc's citations, a citation alone as itself (" [@key, 12]"), last: right
+    // after "]", a mark would make the citation a link.
     void notes(const QVector<DraftFootnote>& footnotes, QStringList& marks, QStringList& definitions)
     {
         QString citedAlone;
         for (const DraftFootnote& f : footnotes) {
-            const QString cite = pandocCitation(f);
-            if (!f.note && !cite.isEmpty()) {
-                citedAlone = QLatin1Char(' ') + cite;
+            if (f.inText)
                 continue;
-            }
-            const QString mark = QStringLiteral("[^%1]").arg(++footnoteCount_);
-            marks << mark;
-            QStringList parts;
-            if (f.note) {
-                for (const richtext::Paragraph& p : *f.note)
-                    parts << paragraphText(p, citations_);
-            }
-            if (!cite.isEmpty() && !parts.isEmpty())
-                parts.last() += QLatin1Char(' ') + cite;
-            else if (!cite.isEmpty())
-                parts << cite;
-            else if (!f.citation.isEmpty())
-                parts << spansText(f.citation);
-            definitions << mark + QStringLiteral(": ") + parts.join(QStringLiteral("\n\n    "));
+            if (const QString cite = pandocCitation(f); !f.note && !cite.isEmpty())
+                citedAlone = QLatin1Char(' ') + cite;
+            else
+                marks << footnote(f, definitions);
         }
         if (!citedAlone.isEmpty())
             marks << citedAlone;
+    }
+
+    // A footnote's mark, its definition added to `definitions`.
+    QString footnote(const DraftFootnote& f, QStringList& definitions)
+    {
+        QString cite = pandocCitation(f);
+        if (cite.isEmpty())
+            cite = spansText(f.citation);
+        const QString mark = QStringLiteral("[^%1]").arg(++footnoteCount_);
+        QStringList parts;
+        if (f.note) {
+            for (const richtext::Paragraph& p : *f.note)
+                parts << paragraphText(p, citations_);
+        }
+        if (!cite.isEmpty() && !parts.isEmpty())
+            parts.last() += QLatin1Char(' ') + cite;
+        else if (!cite.isEmpty())
+            parts << cite;
+        definitions << mark + QStringLiteral(": ") + parts.join(QStringLiteral("\n\n    "));
+        return mark;
     }
 
     // "[@key, pages]", or nothing for a source the project does not have.

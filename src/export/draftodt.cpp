@@ -117,14 +117,20 @@ public:
 
     void body(const richtext::Passage& note, const QVector<DraftFootnote>& footnotes) override
     {
+        MarkedFootnotes marked(footnotes);
         for (const richtext::Paragraph& p : note) {
             xml_.writeStartElement(QStringLiteral("text:p"));
             xml_.writeAttribute(QStringLiteral("text:style-name"),
                                 paragraphStyle(alignmentOf(p), QStringLiteral("Text_20_body")));
-            spans(p);
+            spans(p, [&] {
+                if (const DraftFootnote* f = marked.next())
+                    footnote(*f);
+            });
             if (&p == &note.back()) {
-                for (const DraftFootnote& f : footnotes)
-                    footnote(f);
+                for (const DraftFootnote& f : footnotes) {
+                    if (!f.inText)
+                        footnote(f);
+                }
             }
             xml_.writeEndElement();
         }
@@ -193,18 +199,27 @@ private:
         flush();
     }
 
-    void spans(const richtext::Paragraph& paragraph)
+    // A paragraph's runs; `mark` writes the footnote whose mark stands in the text.
+    void spans(const richtext::Paragraph& paragraph, const std::function<void()>& mark = {})
     {
-        paragraph.forEachRun([this](const richtext::TextRun& run) {
+        paragraph.forEachRun([&](const richtext::TextRun& run) {
             const QString style = textStyle(run.format);
-            if (style.isEmpty()) {
-                characters(run.text);
-                return;
-            }
-            xml_.writeStartElement(QStringLiteral("text:span"));
-            xml_.writeAttribute(QStringLiteral("text:style-name"), style);
-            characters(run.text);
-            xml_.writeEndElement();
+            SplitAtMarks(
+                run.text,
+                [&](QStringView text) {
+                    if (style.isEmpty()) {
+                        characters(text);
+                        return;
+                    }
+                    xml_.writeStartElement(QStringLiteral("text:span"));
+                    xml_.writeAttribute(QStringLiteral("text:style-name"), style);
+                    characters(text);
+                    xml_.writeEndElement();
+                },
+                [&] {
+                    if (mark)
+                        mark();
+                });
         });
     }
 

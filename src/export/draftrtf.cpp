@@ -66,7 +66,11 @@ public:
 
     void body(const richtext::Passage& note, const QVector<DraftFootnote>& footnotes) override
     {
-        writeRtfBody(out_, note, tables_, footnoteMarks(footnotes));
+        MarkedFootnotes marked(footnotes);
+        writeRtfBody(out_, note, tables_, footnoteMarks(footnotes), [&](QByteArray& out) {
+            if (const DraftFootnote* f = marked.next())
+                out += footnoteMark(*f);
+        });
         out_ += "\\par\n";
         if (out_.size() > (1 << 20))
             spill();
@@ -95,21 +99,28 @@ public:
     }
 
 private:
-    // The marks and texts of footnotes, as they follow the text they belong to.
+    // The marks and texts of the footnotes that follow the text they belong to.
     QByteArray footnoteMarks(const QVector<DraftFootnote>& footnotes)
     {
         QByteArray marks;
         for (const DraftFootnote& f : footnotes) {
-            marks += "{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} ";
-            if (f.note) {
-                writeRtfBody(marks, *f.note, tables_);
-                if (!f.citation.isEmpty())
-                    marks += ' ';
-            }
-            spans(marks, f.citation);
-            marks += '}';
+            if (!f.inText)
+                marks += footnoteMark(f);
         }
         return marks;
+    }
+
+    QByteArray footnoteMark(const DraftFootnote& f)
+    {
+        QByteArray mark = "{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} ";
+        if (f.note) {
+            writeRtfBody(mark, *f.note, tables_);
+            if (!f.citation.isEmpty())
+                mark += ' ';
+        }
+        spans(mark, f.citation);
+        mark += '}';
+        return mark;
     }
 
     static void spans(QByteArray& out, const Spans& spans)

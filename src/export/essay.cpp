@@ -89,10 +89,12 @@ void ReplaceFile(const QString& path, const std::function<bool(QIODevice&)>& wri
     }
 }
 
-void WriteEssay(const Essay& essay, Format format, const QString& path, const QDateTime& now,
-                const ExportProgress& progress)
+QStringList WriteEssay(const Essay& essay, Format format, const QString& path, const QDateTime& now,
+                       const ExportProgress& progress)
 {
-    ReplaceFile(path, [&](QIODevice& file) { return WriteEssayTo(essay, format, file, now, progress); });
+    QStringList unknown;
+    ReplaceFile(path, [&](QIODevice& file) { return WriteEssayTo(essay, format, file, now, progress, &unknown); });
+    return unknown;
 }
 
 } // namespace exporter

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -50,13 +51,14 @@ Essay OpenEssay(const jet::Database& db, const QString& title);
 using ExportProgress = std::function<void(qint64 done, qint64 total)>;
 
 // Writes the essay or the outline to a file, replacing it only once the whole file is
-// written. Throws db::FileError.
-void WriteEssay(const Essay& essay, Format format, const QString& path, const QDateTime& now,
-                const ExportProgress& progress = {});
+// written; returns the keys of the citations typed in the Notes that name no source (a
+// draft's footnotes cite the others). Throws db::FileError.
+QStringList WriteEssay(const Essay& essay, Format format, const QString& path, const QDateTime& now,
+                       const ExportProgress& progress = {});
 
 // The same into any device; false when writing failed.
 bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDateTime& now,
-                  const ExportProgress& progress = {});
+                  const ExportProgress& progress = {}, QStringList* unknownCitations = nullptr);
 
 // Writes a file through `write`, replacing it only once the whole file is written (and
 // `write` returned true). Throws db::FileError.

@@ -293,14 +293,14 @@ void outlineHtml(Writer& w, const Essay& essay)
 } // namespace
 
 bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDateTime& now,
-                  const ExportProgress& progress)
+                  const ExportProgress& progress, QStringList* unknownCitations)
 {
     if (KeepsFormatting(format)) {
         const DraftFormat draft = format == Format::EssayRtf    ? DraftFormat::Rtf
                                   : format == Format::EssayOdt  ? DraftFormat::Odt
                                   : format == Format::EssayDocx ? DraftFormat::Docx
                                                                 : DraftFormat::Markdown;
-        return WriteDraftTo(essay.db, essay.title, draft, sink, now, progress);
+        return WriteDraftTo(essay.db, essay.title, draft, sink, now, progress, unknownCitations);
     }
     const bool html = format == Format::EssayHtml || format == Format::OutlineHtml;
     Essay counted = essay;

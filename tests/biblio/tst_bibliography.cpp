@@ -14,16 +14,19 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 using biblio::frmBibliography;
 
@@ -350,6 +353,23 @@ void TestBibliography::insertCitation_putsTheChosenSourceAtTheCursor()
     };
     gui_->main.menuItem(QStringLiteral("mnuInsertCitation"))->trigger();
     QCOMPARE(view->txtNote->toPlainText(), QStringLiteral("Long[@{Smith \"2001\"}, 12–14]"));
+
+    // The Note editor's own menu offers it too.
+    gui_->dialogs.onModal = [](QDialog& d) {
+        auto& window = dynamic_cast<biblio::frmInsertCitation&>(d);
+        window.lstSources->setCurrentRow(window.lstSources->count() - 1);
+        window.cmdInsert->click();
+    };
+    QTimer::singleShot(0, view, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        menu->actions().constLast()->trigger();
+        menu->close();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2),
+                            view->txtNote->viewport()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(view->txtNote->viewport(), &click);
+    QVERIFY2(view->txtNote->toPlainText().count(QStringLiteral("[@")) == 2, qPrintable(view->txtNote->toPlainText()));
 }
 
 void TestBibliography::newSource_isWrittenOnMove_neverWiped()

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void citationsInText_asPandocReadsThem_data();
     void citationsInText_asPandocReadsThem();
     void citationInText_countsAsOneWord();
+    void citationsInText_draftsFootnoteThemAsCiteprocDoes_data();
+    void citationsInText_draftsFootnoteThemAsCiteprocDoes();
 };
 
 void TestCitations::forms_leaveNoStrayPunctuation_data()
@@ -279,6 +281,85 @@ void TestCitations::citationInText_countsAsOneWord()
 {
     QCOMPARE(db::CountWords(u"Rivers [see @smith2001, 12–14; @jones2010] rise, as @smith2001 says."), 6);
     QCOMPARE(db::CountWords(u"Deep [sic] waters, mail a@b.org"), 5);
+}
+
+void TestCitations::citationsInText_draftsFootnoteThemAsCiteprocDoes_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("RTF") << "essay-rtf";
+    QTest::newRow("OpenDocument") << "essay-odt";
+    QTest::newRow("Word") << "essay-docx";
+    QTest::newRow("Markdown") << "essay-md";
+}
+
+// The oracle again, for citations typed in a Note's text: the drafts make each a
+// footnote where it stands, after the punctuation that follows it, the sentence's own
+// naming whom it cites; inside a footnote it stands in parentheses. Their text and
+// footnotes are those pandoc's citation processor writes when the same project is
+// compiled in the Chicago style; a citation of a source the project lacks stays as
+// typed and is named once.
+void TestCitations::citationsInText_draftsFootnoteThemAsCiteprocDoes()
+{
+    const QString csl = QStringLiteral(
+        "/usr/share/citation-style-language/styles/chicago-fullnote-bibliography-short-title-subsequent.csl");
+    if (QStandardPaths::findExecutable(QStringLiteral("pandoc")).isEmpty() || !QFile::exists(csl))
+        QSKIP("pandoc or the CSL styles are not installed (scripts/setup.sh installs them)");
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString project = fixtures::newProject(dir.path());
+    const jet::Database d = fixtures::open(project);
+    d.execute(QStringLiteral(
+        "INSERT INTO tblSources (SourceShortName, SourceType, Author, ArticleTitle, SourceTitle, YearPublished) "
+        "VALUES ('Smith 2001, rivers', 'Journal article', 'Smith, Ann', 'On Rivers', 'Journal of Waters', '2001'), "
+        "('Παπαδόπουλος', 'Book', 'Παπαδόπουλος, Νίκος and {World Water Council}', NULL, 'Lakes of Greece', "
+        "'1999')"));
+    const auto note = [&](const char* key, const char* source, int footnote, const char* text) {
+        d.execute(
+            QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, "
+                           "Footnote, Note, TextNote) VALUES ('2026-01-02', 'Waters', ?, ?, '7', ?, ?, 'x')"),
+            {QString::fromUtf8(key), QString::fromUtf8(source), footnote, fixtures::rtf(QString::fromUtf8(text))});
+    };
+    note("Rivers", "Παπαδόπουλος", 0,
+         "Bridges span [see @{Smith 2001, rivers}, 12–14; @Παπαδόπουλος]. As @Παπαδόπουλος say, [@Nobody, 3] "
+         "stays, as do [sic] and a@b.org; [@{Smith 2001, rivers}, p. 5, emphasis added]");
+    note("A footnote", "Smith 2001, rivers", -1, "Lakes stay [@Παπαδόπουλος, 9].");
+
+    const QString draft = dir.filePath(QStringLiteral("draft.") + kind.section(QLatin1Char('-'), 1));
+    const child::Run drafted = child::thesaro({QStringLiteral("export"), kind, project, draft});
+    QVERIFY2(drafted.status == 0, qPrintable(drafted.err));
+    QCOMPARE(drafted.err.trimmed(), QStringLiteral("1 citation names a source the project lacks: Nobody."));
+    const QString compiled = dir.filePath(QStringLiteral("compiled.html"));
+    const child::Run run =
+        child::thesaro({QStringLiteral("compile"), project, compiled, QStringLiteral("--style"), csl});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+
+    // Each read back as its text, every footnote's mark "^", and its footnotes.
+    const auto read = [](const QString& path, QStringList& notes) {
+        const child::Run back =
+            child::run(QStringLiteral("pandoc"),
+                       {path, QStringLiteral("-t"), QStringLiteral("plain"), QStringLiteral("--wrap=none")});
+        static const QRegularExpression noteLine(QStringLiteral(R"(^(?:\[\d+\]|\d+\.) +(.*?)(?:↩︎)?$)"));
+        static const QRegularExpression mark(QStringLiteral(R"( ?(?:\[\d+\]|[¹²³⁴⁵⁶⁷⁸⁹⁰]+))"));
+        QString text;
+        for (const QString& line : back.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch m = noteLine.match(line);
+            if (m.hasMatch())
+                notes << m.captured(1);
+            else
+                text += QString(line).replace(mark, QStringLiteral("^")) + QLatin1Char('\n');
+        }
+        return text;
+    };
+    QStringList ours, theirs;
+    const QString ourText = read(draft, ours), theirText = read(compiled, theirs);
+    const QString sentence = QStringLiteral(
+        "Bridges span.^ As Παπαδόπουλος and World Water Council^ say, [@Nobody, 3] stays, as do [sic] and a@b.org;^^");
+    QVERIFY2(ourText.contains(sentence), qPrintable(ourText));
+    QVERIFY2(theirText.contains(sentence), qPrintable(theirText));
+    QCOMPARE(ours.size(), theirs.size());
+    for (qsizetype i = 0; i < ours.size(); ++i)
+        QVERIFY2(words(ours[i]) == words(theirs[i]),
+                 qPrintable(ours[i] + QStringLiteral("\n   citeproc: ") + theirs[i]));
 }
 
 QTEST_GUILESS_MAIN(TestCitations)

@@ -79,4 +79,29 @@ QList<TextCitation> FindCitations(QStringView text, const std::function<bool(con
     return found;
 }
 
+void WalkAroundCitations(const Paragraph& paragraph, const QList<TextCitation>& citations,
+                         const std::function<void(QStringView, const TextFormat&)>& text,
+                         const std::function<void(const TextCitation&, const TextFormat&)>& cited)
+{
+    qsizetype at = 0, next = 0; // where the run starts in the paragraph's text; the next citation
+    paragraph.forEachRun([&](const TextRun& run) {
+        const qsizetype runEnd = at + run.text.size();
+        qsizetype pos = at;
+        while (pos < runEnd) {
+            while (next < citations.size() && citations[next].end <= pos)
+                ++next;
+            if (next < citations.size() && citations[next].start <= pos) {
+                if (citations[next].start == pos)
+                    cited(citations[next], run.format);
+                pos = std::min(runEnd, citations[next].end);
+                continue;
+            }
+            const qsizetype stop = next < citations.size() ? std::min(runEnd, citations[next].start) : runEnd;
+            text(run.text.sliced(pos - at, stop - pos), run.format);
+            pos = stop;
+        }
+        at = runEnd;
+    });
+}
+
 } // namespace richtext

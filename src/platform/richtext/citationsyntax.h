@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/richtext/passage.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -31,5 +33,12 @@ QList<TextCitation> FindCitations(QStringView text, const std::function<bool(con
 // The citation of a source by its short name, as FindCitations reads it back:
 // "[@smith2001, 12]", "[@{Smith 2001}]".
 QString CitationOf(const QString& shortName, const QString& pages);
+
+// Walks a paragraph's runs around its citations: `text` for each stretch outside them
+// with its format, `cited` once for each citation, where it starts, whatever runs it
+// spans, with the format of its first character.
+void WalkAroundCitations(const Paragraph& paragraph, const QList<TextCitation>& citations,
+                         const std::function<void(QStringView, const TextFormat&)>& text,
+                         const std::function<void(const TextCitation&, const TextFormat&)>& cited);
 
 } // namespace richtext

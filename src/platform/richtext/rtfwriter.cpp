@@ -21,9 +21,9 @@ void appendNumber(QByteArray& out, long long n)
 
 void escapeRtfText(QByteArray& out, QStringView text)
 {
-    // Written in place: no character takes more than "\u-32768?".
+    // Written in place: no character takes more than "\u-32768\'3f".
     const qsizetype at = out.size();
-    out.resize(at + text.size() * 9);
+    out.resize(at + text.size() * 11);
     char* to = out.data() + at;
     const auto put = [&to](std::string_view s) { to = std::copy(s.begin(), s.end(), to); };
     for (const QChar ch : text) {
@@ -41,7 +41,7 @@ void escapeRtfText(QByteArray& out, QStringView text)
         } else if (c >= 0x80) {
             put("\\u");
             to = std::to_chars(to, to + 6, int(qint16(c))).ptr;
-            *to++ = '?';
+            put("\\'3f"); // "?" for a reader without Unicode, escaped as Word writes it: pandoc misreads a bare "?"
         }
     }
     out.resize(to - out.constData());
@@ -88,7 +88,8 @@ QByteArray RtfTables::header() const
     return out;
 }
 
-void writeRtfBody(QByteArray& out, const Passage& passage, RtfTables& tables, const QByteArray& atEnd)
+void writeRtfBody(QByteArray& out, const Passage& passage, RtfTables& tables, const QByteArray& atEnd,
+                  const std::function<void(QByteArray&)>& object)
 {
     for (size_t i = 0; i < passage.size(); ++i) {
         const Paragraph& p = passage[i];
@@ -109,8 +110,7 @@ void writeRtfBody(QByteArray& out, const Passage& passage, RtfTables& tables, co
             out += "\\tab}";
         }
         out += ' ';
-        p.forEachRun([&](const TextRun& run) {
-            const TextFormat& f = run.format;
+        const auto group = [&](QStringView text, const TextFormat& f) {
             out += "{\\f";
             appendNumber(out, tables.font(f.family));
             out += "\\fs";
@@ -130,8 +130,19 @@ void writeRtfBody(QByteArray& out, const Passage& passage, RtfTables& tables, co
                 appendNumber(out, tables.color(f.color));
             }
             out += ' ';
-            escapeRtfText(out, run.text);
+            escapeRtfText(out, text);
             out += '}';
+        };
+        p.forEachRun([&](const TextRun& run) {
+            QStringView text = run.text;
+            for (qsizetype at; object && (at = text.indexOf(QChar::ObjectReplacementCharacter)) >= 0;
+                 text = text.sliced(at + 1)) {
+                if (at > 0)
+                    group(text.first(at), run.format);
+                object(out);
+            }
+            if (!text.isEmpty() || !object)
+                group(text, run.format);
         });
         if (i + 1 < passage.size())
             out += "\\par\n";

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QTextDocument;
 
@@ -30,7 +31,10 @@ private:
     int last_ = -1;
     QList<QColor> colors_;
 };
-void writeRtfBody(QByteArray& out, const Passage& passage, RtfTables& tables, const QByteArray& atEnd = {});
+// Each object replacement character in the text (U+FFFC) is written by `object`, outside
+// the formatting of its run.
+void writeRtfBody(QByteArray& out, const Passage& passage, RtfTables& tables, const QByteArray& atEnd = {},
+                  const std::function<void(QByteArray&)>& object = {});
 // Text as RTF: braces and backslashes escaped, other characters beyond ASCII as \uN.
 void escapeRtfText(QByteArray& out, QStringView text);
 
