@@ -397,7 +397,10 @@ QByteArray WriteBibTeX(const QList<SourceRow>& sources)
                                                     : "booktitle",
                   s[Title]);
         }
-        field("volume", s[Volumes]);
+        if (const QString count = VolumeCount(s[Volumes]); !count.isEmpty())
+            field("volumes", count);
+        else
+            field("volume", s[Volumes]);
         field("address", s[Place]);
         field("publisher", s[Publisher]);
         field("year", s[Year]);

@@ -220,12 +220,8 @@ QByteArray WriteCslJson(const QList<SourceRow>& sources, const QStringList& ids)
         put("title", inHost ? s[Article] : s[Title].trimmed().isEmpty() ? s[Article] : s[Title]);
         if (inHost)
             put("container-title", s[Title]);
-        // "3 vols." counts the volumes of a work; "2" names the volume cited.
-        static const QRegularExpression count(QStringLiteral(R"(^\s*(\d+)\s*(?:vols?\.?|volumes?)\s*$)"),
-                                              QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch volumes = count.match(s[Volumes]);
-        if (volumes.hasMatch())
-            put("number-of-volumes", volumes.captured(1));
+        if (const QString count = VolumeCount(s[Volumes]); !count.isEmpty())
+            put("number-of-volumes", count);
         else
             put("volume", s[Volumes]);
         put("publisher-place", s[Place]);

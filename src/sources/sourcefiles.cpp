@@ -7,11 +7,13 @@
 #include "sources/bibtexfiles.h"
 #include "sources/csljson.h"
 #include "sources/ris.h"
+#include "sources/sourcerow.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
@@ -172,11 +174,25 @@ SourceRow sourceOf(fields* f, const BibTeXEntry& entry)
         }
     }
     // The library leaves an article's publisher out; a thesis' or a report's institution
-    // is its publisher.
-    for (const char* name : {"publisher", "institution", "school"}) {
-        if (s[Publisher].isEmpty() && entry.values.contains(QLatin1String(name)))
-            s[Publisher] = PlainTeX(entry.values.value(QLatin1String(name)));
+    // is its publisher. For entry types it does not know (@mvbook) it loses the place
+    // and the date, and it never reads a count of volumes.
+    const auto fromEntry = [&](int field, std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            if (s[field].isEmpty() && entry.values.contains(QLatin1String(name)))
+                s[field] = PlainTeX(entry.values.value(QLatin1String(name)));
+        }
+    };
+    fromEntry(Publisher, {"publisher", "institution", "school"});
+    fromEntry(Place, {"location", "address"});
+    if (s[Year].isEmpty()) {
+        static const QRegularExpression year(QStringLiteral(R"(^\s*(-?\d{1,4})\b)"));
+        for (const char* name : {"date", "year"})
+            if (const QRegularExpressionMatch m = year.match(entry.values.value(QLatin1String(name)));
+                s[Year].isEmpty() && m.hasMatch())
+                s[Year] = m.captured(1);
     }
+    if (s[Volumes].isEmpty() && !entry.values.value(QLatin1String("volumes")).trimmed().isEmpty())
+        s[Volumes] = PlainTeX(entry.values.value(QLatin1String("volumes"))).trimmed() + QStringLiteral(" vols.");
     if (!subtitle.isEmpty())
         title += QStringLiteral(": ") + subtitle;
     if (!hostSubtitle.isEmpty())
@@ -290,12 +306,33 @@ QList<SourceRow> readBibTeX(QByteArray& text, const QString& path, const SourceP
     return rows;
 }
 
+// The short name of a source its file gives no key (RIS often does not), as a writer
+// would cite it: "Sears 2013", by its first maker or the first words of its title.
+QString nameFor(const SourceRow& s)
+{
+    QString lead;
+    for (const int field : {db::Author, db::Editor}) {
+        const QStringList names = NamesIn(s[field]);
+        if (lead.isEmpty() && !names.isEmpty())
+            lead = ParseName(names.first()).family;
+    }
+    if (lead.isEmpty()) {
+        const QString title = s[db::Article].trimmed().isEmpty() ? s[db::Title] : s[db::Article];
+        lead = title.section(QLatin1Char(':'), 0, 0)
+                   .split(QLatin1Char(' '), Qt::SkipEmptyParts)
+                   .mid(0, 3)
+                   .join(QLatin1Char(' '));
+    }
+    const QString name = (lead + QLatin1Char(' ') + s[db::Year].left(4)).simplified();
+    return name.isEmpty() ? QStringLiteral("Source") : name;
+}
+
 // A short name no source has yet: "name", else "name (2)" …
 QString distinct(const QString& wanted, QSet<QString>& taken)
 {
-    QString name = wanted.isEmpty() ? QStringLiteral("Source") : wanted;
+    QString name = wanted;
     for (int n = 2; taken.contains(name.toCaseFolded()); ++n)
-        name = (wanted.isEmpty() ? QStringLiteral("Source") : wanted) + QStringLiteral(" (%1)").arg(n);
+        name = wanted + QStringLiteral(" (%1)").arg(n);
     taken.insert(name.toCaseFolded());
     return name;
 }
@@ -359,7 +396,7 @@ SourceImport ImportSources(const jet::Database& db, const QString& path, SourceF
     QList<SourceRow> added;
     for (SourceRow s : sources) {
         const QString wanted = s[ShortName];
-        s[ShortName] = distinct(wanted, taken);
+        s[ShortName] = distinct(wanted.isEmpty() ? nameFor(s) : wanted, taken);
         result.renamed += s[ShortName] != wanted;
         added << s;
     }

@@ -71,6 +71,7 @@ const std::pair<const char*, const char*> kCslAliases[] = {
     {"post-weblog", "Web page"},
     {"broadcast", "Film or video"},
     {"pamphlet", "Book"},
+    {"musical_score", "Book"},
 };
 
 } // namespace
@@ -99,7 +100,7 @@ QString TypeOfBibTeX(const QString& entryType, const QString& subtype)
         if (type == QLatin1String(alias))
             return QString::fromLatin1(kind);
     }
-    return {};
+    return type.isEmpty() ? QString() : QStringLiteral("Other");
 }
 
 QString TypeOfRis(const QString& ty, const QString& work)
@@ -132,6 +133,13 @@ QString TypeOfCsl(const QString& type)
             return QString::fromLatin1(kind);
     }
     return t.isEmpty() ? QString() : QStringLiteral("Other");
+}
+
+QString VolumeCount(const QString& volumes)
+{
+    static const QRegularExpression count(QStringLiteral(R"(^\s*(\d+)\s*(?:vols?\.?|volumes?)\s*$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return count.match(volumes).captured(1);
 }
 
 QStringList NamesIn(const QString& field)

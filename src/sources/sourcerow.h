@@ -31,6 +31,10 @@ QString TypeOfBibTeX(const QString& entryType, const QString& subtype);
 QString TypeOfRis(const QString& ty, const QString& work);
 QString TypeOfCsl(const QString& type);
 
+// The count of a work's volumes in a Volumes field ("3 vols." gives "3"); empty where
+// the field names the volume cited ("2").
+QString VolumeCount(const QString& volumes);
+
 // The names of a field as the project keeps them: "Smith, Ann and {World Health
 // Organization}" — "and" or ";" between them, a corporate name in braces.
 QStringList NamesIn(const QString& field);

@@ -1,6 +1,7 @@
 #include "childprocess.h"
 #include "fixtures.h"
 #include "platform/jet/jeterror.h"
+#include "sources/bibtexfiles.h"
 #include "sources/csljson.h"
 #include "sources/sourcefiles.h"
 
@@ -433,6 +434,21 @@ void TestSourceFiles::sourceField_asItsWriterMeantIt_data()
                R"(<b>bold</b> and <span class=\"nocase\">iPhone</span> & <span style=\"font-variant:small-caps;\">Caps</span>"}])")
         << "SourceTitle"
         << "On Homo sapiens, H2O, x2, bold and iPhone & Caps";
+    QTest::newRow("a multi-volume work's place and count of volumes")
+        << "one.bib"
+        << QByteArray("@mvbook{k, title = {Series}, location = {New York}, date = {2016-03}, volumes = {4}}")
+        << "PlacePublished || '|' || YearPublished || '|' || Volumes"
+        << "New York|2016|4 vols.";
+    QTest::newRow("an entry type the program has no kind for")
+        << "one.bib" << QByteArray("@patent{k, title = {Commutator}, date = {1886-01-26}}") << "SourceType"
+        << "Other";
+    QTest::newRow("RIS without an ID: named by its first author and year")
+        << "one.ris" << QByteArray("TY  - JOUR\nAU  - Sears, Margaret E\nT1  - Chelation\nPY  - 2013/04/18\nER  - \n")
+        << "SourceShortName"
+        << "Sears 2013";
+    QTest::newRow("without an ID or a maker: by the first words of its title")
+        << "one.ris" << QByteArray("TY  - BOOK\nTI  - The Long Winter Tale: A Story\nER  - \n") << "SourceShortName"
+        << "The Long Winter";
 }
 
 void TestSourceFiles::sourceField_asItsWriterMeantIt()
@@ -511,7 +527,7 @@ void TestSourceFiles::exportedBibTeX_isReadByPandoc()
 }
 
 // "3 vols." is how many volumes a work has, "2" the volume cited: a citation processor
-// must be told which ("Vol. 3 vols." otherwise).
+// must be told which ("Vol. 3 vols." otherwise), in CSL JSON and in BibLaTeX.
 void TestSourceFiles::cslJson_countsVolumesApartFromTheVolumeCited()
 {
     db::SourceRow counted(db::FieldCount), cited(db::FieldCount);
@@ -524,6 +540,10 @@ void TestSourceFiles::cslJson_countsVolumesApartFromTheVolumeCited()
     QCOMPARE(items[0][QStringLiteral("number-of-volumes")].toString(), QStringLiteral("3"));
     QVERIFY(items[0][QStringLiteral("volume")].isUndefined());
     QCOMPARE(items[1][QStringLiteral("volume")].toString(), QStringLiteral("2"));
+    counted[db::ShortName] = QStringLiteral("a");
+    cited[db::ShortName] = QStringLiteral("b");
+    const QByteArray bib = sources::WriteBibTeX({counted, cited});
+    QVERIFY2(bib.contains("volumes = {3}") && bib.contains("volume = {2}") && !bib.contains("vols"), bib.constData());
 }
 
 QTEST_GUILESS_MAIN(TestSourceFiles)
