@@ -2,8 +2,10 @@
 
 #include "sources/sourcefiles.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <cctype>
+#include <vector>
 
 namespace sources {
 
@@ -57,10 +59,12 @@ public:
             }
             fields(entryLine, close, &entry);
             entry.end = i_;
-            if (type == "string")
+            if (type == "string") {
                 layout.strings += t_.mid(begin, i_ - begin) + '\n';
-            else
+                macros_.insert(entry.values);
+            } else {
                 layout.entries.append(entry);
+            }
         }
         return layout;
     }
@@ -215,17 +219,66 @@ private:
             const qsizetype valueStart = i_;
             value();
             if (entry) {
-                entry->values.insert(name, QString::fromUtf8(t_.mid(valueStart, i_ - valueStart)).trimmed());
+                entry->values.insert(name,
+                                     expanded(QStringView(QString::fromUtf8(t_.mid(valueStart, i_ - valueStart)))));
                 if (name == QLatin1String("entrysubtype"))
                     entry->subtype = PlainTeX(entry->values.value(name)).remove(QLatin1Char(' '));
             }
         }
     }
 
+    // A value as the text it stands for: each part's braces or quotes taken off, the
+    // parts joined, an @string's name (or a month's) replaced by its text. The value is
+    // known to be well formed.
+    QString expanded(QStringView value) const
+    {
+        QString out;
+        qsizetype i = 0;
+        const auto skipBlanks = [&] {
+            while (i < value.size() && (value[i].isSpace() || value[i] == QLatin1Char('#')))
+                ++i;
+        };
+        for (skipBlanks(); i < value.size(); skipBlanks()) {
+            const QChar open = value[i];
+            if (open == QLatin1Char('{') || open == QLatin1Char('"')) {
+                qsizetype end = i + 1;
+                for (int depth = 0; end < value.size(); ++end) {
+                    if (value[end] == QLatin1Char('{'))
+                        ++depth;
+                    else if (value[end] == QLatin1Char('}') && --depth < 0)
+                        break;
+                    else if (open == QLatin1Char('"') && depth == 0 && value[end] == QLatin1Char('"'))
+                        break;
+                }
+                out += value.sliced(i + 1, end - i - 1);
+                i = end + 1;
+                continue;
+            }
+            qsizetype end = i;
+            while (end < value.size() && !value[end].isSpace() && value[end] != QLatin1Char('#'))
+                ++end;
+            const QString word = value.sliced(i, end - i).toString();
+            out += macros_.value(word.toLower(), kMonths.value(word.toLower(), word));
+            i = end;
+            if (out.size() > kMaxField) // @strings made of @strings double at each step
+                tooLong(line_);
+        }
+        return out;
+    }
+
+    static inline const QHash<QString, QString> kMonths{
+        {QStringLiteral("jan"), QStringLiteral("January")},   {QStringLiteral("feb"), QStringLiteral("February")},
+        {QStringLiteral("mar"), QStringLiteral("March")},     {QStringLiteral("apr"), QStringLiteral("April")},
+        {QStringLiteral("may"), QStringLiteral("May")},       {QStringLiteral("jun"), QStringLiteral("June")},
+        {QStringLiteral("jul"), QStringLiteral("July")},      {QStringLiteral("aug"), QStringLiteral("August")},
+        {QStringLiteral("sep"), QStringLiteral("September")}, {QStringLiteral("oct"), QStringLiteral("October")},
+        {QStringLiteral("nov"), QStringLiteral("November")},  {QStringLiteral("dec"), QStringLiteral("December")}};
+
     QByteArray& t_;
     const QString& name_;
     qsizetype i_ = 0;
     int line_ = 1;
+    QHash<QString, QString> macros_; // the @strings so far, by name in lower case
 };
 
 } // namespace
@@ -286,11 +339,13 @@ QString PlainTeX(const QString& written)
                                                {QStringLiteral("textasciitilde"), QStringLiteral("~")},
                                                {QStringLiteral("textasciicircum"), QStringLiteral("^")}};
     QString out;
+    std::vector<QString> closing; // what each open brace's close writes: a quotation's mark
+    QString opening;              // what the next brace writes: "“" after \mkbibquote
     for (qsizetype i = 0; i < written.size(); ++i) {
         const QChar c = written[i];
         if (c == QLatin1Char('\\') && i + 1 < written.size()) {
             const QChar next = written[i + 1];
-            if (QStringLiteral("%&#_${}\"").contains(next)) {
+            if (QStringLiteral("%&#_${}\"~").contains(next)) {
                 out += next;
                 ++i;
                 continue;
@@ -304,10 +359,35 @@ QString PlainTeX(const QString& written)
                 i = end - 1;
                 continue;
             }
+            if (!command.isEmpty()) { // a command of style: its argument is the text
+                if (command == QLatin1String("mkbibquote") || command == QLatin1String("enquote"))
+                    opening = QStringLiteral("“");
+                while (end < written.size() && written[end] == QLatin1Char(' '))
+                    ++end;
+                i = end - 1;
+                continue;
+            }
         }
-        if (c != QLatin1Char('{') && c != QLatin1Char('}')
-            && !(c == QLatin1Char('"') && (i == 0 || i == written.size() - 1)))
+        if (c == QLatin1Char('{')) {
+            out += opening;
+            closing.push_back(opening.isEmpty() ? QString() : QStringLiteral("”"));
+            opening.clear();
+        } else if (c == QLatin1Char('}')) {
+            if (!closing.empty()) {
+                out += closing.back();
+                closing.pop_back();
+            }
+        } else if (c == QLatin1Char('~')) {
+            out += QLatin1Char(' ');
+        } else if (c == QLatin1Char('-') && written.mid(i, 3) == QLatin1String("---")) {
+            out += QChar(0x2014);
+            i += 2;
+        } else if (c == QLatin1Char('-') && written.mid(i, 2) == QLatin1String("--")) {
+            out += QChar(0x2013);
+            ++i;
+        } else {
             out += c;
+        }
     }
     return out.simplified();
 }

@@ -22,7 +22,7 @@ struct BibTeXEntry {
     QString type;         // lower case: "book", "online" …
     QString key;
     QString subtype;                // BibLaTeX's entrysubtype, braces and blanks taken out
-    QHash<QString, QString> values; // each field's value as written, by its name in lower case
+    QHash<QString, QString> values; // each field's text, @strings put in, by its name in lower case
 };
 
 // A file's TeX accents and a few named commands as the letters they stand for:
@@ -32,9 +32,10 @@ QByteArray LettersFromTeX(const QByteArray& text);
 // "\\textquotedbl" passes the library's reading as this stand-in for a straight quote.
 inline constexpr char16_t kStraightQuote = 0xE022;
 
-// A value as written ("{Pub \\& Co}") as the text it stands for ("Pub & Co"), for the
-// fields the library does not read for every entry type: escapes and grouping braces
-// go, TeX commands other than the escapes stay as they are.
+// A field's text ("Pub \\& Co", "Nucl.~Phys. \\emph{A}--B") as the text it stands for
+// ("Pub & Co", "Nucl. Phys. A–B"), for the fields the library does not read for every
+// entry type: escapes, ties, dashes and grouping braces as TeX prints them, a command of
+// style as its argument (a quotation's in quotation marks).
 QString PlainTeX(const QString& written);
 
 // Where a file's entries lie: the library reads them a few hundred at a time (reading

@@ -193,6 +193,10 @@ SourceRow sourceOf(fields* f, const BibTeXEntry& entry)
     }
     if (s[Volumes].isEmpty() && !entry.values.value(QLatin1String("volumes")).trimmed().isEmpty())
         s[Volumes] = PlainTeX(entry.values.value(QLatin1String("volumes"))).trimmed() + QStringLiteral(" vols.");
+    // An entry that takes fields from another (crossref) is given the other's subtitle
+    // joined to its own by the library.
+    if (entry.values.contains(QLatin1String("crossref")))
+        subtitle = PlainTeX(entry.values.value(QLatin1String("subtitle")));
     if (!subtitle.isEmpty())
         title += QStringLiteral(": ") + subtitle;
     if (!hostSubtitle.isEmpty())
@@ -218,7 +222,9 @@ SourceRow sourceOf(fields* f, const BibTeXEntry& entry)
     // closing quote of its own (TeX's '' or the character), every one was straight.
     bool closingWritten = false;
     for (const QString& written : entry.values)
-        closingWritten = closingWritten || written.contains(QStringLiteral("''")) || written.contains(QChar(0x201D));
+        closingWritten = closingWritten || written.contains(QStringLiteral("''")) || written.contains(QChar(0x201D))
+                         || written.contains(QStringLiteral("\\mkbibquote"))
+                         || written.contains(QStringLiteral("\\enquote"));
     for (QString& value : s) {
         value.replace(QChar(kStraightQuote), QLatin1Char('"'));
         if (!closingWritten)

@@ -200,6 +200,13 @@ void TestSourceFiles::brokenFiles_areRefusedWithTheLine_data()
     QTest::newRow("quoted field never closed")
         << "quote.bib" << QByteArray("@book{a,\n title = \"never closed, year = {2000}}\n")
         << "quote.bib: the quoted field that starts on line 2 is never closed.";
+    QByteArray doubling = "@string{s0 = {0123456789}}\n";
+    for (int i = 1; i <= 40; ++i)
+        doubling += "@string{s" + QByteArray::number(i) + " = s" + QByteArray::number(i - 1) + " # s"
+                    + QByteArray::number(i - 1) + "}\n";
+    QTest::newRow("@strings that double at each step")
+        << "doubling.bib" << doubling + "@book{a, title = s40}\n"
+        << "doubling.bib: the field that starts on line 18 is longer than 1 MB.";
     QTest::newRow("a thousand @") << "at.bib" << QByteArray(1000, '@')
                                   << "at.bib: line 1 has an \"@\" with no entry type";
     QTest::newRow("NUL in a key") << "nul.bib" << QByteArray("@book{a\0b,\n title = {T}}\n", 26)
@@ -439,6 +446,22 @@ void TestSourceFiles::sourceField_asItsWriterMeantIt_data()
         << QByteArray("@mvbook{k, title = {Series}, location = {New York}, date = {2016-03}, volumes = {4}}")
         << "PlacePublished || '|' || YearPublished || '|' || Volumes"
         << "New York|2016|4 vols.";
+    QTest::newRow("a journal named by an @string, with more joined")
+        << "one.bib"
+        << QByteArray("@string{jomch = {J.~Organomet. Chem.}}\n"
+                      "@article{k, title = {T}, journaltitle = jomch # { Suppl.}, date = 2006}")
+        << "SourceTitle"
+        << "J. Organomet. Chem. Suppl.";
+    QTest::newRow("a journal's ties, dashes and commands of style as TeX prints them")
+        << "one.bib"
+        << QByteArray("@article{k, title = {T}, journaltitle = {Phys.~Rev. 1--2---3 \\emph{Lett.} \\mkbibquote{Q}}}")
+        << "SourceTitle" << QString::fromUtf8("Phys. Rev. 1–2—3 Lett. “Q”");
+    QTest::newRow("a chapter's subtitle is its own, not its book's")
+        << "one.bib"
+        << QByteArray("@incollection{k, title = {Chapter}, subtitle = {Own}, crossref = {b}}\n"
+                      "@collection{b, title = {Whole}, subtitle = {Sub}, publisher = {P}}")
+        << "group_concat(ArticleTitle)"
+        << "Chapter: Own";
     QTest::newRow("an entry type the program has no kind for")
         << "one.bib" << QByteArray("@patent{k, title = {Commutator}, date = {1886-01-26}}") << "SourceType"
         << "Other";
