@@ -13,11 +13,16 @@ namespace {
     throw SourceFileError(QStringLiteral("%1: %2.").arg(name, what).toStdString());
 }
 
-// "Smith, Ann" stays; a name without a comma is an institution's, kept whole.
+// "Smith, Ann" stays; a name of several words without a comma is an institution's, kept
+// whole; one word ("Aristotle") is a name as it stands.
 QString nameFrom(const QString& value)
 {
-    const QString v = value.trimmed();
-    return v.contains(QLatin1Char(',')) ? v : QLatin1Char('{') + v + QLatin1Char('}');
+    QString v = value.trimmed();
+    if (v.contains(QLatin1Char(','))) { // "Valle-Delgado,J. J." as "Valle-Delgado, J. J."
+        static const QRegularExpression tight(QStringLiteral(",(?=\\S)"));
+        return v.replace(tight, QStringLiteral(", "));
+    }
+    return v.contains(QLatin1Char(' ')) ? QLatin1Char('{') + v + QLatin1Char('}') : v;
 }
 
 // RIS writes a person "Family, Given, Suffix" and an institution as it is.

@@ -64,8 +64,9 @@ QString tagAt(fields* f, int i)
 // "King, Martin Luther, Jr."; a name without parts is an institution's: "{…}".
 QString personName(const QString& stored)
 {
-    if (!stored.contains(QLatin1Char('|')))
-        return QLatin1Char('{') + stored.trimmed() + QLatin1Char('}');
+    if (!stored.contains(QLatin1Char('|'))) // one word ("Aristotle") is a name as it stands
+        return stored.trimmed().contains(QLatin1Char(' ')) ? QLatin1Char('{') + stored.trimmed() + QLatin1Char('}')
+                                                           : stored.trimmed();
     const QString suffix = stored.section(QStringLiteral("||"), 1).trimmed();
     const QStringList parts = stored.section(QStringLiteral("||"), 0, 0).split(QLatin1Char('|'), Qt::SkipEmptyParts);
     QString name = parts.value(0);

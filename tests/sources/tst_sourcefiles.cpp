@@ -462,6 +462,10 @@ void TestSourceFiles::sourceField_asItsWriterMeantIt_data()
                       "@collection{b, title = {Whole}, subtitle = {Sub}, publisher = {P}}")
         << "group_concat(ArticleTitle)"
         << "Chapter: Own";
+    QTest::newRow("a one-word name needs no braces")
+        << "one.bib" << QByteArray("@book{k, author = {Aristotle and {World Health Organization}}, title = {T}}")
+        << "Author"
+        << "Aristotle and {World Health Organization}";
     QTest::newRow("an entry type the program has no kind for")
         << "one.bib" << QByteArray("@patent{k, title = {Commutator}, date = {1886-01-26}}") << "SourceType"
         << "Other";
@@ -469,6 +473,11 @@ void TestSourceFiles::sourceField_asItsWriterMeantIt_data()
         << "one.ris" << QByteArray("TY  - JOUR\nAU  - Sears, Margaret E\nT1  - Chelation\nPY  - 2013/04/18\nER  - \n")
         << "SourceShortName"
         << "Sears 2013";
+    QTest::newRow("RIS: names written tight, and of one word")
+        << "one.ris"
+        << QByteArray("TY  - BOOK\nAU  - Valle-Delgado,J. J. \nAU  - Aristotle\nAU  - World Bank\nTI  - T\nER  - \n")
+        << "Author"
+        << "Valle-Delgado, J. J. and Aristotle and {World Bank}";
     QTest::newRow("without an ID or a maker: by the first words of its title")
         << "one.ris" << QByteArray("TY  - BOOK\nTI  - The Long Winter Tale: A Story\nER  - \n") << "SourceShortName"
         << "The Long Winter";
