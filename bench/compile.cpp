@@ -9,6 +9,7 @@
 #include "db/programstate.h"
 #include "export/cslstyles.h"
 #include "export/draft.h"
+#include "export/draftsettings.h"
 #include "export/pandoccitations.h"
 
 #include <QCoreApplication>
@@ -57,8 +58,9 @@ int writeMarkdown(const char* project, const char* folder)
     QFile json(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("sources.json")));
     if (!md.open(QIODevice::WriteOnly) || !json.open(QIODevice::WriteOnly))
         return 1;
-    const std::unique_ptr<exporter::DraftWriter> writer = exporter::MarkdownWriter(md, &citations);
-    exporter::WalkDraft(db, QStringLiteral("Benchmark"), QDateTime::currentDateTime(), *writer);
+    const std::unique_ptr<exporter::DraftWriter> writer =
+        exporter::MarkdownWriter(md, exporter::ReadDraftSettings(db), &citations);
+    exporter::WalkDraft(db, QStringLiteral("Benchmark"), *writer);
     return writer->finish() && json.write(citations.citedJson()) > 0 ? 0 : 1;
 }
 

@@ -259,8 +259,7 @@ void CompileEssay()
     const bool compiled = WriteFromProject(path, [&](const jet::Database& project) {
         JobProgress job(QStringLiteral("Compiling the essay"), QStringLiteral("Notes"), JobProgress::Cancellable);
         try {
-            unknown =
-                exporter::Compile(project, s.stDBTitle, options, path, QDateTime::currentDateTime(), job.callback());
+            unknown = exporter::Compile(project, s.stDBTitle, options, path, job.callback());
         } catch (const exporter::CompileError& e) {
             msgBox(QString::fromStdString(e.what()), kTitle, QMessageBox::Critical);
             return false;

@@ -251,7 +251,7 @@ int compile(const QStringList& args)
             title = args[0];
         QStringList unknown;
         try {
-            unknown = exporter::Compile(project, title, {*style, args[3]}, args[1], QDateTime::currentDateTime(),
+            unknown = exporter::Compile(project, title, {*style, args[3]}, args[1],
                                         terminalProgress(QStringLiteral("writing the essay for pandoc")));
         } catch (const exporter::CompileError& e) {
             return failed(QString::fromStdString(e.what()));

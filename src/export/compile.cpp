@@ -1,6 +1,7 @@
 #include "export/compile.h"
 
 #include "export/draft.h"
+#include "export/draftsettings.h"
 #include "export/pandoccitations.h"
 #include "export/zippackage.h"
 #include "platform/files/outsidefile.h"
@@ -190,7 +191,7 @@ QStringList CompileFilters()
 }
 
 QStringList Compile(const jet::Database& db, const QString& title, const CompileOptions& options, const QString& output,
-                    const QDateTime& now, const ExportProgress& progress)
+                    const ExportProgress& progress)
 {
     const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
     if (pandoc.isEmpty())
@@ -233,8 +234,8 @@ QStringList Compile(const jet::Database& db, const QString& title, const Compile
         if (!md.open(QIODevice::WriteOnly))
             throw CompileError(
                 QStringLiteral("%1 could not be written: %2").arg(md.fileName(), md.errorString()).toStdString());
-        const std::unique_ptr<DraftWriter> writer = MarkdownWriter(md, &citations);
-        WalkDraft(db, title, now, *writer, progress);
+        const std::unique_ptr<DraftWriter> writer = MarkdownWriter(md, ReadDraftSettings(db), &citations);
+        WalkDraft(db, title, *writer, progress);
         QFile json(dir->filePath(bibliography));
         const QByteArray cited = citations.citedJson();
         if (!writer->finish() || !md.flush() || !json.open(QIODevice::WriteOnly) || json.write(cited) != cited.size()

@@ -34,6 +34,6 @@ QStringList CompileFilters();
 // Returns the keys cited in the Notes' text that name no source (written as typed).
 // Throws CompileError, db::FileError and jet::JetError.
 QStringList Compile(const jet::Database& db, const QString& title, const CompileOptions& options, const QString& output,
-                    const QDateTime& now, const ExportProgress& progress = {});
+                    const ExportProgress& progress = {});
 
 } // namespace exporter

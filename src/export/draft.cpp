@@ -1,6 +1,7 @@
 #include "export/draft.h"
 
 #include "db/essayrows.h"
+#include "export/draftsettings.h"
 #include "export/essay.h"
 #include "export/textcitations.h"
 #include "platform/jet/jeterror.h"
@@ -194,8 +195,7 @@ private:
 
 } // namespace
 
-QStringList WalkDraft(const jet::Database& db, const QString& title, const QDateTime& now, DraftWriter& writer,
-                      const DraftProgress& progress)
+QStringList WalkDraft(const jet::Database& db, const QString& title, DraftWriter& writer, const DraftProgress& progress)
 {
     qint64 total = 0, done = 0;
     if (progress) {
@@ -204,12 +204,14 @@ QStringList WalkDraft(const jet::Database& db, const QString& title, const QDate
     }
     Citations citations(db);
     QStringList unknown;
-    // The citations typed in a text come before the citation of the Note's source,
-    // which follows them: they are cited first.
-    const auto citedInText = [&, footnotes = !writer.citesInText()](richtext::Passage& text, bool inFootnote) {
+    const DraftSettings settings = ReadDraftSettings(db);
+    // A text in the body's font, and its citations made footnotes; they come before the
+    // citation of the Note's source, which follows them, so they are cited first.
+    const auto prepared = [&, footnotes = !writer.citesInText()](richtext::Passage& text, bool inFootnote) {
+        FitToBody(text, settings, inFootnote);
         return footnotes ? CiteInText(text, citations, inFootnote, unknown) : QVector<DraftFootnote>();
     };
-    writer.begin(title, QLocale::system().toString(now, QLocale::ShortFormat));
+    writer.begin(title);
     WriteContents(db, writer);
     DraftRows rows(db);
     std::optional<QString> section;
@@ -260,7 +262,7 @@ QStringList WalkDraft(const jet::Database& db, const QString& title, const QDate
                 if (held)
                     writer.body(*held, heldFootnotes);
                 held = std::move(piece);
-                heldFootnotes = citedInText(*held, false);
+                heldFootnotes = prepared(*held, false);
             });
             row->large.clear();
             dropTrailingEmptyParagraphs(*held);
@@ -275,14 +277,14 @@ QStringList WalkDraft(const jet::Database& db, const QString& title, const QDate
         }
         auto note = std::make_unique<richtext::Passage>(std::move(row->note));
         if (footnote && !richtext::isEmpty(*note)) {
-            citedInText(*note, true);
+            prepared(*note, true);
             citeSource(note.get(), pending.footnotes);
             pending.footnoteNotes.push_back(std::move(note));
             continue;
         }
         if (!row->noKey)
             heading(2, row->key);
-        QVector<DraftFootnote> footnotes = citedInText(*note, false);
+        QVector<DraftFootnote> footnotes = prepared(*note, false);
         citeSource(nullptr, footnotes);
         if (richtext::isEmpty(*note) && footnotes.isEmpty())
             continue;
@@ -300,13 +302,14 @@ QStringList WalkDraft(const jet::Database& db, const QString& title, const QDate
 }
 
 bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat format, QIODevice& sink,
-                  const QDateTime& now, const DraftProgress& progress, QStringList* unknownCitations)
+                  const DraftProgress& progress, QStringList* unknownCitations)
 {
-    const std::unique_ptr<DraftWriter> writer = format == DraftFormat::Rtf    ? RtfWriter(sink)
-                                                : format == DraftFormat::Odt  ? OdtWriter(sink)
-                                                : format == DraftFormat::Docx ? DocxWriter(sink)
-                                                                              : MarkdownWriter(sink);
-    const QStringList unknown = WalkDraft(db, title, now, *writer, progress);
+    const DraftSettings settings = ReadDraftSettings(db);
+    const std::unique_ptr<DraftWriter> writer = format == DraftFormat::Rtf    ? RtfWriter(sink, settings)
+                                                : format == DraftFormat::Odt  ? OdtWriter(sink, settings)
+                                                : format == DraftFormat::Docx ? DocxWriter(sink, settings)
+                                                                              : MarkdownWriter(sink, settings);
+    const QStringList unknown = WalkDraft(db, title, *writer, progress);
     if (unknownCitations)
         *unknownCitations = unknown;
     return writer->finish();

@@ -59,7 +59,8 @@ template <typename Piece, typename Mark> void SplitAtMarks(QStringView text, Pie
 class DraftWriter {
 public:
     virtual ~DraftWriter() = default;
-    virtual void begin(const QString& title, const QString& date) = 0;
+    // The title; a word processor's draft carries no time of writing under it.
+    virtual void begin(const QString& title) = 0;
     // The table of contents, an entry a heading the draft will have, between begin() and
     // the first heading: it shows at once and updates in the word processor as before.
     virtual void contentsEntry(int level, const QString& text) = 0;
@@ -84,21 +85,24 @@ using DraftProgress = std::function<void(qint64 done, qint64 total)>;
 
 // Walks the project's essay in outline order, handing a writer its parts; returns the
 // keys of the citations typed in the text that name no source. Throws jet::JetError.
-QStringList WalkDraft(const jet::Database& db, const QString& title, const QDateTime& now, DraftWriter& writer,
+QStringList WalkDraft(const jet::Database& db, const QString& title, DraftWriter& writer,
                       const DraftProgress& progress = {});
 
 // Writes the draft in a format to a device; false when writing failed. The keys of the
 // citations typed in the text that name no source go to `unknownCitations`. Throws jet::JetError.
 bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat format, QIODevice& sink,
-                  const QDateTime& now, const DraftProgress& progress = {}, QStringList* unknownCitations = nullptr);
+                  const DraftProgress& progress = {}, QStringList* unknownCitations = nullptr);
 
-// Writers of the formats.
+// Writers of the formats, laid out as the project's settings ask.
 class PandocCitations;
-// Markdown; with citations, each as pandoc's citation of its key ("[@smith, 12]"), for
-// pandoc's citation processor to write in a style, with the works cited.
-std::unique_ptr<DraftWriter> MarkdownWriter(QIODevice& sink, PandocCitations* citations = nullptr);
-std::unique_ptr<DraftWriter> RtfWriter(QIODevice& sink);
-std::unique_ptr<DraftWriter> OdtWriter(QIODevice& sink);
-std::unique_ptr<DraftWriter> DocxWriter(QIODevice& sink);
+struct DraftSettings;
+// Markdown, the settings as pandoc's metadata; with citations, each as pandoc's
+// citation of its key ("[@smith, 12]"), for pandoc's citation processor to write in a
+// style, with the works cited.
+std::unique_ptr<DraftWriter> MarkdownWriter(QIODevice& sink, const DraftSettings& settings,
+                                            PandocCitations* citations = nullptr);
+std::unique_ptr<DraftWriter> RtfWriter(QIODevice& sink, const DraftSettings& settings);
+std::unique_ptr<DraftWriter> OdtWriter(QIODevice& sink, const DraftSettings& settings);
+std::unique_ptr<DraftWriter> DocxWriter(QIODevice& sink, const DraftSettings& settings);
 
 } // namespace exporter

@@ -3,6 +3,7 @@
 
 #include "export/deflatedtext.h"
 #include "export/draft.h"
+#include "export/draftsettings.h"
 #include "export/xmlout.h"
 #include "export/zippackage.h"
 
@@ -24,6 +25,7 @@ const char kContentTypes[] = R"(<?xml version="1.0" encoding="UTF-8" standalone=
  <Override PartName="/word/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"/>
  <Override PartName="/word/settings.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml"/>
  <Override PartName="/word/footnotes.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml"/>
+ <Override PartName="/word/footer1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml"/>
 </Types>
 )";
 
@@ -38,6 +40,7 @@ const char kDocumentRelationships[] = R"(<?xml version="1.0" encoding="UTF-8" st
  <Relationship Id="rId1" Type=")" RELATIONSHIPS R"(styles" Target="styles.xml"/>
  <Relationship Id="rId2" Type=")" RELATIONSHIPS R"(settings" Target="settings.xml"/>
  <Relationship Id="rId3" Type=")" RELATIONSHIPS R"(footnotes" Target="footnotes.xml"/>
+ <Relationship Id="rId4" Type=")" RELATIONSHIPS R"(footer" Target="footer1.xml"/>
 </Relationships>
 )";
 
@@ -46,12 +49,23 @@ const char kSettings[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes
                          R"("><w:footnotePr><w:footnote w:id="-1"/><w:footnote w:id="0"/></w:footnotePr></w:settings>
 )";
 
-// The named styles a word processor knows: title, headings, footnotes, the contents.
-const char kStyles[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+// The page's number, centred at its foot.
+const char kFooter[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<w:ftr xmlns:w=")" W_NAMESPACE
+    R"("><w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:space="preserve"> PAGE </w:instrText></w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>1</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p></w:ftr>
+)";
+
+// The named styles a word processor knows (title, headings, footnotes, the contents),
+// in the settings' body font, size and spacing.
+QByteArray stylesXml(const DraftSettings& s)
+{
+    const auto halfPoints = [](double points) { return QString::number(qRound(points * 2)); };
+    const QString styles = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <w:styles xmlns:w=")" W_NAMESPACE R"(">
- <w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="24"/><w:szCs w:val="24"/></w:rPr></w:rPrDefault></w:docDefaults>
+ <w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="%1" w:hAnsi="%1" w:eastAsia="%1" w:cs="%1"/><w:sz w:val="%2"/><w:szCs w:val="%2"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:line="%3" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>
  <w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>
- <w:style w:type="paragraph" w:styleId="BodyText"><w:name w:val="Body Text"/><w:basedOn w:val="Normal"/><w:pPr><w:spacing w:after="140"/></w:pPr></w:style>
+ <w:style w:type="paragraph" w:styleId="BodyText"><w:name w:val="Body Text"/><w:basedOn w:val="Normal"/><w:pPr><w:spacing w:after="140"/><w:ind w:firstLine="%4"/></w:pPr></w:style>
  <w:style w:type="paragraph" w:styleId="Title"><w:name w:val="Title"/><w:basedOn w:val="Normal"/><w:pPr><w:jc w:val="center"/></w:pPr><w:rPr><w:b/><w:sz w:val="48"/><w:szCs w:val="48"/></w:rPr></w:style>
  <w:style w:type="paragraph" w:styleId="Subtitle"><w:name w:val="Subtitle"/><w:basedOn w:val="Normal"/><w:pPr><w:jc w:val="center"/></w:pPr></w:style>
  <w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/><w:next w:val="BodyText"/><w:pPr><w:keepNext/><w:spacing w:before="240" w:after="120"/><w:outlineLvl w:val="0"/></w:pPr><w:rPr><w:b/><w:sz w:val="32"/><w:szCs w:val="32"/></w:rPr></w:style>
@@ -59,14 +73,45 @@ const char kStyles[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?
  <w:style w:type="paragraph" w:styleId="TOCHeading"><w:name w:val="TOC Heading"/><w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:pPr><w:keepNext/><w:spacing w:before="240" w:after="120"/></w:pPr><w:rPr><w:b/><w:sz w:val="32"/><w:szCs w:val="32"/></w:rPr></w:style>
  <w:style w:type="paragraph" w:styleId="TOC1"><w:name w:val="toc 1"/><w:basedOn w:val="Normal"/><w:next w:val="Normal"/></w:style>
  <w:style w:type="paragraph" w:styleId="TOC2"><w:name w:val="toc 2"/><w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:pPr><w:ind w:left="284"/></w:pPr></w:style>
- <w:style w:type="paragraph" w:styleId="FootnoteText"><w:name w:val="footnote text"/><w:basedOn w:val="Normal"/><w:pPr><w:ind w:left="340" w:hanging="340"/></w:pPr><w:rPr><w:sz w:val="20"/><w:szCs w:val="20"/></w:rPr></w:style>
+ <w:style w:type="paragraph" w:styleId="FootnoteText"><w:name w:val="footnote text"/><w:basedOn w:val="Normal"/><w:pPr><w:spacing w:line="240" w:lineRule="auto"/><w:ind w:left="340" w:hanging="340"/></w:pPr><w:rPr><w:sz w:val="%5"/><w:szCs w:val="%5"/></w:rPr></w:style>
  <w:style w:type="character" w:styleId="FootnoteReference"><w:name w:val="footnote reference"/><w:rPr><w:vertAlign w:val="superscript"/></w:rPr></w:style>
  <w:style w:type="paragraph" w:styleId="Bibliography"><w:name w:val="Bibliography"/><w:basedOn w:val="BodyText"/><w:pPr><w:ind w:left="720" w:hanging="720"/></w:pPr></w:style>
 </w:styles>
-)";
+)");
+    return styles
+        .arg(s.bodyFont.toHtmlEscaped(), halfPoints(s.bodyPoints), QString::number(qRound(s.lineSpacing * 240)),
+             QString::number(qRound(s.firstLineIndentCm * 567)), halfPoints(s.footnotePoints()))
+        .toUtf8();
+}
 
-const char kDocumentHead[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<w:document xmlns:w=")" W_NAMESPACE R"("><w:body>)";
+// The page: its size and margins, and its number at the foot (none on a title page).
+void writeSection(XmlOut& xml, const DraftSettings& s)
+{
+    const auto twips = [](double cm) { return QString::number(qRound(cm * 567)); };
+    xml.writeStartElement(QStringLiteral("w:sectPr"));
+    if (s.pageNumbers) {
+        xml.writeEmptyElement(QStringLiteral("w:footerReference"));
+        xml.writeAttribute(QStringLiteral("w:type"), QStringLiteral("default"));
+        xml.writeAttribute(QStringLiteral("r:id"), QStringLiteral("rId4"));
+    }
+    xml.writeEmptyElement(QStringLiteral("w:pgSz"));
+    xml.writeAttribute(QStringLiteral("w:w"), twips(s.pageWidthCm()));
+    xml.writeAttribute(QStringLiteral("w:h"), twips(s.pageHeightCm()));
+    xml.writeEmptyElement(QStringLiteral("w:pgMar"));
+    for (const char* side : {"w:top", "w:right", "w:bottom", "w:left"})
+        xml.writeAttribute(QString::fromLatin1(side), twips(s.marginCm));
+    xml.writeAttribute(QStringLiteral("w:header"), QStringLiteral("709"));
+    xml.writeAttribute(QStringLiteral("w:footer"), QStringLiteral("709"));
+    xml.writeAttribute(QStringLiteral("w:gutter"), QStringLiteral("0"));
+    if (s.titlePage)
+        xml.writeEmptyElement(QStringLiteral("w:titlePg"));
+    xml.writeEndElement();
+}
+
+const char kDocumentHead[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<w:document xmlns:w=")" W_NAMESPACE
+    R"(" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><w:body>)";
 const char kDocumentTail[] = "</w:body></w:document>\n";
 
 // The two separators a word processor draws above the footnotes come first.
@@ -93,13 +138,21 @@ QString justificationOf(const richtext::Paragraph& paragraph)
 
 class Docx : public DraftWriter {
 public:
-    explicit Docx(QIODevice& sink) : sink_(sink) {}
+    Docx(QIODevice& sink, const DraftSettings& settings) : sink_(sink), settings_(settings) {}
 
-    void begin(const QString& title, const QString& date) override
+    void begin(const QString& title) override
     {
         paragraph(QStringLiteral("Title"), title);
-        paragraph(QStringLiteral("Subtitle"), date);
-        paragraph(QStringLiteral("TOCHeading"), QStringLiteral("Table of Contents"));
+        if (settings_.titlePage) {
+            body_xml_.writeStartElement(QStringLiteral("w:p"));
+            body_xml_.writeStartElement(QStringLiteral("w:r"));
+            body_xml_.writeEmptyElement(QStringLiteral("w:br"));
+            body_xml_.writeAttribute(QStringLiteral("w:type"), QStringLiteral("page"));
+            body_xml_.writeEndElement();
+            body_xml_.writeEndElement();
+        }
+        if (settings_.contents)
+            paragraph(QStringLiteral("TOCHeading"), QStringLiteral("Table of Contents"));
     }
 
     // The entries stand between the field's start and its end, as a word processor
@@ -107,15 +160,26 @@ public:
     // end the field.
     void contentsEntry(int level, const QString& text) override
     {
+        if (!settings_.contents)
+            return;
         writeContentsEntry(false);
         pendingEntry_ = {level, text};
     }
 
-    void endContents() override { writeContentsEntry(true); }
+    void endContents() override
+    {
+        if (settings_.contents)
+            writeContentsEntry(true);
+    }
 
     void heading(int level, const QString& text, const QVector<DraftFootnote>& footnotes) override
     {
-        startParagraph(body_xml_, QStringLiteral("Heading%1").arg(level));
+        heading(level, text, footnotes, false);
+    }
+
+    void heading(int level, const QString& text, const QVector<DraftFootnote>& footnotes, bool newPage)
+    {
+        startParagraph(body_xml_, QStringLiteral("Heading%1").arg(level), {}, newPage);
         run(body_xml_, text, nullptr);
         for (const DraftFootnote& f : footnotes)
             footnote(f);
@@ -143,7 +207,7 @@ public:
 
     void bibliography(const QVector<Spans>& entries) override
     {
-        heading(1, QStringLiteral("Bibliography"), {});
+        heading(1, QStringLiteral("Bibliography"), {}, settings_.worksCitedOnNewPage);
         for (const Spans& entry : entries) {
             startParagraph(body_xml_, QStringLiteral("Bibliography"));
             citation(body_xml_, entry);
@@ -153,12 +217,14 @@ public:
 
     bool finish() override
     {
+        writeSection(body_xml_, settings_);
         return body_xml_.flush() && notes_xml_.flush() && body_.finish(kDocumentHead, kDocumentTail)
                && notes_.finish(kFootnotesHead, kFootnotesTail)
                && WritePackage({{"[Content_Types].xml", kContentTypes},
                                 {"_rels/.rels", kPackageRelationships},
                                 {"word/_rels/document.xml.rels", kDocumentRelationships},
-                                {"word/styles.xml", kStyles},
+                                {"word/styles.xml", stylesXml(settings_)},
+                                {"word/footer1.xml", kFooter},
                                 {"word/settings.xml", kSettings},
                                 {"word/document.xml", {}, &body_},
                                 {"word/footnotes.xml", {}, &notes_}},
@@ -166,12 +232,15 @@ public:
     }
 
 private:
-    static void startParagraph(XmlOut& xml, const QString& style, const QString& justification = {})
+    static void startParagraph(XmlOut& xml, const QString& style, const QString& justification = {},
+                               bool newPage = false)
     {
         xml.writeStartElement(QStringLiteral("w:p"));
         xml.writeStartElement(QStringLiteral("w:pPr"));
         xml.writeEmptyElement(QStringLiteral("w:pStyle"));
         xml.writeAttribute(QStringLiteral("w:val"), style);
+        if (newPage)
+            xml.writeEmptyElement(QStringLiteral("w:pageBreakBefore"));
         if (!justification.isEmpty()) {
             xml.writeEmptyElement(QStringLiteral("w:jc"));
             xml.writeAttribute(QStringLiteral("w:val"), justification);
@@ -222,13 +291,15 @@ private:
         body_xml_.writeEndElement();
     }
 
-    // A run's properties, in the order the format's schema gives them; a size is left
-    // out where it is the paragraph's own (12 points in the text, 10 in the footnotes).
+    // A run's properties, in the order the format's schema gives them; the font and size
+    // are left out where they are the paragraph's own.
     void properties(XmlOut& xml, const richtext::TextFormat& f) const
     {
-        const bool sized = f.points > 0 && f.points != (&xml == &notes_xml_ ? 10 : 12);
-        const bool any = f.bold || f.italic || f.underline || f.strike || f.vertical || !f.family.isEmpty() || sized
-                         || f.color.isValid();
+        const bool sized =
+            f.points > 0 && f.points != (&xml == &notes_xml_ ? settings_.footnotePoints() : settings_.bodyPoints);
+        const bool family = !f.family.isEmpty() && f.family != settings_.bodyFont;
+        const bool any =
+            f.bold || f.italic || f.underline || f.strike || f.vertical || family || sized || f.color.isValid();
         if (!any)
             return;
         const auto flag = [&xml](bool on, const QString& name) {
@@ -240,7 +311,7 @@ private:
             xml.writeAttribute(QStringLiteral("w:val"), v);
         };
         xml.writeStartElement(QStringLiteral("w:rPr"));
-        if (!f.family.isEmpty()) {
+        if (family) {
             xml.writeEmptyElement(QStringLiteral("w:rFonts"));
             for (const char* script : {"w:ascii", "w:hAnsi", "w:eastAsia", "w:cs"})
                 xml.writeAttribute(QString::fromLatin1(script), f.family);
@@ -354,6 +425,7 @@ private:
     }
 
     QIODevice& sink_;
+    const DraftSettings settings_;
     // The text and the footnotes, packed as they come.
     DeflatedText body_;
     DeflatedText notes_;
@@ -366,6 +438,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<DraftWriter> DocxWriter(QIODevice& sink) { return std::make_unique<Docx>(sink); }
+std::unique_ptr<DraftWriter> DocxWriter(QIODevice& sink, const DraftSettings& settings)
+{
+    return std::make_unique<Docx>(sink, settings);
+}
 
 } // namespace exporter

@@ -2,6 +2,7 @@
 // emphasis, lists, footnotes as [^n] and the bibliography as the last section.
 
 #include "export/draft.h"
+#include "export/draftsettings.h"
 #include "export/pandoccitations.h"
 #include "platform/richtext/citationsyntax.h"
 
@@ -205,18 +206,34 @@ QString paragraphText(const richtext::Paragraph& paragraph, PandocCitations* cit
 
 class Markdown : public DraftWriter {
 public:
-    Markdown(QIODevice& sink, PandocCitations* citations) : sink_(sink), citations_(citations) {}
-
-    void begin(const QString& title, const QString& date) override
+    Markdown(QIODevice& sink, const DraftSettings& settings, PandocCitations* citations)
+        : sink_(sink), settings_(settings), citations_(citations)
     {
-        // pandoc reads a title as Markdown: escaped first, then quoted for YAML.
+    }
+
+    // The title, and the page the settings ask for as the metadata pandoc's writers read.
+    void begin(const QString& title) override
+    {
+        // pandoc reads a text as Markdown: escaped first, then quoted for YAML.
         const auto yaml = [](const QString& text) {
             return QLatin1Char('\'') + escaped(text, Breaks::Blank).replace(QLatin1Char('\''), QStringLiteral("''"))
                    + QLatin1Char('\'');
         };
-        write(QStringLiteral("---\ntitle: ") + yaml(title) + QStringLiteral("\ndate: ") + yaml(date)
-              + (citations_ ? QStringLiteral("\nreference-section-title: Bibliography") : QString())
-              + QStringLiteral("\n---\n\n"));
+        const DraftSettings& s = settings_;
+        QString head = QStringLiteral("---\ntitle: ") + yaml(title);
+        head += QStringLiteral("\nmainfont: ") + yaml(s.bodyFont);
+        head += QStringLiteral("\nfontsize: %1pt\nlinestretch: %2\npapersize: %3\ngeometry: margin=%4cm")
+                    .arg(s.bodyPoints)
+                    .arg(s.lineSpacing)
+                    .arg(s.page == PageSize::A4 ? QStringLiteral("a4") : QStringLiteral("letter"))
+                    .arg(s.marginCm);
+        if (s.firstLineIndentCm > 0)
+            head += QStringLiteral("\nindent: true");
+        if (!s.pageNumbers)
+            head += QStringLiteral("\npagestyle: empty");
+        if (citations_)
+            head += QStringLiteral("\nreference-section-title: Bibliography");
+        write(head + QStringLiteral("\n---\n\n"));
     }
 
     // pandoc makes its own table of contents (--toc).
@@ -345,6 +362,7 @@ private:
     }
 
     QIODevice& sink_;
+    const DraftSettings settings_;
     PandocCitations* citations_;
     int footnoteCount_ = 0;
     bool failed_ = false;
@@ -352,9 +370,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<DraftWriter> MarkdownWriter(QIODevice& sink, PandocCitations* citations)
+std::unique_ptr<DraftWriter> MarkdownWriter(QIODevice& sink, const DraftSettings& settings, PandocCitations* citations)
 {
-    return std::make_unique<Markdown>(sink, citations);
+    return std::make_unique<Markdown>(sink, settings, citations);
 }
 
 } // namespace exporter

@@ -3,6 +3,7 @@
 
 #include "export/deflatedtext.h"
 #include "export/draft.h"
+#include "export/draftsettings.h"
 #include "export/xmlout.h"
 #include "export/zippackage.h"
 
@@ -29,25 +30,50 @@ const char kManifest[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </manifest:manifest>
 )";
 
-// The named styles a word processor knows: title, headings, footnotes, the contents.
-const char kStyles[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2">
+// The named styles a word processor knows (title, headings, footnotes, the contents)
+// and the page, as the settings ask. The body font is declared a serif, so that a
+// word processor without it takes its own serif of the same measure.
+QByteArray stylesXml(const DraftSettings& s)
+{
+    const auto cm = [](double v) { return QString::number(v, 'f', 2) + QStringLiteral("cm"); };
+    const auto pt = [](double v) { return QString::number(v) + QStringLiteral("pt"); };
+    const QString spacing = QString::number(qRound(s.lineSpacing * 100)) + QLatin1Char('%');
+    const QString font = QString(s.bodyFont).remove(QLatin1Char('\'')).toHtmlEscaped();
+    QString footer;
+    if (s.pageNumbers)
+        footer = QStringLiteral("<style:footer><text:p text:style-name=\"Footer\"><text:page-number "
+                                "text:select-page=\"current\">1</text:page-number></text:p></style:footer>");
+    QString styles = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" office:version="1.2">
+ <office:font-face-decls><style:font-face style:name="%1" svg:font-family="'%1'" style:font-family-generic="roman" style:font-pitch="variable"/></office:font-face-decls>
  <office:styles>
+  <style:default-style style:family="paragraph"><style:text-properties style:font-name="%1" fo:font-size="%2"/></style:default-style>
   <style:style style:name="Standard" style:family="paragraph" style:class="text"/>
-  <style:style style:name="Text_20_body" style:display-name="Text body" style:family="paragraph" style:parent-style-name="Standard" style:class="text"><style:paragraph-properties fo:margin-bottom="0.25cm"/></style:style>
-  <style:style style:name="Title" style:family="paragraph" style:parent-style-name="Standard" style:class="chapter"><style:paragraph-properties fo:text-align="center"/><style:text-properties fo:font-size="24pt" fo:font-weight="bold"/></style:style>
-  <style:style style:name="Subtitle" style:family="paragraph" style:parent-style-name="Standard" style:class="chapter"><style:paragraph-properties fo:text-align="center"/></style:style>
+  <style:style style:name="Text_20_body" style:display-name="Text body" style:family="paragraph" style:parent-style-name="Standard" style:class="text"><style:paragraph-properties fo:margin-bottom="0.25cm" fo:line-height="%3" fo:text-indent="%4"/></style:style>
+  <style:style style:name="Title" style:family="paragraph" style:parent-style-name="Standard" style:class="chapter"%5><style:paragraph-properties fo:text-align="center"/><style:text-properties fo:font-size="24pt" fo:font-weight="bold"/></style:style>
+  <style:style style:name="After_20_Title_20_Page" style:display-name="After Title Page" style:family="paragraph" style:parent-style-name="Standard" style:master-page-name="Standard"/>
   <style:style style:name="Heading" style:family="paragraph" style:parent-style-name="Standard" style:class="text"><style:paragraph-properties fo:margin-top="0.42cm" fo:margin-bottom="0.21cm" fo:keep-with-next="always"/><style:text-properties fo:font-weight="bold"/></style:style>
   <style:style style:name="Heading_20_1" style:display-name="Heading 1" style:family="paragraph" style:parent-style-name="Heading" style:default-outline-level="1" style:class="text"><style:text-properties fo:font-size="16pt" fo:font-weight="bold"/></style:style>
   <style:style style:name="Heading_20_2" style:display-name="Heading 2" style:family="paragraph" style:parent-style-name="Heading" style:default-outline-level="2" style:class="text"><style:text-properties fo:font-size="14pt" fo:font-weight="bold"/></style:style>
-  <style:style style:name="Footnote" style:family="paragraph" style:parent-style-name="Standard" style:class="extra"><style:paragraph-properties fo:margin-left="0.6cm" fo:text-indent="-0.6cm"/><style:text-properties fo:font-size="10pt"/></style:style>
+  <style:style style:name="Works_20_Cited" style:display-name="Works Cited" style:family="paragraph" style:parent-style-name="Heading_20_1" style:default-outline-level="1" style:class="text"><style:paragraph-properties fo:break-before="%6"/></style:style>
+  <style:style style:name="Footnote" style:family="paragraph" style:parent-style-name="Standard" style:class="extra"><style:paragraph-properties fo:margin-left="0.6cm" fo:text-indent="-0.6cm"/><style:text-properties fo:font-size="%7"/></style:style>
+  <style:style style:name="Footer" style:family="paragraph" style:parent-style-name="Standard" style:class="extra"><style:paragraph-properties fo:text-align="center"/></style:style>
   <style:style style:name="Contents_20_Heading" style:display-name="Contents Heading" style:family="paragraph" style:parent-style-name="Heading" style:class="index"><style:text-properties fo:font-size="16pt"/></style:style>
   <style:style style:name="Contents_20_1" style:display-name="Contents 1" style:family="paragraph" style:parent-style-name="Standard" style:class="index"/>
   <style:style style:name="Contents_20_2" style:display-name="Contents 2" style:family="paragraph" style:parent-style-name="Standard" style:class="index"><style:paragraph-properties fo:margin-left="0.5cm"/></style:style>
   <style:style style:name="Bibliography" style:family="paragraph" style:parent-style-name="Text_20_body" style:class="text"><style:paragraph-properties fo:margin-left="1.27cm" fo:text-indent="-1.27cm"/></style:style>
  </office:styles>
+ <office:automatic-styles><style:page-layout style:name="Page"><style:page-layout-properties fo:page-width="%8" fo:page-height="%9" fo:margin-top="%10" fo:margin-bottom="%10" fo:margin-left="%10" fo:margin-right="%10"/></style:page-layout></office:automatic-styles>
+ <office:master-styles><style:master-page style:name="Standard" style:page-layout-name="Page">%11</style:master-page><style:master-page style:name="First_20_Page" style:display-name="First Page" style:page-layout-name="Page" style:next-style-name="Standard"/></office:master-styles>
 </office:document-styles>
-)";
+)");
+    return styles
+        .arg(font, pt(s.bodyPoints), spacing, cm(s.firstLineIndentCm),
+             s.titlePage ? QStringLiteral(" style:master-page-name=\"First_20_Page\"") : QString(),
+             s.worksCitedOnNewPage ? QStringLiteral("page") : QStringLiteral("auto"), pt(s.footnotePoints()),
+             cm(s.pageWidthCm()), cm(s.pageHeightCm()), cm(s.marginCm), footer)
+        .toUtf8();
+}
 
 QString alignmentOf(const richtext::Paragraph& paragraph)
 {
@@ -63,12 +89,15 @@ QString alignmentOf(const richtext::Paragraph& paragraph)
 
 class Odt : public DraftWriter {
 public:
-    explicit Odt(QIODevice& sink) : sink_(sink) {}
+    Odt(QIODevice& sink, const DraftSettings& settings) : sink_(sink), settings_(settings) {}
 
-    void begin(const QString& title, const QString& date) override
+    void begin(const QString& title) override
     {
         paragraph(QStringLiteral("Title"), title);
-        paragraph(QStringLiteral("Subtitle"), date);
+        if (settings_.titlePage)
+            paragraph(QStringLiteral("After_20_Title_20_Page"), {});
+        if (!settings_.contents)
+            return;
         const auto toc = QStringLiteral("Table of Contents");
         xml_.writeStartElement(QStringLiteral("text:table-of-content"));
         xml_.writeAttribute(QStringLiteral("text:name"), toc);
@@ -95,19 +124,27 @@ public:
 
     void contentsEntry(int level, const QString& text) override
     {
-        paragraph(QStringLiteral("Contents_20_%1").arg(level), text);
+        if (settings_.contents)
+            paragraph(QStringLiteral("Contents_20_%1").arg(level), text);
     }
 
     void endContents() override
     {
+        if (!settings_.contents)
+            return;
         xml_.writeEndElement(); // index-body
         xml_.writeEndElement();
     }
 
     void heading(int level, const QString& text, const QVector<DraftFootnote>& footnotes) override
     {
+        headingAs(QStringLiteral("Heading_20_%1").arg(level), level, text, footnotes);
+    }
+
+    void headingAs(const QString& style, int level, const QString& text, const QVector<DraftFootnote>& footnotes)
+    {
         xml_.writeStartElement(QStringLiteral("text:h"));
-        xml_.writeAttribute(QStringLiteral("text:style-name"), QStringLiteral("Heading_20_%1").arg(level));
+        xml_.writeAttribute(QStringLiteral("text:style-name"), style);
         xml_.writeAttribute(QStringLiteral("text:outline-level"), QString::number(level));
         xml_.writeCharacters(text);
         for (const DraftFootnote& f : footnotes)
@@ -138,7 +175,7 @@ public:
 
     void bibliography(const QVector<Spans>& entries) override
     {
-        heading(1, QStringLiteral("Bibliography"), {});
+        headingAs(QStringLiteral("Works_20_Cited"), 1, QStringLiteral("Bibliography"), {});
         for (const Spans& entry : entries) {
             xml_.writeStartElement(QStringLiteral("text:p"));
             xml_.writeAttribute(QStringLiteral("text:style-name"), QStringLiteral("Bibliography"));
@@ -155,7 +192,7 @@ public:
                                  {},
                                  true}, // first and stored, as ODF requires
                                 {"META-INF/manifest.xml", kManifest},
-                                {"styles.xml", kStyles},
+                                {"styles.xml", stylesXml(settings_)},
                                 {"content.xml", {}, &body_}},
                                sink_);
     }
@@ -307,9 +344,9 @@ private:
         if (f.vertical)
             properties << std::pair(QStringLiteral("style:text-position"),
                                     f.vertical > 0 ? QStringLiteral("super 58%") : QStringLiteral("sub 58%"));
-        if (!f.family.isEmpty())
+        if (!f.family.isEmpty() && f.family != settings_.bodyFont)
             properties << std::pair(QStringLiteral("fo:font-family"), f.family);
-        if (f.points > 0)
+        if (f.points > 0 && f.points != settings_.bodyPoints)
             properties << std::pair(QStringLiteral("fo:font-size"), QString::number(f.points) + QStringLiteral("pt"));
         if (f.color.isValid())
             properties << std::pair(QStringLiteral("fo:color"), f.color.name());
@@ -365,6 +402,7 @@ private:
     }
 
     QIODevice& sink_;
+    const DraftSettings settings_;
     // Packed as it comes; its automatic styles, known at the end, go before it.
     DeflatedText body_;
     XmlOut xml_{body_};
@@ -378,6 +416,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<DraftWriter> OdtWriter(QIODevice& sink) { return std::make_unique<Odt>(sink); }
+std::unique_ptr<DraftWriter> OdtWriter(QIODevice& sink, const DraftSettings& settings)
+{
+    return std::make_unique<Odt>(sink, settings);
+}
 
 } // namespace exporter

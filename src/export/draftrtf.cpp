@@ -2,11 +2,11 @@
 // formatting, and real footnotes.
 
 #include "export/draft.h"
+#include "export/draftsettings.h"
 
 #include "platform/richtext/rtfwriter.h"
 
 #include <QTemporaryFile>
-#include <QTextDocument>
 
 namespace exporter {
 
@@ -22,27 +22,34 @@ const char kStyles[] = "{\\stylesheet{\\s0 Normal;}{\\s1\\keepn\\sb240\\sa120\\b
 
 class Rtf : public DraftWriter {
 public:
-    explicit Rtf(QIODevice& sink) : sink_(sink)
+    Rtf(QIODevice& sink, const DraftSettings& settings)
+        : sink_(sink),
+          settings_(settings),
+          size_("\\fs" + QByteArray::number(qRound(settings.bodyPoints * 2))),
+          spacing_("\\sl" + QByteArray::number(qRound(settings.lineSpacing * 240)) + "\\slmult1")
     {
         // The paragraphs wait in a file of their own: the font and colour tables that
         // go before them are known only at the end.
         failed_ = !body_.open();
-        const QString family = QTextDocument().defaultFont().family();
-        tables_.font(family.isEmpty() ? QStringLiteral("Times New Roman") : family);
+        tables_.font(settings.bodyFont); // font 0, the document's own
     }
 
-    void begin(const QString& title, const QString& date) override
+    void begin(const QString& title) override
     {
         out_ += "\\pard\\qc{\\b\\fs40 ";
         escapeRtfText(out_, title);
-        out_ += "}\\par\n\\pard\\qc ";
-        escapeRtfText(out_, date);
-        out_ += "\\par\n\\pard{\\field{\\*\\fldinst TOC \\\\o \"1-2\" \\\\h}{\\fldrslt ";
+        out_ += "}\\par\n";
+        if (settings_.titlePage)
+            out_ += "\\page\n";
+        if (settings_.contents)
+            out_ += "\\pard" + size_ + "{\\field{\\*\\fldinst TOC \\\\o \"1-2\" \\\\h}{\\fldrslt ";
     }
 
     void contentsEntry(int level, const QString& text) override
     {
-        out_ += "\\pard\\li" + QByteArray::number((level - 1) * 360) + ' ';
+        if (!settings_.contents)
+            return;
+        out_ += "\\pard" + size_ + "\\li" + QByteArray::number((level - 1) * 360) + ' ';
         escapeRtfText(out_, text);
         out_ += "\\par\n";
         ++contents_;
@@ -50,6 +57,8 @@ public:
 
     void endContents() override
     {
+        if (!settings_.contents)
+            return;
         if (contents_ == 0)
             out_ += "Table of Contents";
         out_ += "}}\\par\n";
@@ -67,10 +76,13 @@ public:
     void body(const richtext::Passage& note, const QVector<DraftFootnote>& footnotes) override
     {
         MarkedFootnotes marked(footnotes);
-        writeRtfBody(out_, note, tables_, footnoteMarks(footnotes), [&](QByteArray& out) {
-            if (const DraftFootnote* f = marked.next())
-                out += footnoteMark(*f);
-        });
+        writeRtfBody(
+            out_, note, tables_, footnoteMarks(footnotes),
+            [&](QByteArray& out) {
+                if (const DraftFootnote* f = marked.next())
+                    out += footnoteMark(*f);
+            },
+            spacing_ + "\\fi" + QByteArray::number(qRound(settings_.firstLineIndentCm * 567)));
         out_ += "\\par\n";
         if (out_.size() > (1 << 20))
             spill();
@@ -78,9 +90,11 @@ public:
 
     void bibliography(const QVector<Spans>& entries) override
     {
+        if (settings_.worksCitedOnNewPage)
+            out_ += "\\page\n";
         heading(1, QStringLiteral("Bibliography"), {});
         for (const Spans& entry : entries) {
-            out_ += "\\pard\\fi-720\\li720 ";
+            out_ += "\\pard" + size_ + spacing_ + "\\fi-720\\li720 ";
             spans(out_, entry);
             out_ += "\\par\n";
         }
@@ -89,7 +103,7 @@ public:
     bool finish() override
     {
         spill();
-        QByteArray head = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1" + tables_.header() + kStyles + "\n";
+        QByteArray head = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1" + tables_.header() + kStyles + "\n" + page() + "\n";
         write(head);
         body_.seek(0);
         while (!failed_ && !body_.atEnd())
@@ -112,7 +126,8 @@ private:
 
     QByteArray footnoteMark(const DraftFootnote& f)
     {
-        QByteArray mark = "{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} ";
+        QByteArray mark = "{\\super\\chftn}{\\footnote\\pard\\plain\\fs"
+                          + QByteArray::number(qRound(settings_.footnotePoints() * 2)) + "{\\super\\chftn} ";
         if (f.note) {
             writeRtfBody(mark, *f.note, tables_);
             if (!f.citation.isEmpty())
@@ -132,6 +147,20 @@ private:
         }
     }
 
+    // The page's size and margins (in twips), and its number at the foot, none on a title page.
+    QByteArray page() const
+    {
+        const auto twips = [](double cm) { return QByteArray::number(qRound(cm * 567)); };
+        const QByteArray margin = twips(settings_.marginCm);
+        QByteArray page = "\\paperw" + twips(settings_.pageWidthCm()) + "\\paperh" + twips(settings_.pageHeightCm())
+                          + "\\margl" + margin + "\\margr" + margin + "\\margt" + margin + "\\margb" + margin;
+        if (settings_.titlePage)
+            page += "\\titlepg";
+        if (settings_.pageNumbers)
+            page += "{\\footer\\pard\\qc" + size_ + "\\chpgn\\par}";
+        return page;
+    }
+
     void spill()
     {
         failed_ = failed_ || body_.write(out_) != out_.size();
@@ -141,6 +170,8 @@ private:
     void write(const QByteArray& bytes) { failed_ = failed_ || sink_.write(bytes) != bytes.size(); }
 
     QIODevice& sink_;
+    const DraftSettings settings_;
+    const QByteArray size_, spacing_; // the body's size and line spacing, as RTF writes them
     QTemporaryFile body_;
     QByteArray out_;
     int contents_ = 0;
@@ -150,6 +181,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<DraftWriter> RtfWriter(QIODevice& sink) { return std::make_unique<Rtf>(sink); }
+std::unique_ptr<DraftWriter> RtfWriter(QIODevice& sink, const DraftSettings& settings)
+{
+    return std::make_unique<Rtf>(sink, settings);
+}
 
 } // namespace exporter

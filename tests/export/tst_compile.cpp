@@ -114,7 +114,7 @@ private Q_SLOTS:
     void cancelWhilePandocWorks_stopsIt();
     void hostileTexts_areTextToPandoc_data();
     void hostileTexts_areTextToPandoc();
-    void markdownDraft_holdsNoMetadataButTheTitle();
+    void markdownDraft_holdsNoMetadataButItsOwn();
     void killedCompile_takesPandocAndLeavesNoScratch();
     void costlyInputs_refusedBeforePandoc();
 };
@@ -328,13 +328,12 @@ void TestCompile::cancelWhilePandocWorks_stopsIt()
     struct Stop {};
     bool pandocRan = false;
     try {
-        exporter::Compile(fixtures::open(project), QStringLiteral("T"), {*style, {}}, path,
-                          QDateTime::currentDateTime(), [&](qint64, qint64 total) {
-                              if (total == 0) {
-                                  pandocRan = true;
-                                  throw Stop();
-                              }
-                          });
+        exporter::Compile(fixtures::open(project), QStringLiteral("T"), {*style, {}}, path, [&](qint64, qint64 total) {
+            if (total == 0) {
+                pandocRan = true;
+                throw Stop();
+            }
+        });
         QFAIL("the compilation went on");
     } catch (const Stop&) {
     }
@@ -407,8 +406,9 @@ void TestCompile::hostileTexts_areTextToPandoc()
 }
 
 // The Markdown draft keeps the line breaks of a Heading and a Note from opening a block of
-// metadata: pandoc reads the title and the date, and every text back as it stands.
-void TestCompile::markdownDraft_holdsNoMetadataButTheTitle()
+// metadata: pandoc reads the title and the page's settings, and every text back as it
+// stands.
+void TestCompile::markdownDraft_holdsNoMetadataButItsOwn()
 {
     if (!havePandoc())
         QSKIP("pandoc is not installed (scripts/setup.sh installs it)");
@@ -422,7 +422,8 @@ void TestCompile::markdownDraft_holdsNoMetadataButTheTitle()
                                                            QStringLiteral("-t"), QStringLiteral("json")});
     QVERIFY2(json.status == 0, qPrintable(json.err));
     const QJsonObject ast = QJsonDocument::fromJson(json.out.toUtf8()).object();
-    QCOMPARE(ast.value("meta").toObject().keys(), (QStringList{"date", "title"}));
+    QCOMPARE(ast.value("meta").toObject().keys(),
+             (QStringList{"fontsize", "geometry", "linestretch", "mainfont", "papersize", "title"}));
     const QString text = readBack(md, {QStringLiteral("--standalone"), QStringLiteral("--from=markdown-smart")});
     QVERIFY2(text.contains(QStringLiteral("![t](%1) <script>alert(1)</script>").arg(secret)), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Rivers --- cover-image: %1 stylesheet:").arg(secret)), qPrintable(text));

@@ -222,7 +222,7 @@ void TestExports::odtDraft_isAPackageWithStylesAndFootnotes()
     QVERIFY(content.contains(
         QStringLiteral("<text:h text:style-name=\"Heading_20_1\" text:outline-level=\"1\">Ωμέγα</text:h>")));
     QVERIFY(content.contains(
-        QStringLiteral("Blue &lt; &amp; &gt; [link] *star* 1. not a list</text:span><text:note text:id=\"ftn1\" "
+        QStringLiteral("Blue &lt; &amp; &gt; [link] *star* 1. not a list<text:note text:id=\"ftn1\" "
                        "text:note-class=\"footnote\"><text:note-citation>1</text:note-citation>")));
     QCOMPARE(content.count(QStringLiteral("<text:note ")), 4);
     QVERIFY(content.contains(QStringLiteral("A footnote about the ")));
@@ -267,7 +267,7 @@ void TestExports::draftProgress_reachesItsEnd()
     QBuffer sink;
     QVERIFY(sink.open(QIODevice::WriteOnly));
     QList<std::pair<qint64, qint64>> seen;
-    QVERIFY(exporter::WriteDraftTo(project, QStringLiteral("T"), exporter::DraftFormat::Markdown, sink, QDateTime(),
+    QVERIFY(exporter::WriteDraftTo(project, QStringLiteral("T"), exporter::DraftFormat::Markdown, sink,
                                    [&seen](qint64 done, qint64 all) {
                                        seen.append({done, all});
                                    }));
@@ -503,7 +503,7 @@ void TestExports::footnoteBeforeAnyText_isAFootnoteOfItsHeading()
     const QString markdown = QString::fromUtf8(bytesOf(md));
     QVERIFY2(markdown.contains(QStringLiteral("# Rivers[^1]\n\n[^1]: Aside first.")), qPrintable(markdown));
     QVERIFY(!markdown.contains(QStringLiteral("A aside")));
-    QVERIFY(bytesOf(rtf).contains("Rivers}{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} "));
+    QVERIFY(bytesOf(rtf).contains("Rivers}{\\super\\chftn}{\\footnote\\pard\\plain\\fs20{\\super\\chftn} "));
 }
 
 // A Note too long to read ahead whole is written a piece at a time: its paragraphs come

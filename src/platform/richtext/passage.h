@@ -45,6 +45,12 @@ public:
     }
     // Takes the first characters out of the first run (a list label).
     void removeStart(qsizetype length);
+    // Changes the format of every run in place: f(TextFormat&).
+    template <typename F> void changeFormats(F&& f)
+    {
+        for (TextFormat& format : formats_)
+            f(format);
+    }
 
     // Calls f(TextRun) for each run in order.
     template <typename F> void forEachRun(F&& f) const

@@ -89,11 +89,12 @@ QByteArray RtfTables::header() const
 }
 
 void writeRtfBody(QByteArray& out, const Passage& passage, RtfTables& tables, const QByteArray& atEnd,
-                  const std::function<void(QByteArray&)>& object)
+                  const std::function<void(QByteArray&)>& object, const QByteArray& paragraph)
 {
     for (size_t i = 0; i < passage.size(); ++i) {
         const Paragraph& p = passage[i];
         out += "\\pard";
+        out += paragraph;
         if (p.align & Qt::AlignHCenter)
             out += "\\qc";
         else if (p.align & Qt::AlignRight)

@@ -32,9 +32,10 @@ private:
     QList<QColor> colors_;
 };
 // Each object replacement character in the text (U+FFFC) is written by `object`, outside
-// the formatting of its run.
+// the formatting of its run; `paragraph` goes with every paragraph's own format (its
+// line spacing, say).
 void writeRtfBody(QByteArray& out, const Passage& passage, RtfTables& tables, const QByteArray& atEnd = {},
-                  const std::function<void(QByteArray&)>& object = {});
+                  const std::function<void(QByteArray&)>& object = {}, const QByteArray& paragraph = {});
 // Text as RTF: braces and backslashes escaped, other characters beyond ASCII as \uN.
 void escapeRtfText(QByteArray& out, QStringView text);
 
