@@ -80,14 +80,14 @@ QByteArray stylesXml(const DraftSettings& s)
 )");
     return styles
         .arg(s.bodyFont.toHtmlEscaped(), halfPoints(s.bodyPoints), QString::number(qRound(s.lineSpacing * 240)),
-             QString::number(qRound(s.firstLineIndentCm * 567)), halfPoints(s.footnotePoints()))
+             QString::number(qRound(s.firstLineIndentCm * kTwipsPerCm)), halfPoints(s.footnotePoints()))
         .toUtf8();
 }
 
 // The page: its size and margins, and its number at the foot (none on a title page).
 void writeSection(XmlOut& xml, const DraftSettings& s)
 {
-    const auto twips = [](double cm) { return QString::number(qRound(cm * 567)); };
+    const auto twips = [](double cm) { return QString::number(qRound(cm * kTwipsPerCm)); };
     xml.writeStartElement(QStringLiteral("w:sectPr"));
     if (s.pageNumbers) {
         xml.writeEmptyElement(QStringLiteral("w:footerReference"));

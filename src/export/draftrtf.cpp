@@ -82,7 +82,7 @@ public:
                 if (const DraftFootnote* f = marked.next())
                     out += footnoteMark(*f);
             },
-            spacing_ + "\\fi" + QByteArray::number(qRound(settings_.firstLineIndentCm * 567)));
+            spacing_ + "\\fi" + QByteArray::number(qRound(settings_.firstLineIndentCm * kTwipsPerCm)));
         out_ += "\\par\n";
         if (out_.size() > (1 << 20))
             spill();
@@ -150,7 +150,7 @@ private:
     // The page's size and margins (in twips), and its number at the foot, none on a title page.
     QByteArray page() const
     {
-        const auto twips = [](double cm) { return QByteArray::number(qRound(cm * 567)); };
+        const auto twips = [](double cm) { return QByteArray::number(qRound(cm * kTwipsPerCm)); };
         const QByteArray margin = twips(settings_.marginCm);
         QByteArray page = "\\paperw" + twips(settings_.pageWidthCm()) + "\\paperh" + twips(settings_.pageHeightCm())
                           + "\\margl" + margin + "\\margr" + margin + "\\margt" + margin + "\\margb" + margin;

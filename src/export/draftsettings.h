@@ -12,6 +12,9 @@ namespace exporter {
 
 enum class PageSize { A4, Letter };
 
+// A twentieth of a point, the measure of RTF and Word.
+inline constexpr double kTwipsPerCm = 1440 / 2.54;
+
 struct DraftSettings {
     QString bodyFont = QStringLiteral("Times New Roman");
     double bodyPoints = 12;

@@ -221,9 +221,9 @@ void TestExports::odtDraft_isAPackageWithStylesAndFootnotes()
              qPrintable(index));
     QVERIFY(content.contains(
         QStringLiteral("<text:h text:style-name=\"Heading_20_1\" text:outline-level=\"1\">Ωμέγα</text:h>")));
-    QVERIFY(content.contains(
-        QStringLiteral("Blue &lt; &amp; &gt; [link] *star* 1. not a list<text:note text:id=\"ftn1\" "
-                       "text:note-class=\"footnote\"><text:note-citation>1</text:note-citation>")));
+    QVERIFY(
+        content.contains(QStringLiteral("Blue &lt; &amp; &gt; [link] *star* 1. not a list<text:note text:id=\"ftn1\" "
+                                        "text:note-class=\"footnote\"><text:note-citation>1</text:note-citation>")));
     QCOMPARE(content.count(QStringLiteral("<text:note ")), 4);
     QVERIFY(content.contains(QStringLiteral("A footnote about the ")));
     QVERIFY(content.contains(QStringLiteral("fo:color=\"#c80000\"")));
