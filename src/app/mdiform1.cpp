@@ -11,6 +11,7 @@
 #include "app/frmbackupoptions.h"
 #include "app/frmbackups.h"
 #include "app/frmcompile.h"
+#include "app/frmdraftsettings.h"
 #include "app/frmhtmlbrowser.h"
 #include "app/frmloaddb.h"
 #include "app/frmloadrecent.h"
@@ -199,6 +200,8 @@ void MDIForm1::wireCommands()
         connect(menuItem(QString::fromLatin1(item)), &QAction::triggered, this, [format] { PrintEssay(format); });
         wired_.insert(QString::fromLatin1(item));
     }
+    connect(menuItem(menu::mnuDraftSettings), &QAction::triggered, this, &ShowDraftSettings);
+    wired_.insert(menu::mnuDraftSettings);
     connect(menuItem(menu::mnuCompile), &QAction::triggered, this, &CompileEssay);
     wired_.insert(menu::mnuCompile);
     connect(menuItem(menu::mnuMergeProject), &QAction::triggered, this, [] { MergeAnotherProject(); });

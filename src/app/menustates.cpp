@@ -26,6 +26,7 @@ void SetMenuStates(MDIForm1& main, Situation situation)
     item(menu::mnuCloseDSOpenDB)->setVisible(sheet);
     item(menu::mnuCloseDSOpenDB)->setEnabled(sheet);
     item(menu::mnuPrint)->setVisible(!none);
+    item(menu::mnuDraftSettings)->setVisible(!none);
     item(menu::mnuCompile)->setVisible(!none);
     item(menu::mnuMergeProject)->setVisible(!none);
     item(menu::mnuMergeProject)->setEnabled(!db::programState().bQuickStart); // the sample stays as it is

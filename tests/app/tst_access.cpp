@@ -3,6 +3,7 @@
 #include "app/frmbackupoptions.h"
 #include "app/frmbackups.h"
 #include "app/frmcompile.h"
+#include "app/frmdraftsettings.h"
 #include "app/frmloaddb.h"
 #include "app/frmloadrecent.h"
 #include "app/frmmerge.h"
@@ -229,9 +230,10 @@ private slots:
     void dialogs_data()
     {
         QTest::addColumn<QString>("dialog");
-        for (const char* d : {"open", "recent", "new", "options", "utilities", "about", "search", "filter",
-                              "bibliography", "wizard", "links", "compile", "merge", "word count", "replace", "backups",
-                              "backup settings", "note history", "insert citation"})
+        for (const char* d : {"open",    "recent",          "new",          "options",         "utilities",
+                              "about",   "search",          "filter",       "bibliography",    "wizard",
+                              "links",   "compile",         "merge",        "word count",      "replace",
+                              "backups", "backup settings", "note history", "insert citation", "draft settings"})
             QTest::newRow(d) << d;
     }
     void dialogs()
@@ -277,6 +279,8 @@ private slots:
             w = std::make_unique<app::frmBackups>(&gui_->main);
         else if (dialog == QLatin1String("backup settings"))
             w = std::make_unique<app::frmBackupOptions>(&gui_->main);
+        else if (dialog == QLatin1String("draft settings"))
+            w = std::make_unique<app::frmDraftSettings>(exporter::DraftSettings(), &gui_->main);
         else if (dialog == QLatin1String("note history")) {
             QVERIFY(tree::OpenTreeView());
             w = std::make_unique<tree::frmNoteHistory>(1, QStringLiteral("A one"), true, &gui_->main);

@@ -1,7 +1,9 @@
+#include "app/frmdraftsettings.h"
 #include "app/mdiform1.h"
 #include "childprocess.h"
 #include "db/programstate.h"
 #include "export/draft.h"
+#include "export/draftsettings.h"
 #include "export/essay.h"
 #include "fixtures.h"
 #include "platform/controls/panelstatusbar.h"
@@ -11,12 +13,16 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -135,6 +141,7 @@ private Q_SLOTS:
     void headingsDifferingInCase_areOneSection_data();
     void headingsDifferingInCase_areOneSection();
     void menuCommand_writesOpensOrCancels();
+    void draftSettings_keptInTheProjectOnOkOnly();
     void markdownDraft_paragraphsComeBackAsParagraphs();
     void footnoteBeforeAnyText_isAFootnoteOfItsHeading();
     void longNote_writtenInPiecesAsItReads();
@@ -424,6 +431,40 @@ void TestExports::menuCommand_writesOpensOrCancels()
     QCOMPARE(desktop.opened, QStringList{QUrl::fromLocalFile(output + QStringLiteral(".htm")).toString()});
     QCOMPARE(masked(bytesOf(output + QStringLiteral(".htm"))), bytesOf(QStringLiteral(THESARO_GOLDEN "/essay.htm")));
     QCOMPARE(main.statusBar1()->panelText(1), QStringLiteral("Written to ") + output + QStringLiteral(".htm"));
+}
+
+// File › Draft Settings... shows the open project's settings and keeps what OK confirms,
+// nothing that Cancel leaves.
+void TestExports::draftSettings_keptInTheProjectOnOkOnly()
+{
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    app::MDIForm1 main;
+    db::programState().reset();
+    const QString project = goldenProject(dir.path());
+    db::programState().setProjectPath(project);
+    dialogs.onModal = [](QDialog& d) {
+        auto& window = dynamic_cast<app::frmDraftSettings&>(d);
+        QCOMPARE(window.settings(), exporter::DraftSettings());
+        window.cboPageSize->setCurrentIndex(1);
+        window.cboLineSpacing->setCurrentIndex(2);
+        window.chkContents->setChecked(false);
+        window.cmdOK->click();
+    };
+    main.menuItem(QStringLiteral("mnuDraftSettings"))->trigger();
+    exporter::DraftSettings expected;
+    expected.page = exporter::PageSize::Letter;
+    expected.lineSpacing = 2;
+    expected.contents = false;
+    QCOMPARE(exporter::ReadDraftSettings(fixtures::open(project)), expected);
+    dialogs.onModal = [&expected](QDialog& d) {
+        auto& window = dynamic_cast<app::frmDraftSettings&>(d);
+        QCOMPARE(window.settings(), expected);
+        window.spnMargins->setValue(4);
+        window.cmdCancel->click();
+    };
+    main.menuItem(QStringLiteral("mnuDraftSettings"))->trigger();
+    QCOMPARE(exporter::ReadDraftSettings(fixtures::open(project)), expected);
 }
 
 // Whatever a paragraph starts with, pandoc reads the Markdown draft's paragraph as
