@@ -1,5 +1,6 @@
 #include "export/compile.h"
 
+#include "export/contents.h"
 #include "export/draft.h"
 #include "export/draftsettings.h"
 #include "export/pandoccitations.h"
@@ -50,6 +51,23 @@ QString pdfEngine()
             return QLatin1String(engine);
     }
     return {};
+}
+
+// The program's own styles and page, as the draft settings ask, for pandoc to take where
+// the writer gave no reference document.
+void writeOwnReferenceDoc(const QString& path, bool word, const DraftSettings& settings)
+{
+    QFile file(path);
+    const std::unique_ptr<DraftWriter> writer = word ? DocxWriter(file, settings) : OdtWriter(file, settings);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        writer->begin(QString());
+        writer->endContents();
+        written = writer->finish() && file.flush();
+    }
+    if (!written)
+        throw CompileError(
+            QStringLiteral("%1 could not be written: %2").arg(file.fileName(), file.errorString()).toStdString());
 }
 
 const Target* targetOf(const QString& output)
@@ -225,8 +243,13 @@ QStringList Compile(const jet::Database& db, const QString& title, const Compile
                   reference = QStringLiteral("reference.") + QLatin1String(target->suffix),
                   made = QStringLiteral("essay.") + QLatin1String(target->suffix);
     copyStyle(options, dir->filePath(style));
+    const DraftSettings settings = ReadDraftSettings(db);
+    const bool word = QLatin1String(target->suffix) == QLatin1String("docx");
+    const bool processed = word || QLatin1String(target->suffix) == QLatin1String("odt");
     if (!options.referenceDoc.isEmpty())
         copyReferenceDoc(options, dir->filePath(reference));
+    else if (processed)
+        writeOwnReferenceDoc(dir->filePath(reference), word, settings);
     QStringList unknown;
     {
         PandocCitations citations(db);
@@ -234,7 +257,7 @@ QStringList Compile(const jet::Database& db, const QString& title, const Compile
         if (!md.open(QIODevice::WriteOnly))
             throw CompileError(
                 QStringLiteral("%1 could not be written: %2").arg(md.fileName(), md.errorString()).toStdString());
-        const std::unique_ptr<DraftWriter> writer = MarkdownWriter(md, ReadDraftSettings(db), &citations);
+        const std::unique_ptr<DraftWriter> writer = MarkdownWriter(md, settings, &citations);
         WalkDraft(db, title, *writer, progress);
         QFile json(dir->filePath(bibliography));
         const QByteArray cited = citations.citedJson();
@@ -249,17 +272,22 @@ QStringList Compile(const jet::Database& db, const QString& title, const Compile
                           QStringLiteral("--from=markdown-smart"), // the writer's quotes and dashes as typed
                           QStringLiteral("--to=") + QLatin1String(target->pandoc),
                           QStringLiteral("--standalone"),
-                          QStringLiteral("--toc"),
                           QStringLiteral("--citeproc"),
                           QStringLiteral("--csl=") + style,
                           QStringLiteral("--bibliography=") + bibliography,
                           QStringLiteral("--resource-path=."),
                           QStringLiteral("--output=") + made};
-    if (!options.referenceDoc.isEmpty())
+    if (settings.contents)
+        arguments << QStringLiteral("--toc");
+    if (!options.referenceDoc.isEmpty() || processed)
         arguments << QStringLiteral("--reference-doc=") + reference;
     if (pdf)
         arguments << QStringLiteral("--pdf-engine=") + engine;
     runPandoc(pandoc, arguments, dir->path(), options, progress);
+    if (processed && settings.contents && !FillContents(dir->filePath(made), word))
+        throw CompileError(QStringLiteral("The table of contents could not be written into %1.")
+                               .arg(dir->filePath(made))
+                               .toStdString());
     QFile result(dir->filePath(made));
     if (!result.open(QIODevice::ReadOnly))
         throw CompileError(QStringLiteral("pandoc wrote no file (%1).").arg(result.errorString()).toStdString());

@@ -1,6 +1,7 @@
 // The draft as a Word document (Office Open XML): heading styles, a table of contents,
 // each Note's own formatting on its runs, and real footnotes, zipped.
 
+#include "export/contents.h"
 #include "export/deflatedtext.h"
 #include "export/draft.h"
 #include "export/draftsettings.h"
@@ -155,21 +156,12 @@ public:
             paragraph(QStringLiteral("TOCHeading"), QStringLiteral("Table of Contents"));
     }
 
-    // The entries stand between the field's start and its end, as a word processor
-    // leaves them after an update; each waits for the next, so that the last one can
-    // end the field.
-    void contentsEntry(int level, const QString& text) override
-    {
-        if (!settings_.contents)
-            return;
-        writeContentsEntry(false);
-        pendingEntry_ = {level, text};
-    }
+    void contentsEntry(int level, const QString& text) override { contents_.append({level, text}); }
 
     void endContents() override
     {
         if (settings_.contents)
-            writeContentsEntry(true);
+            WriteWordContents(body_xml_, contents_);
     }
 
     void heading(int level, const QString& text, const QVector<DraftFootnote>& footnotes) override
@@ -252,42 +244,6 @@ private:
     {
         startParagraph(body_xml_, style);
         run(body_xml_, text, nullptr);
-        body_xml_.writeEndElement();
-    }
-
-    void writeContentsEntry(bool last)
-    {
-        if (!pendingEntry_ && !last)
-            return;
-        startParagraph(body_xml_, QStringLiteral("TOC%1").arg(pendingEntry_ ? pendingEntry_->first : 1));
-        if (!contentsStarted_)
-            contentsFieldStart();
-        if (pendingEntry_)
-            run(body_xml_, pendingEntry_->second, nullptr);
-        if (last)
-            fieldChar(QStringLiteral("end"));
-        body_xml_.writeEndElement();
-        pendingEntry_.reset();
-    }
-
-    void contentsFieldStart()
-    {
-        contentsStarted_ = true;
-        fieldChar(QStringLiteral("begin"));
-        body_xml_.writeStartElement(QStringLiteral("w:r"));
-        body_xml_.writeStartElement(QStringLiteral("w:instrText"));
-        body_xml_.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-        body_xml_.writeCharacters(QStringLiteral(" TOC \\o \"1-2\" \\h \\z \\u "));
-        body_xml_.writeEndElement();
-        body_xml_.writeEndElement();
-        fieldChar(QStringLiteral("separate"));
-    }
-
-    void fieldChar(const QString& type)
-    {
-        body_xml_.writeStartElement(QStringLiteral("w:r"));
-        body_xml_.writeEmptyElement(QStringLiteral("w:fldChar"));
-        body_xml_.writeAttribute(QStringLiteral("w:fldCharType"), type);
         body_xml_.writeEndElement();
     }
 
@@ -431,8 +387,7 @@ private:
     DeflatedText notes_;
     XmlOut body_xml_{body_};
     XmlOut notes_xml_{notes_};
-    std::optional<std::pair<int, QString>> pendingEntry_;
-    bool contentsStarted_ = false;
+    ContentsEntries contents_;
     int footnotes_ = 0;
 };
 

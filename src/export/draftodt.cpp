@@ -1,6 +1,7 @@
 // The draft as OpenDocument text: heading styles, a table of contents, each Note's own
 // formatting as automatic styles, and real footnotes (text:note), zipped.
 
+#include "export/contents.h"
 #include "export/deflatedtext.h"
 #include "export/draft.h"
 #include "export/draftsettings.h"
@@ -96,44 +97,14 @@ public:
         paragraph(QStringLiteral("Title"), title);
         if (settings_.titlePage)
             paragraph(QStringLiteral("After_20_Title_20_Page"), {});
-        if (!settings_.contents)
-            return;
-        const auto toc = QStringLiteral("Table of Contents");
-        xml_.writeStartElement(QStringLiteral("text:table-of-content"));
-        xml_.writeAttribute(QStringLiteral("text:name"), toc);
-        xml_.writeStartElement(QStringLiteral("text:table-of-content-source"));
-        xml_.writeAttribute(QStringLiteral("text:outline-level"), QStringLiteral("2"));
-        xml_.writeStartElement(QStringLiteral("text:index-title-template"));
-        xml_.writeAttribute(QStringLiteral("text:style-name"), QStringLiteral("Contents_20_Heading"));
-        xml_.writeCharacters(toc);
-        xml_.writeEndElement();
-        for (int level = 1; level <= 2; ++level) {
-            xml_.writeStartElement(QStringLiteral("text:table-of-content-entry-template"));
-            xml_.writeAttribute(QStringLiteral("text:outline-level"), QString::number(level));
-            xml_.writeAttribute(QStringLiteral("text:style-name"), QStringLiteral("Contents_20_%1").arg(level));
-            xml_.writeEmptyElement(QStringLiteral("text:index-entry-text"));
-            xml_.writeEndElement();
-        }
-        xml_.writeEndElement(); // source
-        xml_.writeStartElement(QStringLiteral("text:index-body"));
-        xml_.writeStartElement(QStringLiteral("text:index-title"));
-        xml_.writeAttribute(QStringLiteral("text:name"), toc + QStringLiteral("_Head"));
-        paragraph(QStringLiteral("Contents_20_Heading"), toc);
-        xml_.writeEndElement();
     }
 
-    void contentsEntry(int level, const QString& text) override
-    {
-        if (settings_.contents)
-            paragraph(QStringLiteral("Contents_20_%1").arg(level), text);
-    }
+    void contentsEntry(int level, const QString& text) override { contents_.append({level, text}); }
 
     void endContents() override
     {
-        if (!settings_.contents)
-            return;
-        xml_.writeEndElement(); // index-body
-        xml_.writeEndElement();
+        if (settings_.contents)
+            WriteOdtContents(xml_, contents_);
     }
 
     void heading(int level, const QString& text, const QVector<DraftFootnote>& footnotes) override
@@ -412,6 +383,7 @@ private:
     std::optional<richtext::TextFormat> lastFormat_;
     QString lastStyle_;
     int footnotes_ = 0;
+    ContentsEntries contents_;
 };
 
 } // namespace

@@ -137,4 +137,42 @@ std::optional<bool> UnpacksWithin(const QByteArray& package, qint64 limit)
     return total <= limit;
 }
 
+std::optional<QByteArray> ReadPart(const QString& package, const char* name, qint64 limit)
+{
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(package).constData(), ZIP_RDONLY, &error);
+    if (!z)
+        return std::nullopt;
+    std::optional<QByteArray> bytes;
+    if (zip_file_t* part = zip_fopen(z, name, 0)) {
+        QByteArray read;
+        QByteArray buffer(1 << 16, Qt::Uninitialized);
+        zip_int64_t n = 0;
+        while (read.size() <= limit && (n = zip_fread(part, buffer.data(), zip_uint64_t(buffer.size()))) > 0)
+            read.append(buffer.constData(), qsizetype(n));
+        if (n == 0 && read.size() <= limit)
+            bytes = read;
+        zip_fclose(part);
+    }
+    zip_discard(z);
+    return bytes;
+}
+
+bool ReplacePart(const QString& package, const char* name, const QByteArray& bytes)
+{
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(package).constData(), 0, &error);
+    if (!z)
+        return false;
+    const zip_int64_t index = zip_name_locate(z, name, 0);
+    zip_source_t* source = index < 0 ? nullptr : zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    if (!source || zip_file_replace(z, zip_uint64_t(index), source, 0) < 0) {
+        if (source)
+            zip_source_free(source);
+        zip_discard(z);
+        return false;
+    }
+    return zip_close(z) == 0; // `bytes` is read here
+}
+
 } // namespace exporter

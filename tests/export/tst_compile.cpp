@@ -1,6 +1,7 @@
 #include "childprocess.h"
 #include "db/sources.h"
 #include "export/compile.h"
+#include "export/draftsettings.h"
 #include "export/zippackage.h"
 #include "fixtures.h"
 #include "sources/csljson.h"
@@ -107,6 +108,8 @@ private Q_SLOTS:
     void styles_citeInTheirOwnWay_data();
     void styles_citeInTheirOwnWay();
     void cslJson_keepsEveryField();
+    void draftSettings_shapeTheCompiledFile_data();
+    void draftSettings_shapeTheCompiledFile();
     void citationsInTheText_areCitedInTheStyle_data();
     void citationsInTheText_areCitedInTheStyle();
     void failures_sayWhyAndLeaveTheOldFile_data();
@@ -214,6 +217,63 @@ void TestCompile::citationsInTheText_areCitedInTheStyle()
         QVERIFY2(text.contains(e), qPrintable(e + QStringLiteral("\n---\n") + text));
     QVERIFY(text.contains(QStringLiteral("[@Nobody, 3] stays, as do [sic] and a@b.org")));
     QCOMPARE(run.err.trimmed(), QStringLiteral("1 citation names a source the project lacks: Nobody."));
+}
+
+void TestCompile::draftSettings_shapeTheCompiledFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QStringList>("contents"); // each heading as the contents list it
+    QTest::addColumn<QString>("page");         // the settings' Letter page
+    QTest::newRow("Word")
+        << "essay.docx"
+        << "word/document.xml"
+        << QStringList{"<w:pStyle w:val=\"TOC1\"/></w:pPr><w:r><w:fldChar w:fldCharType=\"begin\"/>",
+                       "<w:pStyle w:val=\"TOC2\"/></w:pPr><w:r><w:t xml:space=\"preserve\">Rivers</w:t>",
+                       "<w:t xml:space=\"preserve\">Bibliography</w:t></w:r><w:r><w:fldChar "
+                       "w:fldCharType=\"end\"/>"}
+        << "w:h=\"15840\" w:w=\"12240\"";
+    QTest::newRow("OpenDocument") << "essay.odt"
+                                  << "content.xml"
+                                  << QStringList{"<text:p text:style-name=\"Contents_20_1\">Waters</text:p>",
+                                                 "<text:p text:style-name=\"Contents_20_2\">Rivers</text:p>"}
+                                  << "fo:page-width=\"21.59cm\"";
+}
+
+// Without a reference document the compiled Word and OpenDocument files take the
+// program's own styles and page from the draft settings (the body font, the page), and
+// open with their contents listing the headings, or none when the settings say none.
+void TestCompile::draftSettings_shapeTheCompiledFile()
+{
+    if (!havePandoc())
+        QSKIP("pandoc is not installed (scripts/setup.sh installs it)");
+    QFETCH(QString, file);
+    QFETCH(QString, part);
+    QFETCH(QStringList, contents);
+    QFETCH(QString, page);
+    QTemporaryDir dir;
+    const QString project = compileProject(dir.path());
+    const QString path = dir.filePath(file);
+    const auto compiled = [&] {
+        const Run run =
+            thesaro({QStringLiteral("compile"), project, path, QStringLiteral("--style"), QStringLiteral("apa")});
+        return run.status == 0 ? QString::fromUtf8(fixtures::zipEntry(path, qPrintable(part)))
+                                     + QString::fromUtf8(fixtures::zipEntry(
+                                         path, file.endsWith(QLatin1String("docx")) ? "word/styles.xml" : "styles.xml"))
+                               : run.err;
+    };
+    const QString first = compiled();
+    for (const QString& entry : contents)
+        QVERIFY2(first.contains(entry), qPrintable(entry + QStringLiteral("\n---\n") + first));
+    QVERIFY(first.contains(QStringLiteral("Times New Roman")));
+    exporter::DraftSettings letter;
+    letter.page = exporter::PageSize::Letter;
+    letter.contents = false;
+    exporter::WriteDraftSettings(fixtures::open(project), letter);
+    const QString second = compiled();
+    QVERIFY2(second.contains(page), qPrintable(second));
+    for (const QString& entry : contents)
+        QVERIFY2(!second.contains(entry), qPrintable(entry));
 }
 
 void TestCompile::cslJson_keepsEveryField()
