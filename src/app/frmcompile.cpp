@@ -1,14 +1,18 @@
 #include "app/frmcompile.h"
 
 #include "app/dialogs.h"
+#include "app/errorreports.h"
 #include "app/jobprogress.h"
 #include "app/mdiform1.h"
 #include "app/namedbutton.h"
 #include "app/printessay.h"
 #include "db/folders.h"
+#include "db/notes.h"
+#include "db/opening.h"
 #include "db/programstate.h"
 #include "export/pandoccitations.h"
 #include "platform/controls/panelstatusbar.h"
+#include "platform/jet/jeterror.h"
 #include "platform/shell/desktop.h"
 
 #include <QCoreApplication>
@@ -45,7 +49,8 @@ QString formatWords(const QString& format)
 
 } // namespace
 
-frmCompile::frmCompile(QWidget* parent) : ClosingDialog(parent), styles_(exporter::InstalledStyles())
+frmCompile::frmCompile(QWidget* parent, const QStringList& headings)
+    : ClosingDialog(parent), styles_(exporter::InstalledStyles())
 {
     setObjectName(QStringLiteral("frmCompile"));
     setWindowTitle(kTitle);
@@ -71,6 +76,17 @@ frmCompile::frmCompile(QWidget* parent) : ClosingDialog(parent), styles_(exporte
     auto* referenceLabel = new QLabel(QStringLiteral("&Reference document:"), this);
     referenceLabel->setBuddy(txtReferenceDoc);
     cmdReferenceDoc = NamedButton(this, "cmdReferenceDoc", QStringLiteral("&Browse..."));
+    lstHeadings = new QListWidget(this);
+    lstHeadings->setObjectName(QStringLiteral("lstHeadings"));
+    lstHeadings->setAccessibleName(QStringLiteral("Headings to compile"));
+    lstHeadings->setUniformItemSizes(true);
+    for (const QString& heading : headings) {
+        auto* item = new QListWidgetItem(heading, lstHeadings);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    auto* headingsLabel = new QLabel(QStringLiteral("&Headings to compile:"), this);
+    headingsLabel->setBuddy(lstHeadings);
     cmdCompile = NamedButton(this, "cmdCompile", QStringLiteral("&Compile..."));
     cmdCompile->setDefault(true);
     cmdCancel = NamedButton(this, "cmdCancel", QStringLiteral("Cancel"));
@@ -84,10 +100,12 @@ frmCompile::frmCompile(QWidget* parent) : ClosingDialog(parent), styles_(exporte
     layout->addWidget(referenceLabel, 4, 0, 1, 3);
     layout->addWidget(txtReferenceDoc, 5, 0, 1, 2);
     layout->addWidget(cmdReferenceDoc, 5, 2);
-    layout->addWidget(cmdCompile, 6, 1);
-    layout->addWidget(cmdCancel, 6, 2);
+    layout->addWidget(headingsLabel, 6, 0, 1, 3);
+    layout->addWidget(lstHeadings, 7, 0, 1, 3);
+    layout->addWidget(cmdCompile, 8, 1);
+    layout->addWidget(cmdCancel, 8, 2);
     layout->setColumnStretch(0, 1);
-    resize(620, 480);
+    resize(620, 560);
 
     connect(txtFindStyle, &QLineEdit::textChanged, this, &frmCompile::showStyles);
     connect(lstStyles, &QListWidget::currentRowChanged, this, [this] {
@@ -200,7 +218,14 @@ void frmCompile::cmdReferenceDoc_Click()
 exporter::CompileOptions frmCompile::options() const
 {
     const exporter::CslStyle* s = chosen();
-    return {s ? *s : exporter::CslStyle{}, txtReferenceDoc->text().trimmed()};
+    QStringList only;
+    for (int row = 0; row < lstHeadings->count(); ++row) {
+        if (lstHeadings->item(row)->checkState() == Qt::Checked)
+            only << lstHeadings->item(row)->text();
+    }
+    if (only.size() == lstHeadings->count())
+        only.clear();
+    return {s ? *s : exporter::CslStyle{}, txtReferenceDoc->text().trimmed(), only};
 }
 
 void frmCompile::cmdCompile_Click()
@@ -211,6 +236,13 @@ void frmCompile::cmdCompile_Click()
                                     "(sudo apt install citation-style-language-styles) or choose a style file.")
                    : QStringLiteral("Choose a citation style."),
                kTitle, QMessageBox::Information);
+        return;
+    }
+    bool anyHeading = lstHeadings->count() == 0;
+    for (int row = 0; row < lstHeadings->count(); ++row)
+        anyHeading = anyHeading || lstHeadings->item(row)->checkState() == Qt::Checked;
+    if (!anyHeading) {
+        msgBox(QStringLiteral("Check at least one Heading to compile."), kTitle, QMessageBox::Information);
         return;
     }
     const QString reference = txtReferenceDoc->text().trimmed();
@@ -239,7 +271,14 @@ bool frmCompile::eventFilter(QObject* watched, QEvent* event)
 
 void CompileEssay()
 {
-    frmCompile dialog(MDIForm1::instance());
+    QStringList headings;
+    try {
+        headings = db::HeadingList(db::OpenProjectFile());
+    } catch (const jet::JetError& e) {
+        StandardErrorReport(e);
+        return;
+    }
+    frmCompile dialog(MDIForm1::instance(), headings);
     if (dialogs().execModal(dialog) != QDialog::Accepted)
         return;
     const exporter::CompileOptions options = dialog.options();

@@ -13,11 +13,12 @@ class QPushButton;
 namespace app {
 
 // The citation style and the reference document of File › Compile with Citation Style:
-// the installed styles by title, narrowed by what is typed above them, or a .csl file.
+// the installed styles by title, narrowed by what is typed above them, or a .csl file;
+// and the project's Headings, each checked to be compiled.
 class frmCompile : public controls::ClosingDialog {
     Q_OBJECT
 public:
-    explicit frmCompile(QWidget* parent = nullptr);
+    explicit frmCompile(QWidget* parent = nullptr, const QStringList& headings = {});
 
     QLineEdit* txtFindStyle;
     QListWidget* lstStyles;
@@ -25,10 +26,12 @@ public:
     QPushButton* cmdStyleFile;
     QLineEdit* txtReferenceDoc;
     QPushButton* cmdReferenceDoc;
+    QListWidget* lstHeadings;
     QPushButton* cmdCompile;
     QPushButton* cmdCancel;
 
-    // The style chosen and the reference document, once Compile was pressed.
+    // The style chosen, the reference document and the Headings (none when all are
+    // checked), once Compile was pressed.
     exporter::CompileOptions options() const;
 
     void cmdStyleFile_Click();

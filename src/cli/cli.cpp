@@ -1,5 +1,7 @@
 #include "cli/cli.h"
+#include "cli/clikit.h"
 #include "cli/usage.h"
+#include "cli/writecommands.h"
 
 #include "db/acceptance.h"
 #include "db/backups.h"
@@ -45,35 +47,6 @@ namespace cli {
 
 namespace {
 
-void print(FILE* stream, const QString& text)
-{
-    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stream);
-    std::fflush(stream);
-}
-
-int done(const QString& message)
-{
-    print(stdout, message);
-    return 0;
-}
-
-int failed(const QString& message)
-{
-    print(stderr, message);
-    return 1;
-}
-
-int usage(const QString& problem)
-{
-    print(stderr, QStringLiteral("thesaro: %1\n").arg(problem) + QString::fromUtf8(kUsage));
-    return 2;
-}
-
-QString errorText(int number, const QString& description)
-{
-    return QStringLiteral("Error %1. %2.").arg(number).arg(description);
-}
-
 // args: the project and its title.
 int newProject(const QStringList& args)
 {
@@ -92,33 +65,6 @@ int newProject(const QStringList& args)
 int report(const db::utilities::Outcome& outcome)
 {
     return outcome.ok ? done(outcome.message) : failed(outcome.message);
-}
-
-// A job's progress as one line on standard error, rewritten in place, when standard
-// error is a terminal; nothing otherwise, so scripts and logs see only the outcome.
-std::function<void(qint64, qint64)> terminalProgress(const QString& what)
-{
-    if (!::isatty(STDERR_FILENO))
-        return {};
-    const QByteArray label = what.toLocal8Bit();
-    return [label, shown = QElapsedTimer()](qint64 done, qint64 total) mutable {
-        if (total <= 0 || (done < total && shown.isValid() && shown.elapsed() < 200))
-            return; // nothing to count, or shown a moment ago
-        shown.start();
-        std::fprintf(stderr, "\r%s: %lld of %lld", label.constData(), static_cast<long long>(done),
-                     static_cast<long long>(total));
-        if (done >= total)
-            std::fputc('\n', stderr);
-        std::fflush(stderr);
-    };
-}
-
-// Refuses a command that writes to a project another device has open, by its lock.
-std::optional<int> heldElsewhere(const QString& path)
-{
-    if (const std::optional<files::LockHolder> holder = files::LockFile::heldByOther(path))
-        return failed(db::messages::HeldElsewhere(path, *holder));
-    return std::nullopt;
 }
 
 int backup(const QStringList& args)
@@ -170,96 +116,6 @@ int importNotes(const QStringList& args)
     } catch (const jet::JetError& e) {
         return failed(errorText(e.number(), e.description()));
     }
-}
-
-enum class Access { Reads, Writes };
-
-// Runs a job on an existing project, reporting the failures of opening and of the job
-// itself as every command does, with exit status `failure`.
-int onProject(const QString& path, Access access, const std::function<int(const jet::Database&)>& job, int failure = 1)
-{
-    const auto fail = [failure](const QString& message) {
-        print(stderr, message);
-        return failure;
-    };
-    if (access == Access::Writes) {
-        if (const std::optional<int> refused = heldElsewhere(path))
-            return *refused;
-    }
-    db::programState().setProjectPath(path);
-    try {
-        const jet::Database project = db::OpenProjectFile();
-        if (!db::IsProjectDatabase(project))
-            return fail(db::kNotAProjectMessage);
-        return job(project);
-    } catch (const jet::JetError& e) {
-        if (e.number() == jet::FileLocked)
-            return fail(db::messages::ProjectInUse(path));
-        return fail(errorText(e.number(), e.description()));
-    } catch (const db::FileError& e) {
-        return fail(errorText(e.number(), e.description()));
-    }
-}
-
-int exportFile(const QStringList& args)
-{
-    static const QHash<QString, exporter::Format> kinds{
-        {QStringLiteral("essay-text"), exporter::Format::EssayText},
-        {QStringLiteral("essay-html"), exporter::Format::EssayHtml},
-        {QStringLiteral("outline-text"), exporter::Format::OutlineText},
-        {QStringLiteral("outline-html"), exporter::Format::OutlineHtml},
-        {QStringLiteral("essay-rtf"), exporter::Format::EssayRtf},
-        {QStringLiteral("essay-md"), exporter::Format::EssayMarkdown},
-        {QStringLiteral("essay-odt"), exporter::Format::EssayOdt},
-        {QStringLiteral("essay-docx"), exporter::Format::EssayDocx},
-    };
-    if (!kinds.contains(args[0]))
-        return usage(QStringLiteral("export needs essay-text, essay-html, essay-rtf, essay-odt, essay-docx, essay-md, "
-                                    "outline-text or outline-html"));
-    return onProject(args[1], Access::Reads, [&](const jet::Database& project) {
-        QString title = db::ReadTitle(project);
-        if (title.isEmpty())
-            title = args[1];
-        const exporter::Essay essay = exporter::OpenEssay(project, title);
-        if (essay.olderDatabase && !exporter::KeepsFormatting(kinds.value(args[0])))
-            print(stderr, exporter::kOlderDatabaseWarning);
-        const QStringList unknown =
-            exporter::WriteEssay(essay, kinds.value(args[0]), args[2], QDateTime::currentDateTime(),
-                                 terminalProgress(QStringLiteral("writing %1").arg(QFileInfo(args[2]).fileName())));
-        if (!unknown.isEmpty())
-            print(stderr, exporter::UnknownCitationsWarning(unknown));
-        return 0;
-    });
-}
-
-// args: PROJECT OUTPUT STYLE REFERENCE-DOC.
-int compile(const QStringList& args)
-{
-    std::optional<exporter::CslStyle> style;
-    try {
-        style = exporter::FindStyle(args[2]);
-    } catch (const exporter::CslStyleError& e) {
-        return failed(QString::fromStdString(e.what()));
-    }
-    if (!style)
-        return usage(QStringLiteral("no citation style is called \"%1\": give an installed style's name or title, "
-                                    "or a .csl file")
-                         .arg(args[2]));
-    return onProject(args[0], Access::Reads, [&](const jet::Database& project) {
-        QString title = db::ReadTitle(project);
-        if (title.isEmpty())
-            title = args[0];
-        QStringList unknown;
-        try {
-            unknown = exporter::Compile(project, title, {*style, args[3]}, args[1],
-                                        terminalProgress(QStringLiteral("writing the essay for pandoc")));
-        } catch (const exporter::CompileError& e) {
-            return failed(QString::fromStdString(e.what()));
-        }
-        if (!unknown.isEmpty())
-            print(stderr, exporter::UnknownCitationsWarning(unknown));
-        return done(QStringLiteral("Compiled %1 in %2.").arg(args[1], style->title));
-    });
 }
 
 // args: generate PROJECT PARAMETER TEXT, or list PROJECT SUBHEADING.
@@ -481,6 +337,7 @@ struct Option {
     const char* name;
     bool required;
     bool flag = false;
+    bool repeated = false; // its values given one a line
 };
 
 struct Command {
@@ -498,8 +355,8 @@ const Command kCommands[] = {
     {"backups", 2, 3, {}, backups},
     {"repair", 1, 1, {}, repair},
     {"import-notes", 1, 2, {}, importNotes},
-    {"export", 3, 3, {}, exportFile},
-    {"compile", 2, 2, {{"--style", true}, {"--reference-doc", false}}, compile},
+    {"export", 3, 3, {{"--only", false, false, true}}, exportFile},
+    {"compile", 2, 2, {{"--style", true}, {"--reference-doc", false}, {"--only", false, false, true}}, compile},
     {"links", 3, 4, {}, links},
     {"search", 3, 3, {}, search},
     {"count", 1, 1, {{"--by-heading", false, true}}, count},
@@ -523,7 +380,7 @@ const Command* findCommand(const QString& name)
 int runCommand(const Command& command, const QStringList& rest)
 {
     QStringList args;
-    QHash<QString, QString> values;
+    QHash<QString, QStringList> values;
     bool options = true;
     for (qsizetype i = 0; i < rest.size(); ++i) {
         const QString& a = rest[i];
@@ -532,11 +389,11 @@ int runCommand(const Command& command, const QStringList& rest)
         if (options && a == QLatin1String("--")) {
             options = false;
         } else if (options && option != command.options.end() && option->flag) {
-            values.insert(a, QStringLiteral("yes"));
+            values[a] = QStringList{QStringLiteral("yes")};
         } else if (options && option != command.options.end()) {
             if (i + 1 == rest.size())
                 return usage(QStringLiteral("%1 needs a value").arg(a));
-            values.insert(a, rest[++i]);
+            values[a] << rest[++i];
         } else if (options && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             return usage(QStringLiteral("unknown option for %1: %2").arg(QLatin1String(command.name), a));
         } else {
@@ -550,7 +407,8 @@ int runCommand(const Command& command, const QStringList& rest)
         if (o.required && !values.contains(name))
             return usage(QStringLiteral("%1 needs PROJECT.tdb %2 %3")
                              .arg(QLatin1String(command.name), name, name.mid(2).toUpper()));
-        args << values.value(name);
+        const QStringList given = values.value(name);
+        args << (o.repeated ? given.join(QLatin1Char('\n')) : given.value(given.size() - 1));
     }
     return command.run(args);
 }

@@ -258,7 +258,7 @@ QStringList Compile(const jet::Database& db, const QString& title, const Compile
             throw CompileError(
                 QStringLiteral("%1 could not be written: %2").arg(md.fileName(), md.errorString()).toStdString());
         const std::unique_ptr<DraftWriter> writer = MarkdownWriter(md, settings, &citations);
-        WalkDraft(db, title, *writer, progress);
+        WalkDraft(db, title, *writer, progress, options.onlyHeadings);
         QFile json(dir->filePath(bibliography));
         const QByteArray cited = citations.citedJson();
         if (!writer->finish() || !md.flush() || !json.open(QIODevice::WriteOnly) || json.write(cited) != cited.size()

@@ -16,7 +16,8 @@ namespace exporter {
 
 struct CompileOptions {
     CslStyle style;
-    QString referenceDoc; // a document whose page and paragraph styles the output takes
+    QString referenceDoc;     // a document whose page and paragraph styles the output takes
+    QStringList onlyHeadings; // these Headings alone (letter case aside); empty: all
 };
 
 // What stops a compilation, in plain words: no pandoc, no PDF engine, pandoc's own error.

@@ -35,9 +35,15 @@ struct Pending {
     bool waiting() const { return note || headingLevel; }
 };
 
+// Whether a row of this Heading is written, when `only` names the Headings to write.
+bool included(const QStringList& only, bool noHeading, const QString& slot)
+{
+    return only.isEmpty() || (!noHeading && only.contains(slot, Qt::CaseInsensitive));
+}
+
 // The headings the walk below will write, for the table of contents: read without the
 // Notes' text, so a Note is taken as text when it has any stored.
-void WriteContents(const jet::Database& db, DraftWriter& writer)
+void WriteContents(const jet::Database& db, DraftWriter& writer, const QStringList& only)
 {
     jet::Cursor rows = db::EssayContentsRows(db);
     std::optional<QString> section;
@@ -45,6 +51,8 @@ void WriteContents(const jet::Database& db, DraftWriter& writer)
     while (rows.next()) {
         const bool noHeading = rows.isNull(0);
         const QString slot = rows.text(0);
+        if (!included(only, noHeading, slot))
+            continue;
         if (noHeading || !section || section->compare(slot, Qt::CaseInsensitive) != 0) {
             section = noHeading ? std::optional<QString>() : std::optional<QString>(slot);
             waiting = !noHeading;
@@ -195,7 +203,8 @@ private:
 
 } // namespace
 
-QStringList WalkDraft(const jet::Database& db, const QString& title, DraftWriter& writer, const DraftProgress& progress)
+QStringList WalkDraft(const jet::Database& db, const QString& title, DraftWriter& writer, const DraftProgress& progress,
+                      const QStringList& only)
 {
     qint64 total = 0, done = 0;
     if (progress) {
@@ -212,7 +221,7 @@ QStringList WalkDraft(const jet::Database& db, const QString& title, DraftWriter
         return footnotes ? CiteInText(text, citations, inFootnote, unknown) : QVector<DraftFootnote>();
     };
     writer.begin(title);
-    WriteContents(db, writer);
+    WriteContents(db, writer, only);
     DraftRows rows(db);
     std::optional<QString> section;
     Pending pending;
@@ -237,6 +246,8 @@ QStringList WalkDraft(const jet::Database& db, const QString& title, DraftWriter
     while (DraftRows::Row* row = rows.next()) {
         if (progress && ++done % 256 == 0)
             progress(done, total);
+        if (!included(only, row->noHeading, row->slot))
+            continue;
         // A new section where the Heading changes (letter case aside); a row without a
         // Heading is a section of its own.
         if (row->noHeading || !section || section->compare(row->slot, Qt::CaseInsensitive) != 0) {
@@ -302,14 +313,14 @@ QStringList WalkDraft(const jet::Database& db, const QString& title, DraftWriter
 }
 
 bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat format, QIODevice& sink,
-                  const DraftProgress& progress, QStringList* unknownCitations)
+                  const DraftProgress& progress, QStringList* unknownCitations, const QStringList& only)
 {
     const DraftSettings settings = ReadDraftSettings(db);
     const std::unique_ptr<DraftWriter> writer = format == DraftFormat::Rtf    ? RtfWriter(sink, settings)
                                                 : format == DraftFormat::Odt  ? OdtWriter(sink, settings)
                                                 : format == DraftFormat::Docx ? DocxWriter(sink, settings)
                                                                               : MarkdownWriter(sink, settings);
-    const QStringList unknown = WalkDraft(db, title, *writer, progress);
+    const QStringList unknown = WalkDraft(db, title, *writer, progress, only);
     if (unknownCitations)
         *unknownCitations = unknown;
     return writer->finish();

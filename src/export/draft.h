@@ -83,15 +83,17 @@ enum class DraftFormat { Rtf, Markdown, Odt, Docx };
 // Notes done of all.
 using DraftProgress = std::function<void(qint64 done, qint64 total)>;
 
-// Walks the project's essay in outline order, handing a writer its parts; returns the
-// keys of the citations typed in the text that name no source. Throws jet::JetError.
+// Walks the project's essay in outline order, handing a writer its parts (of `only`
+// these Headings, letter case aside, when some are named); returns the keys of the
+// citations typed in the text that name no source. Throws jet::JetError.
 QStringList WalkDraft(const jet::Database& db, const QString& title, DraftWriter& writer,
-                      const DraftProgress& progress = {});
+                      const DraftProgress& progress = {}, const QStringList& only = {});
 
 // Writes the draft in a format to a device; false when writing failed. The keys of the
 // citations typed in the text that name no source go to `unknownCitations`. Throws jet::JetError.
 bool WriteDraftTo(const jet::Database& db, const QString& title, DraftFormat format, QIODevice& sink,
-                  const DraftProgress& progress = {}, QStringList* unknownCitations = nullptr);
+                  const DraftProgress& progress = {}, QStringList* unknownCitations = nullptr,
+                  const QStringList& only = {});
 
 // Writers of the formats, laid out as the project's settings ask.
 class PandocCitations;

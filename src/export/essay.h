@@ -31,6 +31,7 @@ struct Essay {
     QString title;
     bool olderDatabase = false; // no plain-text copy: the rich text is written instead
     EssayRows rows;
+    QStringList onlyHeadings; // a draft of these Headings alone (letter case aside); empty: all
 };
 
 enum class Format { EssayText, EssayHtml, OutlineText, OutlineHtml, EssayRtf, EssayMarkdown, EssayOdt, EssayDocx };

@@ -300,7 +300,7 @@ bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDat
                                   : format == Format::EssayOdt  ? DraftFormat::Odt
                                   : format == Format::EssayDocx ? DraftFormat::Docx
                                                                 : DraftFormat::Markdown;
-        return WriteDraftTo(essay.db, essay.title, draft, sink, progress, unknownCitations);
+        return WriteDraftTo(essay.db, essay.title, draft, sink, progress, unknownCitations, essay.onlyHeadings);
     }
     const bool html = format == Format::EssayHtml || format == Format::OutlineHtml;
     Essay counted = essay;

@@ -108,6 +108,8 @@ private Q_SLOTS:
     void styles_citeInTheirOwnWay_data();
     void styles_citeInTheirOwnWay();
     void cslJson_keepsEveryField();
+    void onlyHeadings_writeThosePartsAndTheirWorksCited_data();
+    void onlyHeadings_writeThosePartsAndTheirWorksCited();
     void draftSettings_shapeTheCompiledFile_data();
     void draftSettings_shapeTheCompiledFile();
     void citationsInTheText_areCitedInTheStyle_data();
@@ -217,6 +219,51 @@ void TestCompile::citationsInTheText_areCitedInTheStyle()
         QVERIFY2(text.contains(e), qPrintable(e + QStringLiteral("\n---\n") + text));
     QVERIFY(text.contains(QStringLiteral("[@Nobody, 3] stays, as do [sic] and a@b.org")));
     QCOMPARE(run.err.trimmed(), QStringLiteral("1 citation names a source the project lacks: Nobody."));
+}
+
+void TestCompile::onlyHeadings_writeThosePartsAndTheirWorksCited_data()
+{
+    QTest::addColumn<QStringList>("command"); // before the project and the output
+    QTest::addColumn<QString>("file");
+    QTest::newRow("Markdown draft") << QStringList{"export", "essay-md"} << "part.md";
+    QTest::newRow("Word draft") << QStringList{"export", "essay-docx"} << "part.docx";
+    QTest::newRow("compiled") << QStringList{"compile"} << "part.html";
+}
+
+// --only names the Headings to write (letter case aside, as often as wanted): the others,
+// their entries in the contents and the works only they cite are left out. A Heading
+// the project lacks is refused before anything is written.
+void TestCompile::onlyHeadings_writeThosePartsAndTheirWorksCited()
+{
+    if (!havePandoc())
+        QSKIP("pandoc is not installed (scripts/setup.sh installs it)");
+    QFETCH(QStringList, command);
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const QString project = compileProject(dir.path());
+    const jet::Database d = fixtures::open(project);
+    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, Author, SourceTitle) VALUES "
+                             "('Jones', 'Jones, Bo', 'Fjords'), ('Kim', 'Kim, Su', 'Deltas')"));
+    fixtures::addNote(d, QStringLiteral("Fjords"), QStringLiteral("Deep"), QStringLiteral("Fjords are deep."));
+    fixtures::addNote(d, QStringLiteral("Deltas"), QStringLiteral("Wide"), QStringLiteral("Deltas are wide."));
+    d.execute(QStringLiteral("UPDATE Notes SET SourceShortName = 'Jones' WHERE Slot = 'Fjords'"));
+    d.execute(QStringLiteral("UPDATE Notes SET SourceShortName = 'Kim' WHERE Slot = 'Deltas'"));
+    const QString path = dir.filePath(file);
+    const QStringList style =
+        command.first() == QLatin1String("compile") ? QStringList{"--style", "apa"} : QStringList();
+    const Run run = thesaro(command + QStringList{project, path, "--only", "fjords", "--only", "Deltas"} + style);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QString text = readBack(path, {QStringLiteral("--standalone")});
+    for (const char* kept : {"Fjords are deep", "Deltas are wide", "Jones", "Kim"})
+        QVERIFY2(text.contains(QLatin1String(kept)), qPrintable(text));
+    for (const char* left : {"Waters", "Rivers run", "Smith", "Παπαδόπουλος"})
+        QVERIFY2(!text.contains(QString::fromUtf8(left)), qPrintable(text));
+
+    const Run lacking =
+        thesaro(command + QStringList{project, dir.filePath("x." + file.section('.', 1)), "--only", "Oceans"} + style);
+    QCOMPARE(lacking.status, 1);
+    QCOMPARE(lacking.err.trimmed(), QStringLiteral("The project has no Heading \"Oceans\"."));
+    QVERIFY(!QFile::exists(dir.filePath("x." + file.section('.', 1))));
 }
 
 void TestCompile::draftSettings_shapeTheCompiledFile_data()
@@ -388,12 +435,13 @@ void TestCompile::cancelWhilePandocWorks_stopsIt()
     struct Stop {};
     bool pandocRan = false;
     try {
-        exporter::Compile(fixtures::open(project), QStringLiteral("T"), {*style, {}}, path, [&](qint64, qint64 total) {
-            if (total == 0) {
-                pandocRan = true;
-                throw Stop();
-            }
-        });
+        exporter::Compile(fixtures::open(project), QStringLiteral("T"), {*style, {}, {}}, path,
+                          [&](qint64, qint64 total) {
+                              if (total == 0) {
+                                  pandocRan = true;
+                                  throw Stop();
+                              }
+                          });
         QFAIL("the compilation went on");
     } catch (const Stop&) {
     }

@@ -1,3 +1,4 @@
+#include "app/frmcompile.h"
 #include "app/frmdraftsettings.h"
 #include "app/mdiform1.h"
 #include "childprocess.h"
@@ -22,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -142,6 +144,7 @@ private Q_SLOTS:
     void headingsDifferingInCase_areOneSection();
     void menuCommand_writesOpensOrCancels();
     void draftSettings_keptInTheProjectOnOkOnly();
+    void compileWindow_compilesTheHeadingsChecked();
     void markdownDraft_paragraphsComeBackAsParagraphs();
     void footnoteBeforeAnyText_isAFootnoteOfItsHeading();
     void longNote_writtenInPiecesAsItReads();
@@ -465,6 +468,23 @@ void TestExports::draftSettings_keptInTheProjectOnOkOnly()
     };
     main.menuItem(QStringLiteral("mnuDraftSettings"))->trigger();
     QCOMPARE(exporter::ReadDraftSettings(fixtures::open(project)), expected);
+}
+
+// The Compile window lists the Headings checked: all checked compile the whole essay;
+// some, those alone; none, nothing, with a word why.
+void TestExports::compileWindow_compilesTheHeadingsChecked()
+{
+    ScriptedDialogs dialogs;
+    app::frmCompile window(nullptr, {QStringLiteral("Rivers"), QStringLiteral("Ωμέγα"), QStringLiteral("Lakes")});
+    QCOMPARE(window.lstHeadings->count(), 3);
+    QCOMPARE(window.options().onlyHeadings, QStringList());
+    window.lstHeadings->item(1)->setCheckState(Qt::Unchecked);
+    QCOMPARE(window.options().onlyHeadings, (QStringList{QStringLiteral("Rivers"), QStringLiteral("Lakes")}));
+    for (int row : {0, 2})
+        window.lstHeadings->item(row)->setCheckState(Qt::Unchecked);
+    window.cmdCompile->click();
+    QCOMPARE(dialogs.last().text, QStringLiteral("Check at least one Heading to compile."));
+    QVERIFY(window.result() != QDialog::Accepted);
 }
 
 // Whatever a paragraph starts with, pandoc reads the Markdown draft's paragraph as
