@@ -17,7 +17,7 @@
     X(mnuEditNote) X(mnuCancel) X(mnuDelete) X(mnuSave) X(mnuLinks) X(mnuLinkGenerator) X(mnuSearch) X(mnuWordCount) X(mnuSaveAs) X(mnuNoteHistory) X(mnuRefreshTree) \
     X(mnuMoveUp) X(mnuMoveDown) X(mnuMoveToHeading) X(mnuOpenURL) X(mnuChangeDBTitle) X(mnuOptions) \
     X(mnuVertical) X(mnuPicture) X(mnuAutoSize) X(mnuControl) X(mnuControls0) X(mnuControls1) X(mnuControls2) \
-    X(mnuNPToolbar) X(mnuZoomIn) X(mnuZoomOut) X(mnuZoomNormal) X(mnuBackupOptions) X(mnuUtils) X(mnuBackup) X(mnuCompact) X(mnuRepair) X(mnuImport) X(mnuUtilsRestore) X(mnuFilter) X(mnuSort) \
+    X(mnuNPToolbar) X(mnuZoomIn) X(mnuZoomOut) X(mnuZoomNormal) X(mnuOpenWritten) X(mnuBackupOptions) X(mnuUtils) X(mnuBackup) X(mnuCompact) X(mnuRepair) X(mnuImport) X(mnuUtilsRestore) X(mnuFilter) X(mnuSort) \
     X(mnuWindows) X(mnuCascade) X(mnuTile) X(mnuHelp) X(mnuHelpContents) X(mnuWhatsNew) X(mnuQS) X(mnuAbout)
 
 #define THESARO_TOOL_BUTTONS(X) \

@@ -6,6 +6,7 @@
 #include "app/mdiform1.h"
 #include "app/namedbutton.h"
 #include "app/printessay.h"
+#include "app/writtenfile.h"
 #include "db/folders.h"
 #include "db/notes.h"
 #include "db/opening.h"
@@ -307,11 +308,9 @@ void CompileEssay()
     });
     if (!compiled)
         return;
-    if (MDIForm1* main = MDIForm1::instance())
-        main->statusBar1()->setPanelText(1, QStringLiteral("Compiled to %1 in %2").arg(path, options.style.title));
     if (!unknown.isEmpty())
         msgBox(exporter::UnknownCitationsWarning(unknown), kTitle, QMessageBox::Warning);
-    shell::desktop().openUrl(QUrl::fromLocalFile(path));
+    ShowWrittenFile(path, QStringLiteral("Compiled to"), QStringLiteral(" (%1)").arg(options.style.title));
 }
 
 } // namespace app

@@ -135,6 +135,7 @@ constexpr MenuEntry kMenuTree[] = {
     {menu::mnuOptions, menu::mnuZoomOut, "Zoom &Out", "Ctrl+-", 0},
     {menu::mnuOptions, menu::mnuZoomNormal, "&Normal Size", "Ctrl+0", 0},
     {menu::mnuOptions, "sepZoomNormal", "", "", Separator},
+    {menu::mnuOptions, menu::mnuOpenWritten, "Open &Files When Written", "", Tickable},
     {menu::mnuOptions, menu::mnuBackupOptions, "&Backups and Versions...", "", 0},
 
     {nullptr, menu::mnuUtils, "&Utilities", "", Submenu},

@@ -26,6 +26,7 @@
 #include "app/viewcommands.h"
 #include "app/viewdispatch.h"
 #include "app/waitcursor.h"
+#include "app/writtenfile.h"
 #include "db/folders.h"
 #include "db/opening.h"
 #include "db/programstate.h"
@@ -185,6 +186,9 @@ void MDIForm1::wireCommands()
     for (const char* utility : {menu::mnuBackup, menu::mnuCompact, menu::mnuRepair, menu::mnuImport})
         wire(QString::fromLatin1(utility), &MDIForm1::mnuUtilities_Click);
     wire(menu::mnuCloseDB, &MDIForm1::mnuCloseDB_Click);
+    menuItem(menu::mnuOpenWritten)->setChecked(OpenWrittenFiles());
+    connect(menuItem(menu::mnuOpenWritten), &QAction::toggled, this, &SetOpenWrittenFiles);
+    wired_.insert(menu::mnuOpenWritten);
     connect(menuItem(menu::mnuBackupOptions), &QAction::triggered, this, &ShowBackupOptions);
     wired_.insert(menu::mnuBackupOptions);
     for (const char* restore : {menu::mnuRestoreBackup, menu::mnuUtilsRestore}) {

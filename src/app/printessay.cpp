@@ -5,6 +5,7 @@
 #include "app/jobprogress.h"
 #include "app/mdiform1.h"
 #include "app/waitcursor.h"
+#include "app/writtenfile.h"
 #include "db/fileerror.h"
 #include "db/folders.h"
 #include "db/opening.h"
@@ -46,11 +47,9 @@ void PrintEssay(exporter::Format format)
     });
     if (!unknown.isEmpty())
         msgBox(exporter::UnknownCitationsWarning(unknown), kAppTitle, QMessageBox::Warning);
+    ShowWrittenFile(path);
     if (!written)
         return;
-    if (MDIForm1* main = MDIForm1::instance())
-        main->statusBar1()->setPanelText(1, QStringLiteral("Written to %1").arg(path));
-    shell::desktop().openUrl(QUrl::fromLocalFile(path));
 }
 
 bool WriteFromProject(const QString& path, const std::function<bool(const jet::Database&)>& job)

@@ -9,6 +9,7 @@
 #include "app/namedbutton.h"
 #include "app/referencefollower.h"
 #include "app/waitcursor.h"
+#include "app/writtenfile.h"
 #include "db/folders.h"
 #include "db/opening.h"
 #include "db/programstate.h"
@@ -487,7 +488,7 @@ void frmBibliography::cmdBiblioFile_Click()
         app::msgBox(QStringLiteral("Printer Error"), app::kAppTitle, QMessageBox::Critical);
         return;
     }
-    shell::desktop().openUrl(QUrl::fromLocalFile(path));
+    app::ShowWrittenFile(path);
 }
 
 bool frmBibliography::eventFilter(QObject* watched, QEvent* event)

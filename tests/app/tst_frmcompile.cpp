@@ -110,8 +110,9 @@ void TestFrmCompile::menuCommand_compilesOpensOrCancels()
     QVERIFY(dialogs.offeredPath.endsWith(QStringLiteral("/Rivers.docx")));
     QCOMPARE(desktop.opened, QStringList{QUrl::fromLocalFile(output + QStringLiteral(".docx")).toString()});
     QVERIFY(QFile::exists(output + QStringLiteral(".docx")));
-    QVERIFY(main.statusBar1()->panelText(1).startsWith(QStringLiteral("Compiled to ") + output
-                                                       + QStringLiteral(".docx in ")));
+    QVERIFY2(main.statusBar1()->panelText(1).startsWith(QStringLiteral("Compiled to Essay.docx in ")
+                                                        + QDir::toNativeSeparators(dir.path()) + QStringLiteral(" (")),
+             qPrintable(main.statusBar1()->panelText(1)));
 }
 
 QTEST_MAIN(TestFrmCompile)

@@ -198,13 +198,12 @@ void TestMainWindow::separators_standWhereTheyBelong()
             names << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
         return names.join(QLatin1Char(' '));
     };
-    QCOMPARE(
-        layout("mnuFile"),
-        QStringLiteral(
-            "mnuNewDB mnuOpenDB mnuCloseDB mnuCloseDSheet mnuOutline mnuDatasheet mnuCloseDSOpenDB | "
-            "mnuPrintForm | mnuPrint mnuCompile mnuMergeProject mnuRestoreBackup mnuPrinterSetup | mnuBiblio mnuText "
-            "mnuHTML | mnuExit | "
-            "mnuRecentFile0 mnuRecentFile1 mnuRecentFile2 mnuRecentFile3"));
+    QCOMPARE(layout("mnuFile"),
+             QStringLiteral("mnuNewDB mnuOpenDB mnuCloseDB mnuCloseDSheet mnuOutline mnuDatasheet mnuCloseDSOpenDB | "
+                            "mnuPrintForm | mnuPrint mnuDraftSettings mnuCompile mnuMergeProject mnuRestoreBackup "
+                            "mnuPrinterSetup | mnuBiblio mnuText "
+                            "mnuHTML | mnuExit | "
+                            "mnuRecentFile0 mnuRecentFile1 mnuRecentFile2 mnuRecentFile3"));
     QCOMPARE(layout("mnuEdit"),
              QStringLiteral("mnuUndo mnuRedo | mnuECut mnuECopy mnuEPaste mnuEDelete | mnuESelectAll mnuETime | "
                             "mnuFind mnuFindNext mnuReplace mnuSpelling mnuSpellingLanguage mnuInsertCitation | "

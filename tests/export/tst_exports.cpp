@@ -433,7 +433,22 @@ void TestExports::menuCommand_writesOpensOrCancels()
     main.menuItem(QStringLiteral("mnuPrintEssayHTML"))->trigger();
     QCOMPARE(desktop.opened, QStringList{QUrl::fromLocalFile(output + QStringLiteral(".htm")).toString()});
     QCOMPARE(masked(bytesOf(output + QStringLiteral(".htm"))), bytesOf(QStringLiteral(THESARO_GOLDEN "/essay.htm")));
-    QCOMPARE(main.statusBar1()->panelText(1), QStringLiteral("Written to ") + output + QStringLiteral(".htm"));
+    QCOMPARE(main.statusBar1()->panelText(1),
+             QStringLiteral("Written to My essay.htm in ") + QDir::toNativeSeparators(dir.path()));
+
+    // Options › Open Files When Written, off: written, not opened; on, with no program for
+    // the file: the status bar says so.
+    main.menuItem(QStringLiteral("mnuOpenWritten"))->setChecked(false);
+    dialogs.answers << output;
+    main.menuItem(QStringLiteral("mnuPrintEssayHTML"))->trigger();
+    QCOMPARE(desktop.opened.size(), 1);
+    main.menuItem(QStringLiteral("mnuOpenWritten"))->setChecked(true);
+    desktop.opens = false;
+    dialogs.answers << output;
+    main.menuItem(QStringLiteral("mnuPrintEssayHTML"))->trigger();
+    QCOMPARE(desktop.opened.size(), 2);
+    QVERIFY2(main.statusBar1()->panelText(1).endsWith(QStringLiteral("; no program on this computer opens it")),
+             qPrintable(main.statusBar1()->panelText(1)));
 }
 
 // File › Draft Settings... shows the open project's settings and keeps what OK confirms,

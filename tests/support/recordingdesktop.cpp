@@ -12,7 +12,7 @@ RecordingDesktop::~RecordingDesktop() { shell::setDesktop(nullptr); }
 bool RecordingDesktop::openUrl(const QUrl& url)
 {
     opened << url.toString();
-    return true;
+    return opens;
 }
 
 void RecordingDesktop::playSound(const QString& wavFile) { sounds << wavFile; }

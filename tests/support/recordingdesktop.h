@@ -15,6 +15,7 @@ public:
 
     QStringList opened;
     QStringList sounds;
+    bool opens = true; // false: as a desktop with no program for the file
 
     bool openUrl(const QUrl& url) override;
     void playSound(const QString& wavFile) override;
