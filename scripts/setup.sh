@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-multimedia-dev qt6-qpa-plugins
   libgl-dev libsqlite3-dev sqlite3 libssl-dev libbibutils-dev libzip-dev zlib1g-dev libhunspell-dev hunspell-en-us hunspell-en-gb hunspell-de-de
   adwaita-icon-theme fonts-dejavu-core
-  pandoc citation-style-language-styles strace ccache clang-format
+  pandoc citation-style-language-styles weasyprint fonts-liberation2 poppler-utils strace ccache clang-format
   desktop-file-utils appstream shared-mime-info
 )
 

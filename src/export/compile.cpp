@@ -4,6 +4,7 @@
 #include "export/draft.h"
 #include "export/draftsettings.h"
 #include "export/pandoccitations.h"
+#include "export/pandocrun.h"
 #include "export/zippackage.h"
 #include "platform/files/outsidefile.h"
 #include "platform/files/scratchfolder.h"
@@ -14,9 +15,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <csignal>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 namespace exporter {
 
@@ -40,18 +38,6 @@ const Target kTargets[] = {
 constexpr qint64 kLargestStyle = qint64(4) << 20;
 constexpr qint64 kLargestReferenceDoc = qint64(64) << 20;
 constexpr qint64 kLargestUnpackedReferenceDoc = qint64(256) << 20;
-
-// pandoc's PDF engines, those with the least to install first.
-const char* const kPdfEngines[] = {"wkhtmltopdf", "weasyprint", "pdflatex", "xelatex", "lualatex"};
-
-QString pdfEngine()
-{
-    for (const char* engine : kPdfEngines) {
-        if (!QStandardPaths::findExecutable(QLatin1String(engine)).isEmpty())
-            return QLatin1String(engine);
-    }
-    return {};
-}
 
 // The program's own styles and page, as the draft settings ask, for pandoc to take where
 // the writer gave no reference document.
@@ -80,21 +66,6 @@ const Target* targetOf(const QString& output)
     return nullptr;
 }
 
-// pandoc's own words, less its noise (the call stacks of its runtime).
-QString pandocWords(const QByteArray& errors)
-{
-    QStringList lines;
-    for (const QString& line : QString::fromUtf8(errors).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("CallStack")))
-            break;
-        if (!line.trimmed().isEmpty())
-            lines << line.trimmed();
-    }
-    if (lines.size() > 12)
-        lines = lines.mid(lines.size() - 12);
-    return lines.join(QLatin1Char('\n'));
-}
-
 // What went wrong, for the failures a writer can mend, then what pandoc said.
 QString failureText(const QString& words, const CompileOptions& options)
 {
@@ -115,41 +86,6 @@ void writeScratch(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
         throw CompileError(QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()).toStdString());
-}
-
-// Runs pandoc in the scratch folder to its end, telling the progress it is alive; stops
-// it when the progress throws. pandoc dies with the program, killed or not.
-void runPandoc(const QString& program, const QStringList& arguments, const QString& folder,
-               const CompileOptions& options, const ExportProgress& progress)
-{
-    QProcess pandoc;
-    pandoc.setProgram(program);
-    pandoc.setArguments(arguments);
-    pandoc.setWorkingDirectory(folder);
-    pandoc.setStandardInputFile(QProcess::nullDevice());
-    pandoc.setChildProcessModifier([parent = ::getpid()] {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) // the program died before the line above
-            ::_exit(127);
-    });
-    pandoc.start();
-    if (!pandoc.waitForStarted())
-        throw CompileError(QStringLiteral("pandoc could not be started: %1").arg(pandoc.errorString()).toStdString());
-    try {
-        while (!pandoc.waitForFinished(100)) {
-            if (pandoc.state() == QProcess::NotRunning)
-                break;
-            if (progress)
-                progress(0, 0);
-        }
-    } catch (...) {
-        pandoc.kill();
-        pandoc.waitForFinished();
-        throw;
-    }
-    if (pandoc.exitStatus() != QProcess::NormalExit || pandoc.exitCode() != 0) {
-        throw CompileError(failureText(pandocWords(pandoc.readAllStandardError()), options).toStdString());
-    }
 }
 
 // A copy of the style in the scratch folder, under a name that says nothing of the
@@ -202,7 +138,7 @@ QStringList CompileFilters()
 {
     QStringList filters;
     for (const Target& t : kTargets) {
-        if (t.filter && (QLatin1String(t.pandoc) != QLatin1String("pdf") || !pdfEngine().isEmpty()))
+        if (t.filter && (QLatin1String(t.pandoc) != QLatin1String("pdf") || !PdfEngine().isEmpty()))
             filters << QLatin1String(t.filter);
     }
     return filters;
@@ -223,12 +159,12 @@ QStringList Compile(const jet::Database& db, const QString& title, const Compile
                                .arg(QDir::toNativeSeparators(output))
                                .toStdString());
     const bool pdf = QLatin1String(target->pandoc) == QLatin1String("pdf");
-    const QString engine = pdf ? pdfEngine() : QString();
+    const QString engine = pdf ? PdfEngine() : QString();
     if (pdf && engine.isEmpty())
         throw CompileError(
             "A PDF needs a PDF engine for pandoc, and none is installed (wkhtmltopdf, weasyprint or a "
             "LaTeX such as pdflatex). Compile to .docx or .odt and make the PDF from the word processor, "
-            "or install one (on Debian: sudo apt install wkhtmltopdf).");
+            "or install one (on Debian: sudo apt install weasyprint).");
 
     // pandoc is given names inside its scratch folder only, where it runs.
     std::optional<files::ScratchFolder> dir;
@@ -283,7 +219,12 @@ QStringList Compile(const jet::Database& db, const QString& title, const Compile
         arguments << QStringLiteral("--reference-doc=") + reference;
     if (pdf)
         arguments << QStringLiteral("--pdf-engine=") + engine;
-    runPandoc(pandoc, arguments, dir->path(), options, progress);
+    if (pdf && PrintsHtml(engine)) {
+        writeScratch(dir->filePath(QStringLiteral("page.css")), PageCss(settings));
+        arguments << QStringLiteral("--css=page.css");
+    }
+    RunTool(pandoc, arguments, dir->path(), progress,
+              [&options](const QString& words) { return failureText(words, options); });
     if (processed && settings.contents && !FillContents(dir->filePath(made), word))
         throw CompileError(QStringLiteral("The table of contents could not be written into %1.")
                                .arg(dir->filePath(made))

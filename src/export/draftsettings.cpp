@@ -64,6 +64,32 @@ void WriteDraftSettings(const jet::Database& db, const DraftSettings& s)
     db::SetProjectSetting(db, kSetting, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
 }
 
+QByteArray PageCss(const DraftSettings& s)
+{
+    // A font's name as CSS reads it whatever it holds: letters, digits, blanks and dashes.
+    QString font;
+    for (const QChar c : s.bodyFont) {
+        if (c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-'))
+            font += c;
+    }
+    QString css = QStringLiteral("@page { size: %1; margin: %2cm; %3}\n")
+                      .arg(s.page == PageSize::A4 ? QStringLiteral("A4") : QStringLiteral("letter"))
+                      .arg(s.marginCm)
+                      .arg(s.pageNumbers ? QStringLiteral("@bottom-center { content: counter(page); } ") : QString());
+    css += QStringLiteral("html, body { max-width: none; margin: 0; padding: 0; font-family: \"%1\", serif; "
+                          "font-size: %2pt; line-height: %3; }\n")
+               .arg(font.simplified())
+               .arg(s.bodyPoints)
+               .arg(s.lineSpacing * 1.15);
+    css += QStringLiteral("p { text-indent: %1cm; }\n").arg(s.firstLineIndentCm);
+    css += QStringLiteral(".footnotes { font-size: %1pt; line-height: 1.15; }\n").arg(s.footnotePoints());
+    if (s.titlePage)
+        css += QStringLiteral("#title-block-header { break-after: page; }\n");
+    if (s.worksCitedOnNewPage)
+        css += QStringLiteral("#bibliography { break-before: page; }\n");
+    return css.toUtf8();
+}
+
 void FitToBody(richtext::Passage& note, const DraftSettings& settings, bool footnote)
 {
     if (settings.keepNoteFonts)

@@ -44,6 +44,10 @@ DraftSettings ReadDraftSettings(const jet::Database& db);
 // Throws jet::JetError.
 void WriteDraftSettings(const jet::Database& db, const DraftSettings& settings);
 
+// The settings as the style sheet of a page an HTML engine prints (weasyprint): the page,
+// its number, the body, and where pages break.
+QByteArray PageCss(const DraftSettings& settings);
+
 // A Note's text in the body font and size (a footnote's size in a footnote), unless the
 // settings keep the Notes' own.
 void FitToBody(richtext::Passage& note, const DraftSettings& settings, bool footnote);
