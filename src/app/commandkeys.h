@@ -9,7 +9,7 @@
 #define THESARO_MENU_ITEMS(X) \
     X(mnuFile) X(mnuNewDB) X(mnuOpenDB) X(mnuCloseDB) X(mnuCloseDSheet) X(mnuOutline) X(mnuDatasheet) \
     X(mnuCloseDSOpenDB) X(mnuPrintForm) X(mnuPrint) X(mnuPrintEssayText) X(mnuPrintEssayHTML) \
-    X(mnuPrintEssayRTF) X(mnuPrintEssayODT) X(mnuPrintEssayMarkdown) X(mnuPrintEssayDOCX) X(mnuDraftSettings) X(mnuCompile) \
+    X(mnuPrintEssayRTF) X(mnuPrintEssayODT) X(mnuPrintEssayMarkdown) X(mnuPrintEssayDOCX) X(mnuPrintEssayPDF) X(mnuDraftSettings) X(mnuCompile) \
     X(mnuMergeProject) X(mnuRestoreBackup) X(mnuPrinterSetup) X(mnuBiblio) X(mnuText) X(mnuHTML) X(mnuExit) X(mnuRecentFile0) \
     X(mnuRecentFile1) X(mnuRecentFile2) X(mnuRecentFile3) X(mnuEdit) X(mnuUndo) X(mnuRedo) X(mnuECut) \
     X(mnuECopy) X(mnuEPaste) X(mnuEDelete) X(mnuESelectAll) X(mnuETime) X(mnuFind) X(mnuFindNext) X(mnuReplace) X(mnuSpelling) X(mnuSpellingLanguage) X(mnuInsertCitation) X(mnuBold) \

@@ -49,6 +49,7 @@ constexpr MenuEntry kMenuTree[] = {
     {menu::mnuPrint, menu::mnuPrintEssayODT, "To &ODT File...", "", 0},
     {menu::mnuPrint, menu::mnuPrintEssayMarkdown, "To &Markdown File...", "", 0},
     {menu::mnuPrint, menu::mnuPrintEssayDOCX, "To &Word File...", "", 0},
+    {menu::mnuPrint, menu::mnuPrintEssayPDF, "To &PDF File...", "", 0},
     {menu::mnuFile, menu::mnuDraftSettings, "Dra&ft Settings...", "", Hidden},
     {menu::mnuFile, menu::mnuCompile, "Co&mpile with Citation Style...", "", Hidden},
     {menu::mnuFile, menu::mnuMergeProject, "Mer&ge Another Project...", "", Hidden},

@@ -200,7 +200,8 @@ void MDIForm1::wireCommands()
     for (const auto& [item, format] : {std::pair{menu::mnuPrintEssayRTF, exporter::Format::EssayRtf},
                                        std::pair{menu::mnuPrintEssayODT, exporter::Format::EssayOdt},
                                        std::pair{menu::mnuPrintEssayMarkdown, exporter::Format::EssayMarkdown},
-                                       std::pair{menu::mnuPrintEssayDOCX, exporter::Format::EssayDocx}}) {
+                                       std::pair{menu::mnuPrintEssayDOCX, exporter::Format::EssayDocx},
+                                       std::pair{menu::mnuPrintEssayPDF, exporter::Format::EssayPdf}}) {
         connect(menuItem(QString::fromLatin1(item)), &QAction::triggered, this, [format] { PrintEssay(format); });
         wired_.insert(QString::fromLatin1(item));
     }

@@ -11,6 +11,7 @@
 #include "db/opening.h"
 #include "db/programstate.h"
 #include "db/utilitymessages.h"
+#include "export/compile.h"
 #include "export/pandoccitations.h"
 #include "platform/controls/panelstatusbar.h"
 #include "platform/jet/jeterror.h"
@@ -42,7 +43,12 @@ void PrintEssay(exporter::Format format)
             msgBox(exporter::kOlderDatabaseWarning, kAppTitle, QMessageBox::Information);
         JobProgress job(outline ? QStringLiteral("Writing the outline") : QStringLiteral("Writing the essay"),
                         QStringLiteral("rows"), JobProgress::Cancellable);
-        unknown = exporter::WriteEssay(essay, format, path, QDateTime::currentDateTime(), job.callback());
+        try {
+            unknown = exporter::WriteEssay(essay, format, path, QDateTime::currentDateTime(), job.callback());
+        } catch (const exporter::CompileError& e) {
+            msgBox(QString::fromStdString(e.what()), kAppTitle, QMessageBox::Critical);
+            return false;
+        }
         return true;
     });
     if (!unknown.isEmpty())

@@ -28,7 +28,7 @@ const char kUsage[] =
     "                                       write the essay or the outline to a file; KIND is\n"
     "                                       essay-text, essay-html, outline-text or outline-html,\n"
     "                                       or the draft for a word processor: essay-rtf,\n"
-    "                                       essay-odt, essay-docx or essay-md (formatting, footnoted\n"
+    "                                       essay-odt, essay-docx, essay-md or essay-pdf (formatting, footnoted\n"
     "                                       citations, bibliography, laid out by the project's\n"
     "                                       draft settings); a draft of the Headings named alone\n"
     "                                       with --only\n"

@@ -42,12 +42,14 @@ int exportFile(const QStringList& args)
         {QStringLiteral("essay-md"), exporter::Format::EssayMarkdown},
         {QStringLiteral("essay-odt"), exporter::Format::EssayOdt},
         {QStringLiteral("essay-docx"), exporter::Format::EssayDocx},
+        {QStringLiteral("essay-pdf"), exporter::Format::EssayPdf},
     };
     if (!kinds.contains(args[0]))
         return usage(QStringLiteral("export needs essay-text, essay-html, essay-rtf, essay-odt, essay-docx, essay-md, "
-                                    "outline-text or outline-html"));
+                                    "essay-pdf, outline-text or outline-html"));
     if (!args[3].isEmpty() && !exporter::KeepsFormatting(kinds.value(args[0])))
-        return usage(QStringLiteral("--only writes a part of a draft: essay-rtf, essay-odt, essay-docx or essay-md"));
+        return usage(
+            QStringLiteral("--only writes a part of a draft: essay-rtf, essay-odt, essay-docx, essay-md or essay-pdf"));
     return onProject(args[1], Access::Reads, [&](const jet::Database& project) {
         QString title = db::ReadTitle(project);
         if (title.isEmpty())
@@ -58,9 +60,14 @@ int exportFile(const QStringList& args)
             return failed(*missing);
         if (essay.olderDatabase && !exporter::KeepsFormatting(kinds.value(args[0])))
             print(stderr, exporter::kOlderDatabaseWarning);
-        const QStringList unknown =
-            exporter::WriteEssay(essay, kinds.value(args[0]), args[2], QDateTime::currentDateTime(),
-                                 terminalProgress(QStringLiteral("writing %1").arg(QFileInfo(args[2]).fileName())));
+        QStringList unknown;
+        try {
+            unknown =
+                exporter::WriteEssay(essay, kinds.value(args[0]), args[2], QDateTime::currentDateTime(),
+                                     terminalProgress(QStringLiteral("writing %1").arg(QFileInfo(args[2]).fileName())));
+        } catch (const exporter::CompileError& e) {
+            return failed(QString::fromStdString(e.what()));
+        }
         if (!unknown.isEmpty())
             print(stderr, exporter::UnknownCitationsWarning(unknown));
         return 0;

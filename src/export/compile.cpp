@@ -224,7 +224,7 @@ QStringList Compile(const jet::Database& db, const QString& title, const Compile
         arguments << QStringLiteral("--css=page.css");
     }
     RunTool(pandoc, arguments, dir->path(), progress,
-              [&options](const QString& words) { return failureText(words, options); });
+            [&options](const QString& words) { return failureText(words, options); });
     if (processed && settings.contents && !FillContents(dir->filePath(made), word))
         throw CompileError(QStringLiteral("The table of contents could not be written into %1.")
                                .arg(dir->filePath(made))
@@ -232,14 +232,7 @@ QStringList Compile(const jet::Database& db, const QString& title, const Compile
     QFile result(dir->filePath(made));
     if (!result.open(QIODevice::ReadOnly))
         throw CompileError(QStringLiteral("pandoc wrote no file (%1).").arg(result.errorString()).toStdString());
-    ReplaceFile(output, [&result](QIODevice& out) {
-        while (!result.atEnd()) {
-            const QByteArray bytes = result.read(1 << 20);
-            if (bytes.isEmpty() || out.write(bytes) != bytes.size())
-                return false;
-        }
-        return true;
-    });
+    ReplaceFileWith(output, result);
     return unknown;
 }
 

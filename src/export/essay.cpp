@@ -2,6 +2,7 @@
 
 #include "db/essayrows.h"
 #include "db/fileerror.h"
+#include "export/pdfdraft.h"
 #include "platform/files/workfile.h"
 #include "platform/jet/jeterror.h"
 
@@ -57,6 +58,7 @@ QString FileFilter(Format format)
     case Format::EssayMarkdown: return QStringLiteral("Markdown (*.md)");
     case Format::EssayOdt: return QStringLiteral("OpenDocument Text (*.odt)");
     case Format::EssayDocx: return QStringLiteral("Word Document (*.docx)");
+    case Format::EssayPdf: return QStringLiteral("PDF Document (*.pdf)");
     }
     return {};
 }
@@ -89,9 +91,23 @@ void ReplaceFile(const QString& path, const std::function<bool(QIODevice&)>& wri
     }
 }
 
+void ReplaceFileWith(const QString& path, QIODevice& made)
+{
+    ReplaceFile(path, [&made](QIODevice& out) {
+        while (!made.atEnd()) {
+            const QByteArray bytes = made.read(1 << 20);
+            if (bytes.isEmpty() || out.write(bytes) != bytes.size())
+                return false;
+        }
+        return true;
+    });
+}
+
 QStringList WriteEssay(const Essay& essay, Format format, const QString& path, const QDateTime& now,
                        const ExportProgress& progress)
 {
+    if (format == Format::EssayPdf)
+        return WritePdfDraft(essay, path, progress);
     QStringList unknown;
     ReplaceFile(path, [&](QIODevice& file) { return WriteEssayTo(essay, format, file, now, progress, &unknown); });
     return unknown;

@@ -34,13 +34,23 @@ struct Essay {
     QStringList onlyHeadings; // a draft of these Headings alone (letter case aside); empty: all
 };
 
-enum class Format { EssayText, EssayHtml, OutlineText, OutlineHtml, EssayRtf, EssayMarkdown, EssayOdt, EssayDocx };
+enum class Format {
+    EssayText,
+    EssayHtml,
+    OutlineText,
+    OutlineHtml,
+    EssayRtf,
+    EssayMarkdown,
+    EssayOdt,
+    EssayDocx,
+    EssayPdf // the draft printed: WriteEssay alone writes it
+};
 
 // The drafts for a word processor read each Note's formatting, not its plain text.
 inline bool KeepsFormatting(Format format)
 {
     return format == Format::EssayRtf || format == Format::EssayMarkdown || format == Format::EssayOdt
-           || format == Format::EssayDocx;
+           || format == Format::EssayDocx || format == Format::EssayPdf;
 }
 
 // The essay of an open project, read from qdfPrintEssay as it is written; the project
@@ -53,17 +63,20 @@ using ExportProgress = std::function<void(qint64 done, qint64 total)>;
 
 // Writes the essay or the outline to a file, replacing it only once the whole file is
 // written; returns the keys of the citations typed in the Notes that name no source (a
-// draft's footnotes cite the others). Throws db::FileError.
+// draft's footnotes cite the others). Throws db::FileError, and for the PDF draft
+// CompileError.
 QStringList WriteEssay(const Essay& essay, Format format, const QString& path, const QDateTime& now,
                        const ExportProgress& progress = {});
 
-// The same into any device; false when writing failed.
+// The same into any device, but the PDF draft; false when writing failed.
 bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDateTime& now,
                   const ExportProgress& progress = {}, QStringList* unknownCitations = nullptr);
 
 // Writes a file through `write`, replacing it only once the whole file is written (and
 // `write` returned true). Throws db::FileError.
 void ReplaceFile(const QString& path, const std::function<bool(QIODevice&)>& write);
+// The same with the bytes of a file made elsewhere (by pandoc), open for reading.
+void ReplaceFileWith(const QString& path, QIODevice& made);
 
 // The file dialog's preset name and filter for a format.
 QString PresetFileName(Format format, const QString& title);

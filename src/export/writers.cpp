@@ -295,6 +295,8 @@ void outlineHtml(Writer& w, const Essay& essay)
 bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDateTime& now,
                   const ExportProgress& progress, QStringList* unknownCitations)
 {
+    if (format == Format::EssayPdf)
+        return false; // printed from a draft in a file: WriteEssay writes it
     if (KeepsFormatting(format)) {
         const DraftFormat draft = format == Format::EssayRtf    ? DraftFormat::Rtf
                                   : format == Format::EssayOdt  ? DraftFormat::Odt
@@ -328,7 +330,8 @@ bool WriteEssayTo(const Essay& essay, Format format, QIODevice& sink, const QDat
     case Format::EssayRtf:
     case Format::EssayMarkdown:
     case Format::EssayOdt:
-    case Format::EssayDocx: break;
+    case Format::EssayDocx:
+    case Format::EssayPdf: break;
     }
     w.flush();
     if (progress)

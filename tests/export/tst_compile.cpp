@@ -110,6 +110,7 @@ private Q_SLOTS:
     void cslJson_keepsEveryField();
     void onlyHeadings_writeThosePartsAndTheirWorksCited_data();
     void onlyHeadings_writeThosePartsAndTheirWorksCited();
+    void pdfDraft_printedAsSetOrSaysWhatIsMissing();
     void draftSettings_shapeTheCompiledFile_data();
     void draftSettings_shapeTheCompiledFile();
     void citationsInTheText_areCitedInTheStyle_data();
@@ -264,6 +265,43 @@ void TestCompile::onlyHeadings_writeThosePartsAndTheirWorksCited()
     QCOMPARE(lacking.status, 1);
     QCOMPARE(lacking.err.trimmed(), QStringLiteral("The project has no Heading \"Oceans\"."));
     QVERIFY(!QFile::exists(dir.filePath("x." + file.section('.', 1))));
+}
+
+// export essay-pdf prints the program's own draft (its footnotes, works cited, page
+// numbers) on the settings' page in the body font, through pandoc's PDF engine; with no
+// way to print, it says what to install and writes nothing.
+void TestCompile::pdfDraft_printedAsSetOrSaysWhatIsMissing()
+{
+    if (!havePandoc() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+        || (QStandardPaths::findExecutable(QStringLiteral("weasyprint")).isEmpty()
+            && QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()))
+        QSKIP("pandoc, weasyprint or poppler-utils is not installed (scripts/setup.sh installs them)");
+    QTemporaryDir dir;
+    const QString project = compileProject(dir.path());
+    exporter::DraftSettings letter;
+    letter.page = exporter::PageSize::Letter;
+    exporter::WriteDraftSettings(fixtures::open(project), letter);
+    const QString pdf = dir.filePath(QStringLiteral("draft.pdf"));
+    const Run run = thesaro({QStringLiteral("export"), QStringLiteral("essay-pdf"), project, pdf});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QString text = child::run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).out.simplified();
+    for (const char* part : {"Rivers run to the sea.", "Lakes stay", "Smith, “On Rivers,”", "Bibliography"})
+        QVERIFY2(text.contains(QString::fromUtf8(part)), qPrintable(text));
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\b2\\s*$")))); // the last page's number
+    const QString info = child::run(QStringLiteral("pdfinfo"), {pdf}).out;
+    QVERIFY2(info.contains(QStringLiteral("612 x 792 pts (letter)")), qPrintable(info));
+    QVERIFY(child::run(QStringLiteral("pdffonts"), {pdf}).out.contains(QStringLiteral("Liberation-Serif")));
+
+    QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+    bare.insert(QStringLiteral("PATH"), dir.path());
+    const QString none = dir.filePath(QStringLiteral("none.pdf"));
+    const Run missing =
+        thesaro({QStringLiteral("export"), QStringLiteral("essay-pdf"), project, none}, child::withEnvironment(bare));
+    QCOMPARE(missing.status, 1);
+    QVERIFY2(missing.err.startsWith(
+                 QStringLiteral("A PDF needs LibreOffice, or pandoc with a PDF engine, and neither is installed.")),
+             qPrintable(missing.err));
+    QVERIFY(!QFile::exists(none));
 }
 
 void TestCompile::draftSettings_shapeTheCompiledFile_data()
