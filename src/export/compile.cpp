@@ -188,7 +188,7 @@ QStringList Compile(const jet::Database& db, const QString& title, const Compile
         writeOwnReferenceDoc(dir->filePath(reference), word, settings);
     QStringList unknown;
     {
-        PandocCitations citations(db);
+        PandocCitations citations(db, options.style.format == QLatin1String("note"));
         QFile md(dir->filePath(markdown));
         if (!md.open(QIODevice::WriteOnly))
             throw CompileError(

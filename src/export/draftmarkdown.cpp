@@ -243,7 +243,7 @@ public:
     void heading(int level, const QString& text, const QVector<DraftFootnote>& footnotes) override
     {
         QStringList marks, definitions;
-        notes(footnotes, marks, definitions);
+        notes(footnotes, marks, definitions, true);
         write(QString(level, QLatin1Char('#')) + QLatin1Char(' ') + escaped(text, Breaks::Blank) + marks.join(QString())
               + QStringLiteral("\n\n"));
         if (!definitions.isEmpty())
@@ -308,19 +308,43 @@ private:
     // The footnotes at the end of a text as their marks ("[^3]") and their definitions;
     // with pandoc's citations, a citation alone as itself (" [@key, 12]"), last: right
     // after "]", a mark would make the citation a link.
-    void notes(const QVector<DraftFootnote>& footnotes, QStringList& marks, QStringList& definitions)
+    // A heading's own footnotes never carry a citation: pandoc would cite it again in the
+    // table of contents.
+    void notes(const QVector<DraftFootnote>& footnotes, QStringList& marks, QStringList& definitions,
+               bool inHeading = false)
     {
-        QString citedAlone;
+        QStringList cited;
         for (const DraftFootnote& f : footnotes) {
             if (f.inText)
                 continue;
             if (const QString cite = pandocCitation(f); !f.note && !cite.isEmpty())
-                citedAlone = QLatin1Char(' ') + cite;
+                cited << QLatin1Char(' ') + cite;
+            else if (const QString carried = inHeading ? QString() : citationCarrying(f); !carried.isEmpty())
+                cited << QLatin1Char(' ') + carried;
             else
                 marks << footnote(f, definitions);
         }
-        if (!citedAlone.isEmpty())
-            marks << citedAlone;
+        marks << cited;
+    }
+
+    // In a style whose citations are footnotes, a Note marked as a footnote that cites its
+    // source is that citation with the Note's text before it ("[The text. @key, 30]"): one
+    // footnote, the citation in the note form, never in parentheses inside the Note's own
+    // footnote. Empty for a Note of more than one paragraph or one citing in its text.
+    QString citationCarrying(const DraftFootnote& f) const
+    {
+        if (!citations_ || !citations_->inNotes() || !f.note || f.note->size() != 1)
+            return {};
+        const richtext::Paragraph& text = f.note->front();
+        if (!richtext::FindCitations(text.text(), [this](const QString& key) {
+                 return citations_->knows(key);
+             }).isEmpty())
+            return {};
+        const QString cite = pandocCitation(f);
+        if (cite.isEmpty())
+            return {};
+        const QString prefix = paragraphText(text, nullptr).trimmed().replace(QLatin1Char(';'), QStringLiteral("\\;"));
+        return QLatin1Char('[') + prefix + QLatin1Char(' ') + cite.mid(1);
     }
 
     // A footnote's mark, its definition added to `definitions`.

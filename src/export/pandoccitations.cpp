@@ -24,7 +24,7 @@ QString keyFrom(const QString& shortName)
 
 } // namespace
 
-PandocCitations::PandocCitations(const jet::Database& db)
+PandocCitations::PandocCitations(const jet::Database& db, bool inNotes) : inNotes_(inNotes)
 {
     for (const db::SourceRow& r : db::ReadSources(db, db::SourceOrder::Stored))
         sources_.insert(r[db::ShortName].toCaseFolded(), r);

@@ -17,8 +17,10 @@ namespace exporter {
 
 class PandocCitations {
 public:
-    // Reads every source. Throws jet::JetError.
-    explicit PandocCitations(const jet::Database& db);
+    // Reads every source; `inNotes`: the style makes its citations footnotes. Throws
+    // jet::JetError.
+    explicit PandocCitations(const jet::Database& db, bool inNotes = false);
+    bool inNotes() const { return inNotes_; }
 
     // The key a Note's source is cited by, the source then counted as cited; empty when
     // the project has no source of that short name (letter case ignored).
@@ -39,6 +41,7 @@ private:
     QSet<QString> keysTaken_;
     QList<QString> cited_; // short names, case folded, in citing order
     QStringList unknown_;
+    bool inNotes_;
 };
 
 // What the writer is told of the keys cited that name no source; empty when none.

@@ -110,6 +110,8 @@ private Q_SLOTS:
     void cslJson_keepsEveryField();
     void onlyHeadings_writeThosePartsAndTheirWorksCited_data();
     void onlyHeadings_writeThosePartsAndTheirWorksCited();
+    void footnoteNote_inANoteStyleIsOneFootnote_data();
+    void footnoteNote_inANoteStyleIsOneFootnote();
     void pdfDraft_printedAsSetOrSaysWhatIsMissing();
     void draftSettings_shapeTheCompiledFile_data();
     void draftSettings_shapeTheCompiledFile();
@@ -265,6 +267,44 @@ void TestCompile::onlyHeadings_writeThosePartsAndTheirWorksCited()
     QCOMPARE(lacking.status, 1);
     QCOMPARE(lacking.err.trimmed(), QStringLiteral("The project has no Heading \"Oceans\"."));
     QVERIFY(!QFile::exists(dir.filePath("x." + file.section('.', 1))));
+}
+
+void TestCompile::footnoteNote_inANoteStyleIsOneFootnote_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Chicago notes") << "chicago-note-bibliography"
+                                   << "Others saw it differently; very. Cioc, 30.";
+    QTest::newRow("APA: the citation in parentheses, as the style has it")
+        << "apa"
+        << "Others saw it differently; very. (Cioc, 2002, p. 30)";
+}
+
+// A Note marked as a footnote that cites its source reads as one footnote in a style of
+// notes: its text, then the citation in the note form, not in parentheses inside it.
+void TestCompile::footnoteNote_inANoteStyleIsOneFootnote()
+{
+    if (!havePandoc())
+        QSKIP("pandoc is not installed (scripts/setup.sh installs it)");
+    QFETCH(QString, style);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString project = fixtures::newProject(dir.path());
+    const jet::Database d = fixtures::open(project);
+    d.execute(QStringLiteral("INSERT INTO tblSources (SourceShortName, Author, SourceTitle, YearPublished) VALUES "
+                             "('Cioc', 'Cioc, Mark', 'The Rhine', '2002')"));
+    const auto note = [&](const char* key, const char* pages, int footnote, const char* text) {
+        d.execute(QStringLiteral("INSERT INTO Notes (\"Date\", Slot, \"Key\", SourceShortName, PageReference, "
+                                 "Footnote, Note, TextNote) VALUES ('2026-01-02', 'Rivers', ?, 'Cioc', ?, ?, ?, 'x')"),
+                  {QString::fromUtf8(key), QString::fromUtf8(pages), footnote, fixtures::rtf(QString::fromUtf8(text))});
+    };
+    note("A", "12", 0, "The river runs.");
+    note("B", "30", -1, "Others saw it differently; very.");
+    const QString path = dir.filePath(QStringLiteral("essay.html"));
+    const Run run = thesaro({QStringLiteral("compile"), project, path, QStringLiteral("--style"), style});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QString text = readBack(path).simplified();
+    QVERIFY2(text.contains(expected), qPrintable(text));
 }
 
 // export essay-pdf prints the program's own draft (its footnotes, works cited, page
