@@ -1,6 +1,7 @@
-// Opening a project in the Tree View (the window built and shown), against SQLite alone
-// running the tree's statement at opening in a process of its own; then clicks on a
-// Heading and on a Sub-Heading (which follows its Links), at 20,000 and 200,000 Notes
+// Opening a project in the Tree View (the window shown, laid out and painted), against
+// SQLite alone running the tree's statement at opening in a process of its own; then a
+// click on a Heading and on a Sub-Heading (which follows its Links), an arrow key and an
+// expansion, each through the event loop to its repaint, at 20,000 and 200,000 Notes
 // (--million: 1,000,000 too), with peak memory.
 
 #include "app/mdiform1.h"
@@ -12,11 +13,51 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTreeWidgetItemIterator>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// A press and release on the node as the mouse gives them, then the events they queue
+// and the repaint: what the writer waits for. The node is scrolled to first, untimed.
+double click(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    QCoreApplication::processEvents(); // the layout a change of the tree waits for
+    tree->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+    QCoreApplication::processEvents();
+    const QPoint at = tree->visualItemRect(item).center();
+    QElapsedTimer timer;
+    timer.start();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &event);
+    }
+    QCoreApplication::processEvents();
+    tree->viewport()->repaint();
+    const double ms = bench::msSince(timer);
+    if (tree->currentItem() != item)
+        std::fprintf(stderr, "the click did not reach %s at %d,%d (viewport %dx%d, visible %d)\n",
+                     qPrintable(item->text(0)), at.x(), at.y(), tree->viewport()->width(), tree->viewport()->height(),
+                     int(tree->isVisible()));
+    return ms;
+}
+
+// The same for a key pressed in the tree.
+double press(QTreeWidget* tree, Qt::Key key)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier), up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree, &down);
+    QCoreApplication::sendEvent(tree, &up);
+    QCoreApplication::processEvents();
+    tree->viewport()->repaint();
+    return bench::msSince(timer);
+}
 
 int openTree(int argc, char** argv)
 {
@@ -26,24 +67,26 @@ int openTree(int argc, char** argv)
     db::programState().setProjectPath(QString::fromLocal8Bit(argv[2]));
     QElapsedTimer timer;
     timer.start();
+    main.show();
     if (!tree::OpenTreeView())
         return 1;
+    QCoreApplication::processEvents(); // laid out and painted
     const double open = bench::msSince(timer);
     tree::frmTree* view = tree::frmTree::instance();
+    QTreeWidget* tree = view->TreeView1;
     int nodes = 0;
-    for (QTreeWidgetItemIterator it(view->TreeView1); *it; ++it)
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
         ++nodes;
-    // A Heading in the middle of the tree, then its first Sub-Heading.
-    QTreeWidgetItem* title = view->TreeView1->topLevelItem(0);
+    // A Heading in the middle of the tree, then its first Sub-Heading (which follows its
+    // Links), then the arrow down and the expansion of the next Heading.
+    QTreeWidgetItem* title = tree->topLevelItem(0);
     QTreeWidgetItem* heading = title->child(title->childCount() / 2);
-    timer.restart();
-    view->TreeView1_NodeClick(heading);
-    const double headingClick = bench::msSince(timer);
-    QTreeWidgetItem* subHeading = heading->child(0);
-    timer.restart();
-    view->TreeView1_NodeClick(subHeading);
-    const double linkClick = bench::msSince(timer);
-    std::printf("%.1f %d %.1f %.1f\n", open, nodes, headingClick, linkClick);
+    const double headingClick = click(tree, heading);
+    const double linkClick = click(tree, heading->child(0));
+    click(tree, heading);
+    const double arrow = press(tree, Qt::Key_Down);
+    const double expand = press(tree, Qt::Key_Right);
+    std::printf("%.1f %d %.1f %.1f %.1f %.1f\n", open, nodes, headingClick, linkClick, arrow, expand);
     std::fflush(stdout);
     std::_Exit(0); // the figures are taken; tearing down a million nodes is not part of them
 }
@@ -82,10 +125,12 @@ int main(int argc, char** argv)
                     "target <= %.0f ms and <= 150 MB %s; %s nodes%s\n",
                     "Tree View ready", notes, tree.ms, tree.peakMiB, headings, target, met ? "met" : "NOT met",
                     figures.value(1).constData(), tree.ok && floor.ok ? "" : "  FAILED RUN");
-        std::printf("%-22s %7d  %9.1f ms (< 50 ms %s)\n", "click on a Heading", notes, figures.value(2).toDouble(),
-                    figures.value(2).toDouble() < 50 ? "met" : "NOT met");
-        std::printf("%-22s %7d  %9.1f ms (< 50 ms %s)\n", "click, follow Links", notes, figures.value(3).toDouble(),
-                    figures.value(3).toDouble() < 50 ? "met" : "NOT met");
+        int figure = 2;
+        for (const char* what : {"click on a Heading", "click, follow Links", "arrow key down", "expand (Right)"}) {
+            const double ms = figures.value(figure++).toDouble();
+            std::printf("%-22s %7d  %9.1f ms wall, through the event loop (<= 20 ms %s)\n", what, notes, ms,
+                        ms <= 20 ? "met" : "NOT met");
+        }
         opened << tree.ms;
         queried << floor.ms;
     }

@@ -101,6 +101,10 @@ KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent), byKey_(&storedKey)
 {
     setColumnCount(1);
     header()->hide();
+    // Every node is one line beside an image of one size. Told so, the view places a row
+    // by its number; otherwise it measures every row before it, and selecting a node in
+    // a tree of 100,000 Headings takes a tenth of a second.
+    setUniformRowHeights(true);
     connect(this, &QTreeWidget::currentItemChanged, this, &KeyedTree::showImages);
     connect(this, &QTreeWidget::itemExpanded, this, &KeyedTree::readChildren);
 }
