@@ -50,8 +50,13 @@ int makeTemplate(const QString& out, const QStringList& scripts)
 int makeWorkgroup(const QString& out)
 {
     try {
-        jet::workgroup::create(out, {{db::kOrdinaryAccount, db::defaultPassword(db::kOrdinaryAccount)},
-                                     {db::kAdminAccount, db::defaultPassword(db::kAdminAccount)}});
+        // The built-in accounts' passwords are the program's own, the same in every copy: no
+        // count of rounds protects a password everyone has, and every command that opens a
+        // project would wait a twelfth of a second for it.
+        jet::workgroup::create(out,
+                               {{db::kOrdinaryAccount, db::defaultPassword(db::kOrdinaryAccount)},
+                                {db::kAdminAccount, db::defaultPassword(db::kAdminAccount)}},
+                               1);
     } catch (const jet::JetError& e) {
         return fail(e.description());
     }

@@ -102,6 +102,13 @@ void TestJetDatabase::workgroup_newFilesAreSlowToGuessOldFilesKeepTheirCount()
     jet::workgroup::verify(file, QStringLiteral("User"), QStringLiteral("secret"));
     QCOMPARE(errorOf([&] { jet::workgroup::verify(file, QStringLiteral("User"), QStringLiteral("secreT")); }),
              int(jet::InvalidAccount));
+    // The program's own file: its built-in passwords, which every copy shares, in one round.
+    const QString own = db::programFile(db::kWorkgroupFile);
+    const jet::Database wg =
+        jet::Workspace::logOn(own, db::kOrdinaryAccount, db::defaultPassword(db::kOrdinaryAccount)).openDatabase(own);
+    QCOMPARE(fixtures::rows(wg, QStringLiteral("SELECT DISTINCT Iterations FROM Accounts")), QStringList{"1"});
+    QCOMPARE(errorOf([&] { jet::workgroup::verify(own, db::kOrdinaryAccount, QStringLiteral("guess")); }),
+             int(jet::InvalidAccount));
 }
 
 void TestJetDatabase::recordset_addEditDelete()

@@ -23,9 +23,6 @@ namespace jet::workgroup {
 
 namespace {
 
-// For files made now; a file keeps the count it was made with.
-constexpr int kIterations = 600000;
-
 // PBKDF2-HMAC-SHA256, one 32-byte block. The HMAC key's inner and outer states are
 // computed once, so a round costs two compressions and no allocation; OpenSSL's
 // generic routine sets up its contexts anew in every round, at twice the cost.
@@ -114,7 +111,7 @@ private:
 
 } // namespace
 
-void create(const QString& path, const QList<std::pair<QString, QString>>& accountsAndPasswords)
+void create(const QString& path, const QList<std::pair<QString, QString>>& accountsAndPasswords, int rounds)
 {
     QFile::remove(path);
     {
@@ -130,8 +127,8 @@ void create(const QString& path, const QList<std::pair<QString, QString>>& accou
             q.prepare(QStringLiteral("INSERT INTO Accounts (Name, Salt, Hash, Iterations) VALUES (?, ?, ?, ?)"));
             q.addBindValue(account);
             q.addBindValue(salt);
-            q.addBindValue(derive(password, salt, kIterations));
-            q.addBindValue(kIterations);
+            q.addBindValue(derive(password, salt, rounds));
+            q.addBindValue(rounds);
             if (!q.exec())
                 throw JetError::fromSql(q.lastError());
         }
