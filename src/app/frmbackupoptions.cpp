@@ -52,14 +52,10 @@ frmBackupOptions::frmBackupOptions(QWidget* parent) : ClosingDialog(parent)
     cmdOK = NamedButton(this, "cmdOK", QStringLiteral("&OK"));
     cmdCancel = NamedButton(this, "cmdCancel", QStringLiteral("&Cancel"));
     cmdOK->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(folder);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({cmdOK, cmdCancel}));
     connect(cmdOK, &QPushButton::clicked, this, &frmBackupOptions::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -86,15 +86,11 @@ frmDraftSettings::frmDraftSettings(const exporter::DraftSettings& s, QWidget* pa
     cmdOK = NamedButton(this, "cmdOK", QStringLiteral("&OK"));
     cmdCancel = NamedButton(this, "cmdCancel", QStringLiteral("Cancel"));
     cmdOK->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     for (QCheckBox* box : {chkPageNumbers, chkTitlePage, chkContents, chkWorksCitedNewPage, chkKeepNoteFonts})
         layout->addWidget(box);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({cmdOK, cmdCancel}));
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

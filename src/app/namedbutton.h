@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <initializer_list>
 
 namespace app {
 
@@ -11,6 +13,16 @@ inline QPushButton* NamedButton(QWidget* parent, const char* name, const QString
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
     return button;
+}
+
+// A dialog's buttons in a row at its right.
+inline QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* button : buttons)
+        row->addWidget(button);
+    return row;
 }
 
 } // namespace app

@@ -64,13 +64,9 @@ frmInsertCitation::frmInsertCitation(const QList<db::SourceRow>& sources, QWidge
     cmdCancel = app::NamedButton(this, "cmdCancel", QStringLiteral("&Cancel"));
     for (QPushButton* b : {cmdInsert, cmdCancel})
         b->setAutoDefault(false); // Enter in a box inserts, once
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdInsert);
-    buttons->addWidget(cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(app::ButtonRow({cmdInsert, cmdCancel}));
     connect(txtFind, &QLineEdit::textChanged, this, &frmInsertCitation::narrow);
     // Enter where the words are typed inserts the source they found.
     connect(txtFind, &QLineEdit::returnPressed, this, &frmInsertCitation::cmdInsert_Click);

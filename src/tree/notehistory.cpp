@@ -45,15 +45,11 @@ frmNoteHistory::frmNoteHistory(qint64 noteId, const QString& subHeading, bool ma
     txtVersion->setReadOnly(true);
     cmdRestore = app::NamedButton(this, "cmdRestore", QStringLiteral("&Restore This Version"));
     cmdClose = app::NamedButton(this, "cmdClose", QStringLiteral("&Close"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdRestore);
-    buttons->addWidget(cmdClose);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(listLabel);
     layout->addWidget(lstVersions, 1);
     layout->addWidget(txtVersion, 2);
-    layout->addLayout(buttons);
+    layout->addLayout(app::ButtonRow({cmdRestore, cmdClose}));
     const QLocale locale;
     try {
         db::OpenProjectDatabase();
