@@ -1,6 +1,7 @@
 // The drafts for a word processor through the command line, at 20,000 and 200,000 Notes,
-// against the text essay of the same project in the same run (the targets) and against
-// SQLite alone reading the draft's rows, the Notes' RTF included, and writing its bytes;
+// against the text essay of the same project taken in turns (the targets) and against
+// SQLite alone reading the draft's rows, the Notes' RTF included, and writing its bytes,
+// each the median of CPU time of three runs;
 // then the peak memory of a draft of one 50 MB Note, formatted paragraphs or a hostile
 // one of millions of tiny paragraphs.
 
@@ -56,35 +57,30 @@ int main(int argc, char** argv)
         const int notes = bench::kSizes[size];
         const QString project = bench::Project(notes);
         const QString out = project + QStringLiteral(".draft");
-        const int tries = size == 0 ? 3 : 1; // a draft of 200,000 Notes takes half a minute
-        const auto run = [&](const char* kind) {
-            return bench::Fastest(tries, [&] {
+        const int tries = 3;
+        const auto job = [&](const char* kind) {
+            return [&, kind] {
                 return bench::Child({QStringLiteral("export"), QString::fromLatin1(kind), project, out},
                                     bench::ProgramExe());
-            });
+            };
         };
-        const auto [text, floor] = bench::FastestInTurns(
-            tries,
-            [&] {
-                return bench::Child({QStringLiteral("export"), QStringLiteral("essay-text"), project, out},
-                                    bench::ProgramExe());
-            },
-            [&] {
-                return bench::Child({QStringLiteral("draft"), project, out}, bench::FloorExe());
-            });
-        floors[size] = floor.ms;
+        // CPU medians, each draft in turns with the text essay it is held to.
+        const auto [essay, floor] = bench::MedianInTurns(tries, job("essay-text"), [&] {
+            return bench::Child({QStringLiteral("draft"), project, out}, bench::FloorExe());
+        });
+        floors[size] = floor.cpuMs;
         for (int d = 0; d < kDrafts; ++d) {
-            const bench::Run draft = run(drafts[d].kind);
-            const double ratio = draft.ms / text.ms;
+            const auto [draft, text] = bench::MedianInTurns(tries, job(drafts[d].kind), job("essay-text"));
+            const double ratio = draft.cpuMs / std::max(text.cpuMs, 0.1);
             std::printf(
-                "%-12s %7d  %9.1f ms %7.1f MiB | SQLite alone %8.1f ms (x%.1f) | essay-text %8.1f ms, ratio %5.2f "
-                "(<= %.0f %s) | memory <= 100 MiB %s%s\n",
-                drafts[d].kind, notes, draft.ms, draft.peakMiB, floor.ms, draft.ms / std::max(floor.ms, 0.1), text.ms,
-                ratio, drafts[d].targetRatio, ratio <= drafts[d].targetRatio ? "met" : "NOT met",
-                draft.peakMiB * 1.048576 <= 100 ? "met" : "NOT met",
-                draft.ok && text.ok && floor.ok ? "" : "  FAILED RUN");
+                "%-12s %7d  %9.1f ms CPU %7.1f MiB | SQLite alone %8.1f ms (x%.1f) | essay-text %8.1f ms CPU, ratio "
+                "%5.2f (<= %.0f %s) | memory <= 100 MiB %s%s\n",
+                drafts[d].kind, notes, draft.cpuMs, draft.peakMiB, floor.cpuMs,
+                draft.cpuMs / std::max(floor.cpuMs, 0.1), text.cpuMs, ratio, drafts[d].targetRatio,
+                ratio <= drafts[d].targetRatio ? "met" : "NOT met", draft.peakMiB * 1.048576 <= 100 ? "met" : "NOT met",
+                draft.ok && text.ok && essay.ok && floor.ok ? "" : "  FAILED RUN");
             std::fflush(stdout);
-            times[size][d] = draft.ms;
+            times[size][d] = draft.cpuMs;
         }
     }
     for (int d = 0; d < kDrafts; ++d)
