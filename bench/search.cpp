@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -88,10 +89,16 @@ int main(int argc, char** argv)
             const auto [program, floor] = bench::FastestInTurns(
                 3, [&] { return timed(indexed, {}); }, [&] { return timed(project, bench::FloorExe()); });
             const bench::Run scan = bench::Fastest(3, [&] { return timed(project, {}); });
-            const bench::Run command = bench::Fastest(3, [&] {
-                return bench::Child({QStringLiteral("search"), indexed, QStringLiteral("notes"), text},
-                                    bench::ProgramExe());
-            });
+            // The whole command, its log-on included, against the program doing nothing
+            // (--version): CPU medians, in turns.
+            const auto [command, version] = bench::MedianInTurns(
+                3,
+                [&] {
+                    return bench::Child({QStringLiteral("search"), indexed, QStringLiteral("notes"), text},
+                                        bench::ProgramExe());
+                },
+                [&] { return bench::Child({QStringLiteral("--version")}, bench::ProgramExe()); });
+            const double overVersion = command.cpuMs / std::max(version.cpuMs, 0.1);
             const QByteArray job = "search Notes for " + text.toUtf8();
             const int found = program.out.trimmed().split(' ').value(1).toInt();
             // A word in few Notes is answered by the index; one in most, no slower than the scan.
@@ -104,9 +111,12 @@ int main(int argc, char** argv)
                         rare ? "<= 30 ms once open" : "no slower than the scan", met ? "met" : "NOT met",
                         program.ok && floor.ok && scan.ok ? "" : "  FAILED RUN");
             std::printf("  %d rows found (the scan %s), SQLite alone %s rows (its LIKE ignores case only in ASCII); "
-                        "`thesaro search` start to end %.1f ms, %.1f MiB\n",
+                        "`thesaro search` start to end %.1f ms CPU, %.1f MiB, x%.2f `thesaro --version` (%.1f ms "
+                        "CPU)%s\n",
                         found, scan.out.trimmed().split(' ').value(1).constData(),
-                        floor.out.trimmed().split(' ').value(1).constData(), command.ms, command.peakMiB);
+                        floor.out.trimmed().split(' ').value(1).constData(), command.cpuMs, command.peakMiB,
+                        overVersion, version.cpuMs,
+                        rare ? (overVersion <= 1.5 ? " (<= 1.5 met)" : " (<= 1.5 NOT met)") : "");
             std::fflush(stdout);
             searched[t] << program.ms;
             scanned[t] << floor.ms;
