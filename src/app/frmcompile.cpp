@@ -72,7 +72,7 @@ frmCompile::frmCompile(QWidget* parent, const QStringList& headings)
     cmdStyleFile = NamedButton(this, "cmdStyleFile", QStringLiteral("Style &File..."));
     txtReferenceDoc = new QLineEdit(this);
     txtReferenceDoc->setObjectName(QStringLiteral("txtReferenceDoc"));
-    txtReferenceDoc->setPlaceholderText(QStringLiteral("None: pandoc's own page and paragraph styles"));
+    txtReferenceDoc->setPlaceholderText(QStringLiteral("None: the page and fonts of File › Draft Settings"));
     txtReferenceDoc->setClearButtonEnabled(true);
     auto* referenceLabel = new QLabel(QStringLiteral("&Reference document:"), this);
     referenceLabel->setBuddy(txtReferenceDoc);
@@ -106,6 +106,8 @@ frmCompile::frmCompile(QWidget* parent, const QStringList& headings)
     layout->addWidget(cmdCompile, 8, 1);
     layout->addWidget(cmdCancel, 8, 2);
     layout->setColumnStretch(0, 1);
+    layout->setRowStretch(2, 3); // the styles, many; the Headings, a handful mostly
+    layout->setRowStretch(7, 1);
     resize(620, 560);
 
     connect(txtFindStyle, &QLineEdit::textChanged, this, &frmCompile::showStyles);

@@ -273,11 +273,12 @@ void TestCompile::footnoteNote_inANoteStyleIsOneFootnote_data()
 {
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("Chicago notes") << "chicago-note-bibliography"
-                                   << "Others saw it differently; very. Cioc, 30.";
+    QTest::newRow("Chicago notes, the text before the citation as it stands")
+        << "chicago-note-bibliography"
+        << "Others [saw] *it* <b>differently</b> ![i](x); \\input{x}. Cioc, 30.";
     QTest::newRow("APA: the citation in parentheses, as the style has it")
         << "apa"
-        << "Others saw it differently; very. (Cioc, 2002, p. 30)";
+        << "Others [saw] *it* <b>differently</b> ![i](x); \\input{x}. (Cioc, 2002, p. 30)";
 }
 
 // A Note marked as a footnote that cites its source reads as one footnote in a style of
@@ -299,7 +300,7 @@ void TestCompile::footnoteNote_inANoteStyleIsOneFootnote()
                   {QString::fromUtf8(key), QString::fromUtf8(pages), footnote, fixtures::rtf(QString::fromUtf8(text))});
     };
     note("A", "12", 0, "The river runs.");
-    note("B", "30", -1, "Others saw it differently; very.");
+    note("B", "30", -1, "Others [saw] *it* <b>differently</b> ![i](x); \\input{x}.");
     const QString path = dir.filePath(QStringLiteral("essay.html"));
     const Run run = thesaro({QStringLiteral("compile"), project, path, QStringLiteral("--style"), style});
     QVERIFY2(run.status == 0, qPrintable(run.err));
