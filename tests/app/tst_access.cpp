@@ -179,13 +179,7 @@ private slots:
     void init()
     {
         gui_ = std::make_unique<GuiSession>();
-        path_ = fixtures::newProject(gui_->dir.path());
-        const jet::Database d = fixtures::open(path_);
-        fixtures::addTitleRow(d, QStringLiteral("Access"));
-        fixtures::addNote(d, QStringLiteral("Alpha"), QStringLiteral("A one"), QStringLiteral("First"));
-        fixtures::addNote(d, QStringLiteral("Beta"), QStringLiteral("B one"), QStringLiteral("Second"));
-        db::programState().setProjectPath(path_);
-        gui_->main.show();
+        path_ = gui_->showProject(QStringLiteral("Access"), {{"Alpha", "A one", "First"}, {"Beta", "B one", "Second"}});
     }
     void cleanup()
     {

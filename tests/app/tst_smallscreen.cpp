@@ -23,12 +23,7 @@ private slots:
     void init()
     {
         gui_ = std::make_unique<GuiSession>();
-        path_ = fixtures::newProject(gui_->dir.path());
-        const jet::Database d = fixtures::open(path_);
-        fixtures::addTitleRow(d, QStringLiteral("Small"));
-        fixtures::addNote(d, QStringLiteral("Alpha"), QStringLiteral("A one"), QStringLiteral("First"));
-        db::programState().setProjectPath(path_);
-        gui_->main.show();
+        path_ = gui_->showProject(QStringLiteral("Small"), {{"Alpha", "A one", "First"}});
     }
     void cleanup() { gui_.reset(); }
 

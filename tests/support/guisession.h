@@ -21,6 +21,9 @@ public:
     explicit GuiSession(Windows windows = EveryWindow);
 
     QString filePath(const QString& name) const { return dir.filePath(name); }
+    // A new project in the folder with its title and Notes (Heading, Sub-Heading, text),
+    // made the program's project, the frame shown; its path.
+    QString showProject(const QString& title, const QList<QStringList>& notes);
 
     FreshState fresh;
     QTemporaryDir dir;
